@@ -1,0 +1,30 @@
+# Two commands on a fresh machine: `make demo` and `make test`.
+JOBS    ?= $(shell nproc)
+DEBUG   := build/debug
+RELEASE := build/release
+CMAKE_COMMON := -G Ninja -Wno-dev
+
+.PHONY: deps build release test bench demo clean
+
+deps:
+	@tools/install-deps
+
+build: deps
+	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON
+	cmake --build $(DEBUG) -j $(JOBS)
+
+release: deps
+	cmake -S . -B $(RELEASE) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON
+	cmake --build $(RELEASE) -j $(JOBS)
+
+test: build
+	cd $(DEBUG) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	$(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
+
+demo: release
+	tools/demo $(RELEASE)
+
+clean:
+	rm -rf build

@@ -1,0 +1,47 @@
+# Sources are gathered per folder so that a new file needs no build edit.
+# Headless files sit directly in their layer folder; wx files in its wx/ subfolder.
+
+function(corvane_collect out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    # *Main.cpp files are program entry points, never library members.
+    list(FILTER found EXCLUDE REGEX "Main\\.cpp$")
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A headless library: no wx include path, so a wx include fails to build.
+function(corvane_headless_library name)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  corvane_collect(srcs ${A_DIRS})
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} Threads::Threads)
+endfunction()
+
+function(corvane_wx_library name)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  set(wxdirs)
+  foreach(dir IN LISTS A_DIRS)
+    list(APPEND wxdirs ${dir}/wx)
+  endforeach()
+  corvane_collect(srcs ${wxdirs})
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  corvane_use_wx(${name})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+function(corvane_use_wx target)
+  target_include_directories(${target} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} PUBLIC ${wxWidgets_DEFINITIONS})
+  target_compile_options(${target} PUBLIC ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} PUBLIC ${wxWidgets_LIBRARIES})
+endfunction()
