@@ -1,6 +1,7 @@
 #include "infra/EncryptedString.h"
 
 #include "infra/PassphraseCipher.h"
+#include "platform/Registry.h"
 
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
@@ -21,6 +22,7 @@ constexpr size_t kSaltLength = 4;
 constexpr size_t kTailLength = kSaltLength + 1;  // salt and letter
 // Results are shorts, so no text or password longer than this is ever made or accepted.
 constexpr size_t kMaxLength = 32767;
+constexpr size_t kMaxFixedPassphrase = 1024;
 
 std::atomic<char> g_letter{kRandomLetter};
 
@@ -28,9 +30,18 @@ std::mutex g_passphraseLock;
 bool g_passphraseLoaded = false;
 std::string g_fixedPassphrase;
 
+// Keeps the peer's fixed text unless an installation sets its own; an empty or
+// oversized value is taken for a mistake, not for a passphrase.
 std::string LoadFixedPassphrase()
 {
-    return kScramblerPassphraseDefault;
+    platform::RegistryKey key;
+    std::string value;
+    if (platform::RegistryKey::Open(platform::Hive::LocalMachine, kScramblerPassphraseKey, platform::RegAccess::Read,
+                                    key) != platform::REG_OK ||
+        key.QueryString(kScramblerPassphraseValue, value) != platform::REG_OK || value.empty() ||
+        value.size() > kMaxFixedPassphrase)
+        return kScramblerPassphraseDefault;
+    return value;
 }
 
 // Four upper-case hex digits of a number below 0x8000, padded on the right with '8'.

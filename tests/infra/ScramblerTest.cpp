@@ -3,6 +3,8 @@
 // encryptor, the comparison, and the process-wide letter.
 #include "infra/EncryptedString.h"
 #include "infra/PassphraseCipher.h"
+#include "platform/Registry.h"
+#include "support/TestEnv.h"
 
 #include <crypto++/default.h>
 #include <crypto++/filters.h>
@@ -16,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// Every test reads the passphrase from a registry of its own.
+class Scrambler : public corvane::test::IsolatedTest {
+protected:
+    Scrambler() { ReloadScramblerPassphrase(); }
+};
 
 std::string Password(size_t n)
 {
@@ -77,7 +85,7 @@ TEST(ScramblerCiphers, TableMatchesTheLibraryCiphers)
     EXPECT_EQ(FindScramblerCipher('a'), nullptr);
 }
 
-TEST(Scrambler, EveryLetterRoundTripsWithTheDocumentedLayout)
+TEST_F(Scrambler, EveryLetterRoundTripsWithTheDocumentedLayout)
 {
     for (const ScramblerCipher& c : ScramblerCiphers()) {
         const unsigned B = c.blockSize;
@@ -97,7 +105,7 @@ TEST(Scrambler, EveryLetterRoundTripsWithTheDocumentedLayout)
     }
 }
 
-TEST(Scrambler, WrongPassphraseOrFlippedDigitIsRefusedForEveryLetter)
+TEST_F(Scrambler, WrongPassphraseOrFlippedDigitIsRefusedForEveryLetter)
 {
     for (const ScramblerCipher& c : ScramblerCiphers()) {
         SCOPED_TRACE(c.name);
@@ -132,14 +140,14 @@ TEST(Scrambler, WrongPassphraseOrFlippedDigitIsRefusedForEveryLetter)
     }
 }
 
-TEST(Scrambler, KnownLengthsOfAnEightCharacterPassword)
+TEST_F(Scrambler, KnownLengthsOfAnEightCharacterPassword)
 {
     EXPECT_EQ(Scramble("12345678", 'A').size(), 69u);
     EXPECT_EQ(Scramble("12345678", 'F').size(), 85u);
     EXPECT_EQ(Scramble("12345678", 'C').size(), 2u * (8 + 12 * 2) + 5);
 }
 
-TEST(Scrambler, BadPaddingIsRefused)
+TEST_F(Scrambler, BadPaddingIsRefused)
 {
     // Sixteen plain bytes ending in 0 make a last data block that, once the block of
     // full padding after it is cut off, ends in the pad count 0.
@@ -156,7 +164,7 @@ TEST(Scrambler, BadPaddingIsRefused)
     EXPECT_TRUE(plain.empty());
 }
 
-TEST(Scrambler, MalformedTextsAreRefused)
+TEST_F(Scrambler, MalformedTextsAreRefused)
 {
     const std::string valid = Scramble("password", 'B');
     ASSERT_EQ(Unscramble(valid), "password");
@@ -196,7 +204,7 @@ TEST(Scrambler, MalformedTextsAreRefused)
     EXPECT_TRUE(d.empty());
 }
 
-TEST(Scrambler, OutBuffersAreNeverOverrun)
+TEST_F(Scrambler, OutBuffersAreNeverOverrun)
 {
     const std::string text = Scramble("hunter2", 'E');
     ASSERT_EQ(text.size(), ExpectedLength(8, 7));
@@ -219,7 +227,7 @@ TEST(Scrambler, OutBuffersAreNeverOverrun)
     EXPECT_EQ(EncryptText("hunter2", nullptr, 10, 'E'), -1);
 }
 
-TEST(Scrambler, SizeQueryRemembersTheRandomLetterForTheScramblingThatFollows)
+TEST_F(Scrambler, SizeQueryRemembersTheRandomLetterForTheScramblingThatFollows)
 {
     ASSERT_EQ(ScramblerCurrentLetter(), 'T');
     for (int i = 0; i < 20; ++i) {
@@ -246,7 +254,7 @@ TEST(Scrambler, SizeQueryRemembersTheRandomLetterForTheScramblingThatFollows)
     EXPECT_EQ(EncryptText(nullptr, out.data(), 200, 'T'), 0);
 }
 
-TEST(Scrambler, RandomScramblingsDifferAndAllUnscramble)
+TEST_F(Scrambler, RandomScramblingsDifferAndAllUnscramble)
 {
     CEncryptedString a, b;
     a.SetPlainText("same password");
@@ -269,7 +277,7 @@ TEST(Scrambler, RandomScramblingsDifferAndAllUnscramble)
     EXPECT_TRUE(de.empty());
 }
 
-TEST(Scrambler, CompareIsByPasswordAcrossSaltsAndLetters)
+TEST_F(Scrambler, CompareIsByPasswordAcrossSaltsAndLetters)
 {
     const std::string f = Scramble("letmein", 'F'), q = Scramble("letmein", 'Q'), a = Scramble("letmein", 'A');
     const std::string a2 = Scramble("letmein", 'A');
@@ -298,7 +306,7 @@ TEST(Scrambler, CompareIsByPasswordAcrossSaltsAndLetters)
 
 // Letter A is the library's legacy passphrase encryptor itself; each side must read the
 // other's output.
-class LegacyInterop : public ::testing::TestWithParam<size_t> {};
+class LegacyInterop : public Scrambler, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(LegacyInterop, OurTextDecryptsWithTheLibraryDecryptor)
 {
@@ -337,6 +345,36 @@ TEST_P(LegacyInterop, LibraryOutputUnscramblesWithOurs)
     plain.SetEncryptedText(text.c_str());
     EXPECT_EQ(plain, password);
     EXPECT_TRUE(CompareEncryptedStrings(text.c_str(), Scramble(password, 'M').c_str()));
+}
+
+TEST_F(Scrambler, FixedPassphraseComesFromTheMachineRegistry)
+{
+    EXPECT_EQ(ScramblerFixedPassphrase(), "QRSK Ply.");
+    const std::string builtIn = Scramble("top secret", 'K');
+
+    platform::RegistryKey key;
+    ASSERT_EQ(platform::RegistryKey::Create(platform::Hive::LocalMachine, kScramblerPassphraseKey,
+                                            platform::RegAccess::ReadWrite, key),
+              platform::REG_OK);
+    ASSERT_EQ(key.SetString(kScramblerPassphraseValue, "another fixed text"), platform::REG_OK);
+    EXPECT_EQ(ScramblerFixedPassphrase(), "QRSK Ply.");  // read once, until reloaded
+    ReloadScramblerPassphrase();
+    EXPECT_EQ(ScramblerFixedPassphrase(), "another fixed text");
+
+    const std::string custom = Scramble("top secret", 'K');
+    EXPECT_EQ(Unscramble(custom), "top secret");
+    EXPECT_EQ(Unscramble(builtIn), "<refused>");
+
+    // Neither an empty value nor one of another type is a passphrase.
+    for (int variant = 0; variant < 2; ++variant) {
+        ASSERT_EQ(key.DeleteValue(kScramblerPassphraseValue), platform::REG_OK);
+        ASSERT_EQ(variant == 0 ? key.SetString(kScramblerPassphraseValue, "") : key.SetDword(kScramblerPassphraseValue, 7),
+                  platform::REG_OK);
+        ReloadScramblerPassphrase();
+        EXPECT_EQ(ScramblerFixedPassphrase(), "QRSK Ply.");
+        EXPECT_EQ(Unscramble(builtIn), "top secret");
+        EXPECT_EQ(Unscramble(custom), "<refused>");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LegacyInterop, ::testing::Values(0, 1, 7, 8, 9, 100));
