@@ -7,6 +7,8 @@
 #include "ui/PropertySheet.h"
 #include "ui/wx/WxDialogHost.h"
 
+#include "WxTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -18,36 +20,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-bool StartWx()
-{
-    static const bool ok = [] {
-        static int argc = 1;
-        static char name[] = "test_ui_wx";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
-
-void TypeInto(wxWindow* w, const wxString& text)
-{
-    for (wxChar c : text) {
-        wxKeyEvent e(wxEVT_CHAR);
-        e.m_keyCode = c == '\b' ? WXK_BACK : static_cast<int>(c);
-        e.m_uniChar = c;
-        e.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(e);
-    }
-}
-
-void Press(wxWindow* button)
-{
-    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
-    e.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(e);
-}
 
 const DialogTemplate kTemplate{
     905,
