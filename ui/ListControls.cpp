@@ -204,7 +204,7 @@ int32_t CListBox::SetCurSel(int32_t index)
         return LB_ERR;
     if (!ValidIndex(index)) {
         SetCurSelState(-1);
-        return index == -1 ? 0 : LB_ERR;
+        return LB_ERR; // also when clearing with -1, as the original reported
     }
     SetCurSelState(index);
     return index;

@@ -403,6 +403,10 @@ void DialogMirror::LayoutWithSizers()
             grid->Add(Create(s, parent, false), 0, wxALIGN_CENTER_VERTICAL);
     }
     main->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    // A size the template gives is the least the dialog gets.
+    const DialogTemplate* t = m_dialog.GetTemplate();
+    if (t && t->cx > 0 && t->cy > 0)
+        main->SetMinSize(m_parent->ConvertDialogToPixels(wxSize(t->cx, t->cy)));
     m_parent->SetSizer(main);
     main->SetSizeHints(m_parent);
 }

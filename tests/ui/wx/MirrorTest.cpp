@@ -3,7 +3,7 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/FilterEdit.h"
-#include "ui/KQIPEdit.h"
+#include "ui/KQIPCombo.h"
 #include "ui/PropertySheet.h"
 #include "ui/wx/WxDialogHost.h"
 
@@ -197,6 +197,49 @@ TEST_F(MirrorTest, SheetShowsPagesInANotebook)
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(first.value, "one");
     EXPECT_EQ(second.value, "two");
+}
+
+} // namespace
+
+namespace {
+
+const DialogTemplate kAddress{908, "Address", 0, 0, {{40, CtrlKind::ComboBox, "", CS_NONE, {}}, {1, CtrlKind::PushButton, "OK", CS_DEFAULT, {}}}};
+
+struct AddressDialog : CDialog {
+    AddressDialog() : CDialog(&kAddress) {}
+    BOOL OnInitDialog() override
+    {
+        combo.Init(40, this, FALSE, nullptr);
+        combo.AddString("192.168.  1. 10");
+        return CDialog::OnInitDialog();
+    }
+    CKQIPCombo combo;
+};
+
+TEST_F(MirrorTest, AddressComboTypesThroughItsMaskAndShowsAChosenEntry)
+{
+    AddressDialog dlg;
+    host.onModalShown = [&](CDialog& d, wxDialog&) {
+        auto* box = dynamic_cast<wxComboBox*>(host.MirrorOf(d)->FindWidget(40));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetValue(), "   .   .   .   ");
+        box->SetInsertionPoint(0);
+        TypeInto(box, "10.0.0.1x");
+        EXPECT_EQ(box->GetValue(), "10 .0  .0  .1  ");
+        std::string text;
+        EXPECT_TRUE(dlg.combo.GetText(text));
+        EXPECT_EQ(text, "10.0.0.1");
+
+        wxCommandEvent pick(wxEVT_COMBOBOX, box->GetId());
+        pick.SetInt(0);
+        pick.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(pick);
+        EXPECT_TRUE(dlg.combo.GetText(text));
+        EXPECT_EQ(text, "192.168.1.10");
+        EXPECT_EQ(box->GetValue(), "192.168.  1. 10");
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 } // namespace
