@@ -54,6 +54,10 @@ CDialog::CDialog(const DialogTemplate* tmpl)
 
 CDialog::~CDialog()
 {
+    // A modeless dialog destroyed with its window still up takes the window along.
+    if (m_created && !m_modal)
+        if (DialogHost* host = GetDialogHost())
+            host->CloseModeless(*this);
     m_view = nullptr;
     DestroyControls();
 }

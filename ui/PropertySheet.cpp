@@ -57,6 +57,8 @@ CPropertySheet::CPropertySheet(const std::string& caption, CWnd*, int32_t select
 
 CPropertySheet::~CPropertySheet()
 {
+    if (IsCreated() && !m_modal)
+        DestroyWindow();
     for (CPropertyPage* p : m_pages)
         if (p->m_sheet == this)
             p->m_sheet = nullptr;

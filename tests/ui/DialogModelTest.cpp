@@ -164,6 +164,33 @@ TEST_F(DialogModelTest, FirstFailureWinsAndLaterHelpersDoNothing)
     dlg.DestroyWindow();
 }
 
+TEST_F(DialogModelTest, SavingChecksLengthAndRadioChoice)
+{
+    SettingsDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    CDataExchange dx(&dlg, TRUE);
+    EXPECT_TRUE(DDV_MaxChars(&dx, "12345678", 8));
+    EXPECT_FALSE(DDV_MaxChars(&dx, "123456789", 8));
+    EXPECT_EQ(dx.FailedMessage(), "Please enter no more than 8 characters.");
+
+    dlg.CheckRadioButton(110, 112, 0); // no radio checked
+    CDataExchange load(&dlg, TRUE);
+    int32_t mode = 5;
+    EXPECT_TRUE(DDX_Radio(&load, 110, mode));
+    EXPECT_EQ(mode, -1);
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogModelTest, AModelessDialogDestroyedOpenLeavesNoWindowBehind)
+{
+    {
+        SettingsDialog dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(host.modeless.size(), 1u);
+    }
+    EXPECT_TRUE(host.modeless.empty());
+}
+
 TEST_F(DialogModelTest, ControlsBehaveAsTheirKindsSay)
 {
     SettingsDialog dlg;
