@@ -104,3 +104,43 @@ TEST_F(FilterEditTest, TextLimitAndDisabledEditStillHold)
 }
 
 } // namespace
+
+#include "ui/FilterSpin.h"
+
+namespace {
+
+TEST(FilterSpin, StepsClampAndWrap)
+{
+    SpinCellSettings s;
+    s.minimum = 0;
+    s.maximum = 100;
+    s.step = 10;
+    EXPECT_EQ(SpinStep(s, "95", true), "100"); // clamped
+    EXPECT_EQ(SpinStep(s, "100", true), "100");
+    EXPECT_EQ(SpinStep(s, "0", false), "0");
+    s.wrap = true;
+    EXPECT_EQ(SpinStep(s, "100", true), "0");
+    EXPECT_EQ(SpinStep(s, "0", false), "100");
+
+    SpinCellSettings open;
+    open.start = 7;
+    open.step = 0; // counts as 1
+    EXPECT_EQ(SpinStep(open, "", true), "8");
+    EXPECT_EQ(SpinStep(open, "", false), "6");
+    EXPECT_EQ(SpinStep(open, "2147483647", true), "2147483647"); // never overflows
+    EXPECT_EQ(SpinStep(open, "99999999999999999999", true), "2147483647");
+}
+
+TEST(FilterSpin, ValidatesOnTheStepGrid)
+{
+    SpinCellSettings s;
+    s.validMinimum = 5;
+    s.step = 10;
+    CFilterChars digits;
+    digits.SetAllowedChars("0123456789");
+    EXPECT_TRUE(SpinValueOnStep(s, digits, "25"));
+    EXPECT_FALSE(SpinValueOnStep(s, digits, "30"));
+    EXPECT_FALSE(SpinValueOnStep(s, digits, "2a5"));
+}
+
+} // namespace
