@@ -72,3 +72,41 @@ TEST_F(HostAndEdgeTest, ExecutorRunsPostedTasksOnTheEventLoop)
 }
 
 } // namespace
+
+#include <wx/checkbox.h>
+
+namespace {
+
+TEST_F(HostAndEdgeTest, MessageBoxShowsTheButtonsOfItsTypeAndReturnsThePressedOne)
+{
+    WxMessageBox box;
+    MessageBoxRequest request = MakeMessageBoxRequest("Apply the changes?", MB_YESNOCANCEL | MB_DEFBUTTON2);
+    request.showCheckBox = true;
+    request.checkBoxText = "Do not show this message next time";
+    std::vector<wxString> labels;
+    wxTheApp->CallAfter([&] {
+        wxDialog* shown = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
+                shown = d;
+        ASSERT_NE(shown, nullptr);
+        wxButton* no = nullptr;
+        for (wxWindow* child : shown->GetChildren()) {
+            if (auto* b = dynamic_cast<wxButton*>(child)) {
+                labels.push_back(b->GetLabel());
+                if (b->GetId() == wxID_NO)
+                    no = b;
+            }
+            if (auto* c = dynamic_cast<wxCheckBox*>(child))
+                c->SetValue(true);
+        }
+        ASSERT_NE(no, nullptr);
+        Press(no);
+    });
+    bool checked = false;
+    EXPECT_EQ(box.Show(request, checked), IDNO);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(labels, (std::vector<wxString>{"&Yes", "&No", "Cancel"}));
+}
+
+} // namespace
