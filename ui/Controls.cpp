@@ -66,25 +66,25 @@ bool CEdit::InsertText(const std::string& text)
     const int32_t len = static_cast<int32_t>(s->text.size());
     const int32_t a = std::clamp(std::min(s->selStart, s->selEnd), 0, len);
     const int32_t b = std::clamp(std::max(s->selStart, s->selEnd), 0, len);
-    std::string piece = text;
+    std::string added = text;
     if (s->style & CS_UPPERCASE)
-        for (char& c : piece)
+        for (char& c : added)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     bool cut = false;
     if (s->limit) {
         const size_t room = s->limit > static_cast<uint32_t>(len - (b - a)) ? s->limit - (len - (b - a)) : 0;
-        if (piece.size() > room) {
-            piece.resize(room);
+        if (added.size() > room) {
+            added.resize(room);
             cut = true;
         }
     }
-    if (piece.empty() && a == b && !text.empty()) {
+    if (added.empty() && a == b && !text.empty()) {
         if (cut)
             s->Notify(EN_MAXTEXT);
         return false;
     }
-    s->text.replace(a, b - a, piece);
-    s->selStart = s->selEnd = a + static_cast<int32_t>(piece.size());
+    s->text.replace(a, b - a, added);
+    s->selStart = s->selEnd = a + static_cast<int32_t>(added.size());
     s->Changed(CH_TEXT | CH_CARET);
     s->Notify(EN_UPDATE);
     s->Notify(EN_CHANGE);

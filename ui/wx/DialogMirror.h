@@ -1,6 +1,6 @@
 // The wx mirror of a headless dialog: builds real widgets from the dialog's template,
 // shows every change of the model and hands every user act to the model, which decides
-// (filters, masks, limits, routing) and is then shown again. One piece of code for every
+// (filters, masks, limits, routing) and is then shown again. The same code serves every
 // dialog and page; nothing here knows a particular dialog.
 #pragma once
 
