@@ -4,12 +4,16 @@
 #include "infra/KQSockMgr.h"
 
 #include <arpa/inet.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
+
+extern char** environ;
 
 using namespace corvane::test;
 
@@ -217,6 +221,22 @@ TEST_F(AddressDiscoveryTest, AddressChangeReadsTheListAgainBetweenChangingAndCha
     mgr.SetChangesSocket([](uint32_t, uintptr_t, intptr_t) { return true; }, 1591);
     EXPECT_EQ(mgr.GetSocketsArraySize(), 1);
     EXPECT_NE(mgr.GetChangesSocket(), nullptr);
+}
+
+// A real change of the address list, made in a network namespace of the helper's own.
+TEST_F(AddressDiscoveryTest, RouteSocketReportsARealChangeToTheWindow)
+{
+    std::string program = HelperProgram("AddressChangeProbe");
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no network namespace can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed";
 }
 
 void CountingCallback(int, KQSOCKET, int, void* param) { ++*static_cast<int*>(param); }

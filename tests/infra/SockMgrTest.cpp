@@ -168,6 +168,12 @@ TEST_F(SockMgrTest, SendSwitchBlocksSendAndCloseWithTheirTraceLines)
     int peer = server.Accept();
     ASSERT_GE(peer, 0);
     int fd = s->GetSocket();
+    {
+        TraceCapture trace;
+        m_mgr.GetAllSocketsValues();
+        EXPECT_NE(trace.Text().find("Socket params : 0 127.0.0.2 " + std::to_string(server.port()) + "\n"),
+                  std::string::npos);
+    }
 
     m_mgr.SetSendEnabled(false);
     EXPECT_FALSE(m_mgr.GetSendEnabled());
