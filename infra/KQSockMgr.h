@@ -3,10 +3,10 @@
 // allows sending and closing, the application's firewall rules, and the process-wide
 // lists of local addresses and adapters.
 //
-// Unlike the library it stands in for, the socket groups are guarded by a lock
-// (receive threads of several connections add and remove sockets while the UI thread
-// reads them), and so are the process-wide address lists (rebuilt on an address change
-// while connection threads read the address to bind).
+// The socket groups are guarded by a lock (receive threads of several connections add
+// and remove sockets while the UI thread reads them), and so are the process-wide
+// address lists (rebuilt on an address change while connection threads read the
+// address to bind).
 #pragma once
 
 #include "infra/FireWallAccess.h"
@@ -22,7 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
 
 // The notification parameter: event in the low word, error in the high word.
 inline intptr_t KQMakeSelectParam(int event, int error)
