@@ -59,6 +59,13 @@ private:
 // The notice that asks a program to re-read its trace levels (WM_USER + 200).
 constexpr unsigned ZR_DBG_MSG_GET_REGISTRY_LEVEL = 0x4C8;
 
+// Registers the hidden notify "window" (class "DBGModule_WClass", name "DEROD" + module)
+// on the notice bus, so that a level utility can ask this process to re-read its levels.
+// One per process; false when it cannot be registered or one exists already.
+bool dbg_CreateNotifyWindow(const char* module);
+// What the notify window does with a notice it receives.
+intptr_t dbg_NotifyWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 // Layout of the line prefix. Values beyond what a 511-character line can hold are
 // bounded here, so a line always keeps room for its text.
 struct DbgLayout {

@@ -1,5 +1,6 @@
 #include "infra/Trace.h"
 #include "infra/TraceInternal.h"
+#include "platform/NoticeBus.h"
 #include "platform/Registry.h"
 #include "platform/Report.h"
 #include "support/TestEnv.h"
@@ -260,6 +261,25 @@ TEST_F(TraceTest, LevelsAndLayoutComeFromTheRegistry)
     EXPECT_EQ(AfterLevel(out), "Corvane-Co hive machine.reg set aside\n");
     platform::SetReportSink(nullptr);
     EXPECT_EQ(dbg_UpdateAllDebugLevelsOfInst(nullptr), 1);
+}
+
+TEST_F(TraceTest, NotifyWindowReReadsTheLevelsOnTheNotice)
+{
+    using namespace platform;
+    ASSERT_TRUE(dbg_CreateNotifyWindow("Probe"));
+    EXPECT_FALSE(dbg_CreateNotifyWindow("Probe")); // one per process
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create(Hive::LocalMachine, "SOFTWARE\\ZWQ\\Debug\\user\\Corvane\\RCI", RegAccess::ReadWrite,
+                                  key),
+              REG_OK);
+    ASSERT_EQ(key.SetDword("DebugLevel", 6), REG_OK);
+    Notice notice;
+    notice.message = ZR_DBG_MSG_GET_REGISTRY_LEVEL;
+    ASSERT_EQ(NoticeBus::PostTo("DBGModule_WClass", "DERODProbe", notice), PostResult::Posted);
+    for (int i = 0; i < 500 && dbg_GetModuleLevel(DBG_RCI) != 6; ++i)
+        usleep(10000);
+    EXPECT_EQ(dbg_GetModuleLevel(DBG_RCI), 6);
+    platform::SetReportSink(nullptr);
 }
 
 TEST_F(TraceTest, NoMonitorMeansDebuggerOutputOnly)
