@@ -24,10 +24,11 @@ enum DbgModule : int {
 int dbg_Message(int module, unsigned level, const char* format, ...) DBG_PRINTF_CHECK(3, 4);
 int dbg_Print(unsigned level, const char* format, ...) DBG_PRINTF_CHECK(2, 3);
 // Re-reads the layout settings and every module's level from the registry. It also
-// makes the trace facility the reporter of the platform layer's problems.
-int dbg_UpdateAllDebugLevels();
+// makes the trace facility the reporter of the platform layer's problems. Both are
+// looked up by name in loaded modules, hence C linkage.
+extern "C" int dbg_UpdateAllDebugLevels();
 // Keeps the instance (for a notify window), then dbg_UpdateAllDebugLevels; returns 1.
-int dbg_UpdateAllDebugLevelsOfInst(void* instance);
+extern "C" int dbg_UpdateAllDebugLevelsOfInst(void* instance);
 bool dbg_SetModuleLevel(const char* module, int level);
 // Current level of a module (for callers that skip costly work below a level).
 int dbg_GetModuleLevel(int module);
