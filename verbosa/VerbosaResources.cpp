@@ -78,6 +78,9 @@ const char* const kTextUserDescription = "Sets debug level of modules that run i
 const char* const kTextLevelNotStored =
     "The debug level could not be stored in the registry.\nThe module keeps its previous level.";
 
+const char* const kTextMonLevelNotStored =
+    "The monitoring level could not be stored in the registry.\nNo module level was changed.";
+
 const DialogTemplate* FindVerbosaTemplate(int32_t id)
 {
     for (const DialogTemplate& t : kTemplates)

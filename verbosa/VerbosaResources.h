@@ -47,6 +47,7 @@ extern const char* const kTextUserTitle;
 extern const char* const kTextKernelDescription;
 extern const char* const kTextUserDescription;
 extern const char* const kTextLevelNotStored;
+extern const char* const kTextMonLevelNotStored;
 // Descriptions by monitoring level 0..3; empty for another level.
 std::string TechSuppDescription(int32_t level);
 std::string CustomizeDescription(int32_t level);
