@@ -1,7 +1,7 @@
 // Applying levels: what is written for each module type, and each kind of notice
 // reaching its receiver (a registered window in another process, a test library), a
 // missing device failing cleanly, and the operations built on them.
-#include "VerbosaTestSupport.h"
+#include "support/VerbosaTestSupport.h"
 #include "platform/NoticeBus.h"
 #include "ui/AdminMessageBox.h"
 #include "verbosa/DbgLevelModel.h"

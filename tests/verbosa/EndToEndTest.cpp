@@ -1,6 +1,6 @@
 // The whole road: the utility sets a module's level, posts the notice, and a running
 // program with the real trace facility (the stand-in console) traces at the new level.
-#include "VerbosaTestSupport.h"
+#include "support/VerbosaTestSupport.h"
 #include "verbosa/DbgLevelModel.h"
 
 #include <gtest/gtest.h>

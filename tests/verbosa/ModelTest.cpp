@@ -1,6 +1,6 @@
 // Loading the module model from a temp registry: the tree's edge cases, missing values,
 // "MonLevel" parsing, the settings, and single-value writes.
-#include "VerbosaTestSupport.h"
+#include "support/VerbosaTestSupport.h"
 #include "verbosa/DbgLevelModel.h"
 
 #include <gtest/gtest.h>

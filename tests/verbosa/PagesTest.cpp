@@ -1,7 +1,7 @@
 // The utility's sheet and pages on the headless dialog layer: which pages a page set
 // gives, the developer tree with its check boxes and levels, the tech-support page and
 // the customize dialog, the placement kept in the registry and the mode switch.
-#include "VerbosaTestSupport.h"
+#include "support/VerbosaTestSupport.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ScriptedDialogHost.h"
 #include "ui/UserInput.h"

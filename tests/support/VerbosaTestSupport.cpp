@@ -1,4 +1,4 @@
-#include "VerbosaTestSupport.h"
+#include "support/VerbosaTestSupport.h"
 
 #include <fcntl.h>
 #include <poll.h>
