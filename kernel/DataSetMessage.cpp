@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <map>
 
 // ---------------------------------------------------------------- wire records
@@ -178,18 +179,17 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
 
     const uint8_t* body = message + DB_MSG_HEADER::kSize;
     size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
-    std::vector<uint8_t> expanded;
+    std::unique_ptr<RawBytes> expanded;
     if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
         if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
             return Refuse("uncompressed size below the header size");
         size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
-        expanded.resize(std::max<size_t>(plain, 1));
-        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain))
+        expanded = std::make_unique<RawBytes>(plain);
+        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain))
             return Refuse("body does not decompress to its stated size");
-        expanded.resize(plain);
-        body = expanded.data();
+        body = expanded->data();
         bodySize = plain;
     }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace tableblock;
 
@@ -227,18 +228,17 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
     // The body, expanded when it travels compressed.
     const uint8_t* body = block + kHeaderSize;
     size_t bodySize = size_t(h.Length) - kHeaderSize;
-    std::vector<uint8_t> expanded;
+    std::unique_ptr<RawBytes> expanded;
     if (h.lOriginUnCompressedSize != 0 && h.lOriginUnCompressedSize != h.Length) {
         if (h.lOriginUnCompressedSize < int32_t(kHeaderSize))
             return Refuse("uncompressed size below the header size", h.name);
         size_t plain = size_t(h.lOriginUnCompressedSize) - kHeaderSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body", h.name);
-        expanded.resize(std::max<size_t>(plain, 1));
-        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded.data(), plain))
+        expanded = std::make_unique<RawBytes>(plain);
+        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain))
             return Refuse("body does not decompress to its stated size", h.name);
-        expanded.resize(plain);
-        body = expanded.data();
+        body = expanded->data();
         bodySize = plain;
     }
 
