@@ -204,8 +204,19 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
             return Refuse("table count larger than the blocks present");
         if (bh.Length < int32_t(tableblock::kHeaderSize) || size_t(bh.Length) > bodySize - at)
             return Refuse("block length runs past the message");
-        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF),
-                         uint64_t(bh.rowCount) * bh.rowLength, uint64_t(bh.rowCount) * bh.keyRowLength});
+        // Room is taken only for rows the block can actually hold (its parse checks the rest).
+        uint64_t rowBytes = uint64_t(bh.rowCount) * bh.rowLength;
+        uint64_t keyBytes = uint64_t(bh.rowCount) * bh.keyRowLength;
+        uint64_t room = size_t(bh.Length) - tableblock::kHeaderSize;
+        if (bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length) {
+            uint64_t plain = bh.lOriginUnCompressedSize > int32_t(tableblock::kHeaderSize)
+                                 ? uint64_t(bh.lOriginUnCompressedSize) - tableblock::kHeaderSize
+                                 : 0;
+            room = PlausibleExpansion(size_t(room), size_t(plain)) ? plain : 0;
+        }
+        if (rowBytes + keyBytes > room)
+            rowBytes = keyBytes = 0;
+        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes});
         blocks.Seek(at + size_t(bh.Length));
     }
     size_t end = blocks.pos();
