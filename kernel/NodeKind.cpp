@@ -175,6 +175,8 @@ bool BuildNumberHas(const uint8_t* record, std::string_view code)
 
 uint64_t NodeTypeOfRecord(const uint8_t* record)
 {
+    if (!record)
+        return 0;
     int64_t type = 0;
     ByteReader(record + tables::NodeBase::NodeTypeMask.offset, tables::NodeBase::NodeTypeMask.size).I64(type);
     return uint64_t(type);
@@ -357,6 +359,8 @@ const uint8_t* FindParent(CDataSet* cache, const uint8_t* record)
 
 uint64_t GetNodeKindMask(const uint8_t* record, CDataSet* cache)
 {
+    if (!record)
+        return 0;
     uint64_t type = NodeTypeOfRecord(record);
     uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), record);
     if (kind == NODE_KIND_DESKTOP || kind == NODE_KIND_KIVO || kind == NODE_KIND_CORSA) {
@@ -371,7 +375,7 @@ uint64_t GetNodeKindMask(const uint8_t* record, CDataSet* cache)
 
 uint64_t GetNodeKindMaskEx(const uint8_t* record, CDataSet* cache, bool templates)
 {
-    if (templates && TextOf(record, tables::NodeBase::Description) == "Template")
+    if (templates && record && TextOf(record, tables::NodeBase::Description) == "Template")
         return (NodeTypeOfRecord(record) & HiddenTemplateTypes) ? 0 : NODE_KIND_TEMPLATE;
     return GetNodeKindMask(record, cache);
 }
