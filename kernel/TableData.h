@@ -5,6 +5,7 @@
 // classes (CNodeBaseData for "NodeBase", ...) are generated in TableClasses.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,7 +80,7 @@ private:
 // reaches every field; a key view only the key fields, at their saved-key offsets.
 template <class S, bool Keys> class CTableRecord {
 public:
-    CTableRecord(uint8_t* bytes) : m_bytes(bytes) {}
+    explicit CTableRecord(uint8_t* bytes) : m_bytes(bytes) {}
     uint8_t* data() const { return m_bytes; }
 
     template <uint32_t C> typename TableField<S, C>::value_type Get(const TableField<S, C>& field) const
