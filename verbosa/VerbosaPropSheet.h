@@ -5,8 +5,8 @@
 #pragma once
 
 #include "ui/PropertySheet.h"
-#include "verbosa/DbgCtrlDetailed.h"
-#include "verbosa/DbgCtrlTechSupp.h"
+#include "verbosa/DbgCtrl_Detailed.h"
+#include "verbosa/DbgCtrl_TechSupp.h"
 
 #include <memory>
 

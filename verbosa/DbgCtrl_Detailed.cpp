@@ -1,4 +1,4 @@
-#include "verbosa/DbgCtrlDetailed.h"
+#include "verbosa/DbgCtrl_Detailed.h"
 
 #include "platform/Registry.h"
 #include "verbosa/VerbosaApp.h"

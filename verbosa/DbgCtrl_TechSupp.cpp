@@ -1,4 +1,4 @@
-#include "verbosa/DbgCtrlTechSupp.h"
+#include "verbosa/DbgCtrl_TechSupp.h"
 
 #include "verbosa/DbgCustomizeDlg.h"
 #include "verbosa/VerbosaApp.h"
