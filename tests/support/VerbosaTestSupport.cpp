@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -97,10 +99,18 @@ ConsoleChild::ConsoleChild(const std::string& traceFile) : m_traceFile(traceFile
     posix_spawn_file_actions_addopen(&actions, 2, traceFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string program = HelperProgram("verbosa_console");
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    setenv("TARN_DEBUG_OUTPUT", "1", 1);
-    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+    // The child's trace lines go to its stderr (the trace file).
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TARN_DEBUG_OUTPUT=", 18) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("TARN_DEBUG_OUTPUT=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
         m_pid = -1;
-    unsetenv("TARN_DEBUG_OUTPUT");
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
