@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,15 @@ enum RegResult : int32_t {
     REG_FILE_NOT_FOUND = 2,  // no such key or value
     REG_ACCESS_DENIED = 5,   // write through a key opened for reading, or the hive file cannot be written
     REG_INVALID_HANDLE = 6,  // the key is not open
-    REG_INVALID_PARAMETER = 87,
+    REG_INVALID_PARAMETER = 87,  // a name that cannot be stored (control bytes, too long, too deep)
     REG_MORE_DATA = 234,
     REG_NO_MORE_ITEMS = 259, // enumeration past the end
+    REG_KEY_DELETED = 1018,  // the open key was deleted (by this or another program)
     REG_WRONG_TYPE = 1630,   // the value exists with another type
 };
 
 class RegistryHive;
+struct RegistryNode;
 
 // An open key, like an HKEY. Cheap to copy; closing one copy leaves others open.
 class RegistryKey {
@@ -49,12 +52,15 @@ public:
     // Subkeys relative to this key.
     RegResult OpenSubKey(const std::string& sub, RegAccess access, RegistryKey& out) const;
     RegResult CreateSubKey(const std::string& sub, RegAccess access, RegistryKey& out) const;
-    // Deletes the subkey with everything below it.
+    // Deletes the subkey with everything below it. An empty name empties this key
+    // (its subkeys and values go, the key stays), as RegDeleteTree does.
     RegResult DeleteSubKeyTree(const std::string& sub) const;
 
     RegResult QueryDword(const std::string& name, uint32_t& out) const;
     RegResult QueryString(const std::string& name, std::string& out) const;
+    // The bytes of a binary value, or of a value of a type that has no call of its own.
     RegResult QueryBinary(const std::string& name, std::vector<uint8_t>& out) const;
+    // The stored type; a value read from a file may have a type outside RegType's names.
     RegResult QueryType(const std::string& name, RegType& out) const;
 
     RegResult SetDword(const std::string& name, uint32_t value) const;
@@ -72,6 +78,12 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    static RegResult OpenPath(std::shared_ptr<RegistryHive> hive, const std::string& base, const std::string& sub,
+                              RegAccess access, bool create, RegistryKey& out);
+    RegResult ReadKey(const std::function<RegResult(const RegistryNode&)>& fn) const;
+    RegResult WriteKey(const std::function<RegResult(RegistryNode&, bool&)>& fn) const;
+    RegResult SetValue(const std::string& name, RegType type, std::string data) const;
+
     std::shared_ptr<RegistryHive> m_hive;
     std::string m_path;
     RegAccess m_access = RegAccess::Read;

@@ -1,0 +1,64 @@
+#include "infra/LzoCodec.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <lzo/lzo1x.h>
+#include <new>
+
+namespace {
+constexpr size_t kWorkSize = LZO1X_1_MEM_COMPRESS;
+constexpr size_t kAlign = 16;
+} // namespace
+
+CLzoCodec::CLzoCodec() : m_workMemory(new unsigned char[kWorkSize + kAlign])
+{
+    std::memset(m_workMemory.get(), 0x01, kWorkSize + kAlign);
+    auto raw = reinterpret_cast<uintptr_t>(m_workMemory.get());
+    m_work = m_workMemory.get() + ((kAlign - raw % kAlign) % kAlign);
+    lzo_init();
+}
+
+CLzoCodec::~CLzoCodec() = default;
+
+const char* CLzoCodec::Compress(const void* input, unsigned n, int* outLength)
+{
+    *outLength = 0;
+    // LZO1X-1 never checks its output room, so the buffer must hold the library's
+    // worst case, and the size must still fit the int the caller gets back.
+    const size_t need = MaxCompressedSize(n);
+    if (need > size_t(INT_MAX) || (input == nullptr && n != 0))
+        return nullptr;
+    if (need > m_outputCapacity) {
+        m_output.reset();
+        m_outputCapacity = 0;
+        m_output.reset(new (std::nothrow) char[need]);
+        if (!m_output)
+            return nullptr;
+        m_outputCapacity = need;
+    }
+    static const unsigned char kEmpty = 0;
+    const auto* src = n ? static_cast<const unsigned char*>(input) : &kEmpty;
+    lzo_uint produced = 0;
+    int rc = lzo1x_1_compress(src, n, reinterpret_cast<unsigned char*>(m_output.get()), &produced, m_work);
+    if (rc != LZO_E_OK) {
+        m_output.reset();
+        m_outputCapacity = 0;
+        return nullptr;
+    }
+    *outLength = int(produced);
+    return m_output.get();
+}
+
+char* CLzoCodec::Decompress(const void* input, int inputLength, char* output, int expectedLength)
+{
+    if (input == nullptr || output == nullptr || inputLength <= 0 || expectedLength < 0)
+        return nullptr;
+    lzo_uint produced = lzo_uint(expectedLength);
+    int rc = lzo1x_decompress_safe(static_cast<const unsigned char*>(input), lzo_uint(inputLength),
+                                   reinterpret_cast<unsigned char*>(output), &produced, nullptr);
+    // The library is content with output room to spare: only the exact size is a match.
+    if (rc != LZO_E_OK || produced != lzo_uint(expectedLength))
+        return nullptr;
+    return output;
+}
