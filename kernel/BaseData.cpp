@@ -497,13 +497,17 @@ bool CBaseData::LoadRows(const void* rows, size_t rowBytes, const void* keyRows,
         if (keyRows && keyBytes && keyBytes != count * m_keyLen)
             return false;
     }
-    RemoveAllRows();
     m_schema = false;
-    if (count == 0)
+    if (count == 0) {
+        RemoveAllRows();
         return true;
+    }
+    // assign keeps room reserved for a table that arrives in parts.
     const uint8_t* r = static_cast<const uint8_t*>(rows);
     m_rows.assign(r, r + rowBytes);
     m_rowCount = uint32_t(count);
+    m_cur = 0;
+    ClearFlags();
     if (keyRows && keyBytes) {
         const uint8_t* k = static_cast<const uint8_t*>(keyRows);
         m_savedKeys.assign(k, k + keyBytes);
@@ -511,8 +515,6 @@ bool CBaseData::LoadRows(const void* rows, size_t rowBytes, const void* keyRows,
         m_savedKeys.assign(count * m_keyLen, 0);
         SaveKeys(false);
     }
-    m_cur = 0;
-    ClearFlags();
     return true;
 }
 

@@ -221,6 +221,16 @@ public:
     // Loads a received block; a malformed block is refused as a whole (level-1 trace)
     // and leaves the table as it was.
     bool ParseBlock(const uint8_t* block, size_t size);
+    // Appends the rows of a received block of this table's layout (a table sent as
+    // several blocks); checked like ParseBlock, the fields and identity stay.
+    bool AppendBlock(const uint8_t* block, size_t size);
+    // Room for rows about to arrive, so that a table received in parts is not copied
+    // again as it grows.
+    void ReserveRowBytes(size_t rowBytes, size_t keyBytes)
+    {
+        m_rows.reserve(rowBytes);
+        m_savedKeys.reserve(keyBytes);
+    }
     // The field descriptors of the schema, field count x 71 bytes.
     std::vector<uint8_t> BuildDescriptors() const;
     bool SetFieldsFromDescriptors(const uint8_t* descriptors, size_t size, int count);
@@ -243,6 +253,7 @@ protected:
     bool FieldAccepts(int index, size_t width, FieldClass cls) const;
 
 private:
+    bool ParseBlockInto(const uint8_t* block, size_t size, bool append);
     void SaveKeysOfRow(uint32_t row);
     bool KeyRowMatches(uint32_t row, const uint8_t* keyRow) const;
     bool ValueDiffers(int index, const uint8_t* field, const void* value, size_t valueSize, bool exact) const;

@@ -190,6 +190,16 @@ bool CBaseData::SetFieldsFromDescriptors(const uint8_t* descriptors, size_t size
 
 bool CBaseData::ParseBlock(const uint8_t* block, size_t size)
 {
+    return ParseBlockInto(block, size, false);
+}
+
+bool CBaseData::AppendBlock(const uint8_t* block, size_t size)
+{
+    return ParseBlockInto(block, size, true);
+}
+
+bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
+{
     if (!block)
         return Refuse("no data", "");
     ByteReader in(block, size);
@@ -245,8 +255,21 @@ bool CBaseData::ParseBlock(const uint8_t* block, size_t size)
         }
         if (rowLen != h.rowLength || keyLen != h.keyRowLength)
             return Refuse("field sizes do not add up to the row length", h.name);
-    } else if (!m_fields.empty() && (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)) {
+    } else if (!append && !m_fields.empty() && (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)) {
         return Refuse("row layout differs from the table's fields", h.name);
+    }
+    if (append) {
+        if (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)
+            return Refuse("row layout differs from the table of the same name", h.name);
+        if (h.rowCount == 0)
+            return true;
+        m_rows.insert(m_rows.end(), body, body + rowBytes);
+        m_savedKeys.insert(m_savedKeys.end(), body + rowBytes, body + rowBytes + keyBytes);
+        m_rowCount += h.rowCount;
+        ClearFlags();
+        // A no-op append through the virtual table lets a table class refresh its views.
+        AppendRows(nullptr, 0);
+        return true;
     }
 
     // Everything is checked: from here on the table is replaced.

@@ -1,0 +1,407 @@
+// The database message: golden bytes written from the layout (plain and compressed),
+// round trips, tables in parts, and the refusals of malformed messages.
+#include "GoldenBytes.h"
+#include "kernel/DataSet.h"
+
+#include <gtest/gtest.h>
+#include <lzo/lzo1x.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using corvane::test::Golden;
+
+namespace {
+
+// Table 7 "Tiny": Id int key, Name text(6), On bool; two rows.
+std::unique_ptr<CBaseData> Tiny()
+{
+    auto t = std::make_unique<CBaseData>();
+    t->SetTypeId(7);
+    t->SetName("Tiny");
+    t->AddField("Id", 4, FT_INT, true);
+    t->AddField("Name", 6, FT_STRING, false);
+    t->AddField("On", 1, FT_BOOL, false);
+    const uint8_t r0[11] = {0x01, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 1};
+    const uint8_t r1[11] = {0x02, 0x01, 0, 0, 'x', 'y', 'z', 0, 0, 0, 0};
+    t->AddRow(r0);
+    t->AddRow(r1);
+    return t;
+}
+
+// Table 8 "Ref": RefId int key, TinyId int; one row (5, 1).
+std::unique_ptr<CBaseData> Ref()
+{
+    auto t = std::make_unique<CBaseData>();
+    t->SetTypeId(8);
+    t->SetName("Ref");
+    t->AddField("RefId", 4, FT_INT, true);
+    t->AddField("TinyId", 4, FT_INT, false);
+    const int32_t row[2] = {5, 1};
+    t->AddRow(row);
+    return t;
+}
+
+TABLE_RELATION TinyToRef()
+{
+    TABLE_RELATION r;
+    r.SourceTableId = 7;
+    r.SourceField = "Id";
+    r.TargetTableId = 8;
+    r.TargetField = "TinyId";
+    r.ByKey = 0;
+    return r;
+}
+
+void FillSet(CDataSet& set)
+{
+    set.AddTable(Tiny());
+    set.AddTable(Ref());
+    set.SetRelations({TinyToRef()});
+}
+
+// The body after the 42-byte header: two blocks with schema, then one relation record.
+Golden GoldenBody()
+{
+    Golden g;
+    // Block of "Tiny": 88 + 2 x 15 + 3 x 71 = 331 (0x14B); MoreInfo 2 whatever the message's action.
+    g.hex("12").fill(0x01, 4).hex("4B010000 4B010000 02000000").fill(0x01, 21);
+    g.hex("07000000 01 0B000000 04000000 0200 0300").text("Tiny", 32).fill(0x01, 1);
+    g.hex("01000000").text("ab", 6).hex("01").hex("02010000").text("xyz", 6).hex("00");
+    g.hex("01000000 02010000");
+    g.text("Id", 64).hex("04000000 0400 01").text("Name", 64).hex("0A000000 0600 00");
+    g.text("On", 64).hex("01000000 0100 00");
+    // Block of "Ref": 88 + 1 x 12 + 2 x 71 = 242 (0xF2).
+    g.hex("12").fill(0x01, 4).hex("F2000000 F2000000 02000000").fill(0x01, 21);
+    g.hex("08000000 01 08000000 04000000 0100 0200").text("Ref", 32).fill(0x01, 1);
+    g.hex("05000000 01000000").hex("05000000");
+    g.text("RefId", 64).hex("04000000 0400 01").text("TinyId", 64).hex("04000000 0400 00");
+    // Relation: Tiny.Id is referred to by Ref.TinyId, not by key.
+    g.hex("07000000").text("Id", 65).fill(0, 3).hex("08000000").text("TinyId", 65).hex("00").fill(0, 2);
+    return g;
+}
+
+// 42 + 331 + 242 + 144 = 759 = 0x2F7; action 3 (DB_DELETE).
+Golden GoldenHeader(const char* lengthLE)
+{
+    Golden g;
+    g.hex("12 00000000").hex(lengthLE).hex("F7020000 41000000 00000000 00000000 00000000 00");
+    g.hex("95BB8544 01000000 0200 0300");
+    return g;
+}
+
+// An LZO1X stream that holds the bytes as one literal run, then the end marker.
+std::vector<uint8_t> LzoLiterals(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> s;
+    size_t n = bytes.size();
+    if (n <= 238) {
+        s.push_back(uint8_t(17 + n));
+    } else {
+        size_t rest = n - 3 - 15;
+        s.push_back(0);
+        while (rest > 255) {
+            s.push_back(0);
+            rest -= 255;
+        }
+        s.push_back(uint8_t(rest));
+    }
+    s.insert(s.end(), bytes.begin(), bytes.end());
+    s.insert(s.end(), {0x11, 0x00, 0x00});
+    return s;
+}
+
+std::vector<uint8_t> RowsOf(const CBaseData& t)
+{
+    const uint8_t* p = t.GetRowBuffer();
+    return p ? std::vector<uint8_t>(p, p + size_t(t.GetRowCount()) * t.GetRowLength()) : std::vector<uint8_t>{};
+}
+
+void ExpectLikeFillSet(const CDataSet& set)
+{
+    ASSERT_EQ(set.GetTableCount(), 2);
+    CBaseData* tiny = set.GetTable(7);
+    CBaseData* ref = set.GetTable(8);
+    ASSERT_TRUE(tiny && ref);
+    EXPECT_EQ(RowsOf(*tiny), RowsOf(*Tiny()));
+    EXPECT_EQ(RowsOf(*ref), RowsOf(*Ref()));
+    EXPECT_TRUE(tiny->IsKeyField("Id"));
+    ASSERT_EQ(set.GetRelations().size(), 1u);
+    EXPECT_EQ(set.GetRelations()[0].TargetField, "TinyId");
+    EXPECT_EQ(set.GetAction(), DB_DELETE);
+}
+
+} // namespace
+
+TEST(DataSetMessage, GoldenPlainMessageBuildsAndParses)
+{
+    Golden expected = GoldenHeader("F7020000");
+    expected.bytes(GoldenBody().get());
+    ASSERT_EQ(expected.size(), 759u);
+
+    CDataSet set;
+    FillSet(set);
+    EXPECT_EQ(set.GetMessageSize(true), 759u - 144u);
+    std::vector<uint8_t>* built = set.BuildMessage(DB_DELETE, false, true, true);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(*built, expected.get());
+
+    CDataSet back;
+    ASSERT_TRUE(back.ParseMessage(expected.get().data(), expected.size()));
+    ExpectLikeFillSet(back);
+}
+
+TEST(DataSetMessage, GoldenCompressedMessageParsesAndBuildMatchesItsBody)
+{
+    auto stream = LzoLiterals(GoldenBody().get());
+    char length[9];
+    std::snprintf(length, sizeof length, "%02X%02X0000", unsigned((42 + stream.size()) & 0xFF),
+                  unsigned((42 + stream.size()) >> 8));
+    Golden message = GoldenHeader(length);
+    message.bytes(stream);
+
+    CDataSet back;
+    ASSERT_TRUE(back.ParseMessage(message.get().data(), message.size()));
+    ExpectLikeFillSet(back);
+
+    // The builder's own LZO stream differs; its header (bar Length) and expanded body may not.
+    CDataSet set;
+    FillSet(set);
+    std::vector<uint8_t> built = *set.BuildMessage(DB_DELETE, true, true, true);
+    Golden header = GoldenHeader("00000000");
+    for (size_t i = 0; i < 42; ++i) {
+        if (i < 5 || i > 8) {
+            EXPECT_EQ(built[i], header.get()[i]) << i;
+        }
+    }
+    uint32_t len;
+    std::memcpy(&len, &built[5], 4);
+    EXPECT_EQ(len, built.size());
+    EXPECT_LT(built.size(), 759u);
+    std::vector<uint8_t> body(759 - 42);
+    lzo_uint out = body.size();
+    ASSERT_EQ(lzo1x_decompress_safe(&built[42], built.size() - 42, body.data(), &out, nullptr), LZO_E_OK);
+    EXPECT_EQ(out, body.size());
+    EXPECT_EQ(body, GoldenBody().get());
+}
+
+TEST(DataSetMessage, EmptySetGivesA42ByteMessage)
+{
+    CDataSet set;
+    auto b = *set.BuildMessage(DB_ADDNEW, false, true);
+    Golden expected;
+    expected.hex("12 00000000 2A000000 2A000000 41000000 00000000 00000000 00000000 00");
+    expected.hex("95BB8544 00000000 0000 0100");
+    EXPECT_EQ(b, expected.get());
+    CDataSet back;
+    ASSERT_TRUE(back.ParseMessage(b.data(), b.size()));
+    EXPECT_EQ(back.GetTableCount(), 0);
+    EXPECT_EQ(back.GetAction(), DB_ADDNEW);
+}
+
+TEST(DataSetMessage, RoundTripsOfSeveralTablesAndSizes)
+{
+    for (uint32_t rows : {0u, 1u, 10000u, 70000u}) {
+        CDataSet set;
+        FillSet(set);
+        auto big = std::make_unique<CBaseData>();
+        big->SetTypeId(76);
+        big->SetName("NodeBase");
+        big->AddField("Number", 12, FT_STRING, true);
+        big->AddField("Mask", 8, FT_INT64);
+        if (rows)
+            big->SetRowCount(rows);
+        for (uint32_t r = 0; r < rows; ++r) {
+            uint8_t* row = big->GetRow(r);
+            std::snprintf(reinterpret_cast<char*>(row), 12, "N%u", r);
+            std::memcpy(row + 12, &r, 4);
+        }
+        big->SaveKeys();
+        auto expectedRows = RowsOf(*big);
+        set.AddTable(std::move(big));
+        for (bool compress : {false, true}) {
+            std::vector<uint8_t> b = *set.BuildMessage(DB_REFRESH, compress, true, true);
+            CDataSet back;
+            ASSERT_TRUE(back.ParseMessage(b.data(), b.size())) << rows << compress;
+            ASSERT_EQ(back.GetTableCount(), 3);
+            CBaseData* node = back.GetTableByName("NodeBase");
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->GetRowCount(), rows);
+            EXPECT_EQ(RowsOf(*node), expectedRows);
+            EXPECT_EQ(node->FindRowIndexByKey("N9999\0\0\0\0\0\0"), rows > 9999 ? 9999 : -1);
+            EXPECT_EQ(back.GetAction(), DB_REFRESH);
+            EXPECT_EQ(back.GetRelations().size(), 1u);
+        }
+    }
+}
+
+TEST(DataSetMessage, BlocksCarryUpdateAndTheHeaderTheAction)
+{
+    CDataSet set;
+    set.AddTable(Tiny());
+    auto b = *set.BuildMessage(DB_DELETE, false, false);
+    EXPECT_EQ(b[13], 65);
+    EXPECT_EQ(b[40], 3);
+    EXPECT_EQ(b[42], 18);      // the block's msg_id
+    EXPECT_EQ(b[42 + 13], 2);  // the block's MoreInfo
+    EXPECT_EQ(b[42 + 42], 0);  // no schema
+}
+
+TEST(DataSetMessage, TwoBlocksOfOneNameMergeInMessageOrder)
+{
+    CDataSet a;
+    a.AddTable(Tiny());
+    std::vector<uint8_t> one = *a.BuildMessage(DB_ADDNEW, false, true);
+    CDataSet set;
+    ASSERT_TRUE(set.ParseMessage(one.data(), one.size()));
+    ASSERT_TRUE(set.ParseMessage(one.data(), one.size())); // the set is not emptied first
+    ASSERT_EQ(set.GetTableCount(), 1);
+    EXPECT_EQ(set.GetTable(7)->GetRowCount(), 4u);
+}
+
+TEST(DataSetMessage, FactoryMakesTheRegisteredClasses)
+{
+    struct CTinyData : CBaseData {
+        CTinyData()
+        {
+            AddField("Id", 4, FT_INT, true);
+            AddField("Name", 6, FT_STRING, false);
+            AddField("On", 1, FT_BOOL, false);
+        }
+        int16_t GetTypeId() const override { return 7; }
+        const char* GetName() const override { return "Tiny"; }
+        bool AppendRows(const CBaseData* other, uint32_t count) override
+        {
+            ++appends;
+            return CBaseData::AppendRows(other, count);
+        }
+        int appends = 0;
+    };
+    CDataSet source;
+    source.AddTable(Tiny());
+    source.AddTable(Ref());
+    std::vector<uint8_t> b = *source.BuildMessage(DB_ADDNEW, false, false); // no schema: fields from the class
+    CDataSet set;
+    set.SetTableFactory([](int16_t id) -> std::unique_ptr<CBaseData> {
+        return id == 7 ? std::make_unique<CTinyData>() : nullptr;
+    });
+    // Without schema, "Ref" has no class: its rows are kept as they came.
+    ASSERT_TRUE(set.ParseMessage(b.data(), b.size()));
+    auto* tiny = dynamic_cast<CTinyData*>(set.GetTable(7));
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_EQ(tiny->GetRowCount(), 2u);
+    EXPECT_EQ(dynamic_cast<CTinyData*>(set.GetTable(8)), nullptr);
+    EXPECT_EQ(set.GetTable(8)->GetRowCount(), 1u);
+    ASSERT_TRUE(set.ParseMessage(b.data(), b.size()));
+    EXPECT_EQ(tiny->GetRowCount(), 4u);
+    EXPECT_EQ(tiny->appends, 1); // merged through the virtual table
+    CDataSet copy(set);
+    EXPECT_NE(dynamic_cast<CTinyData*>(copy.GetTable(7)), nullptr);
+}
+
+// ---------------------------------------------------------------- refusals
+
+namespace {
+
+std::vector<uint8_t> SmallMessage(bool compress)
+{
+    CDataSet set;
+    FillSet(set);
+    return *set.BuildMessage(DB_UPDATE, compress, true, true);
+}
+
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t GetU32(const std::vector<uint8_t>& b, size_t at)
+{
+    uint32_t v;
+    std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+// The parse must fail and leave a set that held one table exactly as it was.
+void ExpectRefused(const std::vector<uint8_t>& message, const std::string& what)
+{
+    CDataSet set;
+    set.AddTable(Tiny());
+    set.SetAction(DB_ADDNEW);
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[message.size() + 1]);
+    if (!message.empty())
+        std::memcpy(exact.get(), message.data(), message.size());
+    EXPECT_FALSE(set.ParseMessage(exact.get(), message.size())) << what;
+    EXPECT_EQ(set.GetTableCount(), 1) << what;
+    EXPECT_EQ(set.GetTable(7)->GetRowCount(), 2u) << what;
+    EXPECT_EQ(set.GetAction(), DB_ADDNEW) << what;
+    EXPECT_TRUE(set.GetRelations().empty()) << what;
+}
+
+} // namespace
+
+TEST(DataSetMessage, TruncatedAtEveryLengthIsRefused)
+{
+    for (bool compress : {false, true}) {
+        auto full = SmallMessage(compress);
+        for (size_t n = 0; n < full.size(); ++n) {
+            std::vector<uint8_t> cut(full.begin(), full.begin() + n);
+            ExpectRefused(cut, "cut at " + std::to_string(n));
+            if (n >= 13) {
+                PutU32(cut, 5, uint32_t(n));
+                if (!compress)
+                    PutU32(cut, 9, uint32_t(n));
+                ExpectRefused(cut, "cut and restated at " + std::to_string(n));
+            }
+        }
+    }
+}
+
+TEST(DataSetMessage, MalformedMessagesAreRefused)
+{
+    struct Case {
+        const char* what;
+        bool compress;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+    };
+    const size_t block2 = 42 + 331;
+    const Case cases[] = {
+        {"length below the header", false, [](auto& b) { PutU32(b, 5, 41); }},
+        {"length past the data", false, [](auto& b) { PutU32(b, 5, uint32_t(b.size() + 1)); }},
+        {"table count larger than the data", false, [](auto& b) { b[38] = 3; }},
+        {"negative table count", false, [](auto& b) { b[39] = 0x80; }},
+        {"relation count larger than the data", false, [](auto& b) { b[34] = 2; }},
+        {"relation count far larger", false, [](auto& b) { PutU32(b, 34, 0x7FFFFFFF); }},
+        {"negative relation count", false, [](auto& b) { PutU32(b, 34, 0xFFFFFFFF); }},
+        {"block length past the message", false, [](auto& b) { PutU32(b, 42 + 5, 0x10000); }},
+        {"block length below its header", false, [](auto& b) { PutU32(b, 42 + 5, 80); }},
+        {"row count larger than its block", false, [=](auto& b) { b[block2 + 51] = 9; }},
+        {"field past the row", false, [=](auto& b) { b[block2 + 88 + 12 + 68] = 8; }},
+        {"unknown field type", false, [=](auto& b) { b[block2 + 88 + 12 + 64] = 11; }},
+        {"second block of a name with another layout", false,
+         [=](auto& b) {
+             std::memcpy(&b[block2 + 55], "Tiny", 4);
+         }},
+        {"compressed size one too large", true, [](auto& b) { PutU32(b, 9, GetU32(b, 9) + 1); }},
+        {"compressed size one too small", true, [](auto& b) { PutU32(b, 9, GetU32(b, 9) - 1); }},
+        {"compressed size out of reach", true, [](auto& b) { PutU32(b, 9, 0x7FFFFFF0); }},
+        {"compressed size below the header", true, [](auto& b) { PutU32(b, 9, 41); }},
+        {"damaged compressed body", true, [](auto& b) { b[42] ^= 0xFF; }},
+    };
+    for (const Case& c : cases) {
+        auto b = SmallMessage(c.compress);
+        c.spoil(b);
+        ExpectRefused(b, c.what);
+    }
+    // A block whose table the set holds with another layout is refused too.
+    CDataSet other;
+    auto tiny = std::make_unique<CBaseData>();
+    tiny->SetTypeId(7);
+    tiny->SetName("Tiny");
+    tiny->AddField("Id", 8, FT_INT64, true);
+    tiny->AddRow();
+    other.AddTable(std::move(tiny));
+    ExpectRefused(*other.BuildMessage(DB_UPDATE, false, true), "table held with another layout");
+}

@@ -1,0 +1,263 @@
+// The data set: merging by name, lookups, copies, relation cascades (chains, cycles,
+// fields of other sizes), the trace dump, and the message object bases.
+#include "infra/Trace.h"
+#include "kernel/BaseNetMsg.h"
+#include "kernel/DataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A table of one text key "Name" (size) and an int "Val".
+std::unique_ptr<CBaseData> Named(int16_t id, const char* name, uint16_t keySize, const char* field = "Name")
+{
+    auto t = std::make_unique<CBaseData>();
+    t->SetTypeId(id);
+    t->SetName(name);
+    t->AddField(field, keySize, FT_STRING, true);
+    t->AddField("Val", 4, FT_INT, false);
+    return t;
+}
+
+void AddNamed(CBaseData& t, const char* text, int32_t val)
+{
+    std::vector<uint8_t> row(t.GetRowLength(), 0);
+    std::strncpy(reinterpret_cast<char*>(row.data()), text, t.GetFieldSizeByIndex(0) - 1);
+    std::memcpy(&row[t.GetFieldOffset(1)], &val, 4);
+    t.AddRow(row.data());
+}
+
+std::string TextAt(CBaseData& t, uint32_t row, int field = 0)
+{
+    const char* p = reinterpret_cast<const char*>(t.GetRow(row) + t.GetFieldOffset(field));
+    return std::string(p, strnlen(p, t.GetFieldSizeByIndex(field)));
+}
+
+TABLE_RELATION Rel(int32_t from, const char* sourceField, int32_t to, const char* targetField, uint8_t byKey)
+{
+    TABLE_RELATION r;
+    r.SourceTableId = from;
+    r.SourceField = sourceField;
+    r.TargetTableId = to;
+    r.TargetField = targetField;
+    r.ByKey = byKey;
+    return r;
+}
+
+} // namespace
+
+TEST(DataSet, AddTableMergesByNameAndLookupsFindTheFirst)
+{
+    CDataSet set;
+    auto a = Named(1, "A", 8);
+    AddNamed(*a, "one", 1);
+    CBaseData* kept = set.AddTable(std::move(a));
+    auto again = Named(1, "A", 8);
+    AddNamed(*again, "two", 2);
+    EXPECT_EQ(set.AddTable(std::move(again)), kept);
+    EXPECT_EQ(kept->GetRowCount(), 2u);
+    EXPECT_EQ(TextAt(*kept, 1), "two");
+
+    // Another layout under a name the set holds is refused, not appended.
+    auto wrong = Named(1, "A", 20);
+    AddNamed(*wrong, "x", 0);
+    EXPECT_EQ(set.AddTable(std::move(wrong)), nullptr);
+    EXPECT_EQ(kept->GetRowCount(), 2u);
+
+    set.AddTable(Named(1, "B", 8)); // same id, other name
+    EXPECT_EQ(set.GetTable(1), kept);
+    EXPECT_EQ(set.GetTableCount(), 2);
+    EXPECT_EQ(set.GetTableByName("a"), nullptr); // names compare exactly
+    EXPECT_EQ(set.GetTable(99), nullptr);
+    EXPECT_EQ(set.FilterTableRowsInt(*kept, 99, "Val", 1, false), -1);
+
+    ASSERT_TRUE(set.MoveFirstTable());
+    ASSERT_TRUE(set.MoveNextTable());
+    EXPECT_STREQ(set.GetCurrentTable()->GetName(), "B");
+    EXPECT_FALSE(set.MoveNextTable());
+    EXPECT_TRUE(set.IsEndOfTables());
+    EXPECT_FALSE(set.RemoveCurrentTable());
+    set.MoveFirstTable();
+    EXPECT_TRUE(set.RemoveCurrentTable());
+    EXPECT_EQ(set.GetTableCount(), 1);
+    EXPECT_TRUE(set.DeleteTableByName("B"));
+    EXPECT_EQ(set.GetTableCount(), 0);
+}
+
+TEST(DataSet, KeylessTablesMergeByAppending)
+{
+    CDataSet set;
+    for (int32_t v : {4, 5}) {
+        auto t = std::make_unique<CBaseData>();
+        t->SetName("TextSize");
+        t->AddField("Size", 4, FT_INT);
+        t->AddRow(&v);
+        set.AddTable(std::move(t));
+    }
+    ASSERT_EQ(set.GetTableCount(), 1);
+    EXPECT_EQ(set.GetTableByName("TextSize")->GetRowCount(), 2u);
+    CDataSet copy(set);
+    EXPECT_EQ(copy.GetTableByName("TextSize")->GetRowCount(), 2u);
+}
+
+TEST(DataSet, CopiesSchemasAndClears)
+{
+    CDataSet set;
+    auto a = Named(3, "A", 8);
+    AddNamed(*a, "r", 1);
+    set.AddTable(std::move(a));
+    set.SetRelations({Rel(3, "Name", 4, "Name", 1)});
+    CDataSet copy = set;
+    EXPECT_EQ(copy.GetTable(3)->GetRowCount(), 1u);
+    EXPECT_EQ(copy.GetRelations().size(), 1u);
+    CDataSet schema;
+    CBaseData* s = schema.AddTableSchemaById(&set, 3);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetRowCount(), 0u);
+    EXPECT_EQ(s->GetFieldCount(), 2);
+    EXPECT_EQ(schema.AddTableSchemaById(&set, 9), nullptr);
+    set.ClearAllRows();
+    EXPECT_EQ(set.GetTable(3)->GetRowCount(), 0u);
+    set.RemoveAll();
+    EXPECT_EQ(set.GetTableCount(), 0);
+    EXPECT_TRUE(set.GetRelations().empty());
+}
+
+TEST(DataSet, KeyChangeCascadesThroughAChain)
+{
+    CDataSet set;
+    auto a = Named(1, "A", 10);
+    AddNamed(*a, "old", 0);
+    auto b = Named(2, "B", 10, "Ref");
+    AddNamed(*b, "OLD", 1); // found without regard to case
+    AddNamed(*b, "other", 2);
+    auto c = Named(3, "C", 10, "Ref");
+    AddNamed(*c, "old", 3);
+    set.AddTable(std::move(a));
+    set.AddTable(std::move(b));
+    set.AddTable(std::move(c));
+    set.SetRelations({Rel(1, "Name", 2, "Ref", 1), Rel(2, "Ref", 3, "Ref", 0)});
+
+    CBaseData* ta = set.GetTable(1);
+    std::vector<uint8_t> keyRow(ta->GetKeyRow(0), ta->GetKeyRow(0) + ta->GetKeyRowLength());
+    ta->MoveFirst();
+    ta->SetField("Name", "new", 4);
+    ASSERT_TRUE(set.CascadeKeyChange(1, ta->GetRow(0), ta->GetRowLength(), keyRow.data(), keyRow.size()));
+    EXPECT_EQ(TextAt(*set.GetTable(2), 0), "new");
+    EXPECT_EQ(TextAt(*set.GetTable(2), 1), "other");
+    EXPECT_EQ(TextAt(*set.GetTable(3), 0), "new");
+    // The related rows' saved keys follow their new values.
+    EXPECT_EQ(set.GetTable(2)->FindRowIndexByKey("new\0\0\0\0\0\0\0"), 0);
+}
+
+TEST(DataSet, CyclicRelationsEnd)
+{
+    CDataSet set;
+    auto a = Named(1, "A", 8);
+    AddNamed(*a, "k", 0);
+    auto b = Named(2, "B", 8);
+    AddNamed(*b, "k", 0);
+    set.AddTable(std::move(a));
+    set.AddTable(std::move(b));
+    set.SetRelations({Rel(1, "Name", 2, "Name", 0), Rel(2, "Name", 1, "Name", 0), Rel(1, "Name", 1, "Name", 0)});
+    set.CascadeFieldChange(set.GetTable(1), "z\0\0\0\0\0\0", "k\0\0\0\0\0\0", 0);
+    EXPECT_EQ(TextAt(*set.GetTable(1), 0), "z");
+    EXPECT_EQ(TextAt(*set.GetTable(2), 0), "z");
+    set.CascadeFieldDelete(set.GetTable(1), "z\0\0\0\0\0\0", 0);
+    EXPECT_EQ(set.GetTable(2)->GetRowCount(), 0u);
+    EXPECT_EQ(set.GetTable(1)->GetRowCount(), 0u);
+}
+
+TEST(DataSet, CascadesStayWithinTheTargetField)
+{
+    CDataSet set;
+    auto a = Named(1, "A", 40);
+    AddNamed(*a, "short", 0);
+    auto b = Named(2, "B", 6); // narrower text
+    AddNamed(*b, "short", 7);
+    auto c = std::make_unique<CBaseData>(); // a 2-byte number cannot take a text
+    c->SetTypeId(3);
+    c->SetName("C");
+    c->AddField("Name", 2, FT_SHORT);
+    c->AddRow();
+    set.AddTable(std::move(a));
+    set.AddTable(std::move(b));
+    set.AddTable(std::move(c));
+    set.SetRelations({Rel(1, "Name", 2, "Name", 1), Rel(1, "Name", 3, "Name", 0)});
+    std::string now(39, 'L');
+    char old[40] = "short";
+    set.CascadeFieldChange(set.GetTable(1), now.c_str(), old, 0);
+    CBaseData* tb = set.GetTable(2);
+    EXPECT_EQ(TextAt(*tb, 0), "LLLLL");
+    int32_t val;
+    std::memcpy(&val, tb->GetRow(0) + 6, 4);
+    EXPECT_EQ(val, 7); // the neighbouring field is untouched
+    EXPECT_EQ(set.GetTable(3)->GetRow(0)[0], 0);
+}
+
+TEST(DataSet, KeyDeleteCascades)
+{
+    CDataSet set;
+    auto a = Named(1, "A", 8);
+    AddNamed(*a, "gone", 0);
+    auto b = Named(2, "B", 8, "Ref");
+    AddNamed(*b, "gone", 1);
+    AddNamed(*b, "stay", 2);
+    AddNamed(*b, "GONE", 3);
+    set.AddTable(std::move(a));
+    set.AddTable(std::move(b));
+    set.SetRelations({Rel(1, "Name", 2, "Ref", 0)});
+    CBaseData* ta = set.GetTable(1);
+    ASSERT_TRUE(set.CascadeKeyDelete(1, ta->GetKeyRow(0), ta->GetKeyRowLength()));
+    ASSERT_EQ(set.GetTable(2)->GetRowCount(), 1u);
+    EXPECT_EQ(TextAt(*set.GetTable(2), 0), "stay");
+    EXPECT_FALSE(set.CascadeKeyDelete(1, ta->GetKeyRow(0), 2)); // key row too short
+}
+
+TEST(DataSet, DumpRunsOverEveryFieldType)
+{
+    dbg_SetModuleLevel("DBIn", 8);
+    CDataSet set;
+    auto t = std::make_unique<CBaseData>();
+    t->SetName("All");
+    const int32_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 4};
+    const uint16_t sizes[] = {1, 1, 2, 4, 8, 4, 8, 4, 5, 3, 2};
+    for (size_t i = 0; i < std::size(types); ++i)
+        t->AddField(i == 8 ? std::string("AdminPassword") : "F" + std::to_string(i), sizes[i], types[i]);
+    std::vector<uint8_t> row(t->GetRowLength(), 0xFF);
+    t->AddRow(row.data());
+    set.AddTable(std::move(t));
+    set.SetAction(DB_UPDATE);
+    set.Dump(DBG_DBIN, 8);
+    set.Dump(DBG_DBIN, 9); // below the module's level: nothing
+    dbg_SetModuleLevel("DBIn", 0);
+}
+
+namespace {
+
+struct CFortyByteMsg : CBaseNetMsg {
+    uint32_t size = 40;
+    uint32_t GetSize() const override { return size; }
+};
+
+} // namespace
+
+TEST(BaseNetMsg, BuildsItsBufferBehindAZeroHeader)
+{
+    CFortyByteMsg msg;
+    EXPECT_EQ(msg.GetBuffer(), nullptr);
+    ASSERT_EQ(msg.ToBuffer(), 40u);
+    std::vector<uint8_t> expected(40, 0);
+    expected[5] = 40;
+    EXPECT_EQ(*msg.GetBuffer(), expected);
+    (*msg.GetBuffer())[0] = 24;
+    ASSERT_EQ(msg.ToBuffer(), 40u); // built again from scratch
+    EXPECT_EQ((*msg.GetBuffer())[0], 0);
+    msg.size = 12; // smaller than its header: refused
+    EXPECT_EQ(msg.ToBuffer(), 0u);
+    EXPECT_EQ(msg.GetBuffer(), nullptr);
+}
