@@ -24,11 +24,12 @@ void CBitArray::Fill(uint8_t value)
         b = value;
 }
 
-void CBitArray::ToBuffer(ByteWriter& target) const
+bool CBitArray::ToBuffer(ByteWriter& target) const
 {
     target.U16(m_bitCount);
     if (!m_bytes.empty())
         target.Write(m_bytes.data(), m_bytes.size());
+    return true;
 }
 
 bool CBitArray::FromBuffer(ByteReader& source)

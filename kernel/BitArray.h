@@ -4,12 +4,13 @@
 #pragma once
 
 #include "infra/ByteIO.h"
+#include "kernel/BaseNetMsg.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CBitArray {
+class CBitArray : public CNetObject {
 public:
     // Version written into the archive form; a stored object of a later version is refused.
     static constexpr uint8_t kSchema = 1;
@@ -17,10 +18,12 @@ public:
     CBitArray() = default;
     CBitArray(const CBitArray&) = default;
     CBitArray& operator=(const CBitArray&) = default;
+    CBitArray(CBitArray&&) = default;
+    CBitArray& operator=(CBitArray&&) = default;
     explicit CBitArray(uint16_t bitCount) { Resize(bitCount); }
     // Reads the wire form; a short source leaves the array empty and the reader failed.
     explicit CBitArray(ByteReader& source) { FromBuffer(source); }
-    virtual ~CBitArray() = default;
+    ~CBitArray() override = default;
 
     static uint16_t ByteCountFor(uint16_t bitCount) { return uint16_t((bitCount + 7u) / 8u); }
 
@@ -37,10 +40,10 @@ public:
     void Fill(uint8_t value);
 
     // Wire form: bit count (16 bits), then the bytes.
-    size_t GetSize() const { return size_t(GetByteCount()) + 2; }
-    void ToBuffer(ByteWriter& target) const;
+    uint32_t GetSize() const override { return uint32_t(GetByteCount()) + 2; }
+    bool ToBuffer(ByteWriter& target) const override;
     // Reads count and bytes; on a short source the array is left empty and false returned.
-    bool FromBuffer(ByteReader& source);
+    bool FromBuffer(ByteReader& source) override;
 
     // Replaces the bits: count bits taken from ByteCountFor(count) bytes at source.
     void Assign(uint16_t bitCount, const uint8_t* source);

@@ -1,6 +1,7 @@
 #include "kernel/NodeStatus.h"
 
 #include "infra/Trace.h"
+#include "kernel/DataSet.h"
 #include "kernel/DistributionStatusMessage.h"
 
 namespace {
@@ -70,8 +71,40 @@ void CNodeStatus::SetState(uint32_t low, uint32_t high)
     m_updateFlags |= kStateChanged;
 }
 
+CNodeStatus::CNodeStatus() = default;
+CNodeStatus::~CNodeStatus() = default;
+
+CNodeStatus::CNodeStatus(const CNodeStatus& other) { *this = other; }
+
+CNodeStatus& CNodeStatus::operator=(const CNodeStatus& other)
+{
+    if (this == &other)
+        return *this;
+    m_stateLow = other.m_stateLow;
+    m_stateHigh = other.m_stateHigh;
+    m_stateText = other.m_stateText;
+    m_pbxCalls = other.m_pbxCalls;
+    m_updateFlags = other.m_updateFlags;
+    m_lastCallId = other.m_lastCallId;
+    m_totalBandwidth = other.m_totalBandwidth;
+    m_activeBandwidth = other.m_activeBandwidth;
+    m_activeCallCount = other.m_activeCallCount;
+    m_endpointCalls = other.m_endpointCalls;
+    m_changeMask.reset();
+    if (other.m_changeMask) {
+        m_changeMask = std::make_unique<CStatusChangeMask>();
+        m_changeMask->CopyFrom(*other.m_changeMask->GetBits());
+    }
+    m_lastRecordSets = other.m_lastRecordSets ? std::make_unique<CDataSet>(*other.m_lastRecordSets) : nullptr;
+    m_recordSets = other.m_recordSets ? std::make_unique<CDataSet>(*other.m_recordSets) : nullptr;
+    return *this;
+}
+
 void CNodeStatus::DropEndpointRecordSets()
 {
+    m_changeMask.reset();
+    m_recordSets.reset();
+    m_lastRecordSets.reset();
     m_endpointCalls.clear();
 }
 
@@ -84,7 +117,7 @@ void CNodeStatus::OnDistributionStatus(const DISTRIBUTION_STATUS_MESSAGE& m)
     if (m.NodeStateLow != 0 || high != 0) {
         SetState(m.NodeStateLow, high);
         m_stateText = (high & TEL_FOLLOWON_STATE) ? m.Text : std::string();
-        if (!(high & TEL_DATA_CONNECT_STATE) && HasEndpointRecordSets())
+        if (!(high & TEL_DATA_CONNECT_STATE) && m_recordSets)
             DropEndpointRecordSets();
         if ((high & TEL_NODE_DISCONNECT_STATE) && !m_pbxCalls.empty()) {
             m_pbxCalls.clear();

@@ -4,13 +4,18 @@
 #pragma once
 
 #include "kernel/CallRecord.h"
+#include "kernel/StatusChangeMask.h"
 #include "kernel/TelState.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct DISTRIBUTION_STATUS_MESSAGE;
+class CBaseData;
+class CDataSet;
+class CStatusNetMsg;
 
 class CNodeStatus {
 public:
@@ -22,11 +27,17 @@ public:
     static constexpr uint32_t kCallChanged = 0x10;
     static constexpr uint32_t kEndpointReport = 0x20;
 
-    CNodeStatus() = default;
-    virtual ~CNodeStatus() = default;
+    CNodeStatus();
+    virtual ~CNodeStatus();
+    // Copies are deep: calls, change mask and record sets.
+    CNodeStatus(const CNodeStatus& other);
+    CNodeStatus& operator=(const CNodeStatus& other);
 
     // Applies a node status message (id 24).
     void OnDistributionStatus(const DISTRIBUTION_STATUS_MESSAGE& m);
+    // Applies a parsed status message (id 76): the first report since the endpoint
+    // status link came up is copied whole, later ones merge the sets their mask names.
+    void OnEndpointStatusReport(const CStatusNetMsg& m);
     // The node-state step of OnDistributionStatus on its own.
     void SetState(uint32_t low, uint32_t high);
 
@@ -38,6 +49,15 @@ public:
     CallRecord* FindLastCall() { return FindCall(m_lastCallId); }
     int FindCallIndex(int32_t id) const;
 
+    // A record of the merged endpoint sets by its key; it becomes the current row of its
+    // table. Null when the set, the key field (a 4-byte key named as expected in the
+    // set's schema) or the record is absent.
+    uint8_t* FindConversationRecord(int32_t id);
+    uint8_t* FindBRIRecord(int32_t id);
+    uint8_t* FindLineRecord(int32_t id);
+    // Traces the fields of a row that the mask marks as changed, read through the schema.
+    void DumpChanges(const CBaseData& table, uint32_t row, const CStatusChangeMask& mask) const;
+
     uint32_t GetStateLow() const { return m_stateLow; }
     uint32_t GetStateHigh() const { return m_stateHigh; }
     const std::string& GetStateText() const { return m_stateText; }
@@ -48,14 +68,19 @@ public:
     int32_t GetTotalBandwidth() const { return m_totalBandwidth; }
     int32_t GetActiveBandwidth() const { return m_activeBandwidth; }
     uint16_t GetActiveCallCount() const { return m_activeCallCount; }
+    const CStatusChangeMask* GetChangeMask() const { return m_changeMask.get(); }
+    const CDataSet* GetLastRecordSets() const { return m_lastRecordSets.get(); }
+    // The endpoint sets merged since the endpoint status link came up; null before.
+    const CDataSet* GetRecordSets() const { return m_recordSets.get(); }
 
 private:
     void AddCall(const DISTRIBUTION_STATUS_MESSAGE& m);
     void RenumberCall(const DISTRIBUTION_STATUS_MESSAGE& m);
     void DestroyCall(int32_t id);
     void ChangeCall(const DISTRIBUTION_STATUS_MESSAGE& m);
-    bool HasEndpointRecordSets() const { return false; }
     void DropEndpointRecordSets();
+    void MergeRecordSet(const CBaseData& reported);
+    uint8_t* FindEndpointRecord(int16_t set, const char* keyName, int32_t id);
     bool IsMulticastParticipant() const { return (m_stateHigh & (TEL_MULTICAST_MASTER | TEL_MULTICAST_SLAVE)) != 0; }
 
     uint32_t m_stateLow = 0;
@@ -68,6 +93,9 @@ private:
     int32_t m_activeBandwidth = 0;
     uint16_t m_activeCallCount = 0;
     std::vector<CallRecord> m_endpointCalls;
+    std::unique_ptr<CStatusChangeMask> m_changeMask;
+    std::unique_ptr<CDataSet> m_lastRecordSets;
+    std::unique_ptr<CDataSet> m_recordSets;
 };
 
 // The string id of a node's "Connection State" text, 0 for none. serverKind: the node
