@@ -1,0 +1,37 @@
+// Fuzz target of the status message parser (id 76), and of the node status message
+// (id 24) on the same bytes: whatever arrives, parsing never reads outside the input,
+// an accepted message applies to a node's record and encodes back into one the parser
+// accepts again.
+#include "kernel/DistributionStatusMessage.h"
+#include "kernel/NodeStatus.h"
+#include "kernel/StatusNetMsg.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CStatusNetMsg msg;
+    if (msg.ParseMsg(data, size)) {
+        CNodeStatus status;
+        status.OnEndpointStatusReport(msg);
+        status.OnEndpointStatusReport(msg);
+        status.FindConversationRecord(1);
+        status.FindBRIRecord(1);
+        status.FindLineRecord(1);
+        CNodeStatus copy(status);
+        if (msg.ToBuffer()) {
+            const std::vector<uint8_t> encoded = *msg.GetBuffer();
+            CStatusNetMsg again;
+            if (!again.ParseMsg(encoded.data(), encoded.size()))
+                std::abort();
+        }
+    }
+    DISTRIBUTION_STATUS_MESSAGE m;
+    if (m.Parse(data, size)) {
+        CNodeStatus status;
+        status.OnDistributionStatus(m);
+        if (m.Build().size() != DISTRIBUTION_STATUS_MESSAGE::kSize)
+            std::abort();
+    }
+    return 0;
+}
