@@ -27,8 +27,8 @@ struct DISTRIBUTION_STATUS_MESSAGE {
     uint8_t AckNumber = 0;
     // Body.
     std::string NodeNumber;
-    uint32_t NodeStateLow = 0;
-    uint32_t NodeStateHigh = 0;
+    uint32_t NodeStateLow = 0;  // offset 63
+    uint32_t NodeStateHigh = 0; // offset 67: the node's status flags, with the call commands
     uint32_t CallValueLow = 0;
     uint32_t CallValueHigh = 0;
     std::string Text;

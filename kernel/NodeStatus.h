@@ -59,6 +59,7 @@ public:
     void DumpChanges(const CBaseData& table, uint32_t row, const CStatusChangeMask& mask) const;
 
     uint32_t GetStateLow() const { return m_stateLow; }
+    // The high word is what the views call the node's status flags.
     uint32_t GetStateHigh() const { return m_stateHigh; }
     const std::string& GetStateText() const { return m_stateText; }
     const std::vector<CallRecord>& GetPbxCalls() const { return m_pbxCalls; }

@@ -281,4 +281,21 @@ TEST(StatusMsgWire, ConversationRowsHaveTheirLayout)
     EXPECT_EQ(MakeLineTable()->GetFieldOffset(3), 36u);
 }
 
+TEST(StatusMsgWire, WrappedPartsAreFilledNotReplaced)
+{
+    CBitArray mask(4);
+    CDataSet sets;
+    ASSERT_TRUE(AddLineRecord(sets, 9, "1", 1, "2"));
+    {
+        CStatusNetMsg msg(&mask, &sets, 0, "");
+        ASSERT_TRUE(ParseExact(msg, GoldenMessage()));
+        EXPECT_EQ(msg.GetChangeMask(), &mask);
+        EXPECT_EQ(msg.GetDataSet(), &sets);
+    }
+    // The message did not own them: they outlive it, holding what it read.
+    EXPECT_EQ(mask.GetBitCount(), 96);
+    EXPECT_EQ(sets.GetTableCount(), 2);
+    EXPECT_NE(sets.GetTable(ENDPOINT_SET_BRI), nullptr);
+}
+
 } // namespace
