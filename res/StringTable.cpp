@@ -15,11 +15,15 @@ const StringEntry kKernelLink[] = {
 const StringEntry kSharedControls[] = {
 #include "res/strings/SharedControls.inc"
 };
+const StringEntry kNodeStatus[] = {
+#include "res/strings/NodeStatus.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
     kKernelLink,
     kSharedControls,
+    kNodeStatus,
 };
 
 // Sorted by id once, on first use.

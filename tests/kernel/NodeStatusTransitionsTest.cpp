@@ -2,6 +2,7 @@
 // and ending, bandwidth added and removed, multicast sessions joined and left.
 #include "kernel/DistributionStatusMessage.h"
 #include "kernel/NodeStatus.h"
+#include "res/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,12 @@ TEST(NodeStatusTransitions, ConnectStateStringIds)
         s.SetState(0, c.high);
         EXPECT_EQ(GetConnectStateStringId(c.server, c.endpoint, s), c.id) << std::hex << c.high;
     }
+    const std::pair<int, const char*> texts[] = {{1150, "Not Logged In"},
+                                                 {1151, "Logged In"},
+                                                 {1187, "Logged in to Gatekeeper"},
+                                                 {1188, "Logged in to Management Server"}};
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(LoadResString(uint32_t(id)), text);
 }
 
 TEST(NodeStatusTransitions, TelStateTextOrder)
