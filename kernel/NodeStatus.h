@@ -55,6 +55,9 @@ public:
     uint8_t* FindConversationRecord(int32_t id);
     uint8_t* FindBRIRecord(int32_t id);
     uint8_t* FindLineRecord(int32_t id);
+    // The state (0 to 3) of an ISDN interface, read through the set's schema: the safe
+    // form of reading a status value out of the record FindBRIRecord returns.
+    bool GetBRIState(int32_t id, int32_t& state);
     // Traces the fields of a row that the mask marks as changed, read through the schema.
     void DumpChanges(const CBaseData& table, uint32_t row, const CStatusChangeMask& mask) const;
 

@@ -141,6 +141,19 @@ uint8_t* CNodeStatus::FindBRIRecord(int32_t id) { return FindEndpointRecord(ENDP
 
 uint8_t* CNodeStatus::FindLineRecord(int32_t id) { return FindEndpointRecord(ENDPOINT_SET_LINES, kLineIdField, id); }
 
+bool CNodeStatus::GetBRIState(int32_t id, int32_t& state)
+{
+    if (!FindBRIRecord(id))
+        return false;
+    const CBaseData* table = m_recordSets->GetTable(ENDPOINT_SET_BRI);
+    int64_t value = 0;
+    // The state is the field after the key, whatever width the sender gave it.
+    if (!ReadRecordNumber(*table, table->GetCurrentIndex(), 1, value))
+        return false;
+    state = int32_t(value);
+    return true;
+}
+
 void CNodeStatus::DumpChanges(const CBaseData& table, uint32_t row, const CStatusChangeMask& mask) const
 {
     const int16_t set = table.GetTypeId();

@@ -109,6 +109,10 @@ TEST(NodeStatusReports, FindRecordsByKey)
     ASSERT_NE(s.FindBRIRecord(3), nullptr);
     EXPECT_EQ(s.GetRecordSets()->GetTable(ENDPOINT_SET_BRI)->GetCurrentIndex(), 1u);
     EXPECT_EQ(s.FindBRIRecord(2), nullptr);
+    int32_t state = -1;
+    ASSERT_TRUE(s.GetBRIState(1, state));
+    EXPECT_EQ(state, 2);
+    EXPECT_FALSE(s.GetBRIState(2, state));
     EXPECT_NE(s.FindLineRecord(5), nullptr);
     EXPECT_EQ(s.FindConversationRecord(5), nullptr);
 }
@@ -133,6 +137,8 @@ TEST(NodeStatusReports, RecordsOfAnotherLayoutAreReadThroughTheirSchema)
     Report(s, sets);
     EXPECT_EQ(s.FindBRIRecord(1), nullptr);
     EXPECT_EQ(Number(s, ENDPOINT_SET_BRI, 0, 1), -2);
+    int32_t state = 0;
+    EXPECT_FALSE(s.GetBRIState(1, state));
 
     // The set arrives again with the expected layout: it replaces the odd one.
     CDataSet normal;
@@ -141,6 +147,8 @@ TEST(NodeStatusReports, RecordsOfAnotherLayoutAreReadThroughTheirSchema)
     Report(s, normal, &bri);
     ASSERT_NE(s.FindBRIRecord(1), nullptr);
     EXPECT_EQ(Number(s, ENDPOINT_SET_BRI, 0, 1), 3);
+    ASSERT_TRUE(s.GetBRIState(1, state));
+    EXPECT_EQ(state, 3);
     EXPECT_EQ(s.GetRecordSets()->GetTable(ENDPOINT_SET_BRI)->GetRowLength(), 5u);
 }
 
