@@ -5,13 +5,13 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     uint16_t size;
     int32_t type;
 };
 
-const FieldSpec kConversationFields[] = {
+const FieldLayout kConversationFields[] = {
     {kConvIdField, 4, FT_INT},
     {"F_CONV_STATE", 1, FT_CHAR},
     {"F_CONV_DIRECTION", 1, FT_CHAR},
@@ -38,32 +38,32 @@ const FieldSpec kConversationFields[] = {
     {"F_CONV_FPS_OUT", 2, FT_SHORT},
 };
 
-const FieldSpec kBriFields[] = {
+const FieldLayout kBriFields[] = {
     {kBriIdField, 4, FT_INT},
     {"F_CABLES_STATE", 1, FT_CHAR},
 };
 
-const FieldSpec kLineFields[] = {
+const FieldLayout kLineFields[] = {
     {kLineIdField, 4, FT_INT},
     {"F_LINES_PHONE", 31, FT_STRING},
     {"F_LINES_STATE", 1, FT_CHAR},
     {"F_LINES_REMOTE_PHONE", kLineRemotePhoneSize, FT_STRING},
 };
 
-struct SetSpec {
+struct SetLayout {
     int16_t id;
     const char* tableName;
-    const FieldSpec* fields;
+    const FieldLayout* fields;
     size_t count;
 };
 
-const SetSpec kSets[] = {
+const SetLayout kSets[] = {
     {ENDPOINT_SET_CONVERSATIONS, "Conversations", kConversationFields, std::size(kConversationFields)},
     {ENDPOINT_SET_BRI, "ISDNInterfaces", kBriFields, std::size(kBriFields)},
     {ENDPOINT_SET_LINES, "Lines", kLineFields, std::size(kLineFields)},
 };
 
-const SetSpec* FindSet(int16_t id)
+const SetLayout* FindSet(int16_t id)
 {
     for (const auto& s : kSets)
         if (s.id == id)
@@ -73,12 +73,12 @@ const SetSpec* FindSet(int16_t id)
 
 std::unique_ptr<CBaseData> MakeTable(int16_t id)
 {
-    const SetSpec* spec = FindSet(id);
+    const SetLayout* layout = FindSet(id);
     auto table = std::make_unique<CBaseData>();
     table->SetTypeId(id);
-    table->SetName(spec->tableName);
-    for (size_t i = 0; i < spec->count; ++i)
-        table->AddField(spec->fields[i].name, spec->fields[i].size, spec->fields[i].type, i == 0);
+    table->SetName(layout->tableName);
+    for (size_t i = 0; i < layout->count; ++i)
+        table->AddField(layout->fields[i].name, layout->fields[i].size, layout->fields[i].type, i == 0);
     return table;
 }
 
@@ -104,11 +104,11 @@ bool IsNumberClass(FieldClass c)
 
 const char* GetEndpointFieldTraceName(const CBaseData& table, int field)
 {
-    const SetSpec* spec = FindSet(table.GetTypeId());
-    if (!spec || field < 0)
+    const SetLayout* layout = FindSet(table.GetTypeId());
+    if (!layout || field < 0)
         return nullptr;
-    if (size_t(field) < spec->count)
-        return spec->fields[field].name;
+    if (size_t(field) < layout->count)
+        return layout->fields[field].name;
     return table.GetFieldName(field);
 }
 
