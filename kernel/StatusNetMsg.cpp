@@ -9,6 +9,9 @@
 namespace {
 // Offsets of the body: the node key follows the header directly.
 constexpr size_t kKeyOffset = MSG_HEADER_SIZE;
+
+// The key travels NUL-terminated, so it ends at its first NUL.
+size_t KeyLength(const std::string& key) { return strnlen(key.c_str(), key.size()); }
 } // namespace
 
 CStatusNetMsg::CStatusNetMsg() = default;
@@ -27,7 +30,7 @@ uint32_t CStatusNetMsg::GetSize() const
         m_blockSize = m_recordSets ? m_recordSets->GetMessageSize(true) : DB_MSG_HEADER::kSize;
     }
     const uint64_t mask = m_changeMask ? m_changeMask->GetSize() : 2;
-    const uint64_t total = kKeyOffset + m_nodeKey.size() + 1 + mask + m_blockSize;
+    const uint64_t total = kKeyOffset + KeyLength(m_nodeKey) + 1 + mask + m_blockSize;
     return total > uint64_t(INT32_MAX) ? 0 : uint32_t(total);
 }
 
@@ -53,7 +56,7 @@ uint32_t CStatusNetMsg::ToBuffer()
     header.code = m_value;
     header.Length = int32_t(size);
     EncodeMsgHeader(header, w);
-    w.Write(m_nodeKey.data(), m_nodeKey.size());
+    w.Write(m_nodeKey.data(), KeyLength(m_nodeKey));
     w.U8(0);
     if (m_changeMask)
         m_changeMask->ToBuffer(w);

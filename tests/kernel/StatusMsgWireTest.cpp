@@ -239,20 +239,22 @@ TEST(StatusMsgWire, HeaderOnlyLeavesTheRecordSetsAlone)
 
 TEST(StatusMsgWire, PartsArePlacedByKeyAndMaskSizes)
 {
+    using namespace std::string_literals;
     struct Case {
-        const char* key;
+        std::string key;
         uint16_t bits;
+        std::string onWire; // a key ends at its first NUL
     };
-    const Case cases[] = {{"", 0}, {"", 9}, {"1234", 48}, {"77", 336}};
+    const Case cases[] = {{"", 0, ""}, {"", 9, ""}, {"1234", 48, "1234"}, {"77", 336, "77"}, {"12\0" "34"s, 8, "12"}};
     for (const auto& c : cases) {
         CDataSet sets;
         ASSERT_TRUE(AddLineRecord(sets, 1, "5551234", 2, "5559876"));
         const uint32_t s = uint32_t(sets.GetMessageSize(true));
         CBitArray bits(c.bits);
         CStatusNetMsg out(&bits, &sets, 0, c.key);
-        const size_t k = std::strlen(c.key);
+        const size_t k = c.onWire.size();
         const size_t b = CBitArray::ByteCountFor(c.bits);
-        EXPECT_EQ(out.GetSize(), 31 + k + 2 + b + s) << c.key << "/" << c.bits;
+        EXPECT_EQ(out.GetSize(), 31 + k + 2 + b + s) << c.onWire << "/" << c.bits;
         ASSERT_EQ(out.ToBuffer(), out.GetSize());
         const auto& bytes = *out.GetBuffer();
         EXPECT_EQ(bytes[30 + k], 0);
@@ -261,7 +263,7 @@ TEST(StatusMsgWire, PartsArePlacedByKeyAndMaskSizes)
 
         CStatusNetMsg in;
         ASSERT_TRUE(ParseExact(in, bytes));
-        EXPECT_EQ(in.GetNodeKey(), c.key);
+        EXPECT_EQ(in.GetNodeKey(), c.onWire);
         EXPECT_EQ(in.GetChangeMask()->GetBitCount(), c.bits);
         EXPECT_EQ(in.GetChangeMask()->GetBits() == nullptr, c.bits == 0);
         const CBaseData* lines = in.GetDataSet()->GetTable(ENDPOINT_SET_LINES);
