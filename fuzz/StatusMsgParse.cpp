@@ -7,6 +7,7 @@
 #include "kernel/StatusNetMsg.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,11 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     DISTRIBUTION_STATUS_MESSAGE m;
-    if (m.Parse(data, size)) {
-        CNodeStatus status;
-        status.OnDistributionStatus(m);
-        if (m.Build().size() != DISTRIBUTION_STATUS_MESSAGE::kSize)
+    if (m.Parse(data, size) && m.Build().size() != DISTRIBUTION_STATUS_MESSAGE::kSize)
+        std::abort();
+
+    // The input as a run of node status messages applied to one node.
+    CNodeStatus node;
+    for (size_t at = 0; at + DISTRIBUTION_STATUS_MESSAGE::kSize <= size; at += DISTRIBUTION_STATUS_MESSAGE::kSize) {
+        std::vector<uint8_t> one(data + at, data + at + DISTRIBUTION_STATUS_MESSAGE::kSize);
+        one[5] = uint8_t(DISTRIBUTION_STATUS_MESSAGE::kSize), one[6] = one[7] = one[8] = 0;
+        if (!m.Parse(one.data(), one.size()))
             std::abort();
+        node.OnDistributionStatus(m);
     }
     return 0;
 }

@@ -4,11 +4,20 @@
 #include "kernel/DataSet.h"
 #include "kernel/DistributionStatusMessage.h"
 
+#include <algorithm>
+
 namespace {
 constexpr unsigned kLevel = 7;
 const char* const kRule = "=======================================";
 
 bool Tracing() { return dbg_GetModuleLevel(DBG_MONITORING) >= int(kLevel); }
+
+// Bandwidths come from outside; sums stay within 32 bits instead of overflowing.
+void AddBandwidth(int32_t& total, int64_t delta)
+{
+    const int64_t sum = int64_t(total) + delta;
+    total = int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 template <class List> int FindFromEnd(const List& calls, int32_t id)
 {
@@ -167,10 +176,10 @@ void CNodeStatus::AddCall(const DISTRIBUTION_STATUS_MESSAGE& m)
             dbg_Message(DBG_MONITORING, kLevel, "Manually setting multicast call bandwidth to 0\n");
             call.SetBandwidth(0);
         }
-        m_totalBandwidth += call.bandwidth;
+        AddBandwidth(m_totalBandwidth, call.bandwidth);
         if (call.IsTalking()) {
             ++m_activeCallCount;
-            m_activeBandwidth += call.bandwidth;
+            AddBandwidth(m_activeBandwidth, call.bandwidth);
         }
         m_pbxCalls.push_back(std::move(call));
     } else if (call.callType == CallRecord::kEndpointCall)
@@ -191,9 +200,9 @@ void CNodeStatus::DestroyCall(int32_t id)
     int i = FindPbxCallIndex(id);
     if (i >= 0) {
         const CallRecord& call = m_pbxCalls[size_t(i)];
-        m_totalBandwidth -= call.bandwidth;
+        AddBandwidth(m_totalBandwidth, -int64_t(call.bandwidth));
         if (call.IsTalking()) {
-            m_activeBandwidth -= call.bandwidth;
+            AddBandwidth(m_activeBandwidth, -int64_t(call.bandwidth));
             --m_activeCallCount;
         }
         m_pbxCalls.erase(m_pbxCalls.begin() + i);
@@ -233,15 +242,15 @@ void CNodeStatus::ChangeCall(const DISTRIBUTION_STATUS_MESSAGE& m)
     const int32_t b1 = call->bandwidth;
     const bool talking1 = call->IsTalking();
     if (talking0 && talking1)
-        m_activeBandwidth += b1 - b0;
+        AddBandwidth(m_activeBandwidth, int64_t(b1) - b0);
     else if (talking0) {
-        m_activeBandwidth -= b1;
+        AddBandwidth(m_activeBandwidth, -int64_t(b1));
         --m_activeCallCount;
     } else if (talking1) {
-        m_activeBandwidth += b1;
+        AddBandwidth(m_activeBandwidth, b1);
         ++m_activeCallCount;
     }
-    m_totalBandwidth += b1 - b0;
+    AddBandwidth(m_totalBandwidth, int64_t(b1) - b0);
 }
 
 int GetConnectStateStringId(bool serverKind, bool endpointKind, const CNodeStatus& status)
