@@ -330,6 +330,22 @@ HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
     return n ? n->parent : 0;
 }
 
+BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
+{
+    TreeNode* n = Node(item);
+    if (!n)
+        return FALSE;
+    n->check = check ? 1 : 0;
+    Changed(CH_CHECK);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const
+{
+    const TreeNode* n = Node(item);
+    return n && n->check ? TRUE : FALSE;
+}
+
 BOOL CTreeCtrl::SelectItem(HTREEITEM item)
 {
     if (!m_hWnd || (item != 0 && !Node(item)))

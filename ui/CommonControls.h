@@ -79,6 +79,11 @@ public:
     HTREEITEM GetSelectedItem() const { return m_hWnd ? m_hWnd->selectedNode : 0; }
     BOOL Expand(HTREEITEM item, bool expand = true);
     uint32_t GetCount() const { return m_hWnd ? static_cast<uint32_t>(m_hWnd->nodes.size()) : 0; }
+    // Check boxes of a tree with CS_CHECKBOXES.
+    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    BOOL GetCheck(HTREEITEM item) const;
+    // The item whose check box the user toggled last (NM_TREE_CHECK_CHANGED).
+    HTREEITEM GetNotifyItem() const { return m_hWnd ? m_hWnd->notifyNode : 0; }
 
 private:
     const TreeNode* Node(HTREEITEM item) const;

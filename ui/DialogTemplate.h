@@ -48,6 +48,7 @@ enum CtrlStyle : uint32_t {
     CS_SIMPLE = 1u << 17,      // combo with a list always shown
     CS_AUTO = 1u << 18,        // check and radio buttons that toggle themselves
     CS_UPPERCASE = 1u << 19,
+    CS_CHECKBOXES = 1u << 20,  // tree: a check box before every item
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.

@@ -78,6 +78,31 @@ void CPropertySheet::AddPage(CPropertyPage* page)
         return;
     page->m_sheet = this;
     m_pages.push_back(page);
+    if (IsCreated() && onPageAdded)
+        onPageAdded(GetPageCount() - 1);
+}
+
+void CPropertySheet::CancelToClose()
+{
+    m_cancelToClose = true;
+    if (onModifiedChanged)
+        onModifiedChanged();
+}
+
+void CPropertySheet::SetWindowPos(int32_t x, int32_t y)
+{
+    m_hasPos = true;
+    m_posX = x;
+    m_posY = y;
+}
+
+bool CPropertySheet::GetWindowPos(int32_t& x, int32_t& y) const
+{
+    if (!m_hasPos)
+        return false;
+    x = m_posX;
+    y = m_posY;
+    return true;
 }
 
 void CPropertySheet::RemovePage(int32_t index)
@@ -85,6 +110,8 @@ void CPropertySheet::RemovePage(int32_t index)
     CPropertyPage* p = GetPage(index);
     if (!p)
         return;
+    if (IsCreated() && onPageRemoving)
+        onPageRemoving(index);
     if (p->IsCreated())
         p->DestroyWindow();
     p->m_sheet = nullptr;
@@ -236,6 +263,7 @@ int32_t CPropertySheet::DoModal()
         result = host->RunModalSheet(*this);
     }
     m_view = nullptr;
+    OnDestroy();
     DestroyPages();
     DestroyControls();
     m_modal = false;
@@ -263,6 +291,7 @@ void CPropertySheet::DestroyWindow()
         if (DialogHost* host = GetDialogHost())
             host->CloseModeless(*this);
     m_view = nullptr;
+    OnDestroy();
     DestroyPages();
     DestroyControls();
     PostNcDestroy();

@@ -69,6 +69,8 @@ public:
     BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
     void SetTitle(const std::string& caption) { SetWindowText(caption); m_caption = caption; }
+    // The page to activate when the sheet shows (the first page when out of range).
+    void SetStartPage(int32_t index) { m_start = index; }
     const std::string& GetCaption() const { return m_caption; }
     void SetWizardMode() { m_wizard = true; }
     bool IsWizard() const { return m_wizard; }
@@ -92,6 +94,28 @@ public:
     // A page's modified flag changed (the host enables its Apply button).
     std::function<void()> onModifiedChanged;
 
+    // Window options, set before the sheet shows: no Apply button (PSH_NOAPPLYNOW), a
+    // minimize box.
+    void SetNoApplyButton(bool none = true) { m_noApply = none; }
+    bool HasNoApplyButton() const { return m_noApply; }
+    void SetMinimizeBox(bool box = true) { m_minimizeBox = box; }
+    bool HasMinimizeBox() const { return m_minimizeBox; }
+    // Changes were made that Cancel cannot undo: OK becomes "Close", Cancel is disabled.
+    void CancelToClose();
+    bool IsCancelToClose() const { return m_cancelToClose; }
+    // The window's top-left screen position: where it is to show (else centred), and
+    // where it was last while shown (the host keeps it current).
+    void SetWindowPos(int32_t x, int32_t y);
+    bool GetWindowPos(int32_t& x, int32_t& y) const;
+    // The right button was double-clicked on the sheet window itself.
+    virtual void OnRButtonDblClk(bool ctrlDown) { (void)ctrlDown; }
+    // The window goes: pages and active index are still there.
+    virtual void OnDestroy() {}
+    // Pages added or removed while the sheet shows (the host adds or drops their tabs);
+    // removing is told before the page's controls go.
+    std::function<void(int32_t index)> onPageAdded;
+    std::function<void(int32_t index)> onPageRemoving;
+
 protected:
     bool CreateControls() override;
 
@@ -105,4 +129,9 @@ private:
     bool m_wizard = false;
     uint32_t m_wizardButtons = PSWIZB_NEXT;
     std::string m_finishText;
+    bool m_noApply = false;
+    bool m_minimizeBox = false;
+    bool m_cancelToClose = false;
+    bool m_hasPos = false;
+    int32_t m_posX = 0, m_posY = 0;
 };

@@ -174,6 +174,16 @@ bool SelectTreeItem(ControlState& s, HTREEITEM item)
     return true;
 }
 
+bool ToggleTreeCheck(ControlState& s, HTREEITEM item)
+{
+    auto* tree = dynamic_cast<CTreeCtrl*>(s.wrapper.get());
+    if (!tree || !Usable(s) || !(s.style & CS_CHECKBOXES) || !tree->SetCheck(item, !tree->GetCheck(item)))
+        return false;
+    s.notifyNode = item;
+    s.Notify(NM_TREE_CHECK_CHANGED);
+    return true;
+}
+
 bool Spin(ControlState& s, int32_t delta)
 {
     auto* spin = dynamic_cast<CSpinButtonCtrl*>(s.Handler());

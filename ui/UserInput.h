@@ -25,6 +25,8 @@ bool Click(ControlState& s);
 // Chooses an entry of a combo or list box, a row of a list control.
 bool Select(ControlState& s, int32_t index);
 bool SelectTreeItem(ControlState& s, HTREEITEM item);
+// Toggles the check box of a tree item (CS_CHECKBOXES) and raises NM_TREE_CHECK_CHANGED.
+bool ToggleTreeCheck(ControlState& s, HTREEITEM item);
 bool Spin(ControlState& s, int32_t delta);
 bool SetSliderPos(ControlState& s, int32_t pos);
 bool SetTime(ControlState& s, int64_t time);

@@ -57,6 +57,9 @@ enum : int32_t {
     DTN_DATETIMECHANGE = -759,
     // Sliders report through WM_HSCROLL in the original; routed here as this code.
     NM_SLIDER_CHANGED = -1500,
+    // The user toggled a tree item's check box (a click on it, or space on the selected
+    // item); raised after the check changed, with the item in the state's notifyNode.
+    NM_TREE_CHECK_CHANGED = -1501,
 };
 
 // Show commands.

@@ -45,6 +45,7 @@ struct TreeNode {
     uint64_t data = 0;
     int32_t image = -1;
     bool expanded = false;
+    int32_t check = 0; // the item's check box (trees with CS_CHECKBOXES)
 };
 
 // What changed in a state; the view mirrors only that.
@@ -92,6 +93,7 @@ public:
     std::vector<ListRow> rows;
     std::vector<TreeNode> nodes;
     HTREEITEM selectedNode = 0;
+    HTREEITEM notifyNode = 0; // the item of the last NM_TREE_CHECK_CHANGED
     HTREEITEM nextHandle = 1;
 
     std::unique_ptr<ControlState> editChild; // the edit part of a drop-down combo

@@ -21,8 +21,29 @@
 #include <wx/timectrl.h>
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/renderer.h>
 
 namespace {
+
+// State images 0 (clear) and 1 (checked) of a tree with check boxes, drawn by the theme.
+wxImageList* MakeCheckImages(wxWindow* tree)
+{
+    const wxSize size = wxRendererNative::Get().GetCheckBoxSize(tree);
+    auto* images = new wxImageList(size.x, size.y, true, 2);
+    for (int flags : {0, int(wxCONTROL_CHECKED)}) {
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(tree, dc, wxRect(size), flags);
+        }
+        images->Add(bitmap);
+    }
+    return images;
+}
 
 bool IsDialogButton(const ControlState& s)
 {
@@ -164,7 +185,14 @@ wxWindow* DialogMirror::Create(ControlState& s, wxWindow* parent, bool absolute)
             w = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, size);
         break;
     case CtrlKind::ListCtrl: w = new wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT); break;
-    case CtrlKind::TreeCtrl: w = new wxTreeCtrl(parent, wxID_ANY, pos, size); break;
+    case CtrlKind::TreeCtrl: {
+        auto* tree = new wxTreeCtrl(parent, wxID_ANY, pos, size,
+                                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
+        if (s.style & CS_CHECKBOXES)
+            tree->AssignStateImageList(MakeCheckImages(tree));
+        w = tree;
+        break;
+    }
     }
     w->SetName(wxString::Format("ctrl_%d", static_cast<int>(s.id)));
     m_widgets[&s] = w;
@@ -335,6 +363,19 @@ void DialogMirror::Bind(ControlState& s, wxWindow* w)
                 if (id == e.GetItem().GetID())
                     UserInput::SelectTreeItem(*state, handle);
         });
+        if (state->style & CS_CHECKBOXES) {
+            w->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this, state](wxTreeEvent& e) {
+                for (const auto& [handle, id] : m_treeIds)
+                    if (id == e.GetItem().GetID())
+                        UserInput::ToggleTreeCheck(*state, handle);
+            });
+            w->Bind(wxEVT_TREE_KEY_DOWN, [state](wxTreeEvent& e) {
+                if (e.GetKeyCode() == WXK_SPACE && state->selectedNode)
+                    UserInput::ToggleTreeCheck(*state, state->selectedNode);
+                else
+                    e.Skip();
+            });
+        }
         break;
     default: break;
     }
@@ -450,6 +491,8 @@ void DialogMirror::PushTree(ControlState& s, wxWindow* w)
         const wxTreeItemId id = tree->AppendItem(parent.IsOk() ? parent : root, FromAnsi(n.text));
         ids[n.handle] = id;
         m_treeIds[n.handle] = id.GetID();
+        if (s.style & CS_CHECKBOXES)
+            tree->SetItemState(id, n.check ? 1 : 0);
     }
     for (const auto& n : s.nodes)
         if (n.expanded)
@@ -597,6 +640,10 @@ void DialogMirror::Push(ControlState& s, uint32_t what)
     case CtrlKind::TreeCtrl:
         if (what & CH_ITEMS)
             PushTree(s, w);
+        else if ((what & CH_CHECK) && (s.style & CS_CHECKBOXES))
+            for (const auto& n : s.nodes)
+                if (auto it = m_treeIds.find(n.handle); it != m_treeIds.end())
+                    static_cast<wxTreeCtrl*>(w)->SetItemState(wxTreeItemId(it->second), n.check ? 1 : 0);
         if ((what & (CH_ITEMS | CH_SELECTION)) && s.selectedNode) {
             auto it = m_treeIds.find(s.selectedNode);
             if (it != m_treeIds.end())

@@ -120,8 +120,13 @@ void WxDialogHost::Close(CDialog& dialog)
     for (auto& [page, mirror] : open->pages)
         mirror->Detach();
     dialog.SetView(nullptr);
-    if (auto* sheet = dynamic_cast<CPropertySheet*>(&dialog))
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&dialog)) {
         sheet->onModifiedChanged = nullptr;
+        sheet->onPageAdded = nullptr;
+        sheet->onPageRemoving = nullptr;
+        const wxPoint at = open->window->GetPosition();
+        sheet->SetWindowPos(at.x, at.y);
+    }
     open->window->Destroy();
 }
 
@@ -137,7 +142,8 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
     auto open = std::make_unique<Open>();
     Open* o = open.get();
     open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(sheet.GetCaption()), wxDefaultPosition, wxDefaultSize,
-                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER |
+                                    (sheet.HasMinimizeBox() ? wxMINIMIZE_BOX : 0));
     wxDialog* window = open->window;
     if (sheet.IsWizard())
         open->book = new wxSimplebook(window, wxID_ANY);
@@ -165,6 +171,8 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
     for (const auto& d : defs) {
         if (d.wizard != sheet.IsWizard() && d.button != PSBTN_CANCEL)
             continue;
+        if (d.button == PSBTN_APPLYNOW && sheet.HasNoApplyButton())
+            continue;
         const std::string label = d.button == PSBTN_FINISH && !sheet.GetFinishText().empty() ? sheet.GetFinishText()
                                                                                               : d.label;
         auto* b = new wxButton(window, d.button == PSBTN_CANCEL ? wxID_CANCEL : wxID_ANY, FromAnsi(label));
@@ -189,6 +197,25 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
     window->Bind(wxEVT_CLOSE_WINDOW, [&sheet](wxCloseEvent&) { sheet.PressButton(PSBTN_CANCEL); });
     window->SetEscapeId(wxID_NONE);
     sheet.onModifiedChanged = [this, &sheet, o] { UpdateSheetButtons(sheet, *o); };
+    window->Bind(wxEVT_RIGHT_DCLICK, [&sheet](wxMouseEvent& e) { sheet.OnRButtonDblClk(e.ControlDown()); });
+    // Pages that come and go while the sheet shows.
+    sheet.onPageAdded = [&sheet, o](int32_t index) {
+        o->syncingPage = true;
+        o->book->InsertPage(static_cast<size_t>(index), new wxPanel(o->book, wxID_ANY),
+                            FromAnsi(sheet.GetPage(index)->GetTitle()));
+        o->syncingPage = false;
+    };
+    sheet.onPageRemoving = [&sheet, o](int32_t index) {
+        CPropertyPage* page = sheet.GetPage(index);
+        if (auto it = o->pages.find(page); it != o->pages.end()) {
+            it->second->Detach();
+            o->pages.erase(it);
+        }
+        page->SetView(nullptr);
+        o->syncingPage = true;
+        o->book->DeletePage(static_cast<size_t>(index));
+        o->syncingPage = false;
+    };
     return open;
 }
 
@@ -205,6 +232,11 @@ void WxDialogHost::UpdateSheetButtons(CPropertySheet& sheet, Open& open)
         enable(PSBTN_FINISH, (f & PSWIZB_FINISH) != 0);
     } else {
         enable(PSBTN_APPLYNOW, sheet.IsApplyEnabled());
+        if (sheet.IsCancelToClose()) {
+            if (wxButton* ok = open.buttons[PSBTN_OK])
+                ok->SetLabel(FromAnsi("Close"));
+            enable(PSBTN_CANCEL, false);
+        }
     }
 }
 
@@ -254,7 +286,11 @@ int32_t WxDialogHost::RunModalSheet(CPropertySheet& sheet)
     sheet.SetView(&view);
     int32_t result = sheet.GetModalResult();
     if (!sheet.IsEnded()) {
-        open.window->CentreOnParent();
+        int32_t x = 0, y = 0;
+        if (sheet.GetWindowPos(x, y))
+            open.window->Move(x, y);
+        else
+            open.window->CentreOnParent();
         if (onModalShown)
             open.window->CallAfter([this, &sheet, &open] {
                 if (onModalShown)

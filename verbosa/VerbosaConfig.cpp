@@ -1,0 +1,11 @@
+#include "verbosa/VerbosaConfig.h"
+
+const VerbosaConfig& DefaultVerbosaConfig()
+{
+    static const VerbosaConfig config{
+        {{"CorvaneMainWnd", "NONE"}},
+        {},
+        {},
+    };
+    return config;
+}
