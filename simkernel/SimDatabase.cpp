@@ -142,7 +142,7 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
             error = TableError("Table %s has no key; its records cannot be changed one by one.", t->GetName());
             return false;
         }
-        std::set<std::vector<uint8_t>> newKeys;
+        std::set<std::string> newKeys; // key images as bytes
         for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
             const uint8_t* row = t->GetRow(r);
             const std::vector<uint8_t> key = KeyOfRow(*held, row);
@@ -153,7 +153,7 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
             // A key must stay unique: an added row, or an update that moves a record onto
             // the key of another one, is refused.
             const bool keyMoves = action == DB_UPDATE && std::memcmp(key.data(), t->GetKeyRow(r), key.size()) != 0;
-            if ((adds || keyMoves) && (held->FindRowIndexByKey(key.data()) >= 0 || !newKeys.insert(key).second)) {
+            if ((adds || keyMoves) && (held->FindRowIndexByKey(key.data()) >= 0 || !newKeys.insert(std::string(key.begin(), key.end())).second)) {
                 error = TableError("A record with this key already exists in table %s.", t->GetName());
                 return false;
             }

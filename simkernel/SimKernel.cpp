@@ -24,6 +24,8 @@ constexpr size_t kCodeOffset = 1;
 constexpr size_t kRemoteUniqueIdOffset = 17;
 // Messages taken from one link per wake-up, so that one busy console cannot starve the others.
 constexpr int kMessagesPerWake = 64;
+// Longest message a console may send: a peer must not make the server allocate at will.
+constexpr int32_t kMaxRequestLength = 64 * 1024 * 1024;
 
 void Patch32(std::vector<uint8_t>& message, size_t offset, int32_t value)
 {
@@ -193,6 +195,7 @@ void SimKernel::AcceptAll()
         c->socket = std::make_unique<CKQSocket>(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false);
         c->socket->SetSocket(fd);
         c->socket->SetDbgId(DBG_NETWORK);
+        c->socket->SetMaxMessageLength(kMaxRequestLength);
         c->socket->AsyncSelect({}, 0, 0); // non-blocking; the loop polls it
         unsigned port = 0;
         c->socket->GetPeerName(c->peer, port);

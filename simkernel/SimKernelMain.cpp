@@ -1,7 +1,9 @@
 // simkernel: the simulated management server for the demo and for load tests.
 //   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]
 // The database lives in memory; --db is accepted for the day the tables are kept in a
-// file, and says so when given.
+// file, and says so when given. The demo administrators' passwords are settings: the
+// environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
+// and "monitor" when unset (environment rather than arguments: arguments are public).
 #include "simkernel/SimKernel.h"
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -73,6 +76,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
+    for (const auto& [variable, admin, level] :
+         {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
+        const char* password = std::getenv(variable);
+        if (password && *password)
+            kernel.SetAdmin(admin, password, level);
+    }
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
         return 1;

@@ -312,8 +312,15 @@ TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const char* argv[] = {program.c_str(), "--listen", "127.0.0.2", "--port", "0", "--nodes", "12", "--churn",
                           "--db", "/nonexistent/kept-in-memory.db", nullptr};
+    // The administrator's password is a setting; the built-in one no longer logs in.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    char password[] = "SIMKERNEL_ADMIN_PASSWORD=s3cret";
+    env.push_back(password);
+    env.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     FILE* lines = fdopen(out[0], "r");
@@ -324,7 +331,8 @@ TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     {
         WireConsole c;
         ASSERT_TRUE(c.Connect(uint16_t(port)));
-        EXPECT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+        EXPECT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_BAD_PASSWORD);
+        EXPECT_EQ(c.Login("admin", "s3cret")->GetMoreInfo(), REGISTER_OK);
         CDataSet db;
         ASSERT_TRUE(c.LoadDatabase(db));
         EXPECT_GE(db.GetTable(N::kId)->GetRowCount(), 12u);
