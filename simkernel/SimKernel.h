@@ -8,6 +8,14 @@
 //   k.Start("127.0.0.2", 0);          // port 0: any free port
 //   k.Port();                         // the port it listens on
 //
+// Login rules (the kernel's own choice where the console only reads the result): an
+// unreadable request gets 13; RPXVersion other than the accepted one 2; an unknown
+// name 9; a password that does not unscramble to the stored one 10; the same
+// administrator logged in on another link 3 (with that link's address), or with Force
+// the other link gets 4 (with the new address) and this one logs in; an administrator
+// with change rights (level 3) while another one with change rights is logged in 7.
+// Monitors (levels 1 and 2) log in alongside anyone; they cannot change the database.
+//
 // Every public member is safe to call from any thread. Storage is in memory only.
 #pragma once
 

@@ -257,6 +257,25 @@ TEST_F(SimKernelRequests, CreatedNodesGetTheirUniqueIdFromTheKernel)
     EXPECT_EQ(writer->Next()->header.msg_id, MSG_DB_ACK);
 }
 
+TEST_F(SimKernelRequests, ChurnPushesRegistrationChanges)
+{
+    for (int step = 0; step < 3; ++step) {
+        kernel.ChurnStep();
+        auto push = writer->Next();
+        ASSERT_TRUE(push);
+        CDataSet pushed;
+        ASSERT_TRUE(pushed.ParseMessage(push->bytes.data(), push->bytes.size()));
+        EXPECT_EQ(pushed.GetAction(), DB_UPDATE);
+        const CBaseData* t = pushed.GetTable(N::kId);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->GetRowCount(), 1u);
+        const uint8_t* row = t->GetRow(0);
+        EXPECT_NE(simrow::GetInt(row, N::LastConnectTime) + simrow::GetInt(row, N::LastDisconnectTime), 0);
+        // The record is found by its saved key: the Number it already had.
+        EXPECT_EQ(simrow::GetText(row, N::Number), reinterpret_cast<const char*>(t->GetKeyRow(0)));
+    }
+}
+
 TEST_F(SimKernelRequests, ManyConsolesAtOnce)
 {
     constexpr int kConsoles = 16;
