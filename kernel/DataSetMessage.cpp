@@ -219,8 +219,13 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
             return Refuse("table count larger than the blocks present");
         if (bh.Length < int32_t(tableblock::kHeaderSize) || size_t(bh.Length) > bodySize - at)
             return Refuse("block length runs past the message");
+        // Room is reserved from what the header states, which the block's own parse checks
+        // only later: never more than the block's bytes, so a lying header cannot make us
+        // allocate at will (the reservation only spares copies; a short one just grows).
+        const uint64_t blockBytes = uint64_t(bh.Length);
         spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF),
-                         uint64_t(bh.rowCount) * bh.rowLength, uint64_t(bh.rowCount) * bh.keyRowLength});
+                         std::min<uint64_t>(uint64_t(bh.rowCount) * bh.rowLength, blockBytes),
+                         std::min<uint64_t>(uint64_t(bh.rowCount) * bh.keyRowLength, blockBytes)});
         blocks.Seek(at + size_t(bh.Length));
     }
     size_t end = blocks.pos();
