@@ -7,6 +7,7 @@
 #include "kernel/BodyCodec.h"
 #include "kernel/DataSet.h"
 #include "kernel/RegisterMsg.h"
+#include "kernel/RowBuffer.h"
 #include "kernel/ServerMsg.h"
 #include "simkernel/SimKernel.h"
 
@@ -149,8 +150,8 @@ void BM_SimKernelLoadFloor(benchmark::State& state)
         }
         close(fd);
         sender.join();
-        std::unique_ptr<uint8_t[]> own(fresh ? new uint8_t[plain] : nullptr);
-        uint8_t* into = fresh ? own.get() : expanded.data();
+        std::unique_ptr<RawBytes> own(fresh ? new RawBytes(plain) : nullptr);
+        uint8_t* into = fresh ? own->data() : expanded.data();
         if (!DecompressBody(BodyCodec::DbMessage, received.data() + DB_MSG_HEADER::kSize,
                             received.size() - DB_MSG_HEADER::kSize, into, plain))
             state.SkipWithError("decompression failed");

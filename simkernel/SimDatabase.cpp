@@ -2,6 +2,7 @@
 
 #include "infra/Trace.h"
 #include "kernel/TableCatalogue.h"
+#include "kernel/TableFactory.h"
 #include "simkernel/RowImage.h"
 
 #include <cstring>
@@ -9,16 +10,6 @@
 #include <strings.h>
 
 namespace {
-
-std::unique_ptr<CBaseData> MakeCatalogueTable(const CatalogueTable& entry)
-{
-    auto table = std::make_unique<CBaseData>();
-    table->SetTypeId(entry.id);
-    table->SetName(entry.name);
-    for (const CatalogueField& f : entry.fields)
-        table->AddField(f.name, f.size, int32_t(f.type), f.IsKey());
-    return table;
-}
 
 // Relations the kernel sends with its tables: a node's Number is referred to by the
 // records that belong to the node, so renumbering or deleting a node carries on to them.
@@ -65,7 +56,7 @@ std::string TableError(const char* format, const char* name)
 CSimDatabase::CSimDatabase()
 {
     for (const CatalogueTable& entry : TableCatalogue())
-        m_tables.AddTable(MakeCatalogueTable(entry));
+        m_tables.AddTable(CreateTable(entry.id));
     std::vector<TABLE_RELATION> relations;
     for (const RelationDecl& r : kRelations) {
         const CatalogueTable* source = FindCatalogueTable(r.sourceTable);
