@@ -26,19 +26,19 @@ CServerConnection::~CServerConnection()
 void CServerConnection::SetKeepAliveInterval(uint16_t seconds)
 {
     m_keepAliveInterval = seconds;
-    m_timings.keepAliveMs = int(seconds) * 1000;
+    m_keepAliveMs = int(seconds) * 1000;
 }
 
 void CServerConnection::SetAckTimeout(uint16_t seconds)
 {
     m_ackTimeout = seconds;
-    m_timings.ackTimeoutMs = int(seconds) * 1000;
+    m_ackTimeoutMs = int(seconds) * 1000;
 }
 
 void CServerConnection::CopySettings(const CServerConnection& other)
 {
     m_address = other.m_address;
-    m_sendKeepAlive = other.m_sendKeepAlive;
+    m_sendKeepAlive = other.m_sendKeepAlive.load();
     SetKeepAliveInterval(other.m_keepAliveInterval);
     SetAckTimeout(other.m_ackTimeout);
     m_port = other.m_port;
@@ -46,7 +46,14 @@ void CServerConnection::CopySettings(const CServerConnection& other)
 
 void CServerConnection::SetTimings(const ConnectionTimings& timings)
 {
-    m_timings = timings;
+    m_connectRetryMs = timings.connectRetryMs;
+    m_keepAliveMs = timings.keepAliveMs;
+    m_ackTimeoutMs = timings.ackTimeoutMs;
+}
+
+ConnectionTimings CServerConnection::GetTimings() const
+{
+    return {m_connectRetryMs.load(), m_keepAliveMs.load(), m_ackTimeoutMs.load()};
 }
 
 uint8_t CServerConnection::GetAwaitedNumber() const
@@ -131,8 +138,9 @@ void CServerConnection::Stop(int lingerSeconds)
             // and let the receive thread close it.
             std::lock_guard<std::mutex> lock(m_sendLock);
             if (m_socket && m_socket->IsValid()) {
+                // On the handle: the socket object belongs to the receive thread.
                 const linger lin{1, lingerSeconds};
-                m_socket->SetSockOption(SO_LINGER, reinterpret_cast<const char*>(&lin), sizeof lin, SOL_SOCKET);
+                ::setsockopt(m_socket->GetSocket(), SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
                 ::shutdown(m_socket->GetSocket(), SHUT_RDWR);
             }
         }
@@ -247,7 +255,7 @@ int CServerConnection::SendRaw(const uint8_t* message, size_t size)
         pollfd p{fd, POLLOUT, 0};
         int rc;
         do
-            rc = ::poll(&p, 1, m_timings.ackTimeoutMs);
+            rc = ::poll(&p, 1, m_ackTimeoutMs.load());
         while (rc < 0 && errno == EINTR);
         if (rc <= 0) {
             error = WSAETIMEDOUT;
@@ -255,7 +263,6 @@ int CServerConnection::SendRaw(const uint8_t* message, size_t size)
         }
     }
     if (error != 0) {
-        m_socket->SetLastError(error);
         dbg_Message(DBG_NETWORK, 1, "CServerConnection::SendRaw: error %d on socket %d\n", error, fd);
         // Part of a message may have gone: the stream can not be trusted any more.
         if (BreaksLink(error) || done > 0)
@@ -317,7 +324,7 @@ int CServerConnection::SendAndWait(uint8_t* message, size_t size, ServerMsgPtr* 
         dbg_Message(DBG_NETWORK, 3, "CServerConnection::SendAndWait: request %u not sent, no link\n", number);
         return -1;
     }
-    const int waitMs = timeoutSeconds == kUseAckTimeout ? m_timings.ackTimeoutMs : int(timeoutSeconds) * 1000;
+    const int waitMs = timeoutSeconds == kUseAckTimeout ? m_ackTimeoutMs.load() : int(timeoutSeconds) * 1000;
     ServerMsgPtr got;
     {
         std::unique_lock<std::mutex> lock(m_replyLock);

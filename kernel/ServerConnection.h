@@ -84,7 +84,7 @@ public:
     void SetAddress(std::string address) { m_address = std::move(address); }
     uint16_t GetPort() const { return m_port; }
     void SetPort(uint16_t port) { m_port = port; }
-    bool GetSendKeepAlive() const { return m_sendKeepAlive; }
+    bool GetSendKeepAlive() const { return m_sendKeepAlive.load(); }
     void SetSendKeepAlive(bool on) { m_sendKeepAlive = on; }
     uint16_t GetKeepAliveInterval() const { return m_keepAliveInterval; }
     void SetKeepAliveInterval(uint16_t seconds);
@@ -93,7 +93,7 @@ public:
     void CopySettings(const CServerConnection& other);
     // Replaces the effective intervals (tests); the second-based settings keep their values.
     void SetTimings(const ConnectionTimings& timings);
-    const ConnectionTimings& GetTimings() const { return m_timings; }
+    ConnectionTimings GetTimings() const;
 
     bool IsConnected() const { return m_connected; }
     bool IsConnecting() const { return m_disconnected; }
@@ -137,10 +137,13 @@ private:
     UiExecutor* m_executor = nullptr;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_disconnected{false};
-    bool m_sendKeepAlive = true;
+    // Read by the receive thread while the UI thread may change them.
+    std::atomic<bool> m_sendKeepAlive{true};
+    std::atomic<int> m_connectRetryMs{ConnectionTimings().connectRetryMs};
+    std::atomic<int> m_keepAliveMs{ConnectionTimings().keepAliveMs};
+    std::atomic<int> m_ackTimeoutMs{ConnectionTimings().ackTimeoutMs};
     uint16_t m_keepAliveInterval = 150;
     uint16_t m_ackTimeout = 15;
-    ConnectionTimings m_timings;
 
 protected:
     uint16_t m_port = kNoPort;

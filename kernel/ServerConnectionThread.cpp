@@ -154,7 +154,7 @@ bool CServerConnection::ConnectPhase()
             std::lock_guard<std::mutex> lock(m_sendLock);
             CloseSocketLocked();
         }
-        if (SleepOrStop(m_timings.connectRetryMs))
+        if (SleepOrStop(m_connectRetryMs.load()))
             return false;
     }
     return false;
@@ -167,7 +167,7 @@ bool CServerConnection::WaitPhase()
     const int fd = m_socket->GetSocket();
     while (!m_stop) {
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int rc = ::poll(p, 2, m_timings.keepAliveMs);
+        const int rc = ::poll(p, 2, m_keepAliveMs.load());
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
