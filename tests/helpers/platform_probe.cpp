@@ -1,9 +1,16 @@
 // A second process for the platform tests: reads and writes the registry, receives and
 // posts notices, holds instance locks and echoes its arguments, as told on its command
 // line. Names and data that may hold any byte are passed as hex.
+#include "platform/InstanceLock.h"
+#include "platform/NoticeBus.h"
 #include "platform/Registry.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -118,6 +125,68 @@ int RegWriteMany(char** a)
     return 0;
 }
 
+// notice-receive CLASS WINDOW READYFILE COUNT: registers the window, makes READYFILE,
+// then prints "message wParam lParam" for COUNT notices (gives up after 20 s).
+int NoticeReceive(char** a)
+{
+    NoticeReceiver receiver;
+    std::string error;
+    if (!receiver.Register(a[0], a[1], &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream(a[2]) << "ready";
+    int wanted = std::atoi(a[3]);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int got = 0; got < wanted && std::chrono::steady_clock::now() < until;) {
+        pollfd pfd{receiver.Fd(), POLLIN, 0};
+        ::poll(&pfd, 1, 100);
+        Notice n;
+        while (got < wanted && receiver.Receive(n)) {
+            std::printf("%u %u %d\n", n.message, n.wParam, n.lParam);
+            ++got;
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// notice-post CLASS WINDOW MESSAGE WPARAM LPARAM: exit 0 posted, 1 not found, 2 failed.
+int NoticePost(char** a)
+{
+    Notice n{static_cast<uint32_t>(std::strtoul(a[2], nullptr, 0)), static_cast<uint32_t>(std::strtoul(a[3], nullptr, 0)),
+             static_cast<int32_t>(std::strtol(a[4], nullptr, 0))};
+    return static_cast<int>(NoticeBus::PostTo(a[0], a[1], n));
+}
+
+// lock-hold NAME READYFILE: takes the lock, makes READYFILE and waits to be killed.
+int LockHold(char** a)
+{
+    InstanceLock lock;
+    if (lock.Acquire(a[0]) != InstanceLock::Result::Acquired)
+        return 1;
+    std::ofstream(a[1]) << "held";
+    for (int i = 0; i < 600; ++i)
+        ::sleep(1);
+    return 0;
+}
+
+// lock-try NAME: exit 0 acquired, 1 held elsewhere, 2 failed.
+int LockTry(char** a)
+{
+    InstanceLock lock;
+    return static_cast<int>(lock.Acquire(a[0]));
+}
+
+// argv-dump OUTFILE ARGS...: writes each argument followed by a NUL byte.
+int ArgvDump(char** a)
+{
+    std::ofstream out(a[0], std::ios::binary);
+    for (char** p = a + 1; *p; ++p)
+        out << *p << '\0';
+    return 0;
+}
+
 struct Command {
     const char* name;
     int args;
@@ -129,6 +198,11 @@ const Command kCommands[] = {
     {"reg-set", 5, RegSet},
     {"reg-enum", 2, RegEnum},
     {"reg-write-many", 3, RegWriteMany},
+    {"notice-receive", 4, NoticeReceive},
+    {"notice-post", 5, NoticePost},
+    {"lock-hold", 2, LockHold},
+    {"lock-try", 1, LockTry},
+    {"argv-dump", 1, ArgvDump},
 };
 
 } // namespace

@@ -1,0 +1,64 @@
+#include "platform/ModuleLoader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+
+ModuleLoader::~ModuleLoader()
+{
+    Unload();
+}
+
+bool ModuleLoader::IsValidName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+std::string ModuleLoader::Folder()
+{
+    if (const char* dir = std::getenv("TARN_MODULE_DIR"); dir && *dir)
+        return dir;
+    char exe[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "lib";
+    std::string path(exe, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/')) + "/../lib";
+}
+
+bool ModuleLoader::Load(const std::string& name, std::string* error)
+{
+    Unload();
+    if (!IsValidName(name)) {
+        if (error)
+            *error = "not a module name";
+        return false;
+    }
+    std::string path = Folder() + "/lib" + name + ".so";
+    // A full path, so the loader never searches elsewhere for it.
+    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle && error) {
+        const char* why = ::dlerror();
+        *error = why ? why : "cannot load " + path;
+    }
+    return m_handle != nullptr;
+}
+
+void* ModuleLoader::Symbol(const char* name) const
+{
+    return m_handle ? ::dlsym(m_handle, name) : nullptr;
+}
+
+void ModuleLoader::Unload()
+{
+    if (m_handle)
+        ::dlclose(m_handle);
+    m_handle = nullptr;
+}
+
+} // namespace platform

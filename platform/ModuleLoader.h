@@ -1,0 +1,33 @@
+// Loading a library by name at run time, in place of LoadLibrary + GetProcAddress: the
+// name "X" loads "lib" + X + ".so" from the module folder, $TARN_MODULE_DIR or else the
+// "lib" folder beside the install's program folder (<exe dir>/../lib). A name is never a
+// path: names holding '/', '\' or ".." are refused, so no outside text picks a file
+// elsewhere.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class ModuleLoader {
+public:
+    ModuleLoader() = default;
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    static bool IsValidName(const std::string& name);
+    static std::string Folder();
+
+    // Unloads what was loaded before. False with a reason in error when refused or failed.
+    bool Load(const std::string& name, std::string* error = nullptr);
+    bool IsLoaded() const { return m_handle != nullptr; }
+    // The exported symbol, or nullptr.
+    void* Symbol(const char* name) const;
+    void Unload();
+
+private:
+    void* m_handle = nullptr;
+};
+
+} // namespace platform
