@@ -6,9 +6,9 @@
 #include "infra/Trace.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <arpa/inet.h>
 #include <new>
 
 namespace {
@@ -18,8 +18,6 @@ void PutI32(char* at, int32_t value)
     for (int i = 0; i < 4; ++i)
         at[i] = char(uint32_t(value) >> (8 * i));
 }
-
-
 
 } // namespace
 

@@ -24,7 +24,6 @@ public:
     static size_t MaxCompressedSize(size_t n) { return n + n / 16 + 64 + 3; }
 
 private:
-    int m_state = 0;
     unsigned char* m_work = nullptr; // m_workMemory rounded up to 16 bytes
     std::unique_ptr<char[]> m_output;
     size_t m_outputCapacity = 0;

@@ -1,6 +1,9 @@
 // A table whose fields a message class declares at run time and reads and writes by
 // field name (the login, call, hang-up, dial-test and node-command messages). Every
-// typed accessor checks that the field has the accessor's type and exactly its width.
+// typed accessor checks that the field has the accessor's type and exactly its width,
+// so a getter never reads past its field: the one-byte accessors take bool and 8-bit
+// fields alike, the 32-bit integer ones also 32-bit time values; text goes only
+// through the text accessors and plain byte fields only through SetValue/GetField.
 #pragma once
 
 #include "kernel/BaseData.h"

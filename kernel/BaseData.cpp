@@ -65,12 +65,12 @@ bool CBaseData::AddField(const char* name, uint16_t size, int32_t type, bool key
 
 void CBaseData::ReshapeForNewField(uint16_t size, bool key)
 {
-    std::vector<uint8_t> rows(size_t(m_rowCount) * (m_rowLen + size), 0);
+    RowBuffer rows(size_t(m_rowCount) * (m_rowLen + size), 0);
     for (uint32_t r = 0; r < m_rowCount; ++r)
         std::memcpy(&rows[size_t(r) * (m_rowLen + size)], &m_rows[size_t(r) * m_rowLen], m_rowLen);
     m_rows.swap(rows);
     if (key) {
-        std::vector<uint8_t> keys(size_t(m_rowCount) * (m_keyLen + size), 0);
+        RowBuffer keys(size_t(m_rowCount) * (m_keyLen + size), 0);
         for (uint32_t r = 0; r < m_rowCount; ++r)
             if (m_keyLen)
                 std::memcpy(&keys[size_t(r) * (m_keyLen + size)], &m_savedKeys[size_t(r) * m_keyLen], m_keyLen);
@@ -461,8 +461,8 @@ int CBaseData::DeleteRowsByValue(const char* fieldName, const void* value, size_
 
 void CBaseData::RemoveAllRows()
 {
-    std::vector<uint8_t>().swap(m_rows);
-    std::vector<uint8_t>().swap(m_savedKeys);
+    RowBuffer().swap(m_rows);
+    RowBuffer().swap(m_savedKeys);
     m_rowCount = 0;
     m_cur = 0;
     SetEmptyFlags();

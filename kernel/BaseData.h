@@ -10,6 +10,8 @@
 // several blocks of the same name, which the receiver merges back in order.
 #pragma once
 
+#include "kernel/RowBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -262,8 +264,8 @@ private:
     void SetEmptyFlags() { m_bof = m_eof = true; }
     void ClearFlags() { m_bof = m_eof = false; }
 
-    std::vector<uint8_t> m_rows;
-    std::vector<uint8_t> m_savedKeys;
+    RowBuffer m_rows;
+    RowBuffer m_savedKeys;
     std::vector<uint8_t> m_block;
     std::vector<KeyInfo> m_keys;
     std::vector<FIELD_INFO> m_fields;

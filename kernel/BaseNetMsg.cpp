@@ -1,14 +1,21 @@
 #include "kernel/BaseNetMsg.h"
 
+#include "infra/MsgHeader.h"
+
 uint32_t CBaseNetMsg::ToBuffer()
 {
     FreeBuffer();
     uint32_t size = GetSize();
     if (size < kHeaderSize || size > uint32_t(INT32_MAX))
         return 0;
-    m_buffer.assign(size, 0);
-    ByteWriter header(m_buffer);
-    header.PatchU32(5, size); // Length
+    MSG_HEADER header;
+    header.Length = int32_t(size);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size);
+    ByteWriter out(bytes);
+    EncodeMsgHeader(header, out);
+    out.Fill(0, size - kHeaderSize);
+    m_buffer.swap(bytes);
     return size;
 }
 

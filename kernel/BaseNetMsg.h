@@ -11,7 +11,7 @@
 
 class CBaseNetMsg {
 public:
-    static constexpr uint32_t kHeaderSize = 30;
+    static constexpr uint32_t kHeaderSize = 30; // MSG_HEADER
 
     CBaseNetMsg() = default;
     virtual ~CBaseNetMsg() = default;

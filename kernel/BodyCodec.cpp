@@ -1,21 +1,16 @@
 #include "kernel/BodyCodec.h"
 
-#include <lzo/lzo1x.h>
+#include "infra/LzoCodec.h"
 
-#include <memory>
+#include <climits>
 #include <mutex>
 
 namespace {
 
+// A codec and the lock held around each of its calls (its output buffer is shared).
 struct SharedCodec {
     std::mutex lock;
-    std::unique_ptr<lzo_align_t[]> work;
-    SharedCodec()
-        : work(new lzo_align_t[(LZO1X_1_MEM_COMPRESS + sizeof(lzo_align_t) - 1) / sizeof(lzo_align_t)])
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { lzo_init(); });
-    }
+    CLzoCodec codec;
 };
 
 SharedCodec& Codec(BodyCodec which)
@@ -28,33 +23,26 @@ SharedCodec& Codec(BodyCodec which)
 
 bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, std::vector<uint8_t>& out)
 {
-    SharedCodec& codec = Codec(which);
-    size_t at = out.size();
-    out.resize(at + n + n / 64 + 19);
-    lzo_uint produced = 0;
-    int rc;
-    {
-        std::lock_guard<std::mutex> hold(codec.lock);
-        rc = lzo1x_1_compress(in, n, out.data() + at, &produced, codec.work.get());
-    }
-    if (rc != LZO_E_OK) {
-        out.resize(at);
+    if (n > size_t(UINT_MAX))
         return false;
-    }
-    out.resize(at + produced);
+    SharedCodec& shared = Codec(which);
+    std::lock_guard<std::mutex> hold(shared.lock);
+    int produced = 0;
+    const char* packed = shared.codec.Compress(in, unsigned(n), &produced);
+    if (!packed)
+        return false;
+    // The codec's buffer is valid only until its next use: copied out under the lock.
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(packed), reinterpret_cast<const uint8_t*>(packed) + produced);
     return true;
 }
 
 bool DecompressBody(BodyCodec which, const uint8_t* in, size_t n, uint8_t* out, size_t expected)
 {
-    SharedCodec& codec = Codec(which);
-    lzo_uint produced = expected;
-    int rc;
-    {
-        std::lock_guard<std::mutex> hold(codec.lock);
-        rc = lzo1x_decompress_safe(in, n, out, &produced, nullptr);
-    }
-    return rc == LZO_E_OK && produced == expected;
+    if (n > size_t(INT_MAX) || expected > size_t(INT_MAX))
+        return false;
+    SharedCodec& shared = Codec(which);
+    std::lock_guard<std::mutex> hold(shared.lock);
+    return shared.codec.Decompress(in, int(n), reinterpret_cast<char*>(out), int(expected)) != nullptr;
 }
 
 bool PlausibleExpansion(size_t compressed, size_t expected)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "infra/ByteIO.h"
+#include "infra/MsgHeader.h"
 #include "kernel/BaseData.h"
 
 #include <cstdint>
@@ -43,15 +44,7 @@ struct DB_MSG_HEADER {
     static constexpr uint32_t kMarker = 0x4485BB95;
     static constexpr uint8_t kMsgDb = 18;
     static constexpr int32_t kMoreInfoTables = 65;
-    uint8_t msg_id = kMsgDb;
-    int32_t code = 0;
-    int32_t Length = 0;
-    int32_t lOriginUnCompressedSize = 0;
-    int32_t MoreInfo = kMoreInfoTables;
-    int32_t lRemoteUniqueID = 0;
-    int32_t lOldCallID = 0;
-    int32_t lCallID = 0;
-    uint8_t AckNumber = 0;
+    MSG_HEADER msg{kMsgDb, 0, 0, 0, kMoreInfoTables, 0, 0, 0, 0};
     uint32_t marker = kMarker;
     int32_t relationCount = 0;
     int16_t tableCount = 0;

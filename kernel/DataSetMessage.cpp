@@ -8,21 +8,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <map>
 
 // ---------------------------------------------------------------- wire records
 
 void DB_MSG_HEADER::Encode(ByteWriter& out) const
 {
-    out.U8(msg_id);
-    out.I32(code);
-    out.I32(Length);
-    out.I32(lOriginUnCompressedSize);
-    out.I32(MoreInfo);
-    out.I32(lRemoteUniqueID);
-    out.I32(lOldCallID);
-    out.I32(lCallID);
-    out.U8(AckNumber);
+    EncodeMsgHeader(msg, out);
     out.U32(marker);
     out.I32(relationCount);
     out.I16(tableCount);
@@ -31,15 +24,8 @@ void DB_MSG_HEADER::Encode(ByteWriter& out) const
 
 bool DB_MSG_HEADER::Decode(ByteReader& in)
 {
-    in.U8(msg_id);
-    in.I32(code);
-    in.I32(Length);
-    in.I32(lOriginUnCompressedSize);
-    in.I32(MoreInfo);
-    in.I32(lRemoteUniqueID);
-    in.I32(lOldCallID);
-    in.I32(lCallID);
-    in.U8(AckNumber);
+    if (!DecodeMsgHeader(in, msg))
+        return false;
     in.U32(marker);
     in.I32(relationCount);
     in.I16(tableCount);
@@ -128,7 +114,7 @@ std::vector<uint8_t>* CDataSet::BuildMessage(int16_t action, bool compress, bool
     plain.reserve(size_t(total));
     ByteWriter out(plain);
     DB_MSG_HEADER h;
-    h.Length = h.lOriginUnCompressedSize = int32_t(total);
+    h.msg.Length = h.msg.lOriginUnCompressedSize = int32_t(total);
     h.relationCount = relations ? int32_t(m_relations.size()) : 0;
     h.tableCount = int16_t(blocks);
     h.action = action;
@@ -149,7 +135,7 @@ std::vector<uint8_t>* CDataSet::BuildMessage(int16_t action, bool compress, bool
         // body that happens to be exactly as long as the plain one must go plain.
         if (packed.size() - DB_MSG_HEADER::kSize != bodySize) {
             ByteWriter patch(packed);
-            patch.PatchU32(5, uint32_t(packed.size())); // Length
+            patch.PatchU32(MSG_LENGTH_OFFSET, uint32_t(packed.size()));
             plain.swap(packed);
         }
     }
@@ -186,25 +172,24 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
     DB_MSG_HEADER h;
     if (!h.Decode(in))
         return Refuse("shorter than its header");
-    if (h.Length < int32_t(DB_MSG_HEADER::kSize) || size_t(h.Length) > size)
+    if (h.msg.Length < int32_t(DB_MSG_HEADER::kSize) || size_t(h.msg.Length) > size)
         return Refuse("stated length does not match the bytes received");
     if (h.tableCount < 0 || h.relationCount < 0)
         return Refuse("negative count");
 
     const uint8_t* body = message + DB_MSG_HEADER::kSize;
-    size_t bodySize = size_t(h.Length) - DB_MSG_HEADER::kSize;
-    std::vector<uint8_t> expanded;
-    if (h.lOriginUnCompressedSize != 0 && h.lOriginUnCompressedSize != h.Length) {
-        if (h.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
+    size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
+    std::unique_ptr<RawBytes> expanded;
+    if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
+        if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
             return Refuse("uncompressed size below the header size");
-        size_t plain = size_t(h.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
+        size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
-        expanded.resize(std::max<size_t>(plain, 1));
-        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain))
+        expanded = std::make_unique<RawBytes>(plain);
+        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain))
             return Refuse("body does not decompress to its stated size");
-        expanded.resize(plain);
-        body = expanded.data();
+        body = expanded->data();
         bodySize = plain;
     }
 
@@ -219,8 +204,19 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
             return Refuse("table count larger than the blocks present");
         if (bh.Length < int32_t(tableblock::kHeaderSize) || size_t(bh.Length) > bodySize - at)
             return Refuse("block length runs past the message");
-        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF),
-                         uint64_t(bh.rowCount) * bh.rowLength, uint64_t(bh.rowCount) * bh.keyRowLength});
+        // Room is taken only for rows the block can actually hold (its parse checks the rest).
+        uint64_t rowBytes = uint64_t(bh.rowCount) * bh.rowLength;
+        uint64_t keyBytes = uint64_t(bh.rowCount) * bh.keyRowLength;
+        uint64_t room = size_t(bh.Length) - tableblock::kHeaderSize;
+        if (bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length) {
+            uint64_t plain = bh.lOriginUnCompressedSize > int32_t(tableblock::kHeaderSize)
+                                 ? uint64_t(bh.lOriginUnCompressedSize) - tableblock::kHeaderSize
+                                 : 0;
+            room = PlausibleExpansion(size_t(room), size_t(plain)) ? plain : 0;
+        }
+        if (rowBytes + keyBytes > room)
+            rowBytes = keyBytes = 0;
+        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes});
         blocks.Seek(at + size_t(bh.Length));
     }
     size_t end = blocks.pos();

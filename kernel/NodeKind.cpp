@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "infra/ByteIO.h"
 #include "infra/Trace.h"
+#include "kernel/DataSet.h"
 #include "kernel/TableCatalogue.h"
 
 namespace {
@@ -173,6 +175,8 @@ bool BuildNumberHas(const uint8_t* record, std::string_view code)
 
 uint64_t NodeTypeOfRecord(const uint8_t* record)
 {
+    if (!record)
+        return 0;
     int64_t type = 0;
     ByteReader(record + tables::NodeBase::NodeTypeMask.offset, tables::NodeBase::NodeTypeMask.size).I64(type);
     return uint64_t(type);
@@ -279,4 +283,111 @@ int GetNodeImageIndex(uint32_t low, uint32_t high)
     if (!k)
         return -1;
     return (kind & NODE_KIND_FOLDER) ? k->folderImage : k->image;
+}
+
+// ---- kinds refined from a server's cached tables ----
+
+namespace {
+
+// A cached table whose rows are read at the catalogue's offsets up to `end`; a kernel
+// that sent a shorter row is not read by offset.
+CBaseData* CachedTable(CDataSet* cache, int16_t id, uint32_t end)
+{
+    CBaseData* table = cache ? cache->GetTable(id) : nullptr;
+    return table && table->GetRowLength() >= end ? table : nullptr;
+}
+
+// Text of a fixed text field of a row, bounded by the field.
+template <class Field> std::string TextOf(const uint8_t* row, const Field& field)
+{
+    const char* text = reinterpret_cast<const char*>(row + field.offset);
+    return std::string(text, strnlen(text, field.size));
+}
+
+template <class Field> int32_t Int32Of(const uint8_t* row, const Field& field)
+{
+    int32_t v = 0;
+    ByteReader(row + field.offset, field.size).I32(v);
+    return v;
+}
+
+// The board type of the node's hardware record: the RPXHWGeneral record whose saved
+// HWUniqueID is the MACAddress of the node's cached NodeBase record. False when the
+// server has no such table or record.
+bool FindBoardType(CDataSet* cache, const uint8_t* record, int& boardType)
+{
+    using Node = tables::NodeBase;
+    using Hw = tables::RPXHWGeneral;
+    CBaseData* hardware = CachedTable(cache, Hw::kId, Hw::BoardType.offset + Hw::BoardType.size);
+    if (!hardware)
+        return false;
+    std::string mac;
+    if (CBaseData* nodes = CachedTable(cache, Node::kId, Node::kRowBytes)) {
+        uint8_t key[Node::Number.size] = {};
+        std::memcpy(key, record + Node::Number.offset, Node::Number.size - 1u);
+        int64_t index = nodes->FindRowIndexByKeyValue(nodes->GetKeyIndex(Node::Number.name), key, sizeof key);
+        if (index >= 0)
+            mac = TextOf(nodes->GetRow(uint32_t(index)), Node::MACAddress);
+    }
+    int keyIndex = hardware->GetKeyIndex(Hw::HWUniqueID.name);
+    int64_t index = hardware->FindRowIndexByKeyValue(keyIndex, mac.c_str(), mac.size() + 1u);
+    if (index < 0)
+        return false;
+    hardware->Move(uint32_t(index));  // the record found becomes the table's current one
+    int16_t board = 0;
+    ByteReader(hardware->GetRow(uint32_t(index)) + Hw::BoardType.offset, Hw::BoardType.size).I16(board);
+    boardType = board;
+    return true;
+}
+
+// The cached NodeBase record whose UniqueID is the node's ParentUniqueID, the last one
+// when several have it; null for a negative ParentUniqueID.
+const uint8_t* FindParent(CDataSet* cache, const uint8_t* record)
+{
+    using Node = tables::NodeBase;
+    int32_t parent = Int32Of(record, Node::ParentUniqueID);
+    CBaseData* nodes = parent >= 0 ? CachedTable(cache, Node::kId, Node::kRowBytes) : nullptr;
+    if (!nodes)
+        return nullptr;
+    for (uint32_t r = nodes->GetRowCount(); r-- > 0;)
+        if (Int32Of(nodes->GetRow(r), Node::UniqueID) == parent)
+            return nodes->GetRow(r);
+    return nullptr;
+}
+
+}  // namespace
+
+uint64_t GetNodeKindMask(const uint8_t* record, CDataSet* cache)
+{
+    if (!record)
+        return 0;
+    uint64_t type = NodeTypeOfRecord(record);
+    uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), record);
+    if (kind == NODE_KIND_DESKTOP || kind == NODE_KIND_KIVO || kind == NODE_KIND_CORSA) {
+        int boardType = 0;
+        if (FindBoardType(cache, record, boardType))
+            kind = RefineKindByBoardType(kind, boardType, record);
+    } else if (kind == NODE_KIND_ZRB_SERVICE) {
+        kind = RefineZrbServiceKind(kind, FindParent(cache, record));
+    }
+    return kind;
+}
+
+uint64_t GetNodeKindMaskEx(const uint8_t* record, CDataSet* cache, bool templates)
+{
+    if (templates && record && TextOf(record, tables::NodeBase::Description) == "Template")
+        return (NodeTypeOfRecord(record) & HiddenTemplateTypes) ? 0 : NODE_KIND_TEMPLATE;
+    return GetNodeKindMask(record, cache);
+}
+
+uint64_t GetNodeKindMaskByKey(CDataSet* cache, const char* key)
+{
+    using Node = tables::NodeBase;
+    CBaseData* nodes = key ? CachedTable(cache, Node::kId, Node::kRowBytes) : nullptr;
+    if (!nodes)
+        return 0;
+    char keyRow[Node::Number.size] = {};
+    std::strncpy(keyRow, key, sizeof keyRow - 1);
+    int64_t index = nodes->FindRowIndexByKeyValue(nodes->GetKeyIndex(Node::Number.name), keyRow, sizeof keyRow);
+    return index < 0 ? 0 : GetNodeKindMask(nodes->GetRow(uint32_t(index)), cache);
 }

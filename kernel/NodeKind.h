@@ -115,7 +115,8 @@ std::span<const NodeKindInfo> NodeKindTable();
 // The row of a whole 64-bit kind (without the folder bit); null when unknown.
 const NodeKindInfo* FindNodeKind(uint64_t kind);
 
-// The NodeTypeMask field of a node record.
+// The NodeTypeMask field of a node record (0 for none). Functions given a null record
+// where they need one answer 0.
 uint64_t NodeTypeOfRecord(const uint8_t* record);
 
 // The kernel name of a single known type bit; null for anything else. Constant text.

@@ -4,25 +4,33 @@
 // whole and the table keeps what it had.
 #include "kernel/TableBlock.h"
 
+#include "infra/MsgHeader.h"
 #include "infra/Trace.h"
 #include "kernel/BaseData.h"
 #include "kernel/BodyCodec.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace tableblock;
 
 // ---------------------------------------------------------------- wire records
 
+// The message header part, with the fields the builder leaves as 0x01 bytes.
 void TABLE_BLOCK_HEADER::Encode(ByteWriter& out) const
 {
-    out.U8(msg_id);
-    out.Fill(kUnwritten, 4); // code
-    out.I32(Length);
-    out.I32(lOriginUnCompressedSize);
-    out.I32(MoreInfo);
-    out.Fill(kUnwritten, 4 + 4 + 4 + 1 + 8); // lRemoteUniqueID, lOldCallID, lCallID, AckNumber, reserved
+    const int32_t unwritten = 0x01010101;
+    MSG_HEADER m;
+    m.msg_id = msg_id;
+    m.code = unwritten;
+    m.Length = Length;
+    m.lOriginUnCompressedSize = lOriginUnCompressedSize;
+    m.MoreInfo = MoreInfo;
+    m.lRemoteUniqueID = m.lOldCallID = m.lCallID = unwritten;
+    m.AckNumber = kUnwritten;
+    EncodeMsgHeader(m, out);
+    out.Fill(kUnwritten, 8); // reserved
     out.I32(tableId);
     out.U8(schema);
     out.U32(rowLength);
@@ -37,12 +45,14 @@ void TABLE_BLOCK_HEADER::Encode(ByteWriter& out) const
 
 bool TABLE_BLOCK_HEADER::Decode(ByteReader& in)
 {
-    in.U8(msg_id);
-    in.Skip(4);
-    in.I32(Length);
-    in.I32(lOriginUnCompressedSize);
-    in.I32(MoreInfo);
-    in.Skip(4 + 4 + 4 + 1 + 8);
+    MSG_HEADER m;
+    if (!DecodeMsgHeader(in, m))
+        return false;
+    msg_id = m.msg_id;
+    Length = m.Length;
+    lOriginUnCompressedSize = m.lOriginUnCompressedSize;
+    MoreInfo = m.MoreInfo;
+    in.Skip(8);
     in.I32(tableId);
     in.U8(schema);
     in.U32(rowLength);
@@ -153,8 +163,14 @@ const std::vector<uint8_t>* CBaseData::BuildBlock(int16_t action, bool variant, 
         dbg_Message(DBG_DBOUT, 1, "CBaseData::BuildBlock: compression of table %s failed\n", GetName());
         return nullptr;
     }
+    // A block counts as compressed only when its two sizes differ: a compressed body
+    // exactly as long as the plain one must go plain.
+    if (packed.size() == plain.size()) {
+        m_block.swap(plain);
+        return &m_block;
+    }
     ByteWriter patch(packed);
-    patch.PatchU32(5, uint32_t(packed.size())); // Length; lOriginUnCompressedSize keeps the plain size
+    patch.PatchU32(MSG_LENGTH_OFFSET, uint32_t(packed.size())); // Length; lOriginUnCompressedSize keeps the plain size
     m_block.swap(packed);
     return &m_block;
 }
@@ -212,18 +228,17 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
     // The body, expanded when it travels compressed.
     const uint8_t* body = block + kHeaderSize;
     size_t bodySize = size_t(h.Length) - kHeaderSize;
-    std::vector<uint8_t> expanded;
+    std::unique_ptr<RawBytes> expanded;
     if (h.lOriginUnCompressedSize != 0 && h.lOriginUnCompressedSize != h.Length) {
         if (h.lOriginUnCompressedSize < int32_t(kHeaderSize))
             return Refuse("uncompressed size below the header size", h.name);
         size_t plain = size_t(h.lOriginUnCompressedSize) - kHeaderSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body", h.name);
-        expanded.resize(std::max<size_t>(plain, 1));
-        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded.data(), plain))
+        expanded = std::make_unique<RawBytes>(plain);
+        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain))
             return Refuse("body does not decompress to its stated size", h.name);
-        expanded.resize(plain);
-        body = expanded.data();
+        body = expanded->data();
         bodySize = plain;
     }
 

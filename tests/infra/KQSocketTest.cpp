@@ -1,7 +1,9 @@
 #include "infra/KQSocket.h"
 #include "infra/LzoCodec.h"
 #include "infra/MsgHeader.h"
+#include "infra/Trace.h"
 #include "infra/UiExecutor.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -452,4 +454,40 @@ TEST(KQSocketDatagram, FramesMessagesAcrossDatagrams)
     int32_t length = 0;
     EXPECT_EQ(b.ReceiveFrom(&length), nullptr);
     EXPECT_EQ(length, -1);
+}
+
+TEST_F(SocketTest, TracesTrafficAndFramingErrorsInItsModule)
+{
+    corvane::test::ScopedEnv output("TARN_DEBUG_OUTPUT", "1");
+    dbg_SetModuleLevel("Network", 8);
+    m_client->SetDbgId(DBG_NETWORK);
+    const int s = m_client->GetSocket();
+    auto has = [](const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; };
+
+    testing::internal::CaptureStderr();
+    const char tiny[3] = {1, 2, 3}; // shorter than a length field: nothing is read past it
+    m_client->Send(tiny, 3);
+    auto m = Message(10, 1);
+    WriteAll(m_peer, m.data(), m.size());
+    int32_t length = 0;
+    auto got = ReceiveWhole(length);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(out, "Send message 3 and header 0\n"));
+    EXPECT_TRUE(has(out, "Tx 3 bytes in socket " + std::to_string(s) + "\n"));
+    EXPECT_TRUE(has(out, "Rx 40 bytes in socket " + std::to_string(s) + "\n"));
+    EXPECT_TRUE(has(out, "Rx MSG_HEADER in socket " + std::to_string(s) + ":\n"));
+    EXPECT_TRUE(has(out, "    msg_id\t= 1\n"));
+    EXPECT_TRUE(has(out, "    Length = 40\n"));
+    EXPECT_TRUE(has(out, "    AckNumber = 3\n"));
+    EXPECT_FALSE(has(out, "Tx MSG_HEADER")); // 3 bytes hold no header
+
+    testing::internal::CaptureStderr();
+    auto bad = RawHeader(12);
+    WriteAll(m_peer, bad.data(), bad.size());
+    got = ReceiveWhole(length);
+    out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(length, -1);
+    EXPECT_TRUE(has(out, "Can't read message header. Invalid message on socket " + std::to_string(s) +
+                             " is not dispatched\n"));
+    dbg_SetModuleLevel("Network", 0);
 }

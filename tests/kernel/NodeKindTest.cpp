@@ -367,3 +367,10 @@ TEST(NodeKind, ZrbServiceRefinedByItsParentBridge)
     parent.SetBuildNumber("ZRB-B");
     EXPECT_EQ(RefineZrbServiceKind(NODE_KIND_MCU_SERVICE, parent.data()), NODE_KIND_MCU_SERVICE);
 }
+
+TEST(NodeKind, NullRecordHasNoKind)
+{
+    EXPECT_EQ(NodeTypeOfRecord(nullptr), 0u);
+    EXPECT_EQ(GetNodeKindMask(nullptr, nullptr), 0u);
+    EXPECT_EQ(GetNodeKindMaskEx(nullptr, nullptr, true), 0u);
+}

@@ -1,0 +1,89 @@
+// CLzoCodec against the LZO library called directly on the same buffers. The codec's
+// cost over raw liblzo is its bookkeeping (reused output buffer, exact-length check).
+#include "infra/LzoCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lzo/lzo1x.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Alternating 4 KiB blocks of text-like and random bytes.
+std::vector<char> MixedBody(size_t n)
+{
+    static const char kWords[] = "NodeBase Gateway Zone Bandwidth 10.1.2.3 Alias=Room E164=4711 ";
+    std::mt19937 rng(42);
+    std::vector<char> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (i / 4096) % 2 ? char(rng()) : kWords[(i * 7 + i / 13) % (sizeof kWords - 1)];
+    return v;
+}
+
+struct Raw {
+    Raw() : work(LZO1X_1_MEM_COMPRESS) { lzo_init(); }
+    std::vector<unsigned char> work;
+};
+
+void BM_CodecCompress(benchmark::State& state)
+{
+    const auto body = MixedBody(size_t(state.range(0)));
+    CLzoCodec codec;
+    for (auto _ : state) {
+        int length = 0;
+        benchmark::DoNotOptimize(codec.Compress(body.data(), unsigned(body.size()), &length));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+void BM_RawLzoCompress(benchmark::State& state)
+{
+    const auto body = MixedBody(size_t(state.range(0)));
+    Raw raw;
+    std::vector<unsigned char> out(CLzoCodec::MaxCompressedSize(body.size()));
+    for (auto _ : state) {
+        lzo_uint length = 0;
+        lzo1x_1_compress(reinterpret_cast<const unsigned char*>(body.data()), body.size(), out.data(), &length,
+                         raw.work.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+void BM_CodecDecompress(benchmark::State& state)
+{
+    const auto body = MixedBody(size_t(state.range(0)));
+    CLzoCodec codec;
+    int length = 0;
+    const char* packed = codec.Compress(body.data(), unsigned(body.size()), &length);
+    const std::vector<char> stream(packed, packed + length);
+    std::vector<char> out(body.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.Decompress(stream.data(), int(stream.size()), out.data(), int(out.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+void BM_RawLzoDecompress(benchmark::State& state)
+{
+    const auto body = MixedBody(size_t(state.range(0)));
+    CLzoCodec codec;
+    int length = 0;
+    const char* packed = codec.Compress(body.data(), unsigned(body.size()), &length);
+    const std::vector<char> stream(packed, packed + length);
+    std::vector<char> out(body.size());
+    for (auto _ : state) {
+        lzo_uint produced = out.size();
+        lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
+                              reinterpret_cast<unsigned char*>(out.data()), &produced, nullptr);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_CodecCompress)->Arg(64 << 10)->Arg(4 << 20);
+BENCHMARK(BM_RawLzoCompress)->Arg(64 << 10)->Arg(4 << 20);
+BENCHMARK(BM_CodecDecompress)->Arg(64 << 10)->Arg(4 << 20);
+BENCHMARK(BM_RawLzoDecompress)->Arg(64 << 10)->Arg(4 << 20);

@@ -1,0 +1,35 @@
+// The dialog templates of the program, found by id. One file of templates per part of
+// the program under res/dialogs/; a new part adds its file and one line below.
+#include "ui/DialogTemplate.h"
+
+#include <algorithm>
+
+namespace {
+
+using K = CtrlKind;
+
+const std::vector<DialogTemplate>& AllTemplates()
+{
+    static const std::vector<DialogTemplate> all = [] {
+        std::vector<DialogTemplate> v;
+        const std::vector<DialogTemplate> parts[] = {
+            {
+#include "res/dialogs/KernelLink.inc"
+            },
+        };
+        for (const auto& part : parts)
+            v.insert(v.end(), part.begin(), part.end());
+        std::stable_sort(v.begin(), v.end(), [](const DialogTemplate& a, const DialogTemplate& b) { return a.id < b.id; });
+        return v;
+    }();
+    return all;
+}
+
+} // namespace
+
+const DialogTemplate* FindDialogTemplate(int32_t id)
+{
+    const auto& v = AllTemplates();
+    auto it = std::lower_bound(v.begin(), v.end(), id, [](const DialogTemplate& t, int32_t key) { return t.id < key; });
+    return it != v.end() && it->id == id ? &*it : nullptr;
+}

@@ -1,0 +1,84 @@
+#include "res/StringTable.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// One table per part of the program; a new part adds its file and one line below.
+const StringEntry kFramework[] = {
+#include "res/strings/Framework.inc"
+};
+const StringEntry kKernelLink[] = {
+#include "res/strings/KernelLink.inc"
+};
+const StringEntry kSharedControls[] = {
+#include "res/strings/SharedControls.inc"
+};
+
+const std::span<const StringEntry> kTables[] = {
+    kFramework,
+    kKernelLink,
+    kSharedControls,
+};
+
+// Sorted by id once, on first use.
+const std::vector<StringEntry>& Sorted()
+{
+    static const std::vector<StringEntry> sorted = [] {
+        std::vector<StringEntry> all = AllResStrings();
+        std::stable_sort(all.begin(), all.end(), [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+        return all;
+    }();
+    return sorted;
+}
+
+} // namespace
+
+std::vector<StringEntry> AllResStrings()
+{
+    std::vector<StringEntry> all;
+    for (const auto& table : kTables)
+        all.insert(all.end(), table.begin(), table.end());
+    return all;
+}
+
+bool LoadResString(uint32_t id, std::string& out)
+{
+    const auto& v = Sorted();
+    auto it = std::lower_bound(v.begin(), v.end(), id, [](const StringEntry& e, uint32_t key) { return e.id < key; });
+    if (it == v.end() || it->id != id)
+        return false;
+    out = it->text;
+    return true;
+}
+
+std::string LoadResString(uint32_t id)
+{
+    std::string s;
+    LoadResString(id, s);
+    return s;
+}
+
+std::string FormatPlaceholders(const std::string& text, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t n = static_cast<size_t>(text[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string FormatResString(uint32_t id, const std::vector<std::string>& args)
+{
+    return FormatPlaceholders(LoadResString(id), args);
+}

@@ -1,0 +1,112 @@
+// The wx edges of the dialog layer: dialog units, the code page at the widget edge,
+// modeless dialogs, and the UI executor on the application's event loop.
+#include "ui/Dialog.h"
+#include "ui/wx/DialogMirror.h"
+#include "ui/wx/WxDialogHost.h"
+#include "ui/wx/WxUiServices.h"
+
+#include "WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+namespace {
+
+const DialogTemplate kPlaced{907, "Placed", 200, 100,
+                             {{30, CtrlKind::Edit, "", CS_NONE, {10, 20, 80, 12}},
+                              {1, CtrlKind::PushButton, "OK", CS_DEFAULT, {140, 80, 50, 14}}}};
+
+class HostAndEdgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartWx());
+        SetDialogHost(&host);
+    }
+    void TearDown() override { SetDialogHost(nullptr); }
+    WxDialogHost host;
+};
+
+TEST_F(HostAndEdgeTest, ModelessDialogHonoursDialogUnitsAndTheCodePage)
+{
+    CDialog dlg(&kPlaced);
+    ASSERT_TRUE(dlg.Create());
+    wxDialog* window = host.WindowOf(dlg);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    DialogMirror* mirror = host.MirrorOf(dlg);
+    wxWindow* edit = mirror->FindWidget(30);
+    EXPECT_EQ(edit->GetPosition(), window->ConvertDialogToPixels(wxPoint(10, 20)));
+    EXPECT_EQ(edit->GetSize(), window->ConvertDialogToPixels(wxSize(80, 12)));
+
+    // The euro sign has a byte in the code page; the omega has none and is refused.
+    TypeInto(edit, wxString::FromUTF8("a\xE2\x82\xAC\xCE\xA9" "b"));
+    EXPECT_EQ(dlg.GetDlgItemText(30), "a\x80" "b");
+    EXPECT_EQ(static_cast<wxTextCtrl*>(edit)->GetValue(), wxString::FromUTF8("a\xE2\x82\xAC" "b"));
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(host.WindowOf(dlg), nullptr);
+}
+
+TEST_F(HostAndEdgeTest, ExecutorRunsPostedTasksOnTheEventLoop)
+{
+    WxUiExecutor executor;
+    int ran = 0;
+    wxEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    executor.Post([&] { ++ran; });
+    executor.Post([&] {
+        ++ran;
+        loop.Exit();
+    });
+    wxTimer guard; // never hang the test
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    guard.StartOnce(5000);
+    loop.Run();
+    EXPECT_EQ(ran, 2);
+}
+
+} // namespace
+
+#include <wx/checkbox.h>
+
+namespace {
+
+TEST_F(HostAndEdgeTest, MessageBoxShowsTheButtonsOfItsTypeAndReturnsThePressedOne)
+{
+    WxMessageBox box;
+    MessageBoxRequest request = MakeMessageBoxRequest("Apply the changes?", MB_YESNOCANCEL | MB_DEFBUTTON2);
+    request.showCheckBox = true;
+    request.checkBoxText = "Do not show this message next time";
+    std::vector<wxString> labels;
+    wxTheApp->CallAfter([&] {
+        wxDialog* shown = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
+                shown = d;
+        ASSERT_NE(shown, nullptr);
+        wxButton* no = nullptr;
+        for (wxWindow* child : shown->GetChildren()) {
+            if (auto* b = dynamic_cast<wxButton*>(child)) {
+                labels.push_back(b->GetLabel());
+                if (b->GetId() == wxID_NO)
+                    no = b;
+            }
+            if (auto* c = dynamic_cast<wxCheckBox*>(child))
+                c->SetValue(true);
+        }
+        ASSERT_NE(no, nullptr);
+        Press(no);
+    });
+    bool checked = false;
+    EXPECT_EQ(box.Show(request, checked), IDNO);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(labels, (std::vector<wxString>{"&Yes", "&No", "Cancel"}));
+}
+
+} // namespace

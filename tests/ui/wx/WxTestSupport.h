@@ -1,0 +1,37 @@
+// Starts wx once per test process (no main window) and injects user input the way the
+// toolkit delivers it to a widget's handlers.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/init.h>
+
+inline bool StartWx()
+{
+    static const bool ok = [] {
+        static int argc = 1;
+        static char name[] = "test_ui_wx";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp());
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return ok;
+}
+
+inline void TypeInto(wxWindow* w, const wxString& text)
+{
+    for (wxChar c : text) {
+        wxKeyEvent e(wxEVT_CHAR);
+        e.m_keyCode = c == '\b' ? WXK_BACK : static_cast<int>(c);
+        e.m_uniChar = c;
+        e.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(e);
+    }
+}
+
+inline void Press(wxWindow* button)
+{
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+}

@@ -1,0 +1,35 @@
+// The basic controls: labels, buttons and edits, as thin typed views of a ControlState.
+#pragma once
+
+#include "ui/Wnd.h"
+
+class CStatic : public CWnd {};
+
+class CButton : public CWnd {
+public:
+    int32_t GetCheck() const { return m_hWnd ? m_hWnd->check : BST_UNCHECKED; }
+    // 0, 1 or 2; 2 only for a three-state box (others take it as checked).
+    void SetCheck(int32_t check);
+};
+
+class CEdit : public CWnd {
+public:
+    void LimitText(uint32_t max = 0);
+    void SetLimitText(uint32_t max) { LimitText(max); }
+    uint32_t GetLimitText() const { return m_hWnd ? m_hWnd->limit : 0; }
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+    void SetSel(int32_t start, int32_t end);
+    void GetSel(int32_t& start, int32_t& end) const;
+    // Replaces the selection (the text limit applies, as to typing).
+    void ReplaceSel(const std::string& text);
+    void Clear() { ReplaceSel(std::string()); }
+
+    // The edit's own handling of typed characters, keys and paste.
+    void OnChar(uint32_t ch) override;
+    void OnKeyDown(uint32_t key, bool shift) override;
+    void OnPaste() override;
+
+protected:
+    // Inserts over the selection what the limit allows; FALSE when nothing could go in.
+    bool InsertText(const std::string& text);
+};

@@ -1,0 +1,83 @@
+// Dialog templates as data: what a dialog resource holds, without pixel geometry.
+// The wx mirror lays controls out from this; the headless dialog creates its control
+// states from it. Templates themselves live in res/ and are found by id.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+enum class CtrlKind : uint8_t {
+    Static,     // a label
+    GroupBox,   // frames the controls that follow it up to the next group box
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Edit,
+    ComboBox,   // drop-down with an edit part unless CS_DROPLIST
+    ListBox,
+    Spin,       // up-down buttons; with CS_AUTOBUDDY its buddy is the control before it
+    Slider,
+    DateTime,
+    ListCtrl,
+    TreeCtrl,
+    Progress,
+};
+
+// Style bits of a control; one set for every kind, each meaningful for some kinds.
+enum CtrlStyle : uint32_t {
+    CS_NONE = 0,
+    CS_GROUP = 1u << 0,      // starts a group (radio groups, tab groups)
+    CS_TABSTOP = 1u << 1,
+    CS_SORT = 1u << 2,       // list and combo: sorted insert
+    CS_3STATE = 1u << 3,     // check box with the indeterminate state
+    CS_READONLY = 1u << 4,
+    CS_PASSWORD = 1u << 5,
+    CS_DEFAULT = 1u << 6,    // the default push button
+    CS_DROPLIST = 1u << 7,   // combo without an edit part
+    CS_MULTILINE = 1u << 8,
+    CS_NUMBER = 1u << 9,     // edit: digits only
+    CS_DISABLED = 1u << 10,
+    CS_HIDDEN = 1u << 11,
+    CS_MULTISEL = 1u << 12,  // list box with several selected entries
+    CS_AUTOBUDDY = 1u << 13, // spin: the previous control is its buddy
+    CS_SETBUDDYINT = 1u << 14, // spin: the buddy shows the position
+    CS_TIMEFORMAT = 1u << 15,  // date-time: a time picker
+    CS_VERTICAL = 1u << 16,    // slider
+    CS_SIMPLE = 1u << 17,      // combo with a list always shown
+    CS_AUTO = 1u << 18,        // check and radio buttons that toggle themselves
+    CS_UPPERCASE = 1u << 19,
+};
+
+// A rectangle in dialog units; all zero when the resource gives none.
+struct DlgRect {
+    int16_t x = 0, y = 0, cx = 0, cy = 0;
+    bool IsEmpty() const { return cx == 0 && cy == 0; }
+};
+
+struct ControlTemplate {
+    int32_t id = -1; // -1 for a static that code never addresses
+    CtrlKind kind = CtrlKind::Static;
+    std::string label;
+    uint32_t style = CS_NONE;
+    DlgRect rect{};
+};
+
+struct DialogTemplate {
+    int32_t id = 0;
+    std::string caption;
+    int16_t cx = 0, cy = 0; // dialog size in dialog units, 0 when not given
+    std::vector<ControlTemplate> controls; // in dialog order (tab and z-order)
+
+    const ControlTemplate* Find(int32_t ctrlId) const
+    {
+        for (const auto& c : controls)
+            if (c.id == ctrlId)
+                return &c;
+        return nullptr;
+    }
+};
+
+// Look-up of the templates in res/; nullptr for an unknown id.
+const DialogTemplate* FindDialogTemplate(int32_t id);

@@ -1,0 +1,50 @@
+// What a user does to a control, delivered to the model as the window system would
+// deliver it: typing goes through the control's (or its subclass's) character handler,
+// a click toggles an auto button and notifies, a choice in a list selects and notifies.
+// The wx mirror and the test scripts both act through these. Each returns FALSE when
+// the control cannot take the input (missing, disabled or hidden).
+#pragma once
+
+#include "ui/Dialog.h"
+
+#include <string>
+
+namespace UserInput {
+
+bool Focus(ControlState& s);
+// Types each byte of chars (control characters such as "\b" included).
+bool Type(ControlState& s, const std::string& chars);
+bool Key(ControlState& s, uint32_t key, bool shift = false);
+// Ctrl+V: the control's paste handler with the current clipboard.
+bool Paste(ControlState& s);
+// The widget's text was changed in a way the model did not see (a cut, an input method).
+bool ReplaceText(ControlState& s, const std::string& text);
+// Moves the caret or selection of an edit (a click in the text).
+bool SetSelection(ControlState& s, int32_t start, int32_t end);
+bool Click(ControlState& s);
+// Chooses an entry of a combo or list box, a row of a list control.
+bool Select(ControlState& s, int32_t index);
+bool SelectTreeItem(ControlState& s, HTREEITEM item);
+bool Spin(ControlState& s, int32_t delta);
+bool SetSliderPos(ControlState& s, int32_t pos);
+bool SetTime(ControlState& s, int64_t time);
+
+} // namespace UserInput
+
+// The same acts addressed by control id on one dialog, for test scripts.
+class DialogUser {
+public:
+    explicit DialogUser(CDialog& dlg) : m_dlg(dlg) {}
+    bool Type(int32_t id, const std::string& chars);
+    bool Key(int32_t id, uint32_t key, bool shift = false);
+    bool Paste(int32_t id);
+    bool Click(int32_t id);
+    bool Select(int32_t id, int32_t index);
+    bool Focus(int32_t id);
+    // Selects the whole text of an edit (or combo edit) and types over it.
+    bool Retype(int32_t id, const std::string& chars);
+
+private:
+    ControlState* Find(int32_t id) const { return m_dlg.FindState(id); }
+    CDialog& m_dlg;
+};

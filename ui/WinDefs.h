@@ -1,0 +1,116 @@
+// The numeric vocabulary of the dialog layer: command ids, notification codes, style
+// bits and show commands. The values are the ones the original window system used, so
+// ids and codes written in the page code keep their meaning.
+#pragma once
+
+#include <cstdint>
+
+using BOOL = int32_t;
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+// Command ids of the standard buttons.
+enum : int32_t {
+    IDC_STATIC = -1,
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+    IDHELP = 9,
+    IDYESTOALL = 10,
+    IDNOTOALL = 11,
+    ID_HELP = 57670, // the framework's help command
+    IDC_COMBO_EDIT = 1001, // child id of a drop-down combo's edit part
+};
+
+// Notifications (WM_COMMAND codes for the classic controls, WM_NOTIFY codes for the rest).
+enum : int32_t {
+    BN_CLICKED = 0,
+    BN_DOUBLECLICKED = 5,
+    EN_SETFOCUS = 0x100,
+    EN_KILLFOCUS = 0x200,
+    EN_CHANGE = 0x300,
+    EN_UPDATE = 0x400,
+    EN_MAXTEXT = 0x501,
+    CBN_SELCHANGE = 1,
+    CBN_DBLCLK = 2,
+    CBN_SETFOCUS = 3,
+    CBN_KILLFOCUS = 4,
+    CBN_EDITCHANGE = 5,
+    CBN_EDITUPDATE = 6,
+    CBN_DROPDOWN = 7,
+    CBN_CLOSEUP = 8,
+    CBN_SELENDOK = 9,
+    CBN_SELENDCANCEL = 10,
+    LBN_SELCHANGE = 1,
+    LBN_DBLCLK = 2,
+    NM_CLICK = -2,
+    NM_DBLCLK = -3,
+    LVN_ITEMCHANGED = -101,
+    TVN_SELCHANGED = -402,
+    UDN_DELTAPOS = -722,
+    DTN_DATETIMECHANGE = -759,
+    // Sliders report through WM_HSCROLL in the original; routed here as this code.
+    NM_SLIDER_CHANGED = -1500,
+};
+
+// Show commands.
+enum : int32_t { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
+
+// Check states.
+enum : int32_t { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
+
+// Results of list operations.
+enum : int32_t { CB_ERR = -1, LB_ERR = -1, CB_ERRSPACE = -2, LB_ERRSPACE = -2 };
+
+// Virtual key codes the controls handle themselves.
+enum : int32_t {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_ESCAPE = 0x1B,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_RIGHT = 0x27,
+    VK_DELETE = 0x2E,
+};
+
+// Message-box flags and the beep type of a refused keystroke.
+enum : uint32_t {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_YESYESALLNONOALL = 0x6,
+    MB_YESYESALLNONOALLCANCEL = 0x7,
+    MB_TYPEMASK = 0xF,
+    MB_ICONHAND = 0x10,
+    MB_ICONSTOP = 0x10,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONWARNING = 0x30,
+    MB_ICONASTERISK = 0x40,
+    MB_ICONINFORMATION = 0x40,
+    MB_ICONMASK = 0xF0,
+    MB_DEFBUTTON1 = 0x000,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    MB_DEFBUTTON4 = 0x300,
+    MB_DEFMASK = 0xF00,
+    MB_HELP = 0x4000,
+};
+
+// Wizard buttons of a property sheet.
+enum : uint32_t { PSWIZB_BACK = 1, PSWIZB_NEXT = 2, PSWIZB_FINISH = 4, PSWIZB_DISABLEDFINISH = 8 };
+enum : int32_t { PSBTN_BACK = 0, PSBTN_NEXT = 1, PSBTN_FINISH = 2, PSBTN_OK = 3, PSBTN_APPLYNOW = 4, PSBTN_CANCEL = 5 };
+// Result of a wizard that ended with its finish button.
+enum : int32_t { ID_WIZFINISH = 0x3025 };

@@ -1,0 +1,199 @@
+#include "ui/Wnd.h"
+
+#include "ui/Dialog.h"
+
+ControlState::ControlState(CDialog* dlg, const ControlTemplate* t, ControlState* parentState)
+    : tmpl(t), dialog(dlg), parent(parentState)
+{
+    if (!t)
+        return;
+    id = t->id;
+    kind = t->kind;
+    style = t->style;
+    enabled = !(t->style & CS_DISABLED);
+    visible = !(t->style & CS_HIDDEN);
+    readOnly = (t->style & CS_READONLY) != 0;
+    if (kind != CtrlKind::Edit && kind != CtrlKind::ComboBox && kind != CtrlKind::ListBox && kind != CtrlKind::ListCtrl &&
+        kind != CtrlKind::TreeCtrl)
+        text = t->label;
+}
+
+ControlState::~ControlState()
+{
+    if (attached)
+        attached->m_hWnd = nullptr;
+    if (wrapper)
+        wrapper->m_hWnd = nullptr;
+}
+
+CWnd* ControlState::Handler() const
+{
+    return attached ? attached : wrapper.get();
+}
+
+void ControlState::Changed(uint32_t what)
+{
+    if (dialog && dialog->GetView())
+        dialog->GetView()->OnStateChanged(*this, what);
+}
+
+void ControlState::Notify(int32_t code)
+{
+    if (!dialog)
+        return;
+    if (parent) {
+        // The edit part of a combo speaks for the combo.
+        if (code == EN_CHANGE)
+            parent->Notify(CBN_EDITCHANGE);
+        else if (code == EN_UPDATE)
+            parent->Notify(CBN_EDITUPDATE);
+        return;
+    }
+    dialog->NotifyFromControl(*this, code);
+}
+
+CWnd::~CWnd()
+{
+    UnsubclassWindow();
+}
+
+bool CWnd::SubclassDlgItem(int32_t id, CWnd* parent)
+{
+    auto* dlg = dynamic_cast<CDialog*>(parent);
+    if (!dlg)
+        return false;
+    return SubclassWindow(dlg->FindState(id));
+}
+
+bool CWnd::SubclassWindow(ControlState* state)
+{
+    if (!state || m_hWnd || (state->attached && state->attached != this))
+        return false;
+    state->attached = this;
+    m_hWnd = state;
+    return true;
+}
+
+void CWnd::UnsubclassWindow()
+{
+    if (m_hWnd && m_hWnd->attached == this)
+        m_hWnd->attached = nullptr;
+    m_hWnd = nullptr;
+}
+
+void CWnd::ModifyStyle(uint32_t remove, uint32_t add)
+{
+    if (!m_hWnd)
+        return;
+    m_hWnd->style = (m_hWnd->style & ~remove) | add;
+    Changed(CH_STYLE);
+}
+
+DlgRect CWnd::GetTemplateRect() const
+{
+    return m_hWnd && m_hWnd->tmpl ? m_hWnd->tmpl->rect : DlgRect{};
+}
+
+void CWnd::SetWindowText(const std::string& text)
+{
+    ControlState* s = m_hWnd;
+    if (!s)
+        return;
+    if (s->kind == CtrlKind::ComboBox) {
+        if (ControlState* edit = s->editChild.get()) {
+            edit->text = text;
+            edit->selStart = edit->selEnd = 0;
+            edit->Changed(CH_TEXT | CH_CARET);
+            return;
+        }
+        // A drop-list shows only its entries: select the matching one.
+        for (size_t i = 0; i < s->items.size(); ++i)
+            if (s->items[i].text == text) {
+                s->curSel = static_cast<int32_t>(i);
+                s->text = text;
+                s->Changed(CH_SELECTION | CH_TEXT);
+            }
+        return;
+    }
+    if (s->text == text && s->kind != CtrlKind::Edit)
+        return;
+    s->text = text;
+    const int32_t len = static_cast<int32_t>(text.size());
+    if (s->selStart > len || s->selEnd > len)
+        s->selStart = s->selEnd = 0;
+    s->Changed(CH_TEXT | CH_CARET);
+    // An edit reports a text set by the program as a change, as the original did.
+    if (s->kind == CtrlKind::Edit) {
+        s->Notify(EN_UPDATE);
+        s->Notify(EN_CHANGE);
+    }
+}
+
+std::string CWnd::GetWindowText() const
+{
+    const ControlState* s = m_hWnd;
+    if (!s)
+        return std::string();
+    if (s->kind == CtrlKind::ComboBox) {
+        if (s->editChild)
+            return s->editChild->text;
+        return s->curSel >= 0 && s->curSel < static_cast<int32_t>(s->items.size()) ? s->items[s->curSel].text
+                                                                                     : std::string();
+    }
+    return s->text;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!m_hWnd)
+        return FALSE;
+    const BOOL wasDisabled = !m_hWnd->enabled;
+    if (m_hWnd->enabled != (enable != FALSE)) {
+        m_hWnd->enabled = enable != FALSE;
+        Changed(CH_ENABLED);
+    }
+    return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int32_t cmdShow)
+{
+    if (!m_hWnd)
+        return FALSE;
+    const BOOL wasVisible = m_hWnd->visible;
+    const bool show = cmdShow != SW_HIDE;
+    if (m_hWnd->visible != show) {
+        m_hWnd->visible = show;
+        Changed(CH_VISIBLE);
+    }
+    return wasVisible;
+}
+
+void CWnd::SetFocus()
+{
+    if (m_hWnd && m_hWnd->dialog)
+        m_hWnd->dialog->SetFocusTo(m_hWnd->parent ? m_hWnd->parent : m_hWnd);
+}
+
+bool CWnd::HasFocus() const
+{
+    if (!m_hWnd || !m_hWnd->dialog)
+        return false;
+    const ControlState* f = m_hWnd->dialog->GetFocusState();
+    return f == m_hWnd || (m_hWnd->parent && f == m_hWnd->parent);
+}
+
+CWnd* CWnd::GetDlgItem(int32_t id) const
+{
+    if (m_hWnd && m_hWnd->editChild && id == m_hWnd->editChild->id)
+        return m_hWnd->editChild->Handler();
+    return nullptr;
+}
+
+void CWnd::OnChar(uint32_t) {}
+void CWnd::OnKeyDown(uint32_t, bool) {}
+void CWnd::OnPaste() {}
+
+BOOL CWnd::OnChildNotify(int32_t)
+{
+    return FALSE;
+}

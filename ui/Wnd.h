@@ -1,0 +1,172 @@
+// The headless window model. A ControlState is one control of a dialog instance (what a
+// window handle stood for): its text, check, entries, selection, enabled/visible state.
+// A CWnd is the C++ object attached to it; a dialog makes a default one per control, and
+// a member control (CFilterEdit, CKQIPCombo...) takes its place by subclassing, so user
+// input reaches the member's handlers first, as it did with window subclassing.
+#pragma once
+
+#include "ui/DialogTemplate.h"
+#include "ui/WinDefs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDialog;
+
+// An entry of a list box or combo box.
+struct ListEntry {
+    std::string text;
+    uint64_t data = 0;
+    bool selected = false; // multi-selection list boxes
+};
+
+// A row of a list control: texts by column, item data, selection.
+struct ListRow {
+    std::vector<std::string> texts;
+    uint64_t data = 0;
+    bool selected = false;
+    int32_t image = -1;
+};
+
+struct ListColumn {
+    std::string heading;
+    int32_t width = 0;
+};
+
+using HTREEITEM = uint32_t; // 0 is no item
+
+struct TreeNode {
+    HTREEITEM handle = 0;
+    HTREEITEM parent = 0;
+    std::string text;
+    uint64_t data = 0;
+    int32_t image = -1;
+    bool expanded = false;
+};
+
+// What changed in a state; the view mirrors only that.
+enum StateChange : uint32_t {
+    CH_TEXT = 1u << 0,
+    CH_CHECK = 1u << 1,
+    CH_ITEMS = 1u << 2,
+    CH_SELECTION = 1u << 3,
+    CH_ENABLED = 1u << 4,
+    CH_VISIBLE = 1u << 5,
+    CH_READONLY = 1u << 6,
+    CH_CARET = 1u << 7,
+    CH_RANGE = 1u << 8,
+    CH_POS = 1u << 9,
+    CH_STYLE = 1u << 10,
+    CH_ALL = 0xFFFFFFFFu,
+};
+
+class ControlState {
+public:
+    ControlState(CDialog* dialog, const ControlTemplate* tmpl, ControlState* parent = nullptr);
+    ~ControlState();
+    ControlState(const ControlState&) = delete;
+    ControlState& operator=(const ControlState&) = delete;
+
+    int32_t id = -1;
+    CtrlKind kind = CtrlKind::Static;
+    uint32_t style = 0;
+    const ControlTemplate* tmpl = nullptr; // nullptr for a dialog's own state and a combo's edit
+    CDialog* dialog = nullptr;
+    ControlState* parent = nullptr; // the combo box of a combo's edit part
+
+    std::string text;
+    int32_t selStart = 0, selEnd = 0; // edit selection; the caret is selEnd
+    uint32_t limit = 0;               // edit text limit, 0 = none
+    int32_t check = BST_UNCHECKED;
+    std::vector<ListEntry> items;
+    int32_t curSel = -1;
+    bool enabled = true;
+    bool visible = true;
+    bool readOnly = false;
+    int32_t rangeMin = 0, rangeMax = 100, pos = 0; // spin, slider, progress
+    int64_t time = 0;                              // date-time: seconds since 1970
+    std::vector<ListColumn> columns;
+    std::vector<ListRow> rows;
+    std::vector<TreeNode> nodes;
+    HTREEITEM selectedNode = 0;
+    HTREEITEM nextHandle = 1;
+
+    std::unique_ptr<ControlState> editChild; // the edit part of a drop-down combo
+    std::unique_ptr<CWnd> wrapper;           // the default object of this control
+    CWnd* attached = nullptr;                // a subclassing object, when one took over
+
+    // The object that handles user input: the subclassing one, else the default one.
+    CWnd* Handler() const;
+    // Tell the dialog's view what changed.
+    void Changed(uint32_t what);
+    // Raise a notification to the dialog (reflection first).
+    void Notify(int32_t code);
+    bool IsEditable() const { return enabled && visible && !readOnly; }
+};
+
+// The C++ side of a window. Operations on a CWnd without a window do nothing and
+// return the failure value.
+class CWnd {
+public:
+    CWnd() = default;
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    ControlState* GetSafeHwnd() const { return m_hWnd; }
+    bool IsAttached() const { return m_hWnd != nullptr; }
+
+    // Takes over a control of a dialog (subclassing): its user input comes here first.
+    bool SubclassDlgItem(int32_t id, CWnd* parent);
+    bool SubclassWindow(ControlState* state);
+    void UnsubclassWindow();
+
+    int32_t GetDlgCtrlID() const { return m_hWnd ? m_hWnd->id : 0; }
+    CtrlKind GetKind() const { return m_hWnd ? m_hWnd->kind : CtrlKind::Static; }
+    uint32_t GetStyle() const { return m_hWnd ? m_hWnd->style : 0; }
+    void ModifyStyle(uint32_t remove, uint32_t add);
+    DlgRect GetTemplateRect() const;
+
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
+    void GetWindowText(std::string& out) const { out = GetWindowText(); }
+    int32_t GetWindowTextLength() const { return static_cast<int32_t>(GetWindowText().size()); }
+
+    // Returns TRUE when the window was disabled before, as the original did.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const { return m_hWnd && m_hWnd->enabled; }
+    // Returns TRUE when the window was visible before.
+    BOOL ShowWindow(int32_t cmdShow);
+    BOOL IsWindowVisible() const { return m_hWnd && m_hWnd->visible; }
+    void SetFocus();
+    bool HasFocus() const;
+
+    CDialog* GetParentDialog() const { return m_hWnd ? m_hWnd->dialog : nullptr; }
+    // A child of this window (a combo's edit part, or a dialog's control).
+    virtual CWnd* GetDlgItem(int32_t id) const;
+
+    // User input, as the window received it; the defaults are the control's own handling.
+    virtual void OnChar(uint32_t ch);
+    virtual void OnKeyDown(uint32_t key, bool shift);
+    virtual void OnPaste();
+    // A notification this control raised, offered to it before its dialog (reflection).
+    // TRUE keeps it from the dialog.
+    virtual BOOL OnChildNotify(int32_t code);
+
+protected:
+    void Changed(uint32_t what)
+    {
+        if (m_hWnd)
+            m_hWnd->Changed(what);
+    }
+    ControlState* m_hWnd = nullptr;
+
+    friend class ControlState;
+    friend class CDialog;
+};
+
+// Refused input: a warning beep (wx bell in the program, a counter in tests).
+void MessageBeep(uint32_t type);

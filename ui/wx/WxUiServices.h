@@ -1,0 +1,28 @@
+// The desktop services for the program: the bell, the system clipboard, the UI
+// executor bound to the application's CallAfter, and the message box as a wx dialog.
+#pragma once
+
+#include "infra/UiExecutor.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/UiServices.h"
+
+class WxUiServices : public UiServices {
+public:
+    void Beep(uint32_t type) override;
+    bool GetClipboardText(std::string& out) override;
+    void SetClipboardText(const std::string& text) override;
+};
+
+// Runs tasks on the UI thread through wxTheApp->CallAfter; tasks posted when no
+// application object exists are dropped.
+class WxUiExecutor : public UiExecutor {
+public:
+    void Post(std::function<void()> task) override;
+};
+
+// The message box as a wx dialog: the text, the buttons of the type in their order,
+// the default button, and the "do not show again" check box when asked for.
+class WxMessageBox : public MessageBoxHost {
+public:
+    int32_t Show(const MessageBoxRequest& request, bool& checkBoxChecked) override;
+};
