@@ -1,6 +1,7 @@
 #include "kernel/ConnectionArchive.h"
 
-#include "kernel/KernelPrompt.h"
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
 
 const CRuntimeClass CConnectionArchive::kClass = {"CAdminKernelConnection", 1 | CRuntimeClass::kVersionableSchema,
                                                   [] { return std::unique_ptr<CObject>(new CConnectionArchive); }};
@@ -10,7 +11,7 @@ namespace {
 // A version byte this program cannot read: the user is told, and the load stops.
 bool RefuseVersion(CArchive& ar)
 {
-    KernelMessageBox(KernelString(1078), PROMPT_OK);
+    AfxMessageBox(LoadResString(1078), MB_OK);
     return ar.Fail(ArchiveError::UserAbort);
 }
 

@@ -3,7 +3,8 @@
 #include "kernel/KernelData.h"
 
 #include "infra/Trace.h"
-#include "kernel/KernelPrompt.h"
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +52,7 @@ bool CKernelData::Serialize(CArchive& ar)
 
     int32_t schema = ar.GetObjectSchema();
     if (schema > kSchema) {
-        KernelMessageBox(KernelString(1078), PROMPT_OK);
+        AfxMessageBox(LoadResString(1078), MB_OK);
         return ar.Fail(ArchiveError::UserAbort);
     }
     std::unique_ptr<CObject> connection;

@@ -5,7 +5,8 @@
 #include "kernel/KernelData.h"
 
 #include "infra/Trace.h"
-#include "kernel/KernelPrompt.h"
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
 #include "kernel/NodeKind.h"
 #include "kernel/RecordFields.h"
 
@@ -49,7 +50,7 @@ constexpr int kMaxNumberSearch = 100000;
 void Show(bool show, uint32_t id, const std::vector<std::string>& args = {})
 {
     if (show)
-        KernelMessageBox(FormatKernelString(id, args), PROMPT_OK);
+        AfxMessageBox(FormatResString(id, args), MB_OK);
 }
 
 } // namespace
@@ -172,7 +173,7 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
         if (errorId)
             *errorId = 1019;
         else
-            KernelMessageBox(KernelString(1015), PROMPT_OK);
+            AfxMessageBox(LoadResString(1015), MB_OK);
         return false;
     };
     if (number.empty())
@@ -343,7 +344,7 @@ bool CKernelData::CheckAlias(const std::string& alias, const std::string& curren
     if (aliasType == 4) {
         size_t at = alias.find('@');
         if (at == std::string::npos || at == 0 || at == alias.size() - 1) {
-            KernelMessageBox(KernelString(1567), PROMPT_OK);
+            AfxMessageBox(LoadResString(1567), MB_OK);
             return false;
         }
     }

@@ -12,6 +12,9 @@ const StringEntry kFramework[] = {
 const StringEntry kKernelLink[] = {
 #include "res/strings/KernelLink.inc"
 };
+const StringEntry kKernelData[] = {
+#include "res/strings/KernelData.inc"
+};
 const StringEntry kSharedControls[] = {
 #include "res/strings/SharedControls.inc"
 };
@@ -19,6 +22,7 @@ const StringEntry kSharedControls[] = {
 const std::span<const StringEntry> kTables[] = {
     kFramework,
     kKernelLink,
+    kKernelData,
     kSharedControls,
 };
 

@@ -16,7 +16,7 @@
 namespace corvane::test {
 
 using FieldValue = std::variant<int64_t, std::string>;
-using Values = std::initializer_list<std::pair<const char*, FieldValue>>;
+using Values = std::vector<std::pair<const char*, FieldValue>>;
 
 inline std::unique_ptr<CBaseData> MakeCatalogueTable(int16_t id)
 {
@@ -30,7 +30,7 @@ inline std::unique_ptr<CBaseData> MakeCatalogueTable(int16_t id)
 }
 
 // Writes named values into a row image of the table's layout.
-inline void SetValues(const CBaseData& t, std::vector<uint8_t>& row, Values values)
+inline void SetValues(const CBaseData& t, std::vector<uint8_t>& row, const Values& values)
 {
     for (const auto& [name, value] : values) {
         int f = t.GetFieldIndex(name);
@@ -53,7 +53,7 @@ inline void SetValues(const CBaseData& t, std::vector<uint8_t>& row, Values valu
 struct Rows {
     explicit Rows(int16_t id) : table(MakeCatalogueTable(id)) {}
     // A row whose saved keys are its own keys.
-    Rows& Add(Values values)
+    Rows& Add(const Values& values)
     {
         std::vector<uint8_t> row(table->GetRowLength(), 0);
         SetValues(*table, row, values);
@@ -61,7 +61,7 @@ struct Rows {
         return *this;
     }
     // A row that had other key values before (an update that changes a key).
-    Rows& AddChanged(Values values, Values before)
+    Rows& AddChanged(const Values& values, const Values& before)
     {
         std::vector<uint8_t> row(table->GetRowLength(), 0);
         SetValues(*table, row, values);
