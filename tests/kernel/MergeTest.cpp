@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "infra/EncryptedString.h"
+#include "infra/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,32 @@ TEST(MergeClear, ClearingDropsCacheStatusAndTotals)
     EXPECT_EQ(f.kd.GetAdminLevel(), 0);
     f.kd.InitDatabase();
     EXPECT_NE(f.kd.GetCache(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The level-8 dump of a received message shows no password or key field in the clear.
+TEST(MergeDump, SecretFieldsAreMasked)
+{
+    ScopedEnv output("TARN_DEBUG_OUTPUT", "1");
+    dbg_SetModuleLevel("DBIn", 8);
+    CacheFixture f;
+    Rows admins(TABLE_ADMIN);
+    admins.Add({{"AdminName", std::string("boss")}, {"AdminPassword", std::string("SECRETADMIN")}});
+    Rows ldap(65);
+    ldap.Add({{"UserName", std::string("reader")}, {"UserPwd", std::string("SECRETLDAP")}});
+    CDataSet set = MakeSet(DB_ADDNEW, {&admins, &ldap});
+    std::vector<uint8_t>* message = set.BuildMessage(DB_ADDNEW, true, true);
+    ASSERT_NE(message, nullptr);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+    std::string dump = testing::internal::GetCapturedStderr();
+    dbg_SetModuleLevel("DBIn", 0);
+    EXPECT_NE(dump.find("reader"), std::string::npos) << "the dump ran";
+    EXPECT_EQ(dump.find("SECRET"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("UserPwd = ****"), std::string::npos);
 }
 
 } // namespace
