@@ -12,6 +12,9 @@ const StringEntry kFramework[] = {
 const StringEntry kKernelLink[] = {
 #include "res/strings/KernelLink.inc"
 };
+const StringEntry kKernelData[] = {
+#include "res/strings/KernelData.inc"
+};
 const StringEntry kSharedControls[] = {
 #include "res/strings/SharedControls.inc"
 };
@@ -22,6 +25,7 @@ const StringEntry kNodeStatus[] = {
 const std::span<const StringEntry> kTables[] = {
     kFramework,
     kKernelLink,
+    kKernelData,
     kSharedControls,
     kNodeStatus,
 };
