@@ -193,7 +193,11 @@ const char* ActionName(int16_t action)
 // Secrets never reach the trace.
 bool IsSecretField(const std::string& name)
 {
-    return name.find("Password") != std::string::npos || name.find("Key") != std::string::npos;
+    // "UserPwd" and the like hold passwords too.
+    for (const char* word : {"Password", "password", "Pwd", "PWD", "Key"})
+        if (name.find(word) != std::string::npos)
+            return true;
+    return false;
 }
 
 template <class T> T Load(const uint8_t* p)

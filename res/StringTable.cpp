@@ -12,14 +12,22 @@ const StringEntry kFramework[] = {
 const StringEntry kKernelLink[] = {
 #include "res/strings/KernelLink.inc"
 };
+const StringEntry kKernelData[] = {
+#include "res/strings/KernelData.inc"
+};
 const StringEntry kSharedControls[] = {
 #include "res/strings/SharedControls.inc"
+};
+const StringEntry kNodeStatus[] = {
+#include "res/strings/NodeStatus.inc"
 };
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
     kKernelLink,
+    kKernelData,
     kSharedControls,
+    kNodeStatus,
 };
 
 // Sorted by id once, on first use.

@@ -378,6 +378,11 @@ TEST(DataSetMessage, MalformedMessagesAreRefused)
         {"block length past the message", false, [](auto& b) { PutU32(b, 42 + 5, 0x10000); }},
         {"block length below its header", false, [](auto& b) { PutU32(b, 42 + 5, 80); }},
         {"row count larger than its block", false, [=](auto& b) { b[block2 + 51] = 9; }},
+        {"row length and count far beyond its block", false,
+         [=](auto& b) {
+             PutU32(b, block2 + 43, 0x7FFFFFFF);
+             b[block2 + 51] = b[block2 + 52] = 0xFF;
+         }},
         {"field past the row", false, [=](auto& b) { b[block2 + 88 + 12 + 68] = 8; }},
         {"unknown field type", false, [=](auto& b) { b[block2 + 88 + 12 + 64] = 11; }},
         {"second block of a name with another layout", false,

@@ -1,0 +1,59 @@
+// Indexes over the cached tables of one server, so that the lookups the tree, the
+// pages and the merges make for every node find a row without scanning its table:
+//  - by saved key (every table with keys): the last row whose saved key equals a key
+//    row, under the table's own rule (text keys without regard to ASCII case);
+//  - by "UniqueID" (the node table): the last row with that id, which parent,
+//    bandwidth-group and zone walks follow.
+// The merges report what they change (a row appended, replaced or deleted), which
+// keeps an index current at O(1) per row (O(rows) for a delete, like the delete
+// itself). An index whose table changed behind its back (its row count differs from
+// the one it saw, or a cascade rewrote keys and the index was invalidated) is rebuilt
+// on its next use, and every hit is checked against the row before it is returned.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class CBaseData;
+
+class CCacheIndex {
+public:
+    CCacheIndex();
+    ~CCacheIndex();
+    CCacheIndex(const CCacheIndex&) = delete;
+    CCacheIndex& operator=(const CCacheIndex&) = delete;
+
+    // Row index of the last row whose saved key equals keyRow (key-row length bytes),
+    // -1 when none (or the table has no keys).
+    int64_t FindByKey(const CBaseData& table, const void* keyRow);
+    // Row index of the last row whose "UniqueID" is id; -1 when none or the table has no
+    // such 4-byte field.
+    int64_t FindByUniqueId(const CBaseData& table, int32_t id);
+
+    // What the merges did. oldKeyRow / oldUniqueId: the row's saved key and id before.
+    void RowAppended(const CBaseData& table, uint32_t row);
+    void RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId);
+    // Before the row goes (its saved key is still readable).
+    void RowDeleting(const CBaseData& table, uint32_t row);
+    // The table's rows changed wholesale, or it went away.
+    void Invalidate(const CBaseData* table);
+    void InvalidateAll();
+    void Forget(const CBaseData* table);
+    void Clear();
+
+    // The normalized form of a key row under the table's comparison rule (tests, bench).
+    static std::string KeyOf(const CBaseData& table, const uint8_t* keyRow);
+
+private:
+    struct TableIndex;
+    TableIndex& Entry(const CBaseData& table);
+    TableIndex& Fresh(const CBaseData& table);
+    static void Build(const CBaseData& table, TableIndex& index);
+
+    std::unordered_map<const CBaseData*, std::unique_ptr<TableIndex>> m_tables;
+};
+
+// The 4-byte "UniqueID" of a row, when the table has such a field.
+bool ReadUniqueId(const CBaseData& table, const uint8_t* row, int32_t& id);

@@ -1,0 +1,38 @@
+// One whole message received from a server, owned and shared: the receive thread makes
+// it, the UI thread's receivers read it, and whoever still needs it keeps a reference.
+// No list position or raw buffer is handed around, so a stopped connection can never
+// leave a receiver holding freed bytes.
+#pragma once
+
+#include "infra/MsgHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CReceivedMsg {
+public:
+    // Takes a buffer made by CKQSocket::Receive (new[]); null for fewer than 30 bytes.
+    static std::shared_ptr<const CReceivedMsg> Adopt(char* bytes, int32_t length);
+    // Copies bytes; null for fewer than 30 bytes.
+    static std::shared_ptr<const CReceivedMsg> Copy(const void* bytes, size_t size);
+
+    const MSG_HEADER& Header() const { return m_header; }
+    uint8_t GetMsgId() const { return m_header.msg_id; }
+    uint8_t GetAckNumber() const { return m_header.AckNumber; }
+    const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(m_bytes.get()); }
+    size_t Size() const { return m_size; }
+
+private:
+    CReceivedMsg(std::unique_ptr<char[]> bytes, size_t size, const MSG_HEADER& header)
+        : m_bytes(std::move(bytes)), m_size(size), m_header(header)
+    {
+    }
+
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size;
+    MSG_HEADER m_header;
+};
+
+using ServerMsgPtr = std::shared_ptr<const CReceivedMsg>;

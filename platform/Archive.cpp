@@ -1,0 +1,402 @@
+#include "platform/Archive.h"
+
+#include <cstring>
+
+const char* ArchiveErrorText(ArchiveError error)
+{
+    switch (error) {
+    case ArchiveError::None: return "no error";
+    case ArchiveError::EndOfFile: return "the file ends inside an item";
+    case ArchiveError::BadLength: return "a text or count is longer than the file";
+    case ArchiveError::BadIndex: return "an object or class reference is not valid";
+    case ArchiveError::UnknownClass: return "the file holds an object of an unknown class";
+    case ArchiveError::WrongClass: return "the file holds an object of an unexpected class";
+    case ArchiveError::BadSchema: return "the file holds an object of an unknown version";
+    case ArchiveError::TooManyObjects: return "the file holds too many objects";
+    case ArchiveError::UserAbort: return "the file was refused";
+    }
+    return "unknown error";
+}
+
+CArchive::CArchive(std::vector<uint8_t>& out) : m_out(&out) {}
+
+CArchive::CArchive(const uint8_t* data, size_t size, std::span<const CRuntimeClass* const> classes)
+    : m_data(data), m_size(data ? size : 0), m_classes(classes.begin(), classes.end())
+{
+    m_loadMap.resize(1); // index 0: the null object
+}
+
+bool CArchive::Fail(ArchiveError error)
+{
+    if (m_error == ArchiveError::None)
+        m_error = error;
+    return false;
+}
+
+// ---------------------------------------------------------------- storing
+
+template <class T> void CArchive::WriteLE(T v)
+{
+    if (!m_out)
+        return;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        m_out->push_back(uint8_t(v >> (8 * i)));
+}
+
+void CArchive::WriteByte(uint8_t v) { WriteLE(v); }
+void CArchive::WriteWord(uint16_t v) { WriteLE(v); }
+void CArchive::WriteLong(int32_t v) { WriteLE(uint32_t(v)); }
+void CArchive::WriteDWord(uint32_t v) { WriteLE(v); }
+
+void CArchive::WriteFloat(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    WriteLE(bits);
+}
+
+void CArchive::WriteDouble(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    WriteLE(bits);
+}
+
+void CArchive::Write(const void* bytes, size_t size)
+{
+    if (!m_out || size == 0)
+        return;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    m_out->insert(m_out->end(), b, b + size);
+}
+
+void CArchive::WriteString(const std::string& text)
+{
+    size_t n = text.size();
+    if (n < 0xFF) {
+        WriteByte(uint8_t(n));
+    } else if (n < 0xFFFE) {
+        WriteByte(0xFF);
+        WriteWord(uint16_t(n));
+    } else {
+        WriteByte(0xFF);
+        WriteWord(0xFFFF);
+        WriteDWord(uint32_t(n));
+    }
+    Write(text.data(), n);
+}
+
+void CArchive::WriteCount(uint32_t count)
+{
+    if (count < 0xFFFF) {
+        WriteWord(uint16_t(count));
+    } else {
+        WriteWord(0xFFFF);
+        WriteDWord(count);
+    }
+}
+
+void CArchive::WriteIndexTag(uint32_t index, bool isClass)
+{
+    if (index < kBigObjectTag) {
+        WriteWord(uint16_t(isClass ? (kClassTag | index) : index));
+    } else {
+        WriteWord(kBigObjectTag);
+        WriteDWord(isClass ? (kBigClassTag | index) : index);
+    }
+}
+
+bool CArchive::TakeIndex()
+{
+    if (m_mapCount >= kMaxMapCount)
+        return Fail(ArchiveError::TooManyObjects);
+    ++m_mapCount;
+    return true;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    if (!m_out || !cls || !ok())
+        return;
+    auto it = m_storeMap.find(cls);
+    if (it != m_storeMap.end()) {
+        WriteIndexTag(it->second, true);
+        return;
+    }
+    WriteWord(kNewClassTag);
+    WriteWord(cls->StoredSchema());
+    size_t n = std::strlen(cls->m_lpszClassName);
+    WriteWord(uint16_t(n));
+    Write(cls->m_lpszClassName, n);
+    uint32_t index = m_mapCount;
+    if (TakeIndex())
+        m_storeMap[cls] = index;
+}
+
+bool CArchive::WriteObject(const CObject* object)
+{
+    if (!m_out || !ok())
+        return false;
+    if (!object) {
+        WriteWord(kNullTag);
+        return true;
+    }
+    auto it = m_storeMap.find(object);
+    if (it != m_storeMap.end()) {
+        WriteIndexTag(it->second, false);
+        return true;
+    }
+    WriteClass(object->GetRuntimeClass());
+    uint32_t index = m_mapCount;
+    if (!TakeIndex())
+        return false;
+    m_storeMap[object] = index;
+    return const_cast<CObject*>(object)->Serialize(*this) && ok();
+}
+
+// ---------------------------------------------------------------- loading
+
+bool CArchive::Need(size_t n)
+{
+    if (!ok() || IsStoring())
+        return false;
+    if (n > m_size - m_pos)
+        return Fail(ArchiveError::EndOfFile);
+    return true;
+}
+
+template <class T> bool CArchive::ReadLE(T& v)
+{
+    if (!Need(sizeof(T)))
+        return false;
+    T r = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        r |= T(T(m_data[m_pos + i]) << (8 * i));
+    v = r;
+    m_pos += sizeof(T);
+    return true;
+}
+
+bool CArchive::ReadByte(uint8_t& v) { return ReadLE(v); }
+bool CArchive::ReadWord(uint16_t& v) { return ReadLE(v); }
+bool CArchive::ReadDWord(uint32_t& v) { return ReadLE(v); }
+
+bool CArchive::ReadLong(int32_t& v)
+{
+    uint32_t u;
+    if (!ReadLE(u))
+        return false;
+    v = int32_t(u);
+    return true;
+}
+
+bool CArchive::ReadBool(bool& v)
+{
+    int32_t n;
+    if (!ReadLong(n))
+        return false;
+    v = n != 0;
+    return true;
+}
+
+bool CArchive::ReadFloat(float& v)
+{
+    uint32_t bits;
+    if (!ReadLE(bits))
+        return false;
+    std::memcpy(&v, &bits, sizeof v);
+    return true;
+}
+
+bool CArchive::ReadDouble(double& v)
+{
+    uint64_t bits;
+    if (!ReadLE(bits))
+        return false;
+    std::memcpy(&v, &bits, sizeof v);
+    return true;
+}
+
+bool CArchive::Read(void* bytes, size_t size)
+{
+    if (!Need(size))
+        return false;
+    if (size)
+        std::memcpy(bytes, m_data + m_pos, size);
+    m_pos += size;
+    return true;
+}
+
+bool CArchive::ReadString(std::string& text)
+{
+    uint8_t b;
+    if (!ReadByte(b))
+        return false;
+    uint32_t n = b;
+    if (b == 0xFF) {
+        uint16_t w;
+        if (!ReadWord(w))
+            return false;
+        n = w;
+        // 0xFFFE announces a wide-character text, which this program never writes.
+        if (w == 0xFFFE)
+            return Fail(ArchiveError::BadLength);
+        if (w == 0xFFFF && !ReadDWord(n))
+            return false;
+    }
+    if (n > m_size - m_pos)
+        return Fail(ArchiveError::BadLength);
+    text.assign(reinterpret_cast<const char*>(m_data + m_pos), n);
+    m_pos += n;
+    return true;
+}
+
+bool CArchive::ReadCount(uint32_t& count)
+{
+    uint16_t w;
+    if (!ReadWord(w))
+        return false;
+    count = w;
+    return w != 0xFFFF || ReadDWord(count);
+}
+
+bool CArchive::ReadTag(bool& isClass, bool& isNewClass, uint32_t& index)
+{
+    uint16_t tag;
+    if (!ReadWord(tag))
+        return false;
+    isNewClass = tag == kNewClassTag;
+    isClass = isNewClass;
+    index = 0;
+    if (isNewClass)
+        return true;
+    uint32_t full;
+    if (tag == kBigObjectTag) {
+        if (!ReadDWord(full))
+            return false;
+    } else {
+        full = (uint32_t(tag & kClassTag) << 16) | (tag & ~kClassTag);
+    }
+    isClass = (full & kBigClassTag) != 0;
+    index = full & ~kBigClassTag;
+    return true;
+}
+
+const CRuntimeClass* CArchive::FindClass(const std::string& name) const
+{
+    for (const CRuntimeClass* c : m_classes)
+        if (c && name == c->m_lpszClassName)
+            return c;
+    return nullptr;
+}
+
+// A new class entry, after its tag; the schema and name follow.
+static bool ReadNewClass(CArchive& ar, uint16_t& schema, std::string& name)
+{
+    uint16_t n;
+    if (!ar.ReadWord(schema) || !ar.ReadWord(n))
+        return false;
+    if (n > ar.GetSize() - ar.GetPosition())
+        return ar.Fail(ArchiveError::BadLength);
+    name.resize(n);
+    return ar.Read(name.data(), n);
+}
+
+const CRuntimeClass* CArchive::ReadClass(uint16_t* schema)
+{
+    bool isClass, isNew;
+    uint32_t index;
+    if (!ReadTag(isClass, isNew, index))
+        return nullptr;
+    if (!isClass) {
+        Fail(ArchiveError::BadIndex);
+        return nullptr;
+    }
+    if (isNew) {
+        uint16_t stored;
+        std::string name;
+        if (!ReadNewClass(*this, stored, name))
+            return nullptr;
+        const CRuntimeClass* cls = FindClass(name);
+        if (!cls) {
+            Fail(ArchiveError::UnknownClass);
+            return nullptr;
+        }
+        // A class that reads only its own schema refuses any other.
+        if (!cls->IsVersionable() && stored != cls->StoredSchema()) {
+            Fail(ArchiveError::BadSchema);
+            return nullptr;
+        }
+        if (!TakeIndex())
+            return nullptr;
+        m_loadMap.push_back({cls, stored, nullptr});
+        if (schema)
+            *schema = stored;
+        return cls;
+    }
+    if (index == 0 || index >= m_loadMap.size() || !m_loadMap[index].cls) {
+        Fail(ArchiveError::BadIndex);
+        return nullptr;
+    }
+    if (schema)
+        *schema = m_loadMap[index].schema;
+    return m_loadMap[index].cls;
+}
+
+bool CArchive::ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject>& owned, CObject** reference)
+{
+    owned.reset();
+    if (reference)
+        *reference = nullptr;
+    if (!ok() || IsStoring())
+        return false;
+    size_t start = m_pos;
+    bool isClass, isNew;
+    uint32_t index;
+    if (!ReadTag(isClass, isNew, index))
+        return false;
+    if (!isClass) {
+        if (index == 0)
+            return true;
+        if (index >= m_loadMap.size() || !m_loadMap[index].object)
+            return Fail(ArchiveError::BadIndex);
+        CObject* known = m_loadMap[index].object;
+        if (expected && known->GetRuntimeClass() != expected)
+            return Fail(ArchiveError::WrongClass);
+        if (!reference)
+            return Fail(ArchiveError::BadIndex);
+        *reference = known;
+        return true;
+    }
+    // A class tag: read it again through ReadClass, which keeps the class table.
+    m_pos = start;
+    uint16_t schema = 0;
+    const CRuntimeClass* cls = ReadClass(&schema);
+    if (!cls)
+        return false;
+    if (expected && cls != expected)
+        return Fail(ArchiveError::WrongClass);
+    std::unique_ptr<CObject> object = cls->m_pfnCreateObject ? cls->m_pfnCreateObject() : nullptr;
+    if (!object)
+        return Fail(ArchiveError::UnknownClass);
+    // Entered before it loads, so that what it holds may refer back to it.
+    if (!TakeIndex())
+        return false;
+    size_t slot = m_loadMap.size();
+    m_loadMap.push_back({nullptr, 0, object.get()});
+    int32_t outer = m_objectSchema;
+    m_objectSchema = schema;
+    bool loaded = object->Serialize(*this);
+    m_objectSchema = outer;
+    if (!loaded || !ok()) {
+        m_loadMap[slot].object = nullptr;
+        return Fail(ArchiveError::UserAbort);
+    }
+    owned = std::move(object);
+    return true;
+}
+
+bool CArchive::ReadOwnedObject(const CRuntimeClass* expected, std::unique_ptr<CObject>& owned)
+{
+    return ReadObject(expected, owned, nullptr);
+}

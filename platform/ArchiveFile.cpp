@@ -1,0 +1,92 @@
+#include "platform/ArchiveFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool Failed(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+bool WriteDocumentFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::string temp = path + ".tmpXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return Failed(error, "cannot create a file beside " + path);
+    // mkstemp already makes 0600; say so in case the default ever changes.
+    fchmod(fd, S_IRUSR | S_IWUSR);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Failed(error, "cannot write " + path);
+            close(fd);
+            unlink(temp.c_str());
+            return false;
+        }
+        done += size_t(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        Failed(error, "cannot write " + path);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        Failed(error, "cannot replace " + path);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failed(error, "cannot open " + path);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > maxBytes) {
+        close(fd);
+        if (error)
+            *error = path + " is not a document file of a readable size";
+        return false;
+    }
+    bytes.clear();
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return Failed(error, "cannot read " + path);
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + size_t(n) > maxBytes) {
+            close(fd);
+            if (error)
+                *error = path + " is too large";
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    close(fd);
+    return true;
+}
+
+} // namespace platform

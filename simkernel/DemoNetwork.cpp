@@ -1,0 +1,190 @@
+// The demo network of the simulated kernel, built in code from the catalogue's tables.
+#include "infra/EncryptedString.h"
+#include "kernel/NodeKind.h"
+#include "simkernel/RowImage.h"
+#include "simkernel/SimDatabase.h"
+
+#include <strings.h>
+
+namespace {
+
+using N = tables::NodeBase;
+
+constexpr uint64_t T(uint32_t low, uint32_t high = 0)
+{
+    return MakeMask(low, high);
+}
+
+constexpr uint64_t TYPE_ADMINISTRATOR = T(0x1);
+constexpr uint64_t TYPE_ZONE = T(0x4);
+constexpr uint64_t TYPE_MCU_SERVICE = T(0x100);
+constexpr uint64_t TYPE_HUNTING_GROUP = T(0x20000);
+constexpr uint64_t TYPE_ADMIN_GROUP = T(0x40000);
+constexpr uint64_t TYPE_H323_END_POINT = T(0x1000000);
+constexpr uint64_t TYPE_GATEKEEPER = T(0x8000000);
+constexpr uint64_t TYPE_GATEWAY_SERVICE = T(0x20000000);
+constexpr uint64_t TYPE_MCU = T(0x40000000);
+constexpr uint64_t TYPE_GATEWAY = T(0x80000000);
+constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = T(0, 0x10);
+constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
+
+// The endpoint kinds of the demo, taken in turn.
+struct EndpointKind {
+    uint64_t type;
+    const char* label;
+    const char* templateName; // the Number of the type's template record
+};
+constexpr EndpointKind kEndpointKinds[] = {
+    {TYPE_H323_END_POINT, "H.323 End Point", "H.323 End Point"},
+    {T(0x200), "Desktop", "DeskTop"},
+    {T(0x1000), "Kivo", "Kivo"},
+    {T(0x2000), "Corsa", "Corsa"},
+    {T(0, 0x1), "Brisa", "Brisa"},
+    {T(0x10000), "Zephra", "Zephra"},
+    {T(0, 0x800), "SIP User Agent", "SIP User Agent"},
+    {T(0x80), "Phone", "Mitel Phone"},
+};
+
+// Scrambled with a fixed cipher: the process-wide random letter belongs to the console.
+std::string Scramble(const std::string& plain)
+{
+    CEncryptedString scrambled;
+    scrambled.SetPlainText(plain.c_str(), 'D');
+    return scrambled;
+}
+
+void AddSimpleRow(CDataSet& set, int16_t id, std::initializer_list<std::pair<const char*, std::string>> texts)
+{
+    CBaseData* table = set.GetTable(id);
+    table->AddRow();
+    for (const auto& [name, value] : texts)
+        table->SetField(name, value.c_str(), value.size() + 1);
+    table->SaveKeys(true);
+}
+
+} // namespace
+
+void CSimDatabase::AddNode(const std::string& number, const std::string& description, uint64_t type, int32_t parent,
+                           const std::string& address, int32_t* idOut)
+{
+    CBaseData* nodes = m_tables.GetTable(N::kId);
+    std::vector<uint8_t> row(N::kRowBytes, 0);
+    const int32_t id = NextUniqueId();
+    simrow::PutText(row.data(), N::Number, number);
+    simrow::PutText(row.data(), N::Description, description);
+    simrow::PutText(row.data(), N::StrIPAddress, address);
+    simrow::PutInt(row.data(), N::NodeTypeMask, int64_t(type));
+    simrow::PutInt(row.data(), N::UniqueID, id);
+    simrow::PutInt(row.data(), N::ParentUniqueID, parent);
+    simrow::PutInt(row.data(), N::MaxNumberOfCalls, 1);
+    simrow::PutInt(row.data(), N::MaxBandwidth, 768);
+    simrow::PutInt(row.data(), N::RPXVersion, 50000);
+    simrow::PutText(row.data(), N::BuildNumber, "00300.00001");
+    nodes->AddRow(row.data());
+    if (idOut)
+        *idOut = id;
+}
+
+void CSimDatabase::SetAdmin(const std::string& name, const std::string& plainPassword, int level)
+{
+    using A = tables::Admin;
+    SimAdmin existing;
+    CBaseData* admins = m_tables.GetTable(A::kId);
+    std::vector<uint8_t> row(A::kRowBytes, 0);
+    simrow::PutText(row.data(), A::AdminName, name);
+    simrow::PutText(row.data(), A::AdminPassword, Scramble(plainPassword));
+    simrow::PutInt(row.data(), A::AdminLevel, level);
+    if (FindAdmin(name, existing)) {
+        std::vector<uint8_t> key(A::kKeyBytes, 0);
+        simrow::PutText(key.data(), A::AdminName, existing.name);
+        admins->UpdateRow(row.data(), key.data());
+    } else {
+        admins->AddRow(row.data());
+        AddNode(name, name, TYPE_ADMINISTRATOR, 0, "");
+    }
+    ++m_version;
+}
+
+void CSimDatabase::BuildDemo(int endpoints)
+{
+    if (endpoints < 0)
+        endpoints = 0;
+    CBaseData* nodes = m_tables.GetTable(N::kId);
+    nodes->ReserveRowBytes(size_t(endpoints + 64) * N::kRowBytes, size_t(endpoints + 64) * N::kKeyBytes);
+
+    // The system.
+    {
+        using S = tables::System;
+        std::vector<uint8_t> row(S::kRowBytes, 0);
+        simrow::PutInt(row.data(), S::SysHoldTimeOut, 30);
+        simrow::PutText(row.data(), S::SysName, "Demo OVX");
+        m_tables.GetTable(S::kId)->AddRow(row.data());
+    }
+    SetAdmin("admin", "admin", 3);
+    SetAdmin("monitor", "monitor", 1);
+
+    int32_t gatekeeper = 0, zones[2] = {0, 0};
+    AddNode("GK", "Gatekeeper", TYPE_GATEKEEPER, 0, "127.0.0.2", &gatekeeper);
+    AddNode("9001", "North Zone", TYPE_ZONE, gatekeeper, "", &zones[0]);
+    AddNode("9002", "South Zone", TYPE_ZONE, gatekeeper, "", &zones[1]);
+
+    // Templates: the record a new node of the type starts from.
+    for (const EndpointKind& kind : kEndpointKinds)
+        AddNode(kind.templateName, "Template", kind.type, 0, "");
+
+    // Endpoints, spread over the zones, on addresses of the loopback network only.
+    m_endpoints.clear();
+    m_endpoints.reserve(size_t(endpoints));
+    CBaseData* h323 = m_tables.GetTable(tables::H323EndPoint::kId);
+    for (int i = 0; i < endpoints; ++i) {
+        const EndpointKind& kind = kEndpointKinds[size_t(i) % std::size(kEndpointKinds)];
+        const std::string number = std::to_string(10000 + i);
+        const std::string address =
+            "127.1." + std::to_string((i / 250) % 250) + "." + std::to_string(i % 250 + 1);
+        int32_t id = 0;
+        AddNode(number, std::string(kind.label) + " " + std::to_string(i + 1), kind.type, zones[i % 2], address, &id);
+        m_endpoints.push_back(id);
+        if (kind.type == TYPE_H323_END_POINT) {
+            std::vector<uint8_t> row(tables::H323EndPoint::kRowBytes, 0);
+            simrow::PutText(row.data(), tables::H323EndPoint::Number, number);
+            h323->AddRow(row.data());
+        }
+    }
+
+    // MCUs with their services, gateways with theirs.
+    for (int m = 0; m < 2; ++m) {
+        int32_t mcu = 0;
+        const std::string number = std::to_string(800 + m);
+        AddNode(number, "MCU " + std::to_string(m + 1), TYPE_MCU, zones[m], "127.0.0.2", &mcu);
+        for (int s = 0; s < 2; ++s) {
+            const std::string service = number + std::to_string(s + 1);
+            AddNode(service, (s == 0 ? "Conference " : "Ad-hoc ") + number, TYPE_MCU_SERVICE, mcu, "");
+            AddSimpleRow(m_tables, tables::MCUService::kId, {{"Number", service}, {"LayoutSchema", "1x1"}});
+        }
+    }
+    for (int g = 0; g < 2; ++g) {
+        int32_t gateway = 0;
+        const std::string number = std::to_string(700 + g);
+        AddNode(number, "Gateway " + std::to_string(g + 1), TYPE_GATEWAY, zones[g], "127.0.0.2", &gateway);
+        AddSimpleRow(m_tables, tables::H323Gateway::kId, {{"Number", number}, {"NumberDelimiter", "#"}});
+        for (int s = 0; s < 2; ++s) {
+            const std::string service = number + std::to_string(s + 1);
+            AddNode(service, "ISDN line " + service, TYPE_GATEWAY_SERVICE, gateway, "");
+            AddSimpleRow(m_tables, tables::H323GatewayService::kId, {{"Number", service}});
+        }
+    }
+
+    // Groups and their members.
+    AddNode("500", "Help desk", TYPE_HUNTING_GROUP, zones[0], "");
+    AddNode("600", "Sales", TYPE_ADMIN_GROUP, zones[0], "");
+    AddNode("510", "MCU users", TYPE_MCU_PERMISSION_GROUP, zones[1], "");
+    AddNode("520", "Branch bandwidth", TYPE_BW_GROUP, zones[1], "");
+    AddSimpleRow(m_tables, tables::BWGroup::kId, {{"Number", "520"}});
+    for (int i = 0; i < std::min(endpoints, 6); ++i) {
+        const std::string member = std::to_string(10000 + i);
+        AddSimpleRow(m_tables, tables::HuntingGroups::kId, {{"HuntingGroupNumber", "500"}, {"MemberNumber", member}});
+        AddSimpleRow(m_tables, tables::AdministrativeGroups::kId,
+                     {{"AdministrativeGroupNumber", "600"}, {"MemberNumber", member}});
+    }
+    ++m_version;
+}

@@ -1,0 +1,227 @@
+#include "simkernel/SimDatabase.h"
+
+#include "infra/Trace.h"
+#include "kernel/TableCatalogue.h"
+#include "kernel/TableFactory.h"
+#include "simkernel/RowImage.h"
+
+#include <cstring>
+#include <set>
+#include <strings.h>
+
+namespace {
+
+// Relations the kernel sends with its tables: a node's Number is referred to by the
+// records that belong to the node, so renumbering or deleting a node carries on to them.
+struct RelationDecl {
+    const char* sourceTable;
+    const char* sourceField;
+    const char* targetTable;
+    const char* targetField;
+};
+constexpr RelationDecl kRelations[] = {
+    {"NodeBase", "Number", "Admin", "AdminName"},
+    {"NodeBase", "Number", "AdministrativeGroups", "AdministrativeGroupNumber"},
+    {"NodeBase", "Number", "AdministrativeGroups", "MemberNumber"},
+    {"NodeBase", "Number", "HuntingGroups", "HuntingGroupNumber"},
+    {"NodeBase", "Number", "HuntingGroups", "MemberNumber"},
+    {"NodeBase", "Number", "H323EndPoint", "Number"},
+    {"NodeBase", "Number", "H323Gateway", "Number"},
+    {"NodeBase", "Number", "H323GatewayService", "Number"},
+    {"NodeBase", "Number", "MCUService", "Number"},
+    {"NodeBase", "Number", "BWGroup", "Number"},
+};
+
+// The saved-key image of a row (the key fields' values packed in key order).
+std::vector<uint8_t> KeyOfRow(const CBaseData& table, const uint8_t* row)
+{
+    std::vector<uint8_t> key(table.GetKeyRowLength());
+    for (int k = 0; k < table.GetKeyCount(); ++k) {
+        const int field = table.GetKeyFieldIndex(k);
+        std::memcpy(key.data() + table.GetKeyOffset(k), row + table.GetFieldOffset(field),
+                    table.GetFieldSizeByIndex(field));
+    }
+    return key;
+}
+
+std::string TableError(const char* format, const char* name)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, name);
+    return text;
+}
+
+} // namespace
+
+CSimDatabase::CSimDatabase()
+{
+    for (const CatalogueTable& entry : TableCatalogue())
+        m_tables.AddTable(CreateTable(entry.id));
+    std::vector<TABLE_RELATION> relations;
+    for (const RelationDecl& r : kRelations) {
+        const CatalogueTable* source = FindCatalogueTable(r.sourceTable);
+        const CatalogueTable* target = FindCatalogueTable(r.targetTable);
+        if (!source || !target)
+            continue;
+        TABLE_RELATION rel;
+        rel.SourceTableId = source->id;
+        rel.SourceField = r.sourceField;
+        rel.TargetTableId = target->id;
+        rel.TargetField = r.targetField;
+        rel.ByKey = 0; // several rows may refer to one node
+        relations.push_back(rel);
+    }
+    m_tables.SetRelations(std::move(relations));
+}
+
+bool CSimDatabase::FindAdmin(const std::string& name, SimAdmin& out) const
+{
+    using A = tables::Admin;
+    using N = tables::NodeBase;
+    const CBaseData* admins = m_tables.GetTable(A::kId);
+    const CBaseData* nodes = m_tables.GetTable(N::kId);
+    if (!admins || !nodes)
+        return false;
+    bool found = false;
+    for (uint32_t r = 0; r < admins->GetRowCount() && !found; ++r) {
+        const uint8_t* row = admins->GetRow(r);
+        if (strcasecmp(simrow::GetText(row, A::AdminName).c_str(), name.c_str()) != 0)
+            continue;
+        out.name = simrow::GetText(row, A::AdminName);
+        out.scrambledPassword = simrow::GetText(row, A::AdminPassword);
+        out.level = int(simrow::GetInt(row, A::AdminLevel));
+        found = true;
+    }
+    if (!found)
+        return false;
+    out.uniqueId = 0;
+    for (uint32_t r = nodes->GetRowCount(); r-- > 0;) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (simrow::GetInt(row, N::NodeTypeMask) == 1 &&
+            strcasecmp(simrow::GetText(row, N::Number).c_str(), out.name.c_str()) == 0) {
+            out.uniqueId = int32_t(simrow::GetInt(row, N::UniqueID));
+            return true;
+        }
+    }
+    return false; // an Admin record without its node cannot hold a session
+}
+
+bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::string& error) const
+{
+    switch (action) {
+    case DB_ADDNEW: case DB_UPDATE: case DB_DELETE: case DB_DESTROY: case DB_CREATENEW: case DB_REFRESH:
+        break;
+    default:
+        error = "Unknown database action " + std::to_string(action) + ".";
+        return false;
+    }
+    CDataSet& set = const_cast<CDataSet&>(request);
+    for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable()) {
+        const CBaseData* t = set.GetCurrentTable();
+        const CBaseData* held = m_tables.GetTable(t->GetTypeId());
+        if (!held || std::strcmp(held->GetName(), t->GetName()) != 0) {
+            error = TableError("Unknown table %s.", t->GetName());
+            return false;
+        }
+        if (!held->HasSameLayout(*t) || (t->GetRowCount() > 0 && t->GetRowLength() == 0)) {
+            error = TableError("The records of table %s do not match the server's layout.", t->GetName());
+            return false;
+        }
+        const bool byKey = action == DB_UPDATE || action == DB_DELETE;
+        const bool adds = action == DB_ADDNEW || action == DB_CREATENEW;
+        if ((byKey || adds) && held->GetKeyCount() == 0 && t->GetRowCount() > 0) {
+            error = TableError("Table %s has no key; its records cannot be changed one by one.", t->GetName());
+            return false;
+        }
+        std::set<std::string> newKeys; // key images as bytes
+        for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+            const uint8_t* row = t->GetRow(r);
+            const std::vector<uint8_t> key = KeyOfRow(*held, row);
+            if (byKey && held->FindRowIndexByKey(t->GetKeyRow(r)) < 0) {
+                error = TableError("A record of table %s does not exist (any more).", t->GetName());
+                return false;
+            }
+            // A key must stay unique: an added row, or an update that moves a record onto
+            // the key of another one, is refused.
+            const bool keyMoves = action == DB_UPDATE && std::memcmp(key.data(), t->GetKeyRow(r), key.size()) != 0;
+            if ((adds || keyMoves) && (held->FindRowIndexByKey(key.data()) >= 0 || !newKeys.insert(std::string(key.begin(), key.end())).second)) {
+                error = TableError("A record with this key already exists in table %s.", t->GetName());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& change, std::string& error)
+{
+    change.tables.RemoveAll();
+    if (!CheckRequest(request, action, error))
+        return false;
+    using N = tables::NodeBase;
+    CDataSet& set = const_cast<CDataSet&>(request);
+    for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable()) {
+        const CBaseData* t = set.GetCurrentTable();
+        const int16_t id = t->GetTypeId();
+        CBaseData* held = m_tables.GetTable(id);
+        CBaseData* pushed = change.tables.AddTableSchema(*held);
+        const uint32_t rowLen = held->GetRowLength();
+        const uint32_t keyLen = held->GetKeyRowLength();
+        switch (action) {
+        case DB_ADDNEW:
+        case DB_CREATENEW:
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+                std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + rowLen);
+                // New nodes get their unique id from the kernel.
+                if (id == N::kId && simrow::GetInt(row.data(), N::UniqueID) == 0)
+                    simrow::PutInt(row.data(), N::UniqueID, NextUniqueId());
+                held->AddRow(row.data());
+                pushed->AddRow(row.data());
+            }
+            break;
+        case DB_UPDATE:
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+                held->UpdateRow(t->GetRow(r), t->GetKeyRow(r));
+                m_tables.CascadeKeyChange(id, t->GetRow(r), rowLen, t->GetKeyRow(r), keyLen);
+                pushed->AddRow(t->GetRow(r), t->GetKeyRow(r));
+            }
+            break;
+        case DB_DELETE:
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+                held->DeleteRowByKey(t->GetKeyRow(r));
+                m_tables.CascadeKeyDelete(id, t->GetKeyRow(r), keyLen);
+                pushed->AddRow(t->GetRow(r), t->GetKeyRow(r));
+            }
+            break;
+        case DB_REFRESH:
+            held->LoadRows(t->GetRowBuffer(), size_t(t->GetRowCount()) * rowLen, nullptr, 0);
+            held->SaveKeys();
+            pushed->CopyFrom(*held);
+            break;
+        case DB_DESTROY:
+            // The table itself is part of the schema: its records go, its layout stays.
+            held->RemoveAllRows();
+            break;
+        }
+    }
+    change.action = action == DB_CREATENEW ? int16_t(DB_ADDNEW) : action;
+    ++m_version;
+    return true;
+}
+
+const std::vector<uint8_t>& CSimDatabase::LoadMessage()
+{
+    if (m_loadVersion == m_version)
+        return m_load;
+    std::vector<uint8_t>* built = m_tables.BuildMessage(DB_ADDNEW, true, true, true);
+    if (built) {
+        m_load.swap(*built);
+        built->clear();
+        built->shrink_to_fit();
+        m_loadVersion = m_version;
+    } else {
+        dbg_Message(DBG_DBOUT, 1, "simkernel: the database does not fit one message\n");
+        m_load.clear();
+    }
+    return m_load;
+}

@@ -1,0 +1,72 @@
+// The simulated kernel's database: every table of the catalogue, in memory, with the
+// relation records the kernel sends along, the demo network, the administrators, and
+// the application of database requests by saved keys. Not thread-safe: the server
+// holds its lock around every use.
+#pragma once
+
+#include "kernel/DataSet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SimAdmin {
+    std::string name;
+    std::string scrambledPassword;
+    int level = 0;          // AdminLevel: 1 monitor, 2 view, 3 change
+    int32_t uniqueId = 0;   // UniqueID of the administrator's NodeBase record: the session id
+};
+
+// What a database request changed, as the consoles must merge it.
+struct SimChange {
+    CDataSet tables; // with the tables' schema, rows with their saved keys
+    int16_t action = 0;
+};
+
+class CSimDatabase {
+public:
+    static constexpr int kDefaultEndpoints = 36;
+
+    // Every catalogue table, empty, and the relation records.
+    CSimDatabase();
+
+    // Fills the demo network: the system, a gatekeeper, two zones, endpoints of several
+    // kinds (as many as asked), MCUs with services, gateways with services, groups,
+    // templates, and the administrators "admin" (password "admin", change rights) and
+    // "monitor" (password "monitor", monitor rights).
+    void BuildDemo(int endpoints);
+
+    // The administrator of that login name (compared without regard to case) with its
+    // NodeBase UniqueID; false when there is none.
+    bool FindAdmin(const std::string& name, SimAdmin& out) const;
+    // Adds or replaces an administrator (its NodeBase and Admin records).
+    void SetAdmin(const std::string& name, const std::string& plainPassword, int level);
+
+    // Applies the request's tables with an action (all or nothing). On success the change
+    // holds what to push; on refusal error holds the reason and nothing changed.
+    bool Apply(const CDataSet& request, int16_t action, SimChange& change, std::string& error);
+
+    // The whole database as one compressed add-new message with every table's schema
+    // and the relation records; rebuilt only after a change. The header's code,
+    // lRemoteUniqueID and AckNumber are for the caller to set.
+    const std::vector<uint8_t>& LoadMessage();
+
+    CDataSet& Tables() { return m_tables; }
+    const CDataSet& Tables() const { return m_tables; }
+    int32_t NextUniqueId() { return m_nextUniqueId++; }
+    // Unique ids of the endpoints of the demo network (for churn and tests).
+    const std::vector<int32_t>& EndpointIds() const { return m_endpoints; }
+    uint64_t Version() const { return m_version; }
+
+private:
+    void AddNode(const std::string& number, const std::string& description, uint64_t type, int32_t parent,
+                 const std::string& address, int32_t* idOut = nullptr);
+    bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
+
+    CDataSet m_tables;
+    std::vector<uint8_t> m_load;
+    uint64_t m_loadVersion = UINT64_MAX;
+    uint64_t m_version = 0;
+    int32_t m_nextUniqueId = 1000;
+    std::vector<int32_t> m_endpoints;
+};

@@ -1,0 +1,614 @@
+#include "simkernel/SimKernel.h"
+
+#include "infra/EncryptedString.h"
+#include "infra/KQSocket.h"
+#include "infra/MsgHeader.h"
+#include "infra/Trace.h"
+#include "kernel/RegisterMsg.h"
+#include "kernel/ServerMsg.h"
+#include "simkernel/RowImage.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kCodeOffset = 1;
+constexpr size_t kRemoteUniqueIdOffset = 17;
+// Messages taken from one link per wake-up, so that one busy console cannot starve the others.
+constexpr int kMessagesPerWake = 64;
+// Longest message a console may send: a peer must not make the server allocate at will.
+constexpr int32_t kMaxRequestLength = 64 * 1024 * 1024;
+
+void Patch32(std::vector<uint8_t>& message, size_t offset, int32_t value)
+{
+    ByteWriter(message).PatchU32(offset, uint32_t(value));
+}
+
+} // namespace
+
+struct SimKernel::Console {
+    int id = 0;
+    std::unique_ptr<CKQSocket> socket;
+    std::string peer;
+    bool loggedIn = false;
+    std::string admin;
+    int level = 0;
+    int32_t session = 0;
+    bool closeNow = false;        // close at the next turn of the loop
+    bool closeAfterFlush = false; // close once what is queued has gone out
+};
+
+SimKernel::SimKernel(int endpoints)
+{
+    m_db.BuildDemo(endpoints);
+}
+
+SimKernel::~SimKernel()
+{
+    Stop();
+}
+
+// ---------------------------------------------------------------- start and stop
+
+bool SimKernel::Start(const std::string& address, uint16_t port)
+{
+    if (m_running.load())
+        return false;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
+        dbg_Message(DBG_NETWORK, 1, "simkernel: not an IPv4 address: %s\n", address.c_str());
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    socklen_t length = sizeof sa;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 128) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
+        dbg_Message(DBG_NETWORK, 1, "simkernel: cannot listen on %s:%u (errno %d)\n", address.c_str(),
+                    unsigned(port), errno);
+        ::close(fd);
+        return false;
+    }
+    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake < 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listen = fd;
+    m_wake = wake;
+    m_port = ntohs(sa.sin_port);
+    m_stop = false;
+    m_running = true;
+    m_thread = std::thread(&SimKernel::Loop, this);
+    dbg_Message(DBG_NETWORK, 3, "simkernel: listening on %s:%u\n", address.c_str(), unsigned(m_port.load()));
+    return true;
+}
+
+void SimKernel::Stop()
+{
+    if (!m_running.load())
+        return;
+    m_stop = true;
+    Wake();
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_listen);
+    ::close(m_wake);
+    m_listen = m_wake = -1;
+    m_running = false;
+    m_changed.notify_all();
+}
+
+void SimKernel::Wake()
+{
+    const uint64_t one = 1;
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0 && errno != EAGAIN)
+        dbg_Message(DBG_NETWORK, 1, "simkernel: wake-up failed (errno %d)\n", errno);
+}
+
+// ---------------------------------------------------------------- the loop
+
+void SimKernel::Loop()
+{
+    std::vector<pollfd> fds;
+    std::vector<Console*> polled;
+    while (!m_stop.load()) {
+        int timeout = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (auto& c : m_consoles) {
+                if (m_disconnectAll || c->closeNow || !c->socket->IsValid() ||
+                    (c->closeAfterFlush && c->socket->GetSendQueueSize() == 0))
+                    CloseConsole(*c);
+            }
+            m_disconnectAll = false;
+            std::erase_if(m_consoles, [](const auto& c) { return !c->socket->IsValid(); });
+            fds.assign({{m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}});
+            polled.clear();
+            for (auto& c : m_consoles) {
+                const short events = short(POLLIN | (c->socket->GetSendQueueSize() ? POLLOUT : 0));
+                fds.push_back({c->socket->GetSocket(), events, 0});
+                polled.push_back(c.get());
+            }
+            if (m_churnInterval.count() > 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextChurn -
+                                                                                  std::chrono::steady_clock::now());
+                timeout = int(std::max<int64_t>(0, left.count()));
+            }
+            m_changed.notify_all();
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            break;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (fds[1].revents & POLLIN) {
+            uint64_t count = 0;
+            if (::read(m_wake, &count, sizeof count) < 0 && errno != EAGAIN)
+                dbg_Message(DBG_NETWORK, 1, "simkernel: wake-up read failed (errno %d)\n", errno);
+        }
+        if (fds[0].revents & POLLIN)
+            AcceptAll();
+        for (size_t i = 0; i < polled.size(); ++i) {
+            Console& c = *polled[i];
+            const short got = fds[i + 2].revents;
+            if (!c.socket->IsValid() || c.closeNow)
+                continue;
+            if ((got & POLLOUT) && c.socket->GetSendQueueSize())
+                c.socket->Send(nullptr, 0);
+            if (got & (POLLIN | POLLHUP | POLLERR))
+                ReadConsole(c);
+        }
+        if (m_churnInterval.count() > 0 && std::chrono::steady_clock::now() >= m_nextChurn) {
+            ChurnStepLocked();
+            m_nextChurn = std::chrono::steady_clock::now() + m_churnInterval;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto& c : m_consoles)
+        CloseConsole(*c);
+    m_consoles.clear();
+    m_changed.notify_all();
+}
+
+void SimKernel::AcceptAll()
+{
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const int fd = ::accept4(m_listen, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        auto c = std::make_unique<Console>();
+        c->id = m_nextConsole++;
+        c->socket = std::make_unique<CKQSocket>(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false);
+        c->socket->SetSocket(fd);
+        c->socket->SetDbgId(DBG_NETWORK);
+        c->socket->SetMaxMessageLength(kMaxRequestLength);
+        c->socket->AsyncSelect({}, 0, 0); // non-blocking; the loop polls it
+        unsigned port = 0;
+        c->socket->GetPeerName(c->peer, port);
+        dbg_Message(DBG_NETWORK, 4, "simkernel: console %d connected from %s\n", c->id, c->peer.c_str());
+        m_consoles.push_back(std::move(c));
+    }
+}
+
+bool SimKernel::ReadConsole(Console& c)
+{
+    for (int i = 0; i < kMessagesPerWake; ++i) {
+        int32_t length = 0;
+        std::unique_ptr<char[]> message(c.socket->Receive(&length));
+        if (!message) {
+            if (length == -1)
+                c.closeNow = true;
+            return !c.closeNow;
+        }
+        Handle(c, reinterpret_cast<const uint8_t*>(message.get()), length);
+        if (c.closeNow || !c.socket->IsValid())
+            return false;
+    }
+    return true;
+}
+
+void SimKernel::CloseConsole(Console& c)
+{
+    if (c.socket->IsValid()) {
+        dbg_Message(DBG_NETWORK, 4, "simkernel: console %d link closed\n", c.id);
+        c.socket->Close();
+    }
+    c.loggedIn = false;
+}
+
+// ---------------------------------------------------------------- messages
+
+void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
+{
+    MSG_HEADER h;
+    if (length < MSG_HEADER_SIZE || !DecodeMsgHeader(message, size_t(length), h))
+        return;
+    SimRecord record;
+    record.console = c.id;
+    record.msgId = h.msg_id;
+    record.code = h.code;
+    record.moreInfo = h.MoreInfo;
+    record.ackNumber = h.AckNumber;
+    record.bytes.assign(message, message + length);
+    m_received.push_back(std::move(record));
+
+    switch (h.msg_id) {
+    case MSG_REGISTER:
+        HandleLogin(c, message, length);
+        break;
+    case MSG_SESSION:
+        HandleSession(c, h.code);
+        break;
+    case MSG_DB:
+        if (h.MoreInfo == DB_MOREINFO_TABLES)
+            HandleDbRequest(c, message, length, h.AckNumber, h.code);
+        break; // backup and other header-only requests are only recorded
+    default:
+        break; // keep-alive, remote call, hang-up, node command...: recorded
+    }
+}
+
+void SimKernel::SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp)
+{
+    CRegisterReplyMsg reply(CTARNRegisterMsg::kAdministratorNodeType, 0, session);
+    reply.SetMoreInfo(result);
+    reply.SetCode(session);
+    reply.SetCallID(newer);
+    reply.SetCurrentlyLoggedIP(loggedIp);
+    if (const std::vector<uint8_t>* built = reply.Build(true, true))
+        SendTo(to, *built);
+}
+
+void SimKernel::HandleLogin(Console& c, const uint8_t* message, int32_t length)
+{
+    c.loggedIn = false; // a new login ends the link's earlier one, whatever its result
+    CTARNRegisterMsg request;
+    if (!request.Parse(message, size_t(length))) {
+        SendReply(c, REGISTER_NO_REPLY, 0, 0, "");
+        return;
+    }
+    std::string name, password;
+    int32_t rpx = 0, appVersion = 0;
+    bool force = false;
+    request.GetLoginName(name);
+    request.GetPassword(password);
+    request.GetRPXVersion(rpx);
+    request.GetAppVersion(appVersion);
+    request.GetForce(force);
+
+    SimAdmin admin;
+    if (rpx != m_acceptedRpx)
+        return SendReply(c, REGISTER_VERSION_REFUSED, 0, 0, "");
+    if (!m_db.FindAdmin(name, admin))
+        return SendReply(c, REGISTER_BAD_USER, 0, 0, "");
+    // Passwords compare by what they unscramble to: two scramblings of one password differ.
+    if (!CompareEncryptedStrings(admin.scrambledPassword.c_str(), password.c_str()))
+        return SendReply(c, REGISTER_BAD_PASSWORD, 0, 0, "");
+
+    Console* holder = nullptr;
+    for (auto& other : m_consoles)
+        if (other.get() != &c && other->loggedIn && strcasecmp(other->admin.c_str(), admin.name.c_str()) == 0)
+            holder = other.get();
+    if (holder && !force)
+        return SendReply(c, REGISTER_LOGGED_ELSEWHERE, 0, 0, holder->peer);
+    if (admin.level >= 3)
+        for (auto& other : m_consoles)
+            if (other.get() != &c && other.get() != holder && other->loggedIn && other->level >= 3)
+                return SendReply(c, REGISTER_WRITER_LOGGED_IN, 0, 0, other->peer);
+    if (holder) {
+        SendReply(*holder, REGISTER_TAKEN_OVER, 0, 0, c.peer);
+        holder->loggedIn = false;
+    }
+    c.loggedIn = true;
+    c.admin = admin.name;
+    c.level = admin.level;
+    c.session = admin.uniqueId;
+    dbg_Message(DBG_NETWORK, 3, "simkernel: console %d logged in as %s, session %d\n", c.id, admin.name.c_str(),
+                c.session);
+    SendReply(c, REGISTER_OK, c.session, appVersion < m_latestAppVersion ? 1 : 0, "");
+}
+
+void SimKernel::HandleSession(Console& c, int32_t code)
+{
+    if (!c.loggedIn || code != c.session) {
+        dbg_Message(DBG_NETWORK, 2, "simkernel: session message of console %d ignored (not logged in)\n", c.id);
+        return;
+    }
+    std::vector<uint8_t> load = m_db.LoadMessage();
+    if (load.empty())
+        return;
+    Patch32(load, kCodeOffset, c.session);
+    Patch32(load, kRemoteUniqueIdOffset, c.session);
+    SendTo(c, load);
+}
+
+void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code)
+{
+    auto refuse = [&](const std::string& text) {
+        if (ack != 0)
+            SendTo(c, BuildDbErrorMessage(ack, c.session, text));
+    };
+    if (ack != 0 && m_fault != Fault::None) {
+        const Fault fault = m_fault;
+        m_fault = Fault::None;
+        switch (fault) {
+        case Fault::Swallow:
+            return;
+        case Fault::DropBeforeAnswer:
+            c.closeNow = true;
+            return;
+        case Fault::Refuse:
+            return refuse(m_faultText);
+        case Fault::None:
+            break;
+        }
+    }
+    if (!c.loggedIn || code != c.session)
+        return refuse("You are not logged in to this server.");
+    if (c.level < 3)
+        return refuse("Your administrator level does not allow changes.");
+    CDataSet request;
+    if (!request.ParseMessage(message, size_t(length)))
+        return refuse("The request could not be read.");
+    SimChange change;
+    std::string error;
+    if (!m_db.Apply(request, request.GetAction(), change, error))
+        return refuse(error);
+    // Every console, the requester included, gets the change before the requester
+    // gets the acceptance: its command sees its own change merged when it returns.
+    PushChange(change);
+    if (ack != 0)
+        SendTo(c, BuildHeaderMessage(MSG_DB_ACK, c.session, 0, ack));
+}
+
+void SimKernel::PushChange(const SimChange& change)
+{
+    CDataSet& tables = const_cast<CDataSet&>(change.tables);
+    const std::vector<uint8_t>* built = tables.BuildMessage(change.action, true, true);
+    if (!built)
+        return;
+    for (auto& c : m_consoles)
+        if (c->loggedIn)
+            SendTo(*c, *built);
+}
+
+void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& message)
+{
+    if (!c.socket->IsValid() || c.closeNow || c.closeAfterFlush)
+        return;
+    if (m_dropMidMessage) {
+        m_dropMidMessage = false;
+        c.socket->Send(message.data(), int(message.size() / 2));
+        c.closeAfterFlush = true;
+        Wake();
+        return;
+    }
+    c.socket->Send(message.data(), int(message.size()));
+    if (!c.socket->IsValid())
+        c.closeNow = true;
+    else if (c.socket->GetSendQueueSize())
+        Wake(); // the loop must poll for room to send the rest
+}
+
+// ---------------------------------------------------------------- churn
+
+void SimKernel::ChurnStepLocked()
+{
+    using N = tables::NodeBase;
+    const std::vector<int32_t>& ids = m_db.EndpointIds();
+    CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    if (ids.empty() || !nodes)
+        return;
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 17;
+    m_random ^= m_random << 5;
+    const int32_t id = ids[m_random % ids.size()];
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (simrow::GetInt(row, N::UniqueID) != id)
+            continue;
+        // A registration or an unregistration: the node's connect or disconnect time moves.
+        std::vector<uint8_t> changed(row, row + N::kRowBytes);
+        const int64_t now = int64_t(time(nullptr));
+        if (simrow::GetInt(row, N::LastConnectTime) > simrow::GetInt(row, N::LastDisconnectTime))
+            simrow::PutInt(changed.data(), N::LastDisconnectTime, now);
+        else
+            simrow::PutInt(changed.data(), N::LastConnectTime, now + 1);
+        CDataSet request;
+        CBaseData* t = request.AddTableSchema(*nodes);
+        t->AddRow(changed.data(), nodes->GetKeyRow(r));
+        SimChange change;
+        std::string error;
+        if (m_db.Apply(request, DB_UPDATE, change, error))
+            PushChange(change);
+        return;
+    }
+}
+
+void SimKernel::ChurnStep()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    ChurnStepLocked();
+    Wake();
+}
+
+void SimKernel::StartChurn(std::chrono::milliseconds interval)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_churnInterval = interval;
+    m_nextChurn = std::chrono::steady_clock::now() + interval;
+    Wake();
+}
+
+void SimKernel::StopChurn()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_churnInterval = std::chrono::milliseconds(0);
+}
+
+// ---------------------------------------------------------------- test API
+
+void SimKernel::SetAcceptedRPXVersion(int32_t version)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_acceptedRpx = version;
+}
+
+void SimKernel::SetLatestAppVersion(int32_t version)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_latestAppVersion = version;
+}
+
+void SimKernel::SetAdmin(const std::string& name, const std::string& plainPassword, int level)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_db.SetAdmin(name, plainPassword, level);
+}
+
+int32_t SimKernel::SessionIdOf(const std::string& admin) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    SimAdmin found;
+    return m_db.FindAdmin(admin, found) ? found.uniqueId : 0;
+}
+
+void SimKernel::FailNextRequest(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fault = Fault::Refuse;
+    m_faultText = text;
+}
+
+void SimKernel::SwallowNextRequest()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fault = Fault::Swallow;
+}
+
+void SimKernel::DropLinkOnNextRequest()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fault = Fault::DropBeforeAnswer;
+}
+
+void SimKernel::DropLinkMidNextMessage()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_dropMidMessage = true;
+}
+
+void SimKernel::DisconnectAll()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_disconnectAll = true;
+    Wake();
+}
+
+bool SimKernel::ApplyChange(const CDataSet& tables, int16_t action, std::string* error)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    SimChange change;
+    std::string reason;
+    if (!m_db.Apply(tables, action, change, reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    PushChange(change);
+    Wake();
+    return true;
+}
+
+void SimKernel::PushToConsoles(const std::vector<uint8_t>& message)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto& c : m_consoles)
+        if (c->loggedIn)
+            SendTo(*c, message);
+    Wake();
+}
+
+std::vector<SimRecord> SimKernel::Received(uint8_t msgId) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<SimRecord> out;
+    for (const SimRecord& r : m_received)
+        if (msgId == 0 || r.msgId == msgId)
+            out.push_back(r);
+    return out;
+}
+
+size_t SimKernel::ReceivedCount(uint8_t msgId) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t n = 0;
+    for (const SimRecord& r : m_received)
+        n += (msgId == 0 || r.msgId == msgId) ? 1 : 0;
+    return n;
+}
+
+bool SimKernel::WaitForReceived(uint8_t msgId, size_t count, std::chrono::milliseconds timeout) const
+{
+    return WaitUntil([&] { return ReceivedCount(msgId) >= count; }, timeout);
+}
+
+std::vector<SimConsoleInfo> SimKernel::Consoles() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<SimConsoleInfo> out;
+    for (const auto& c : m_consoles)
+        if (c->socket->IsValid() && !c->closeNow)
+            out.push_back({c->id, c->peer, c->loggedIn, c->admin, c->session});
+    return out;
+}
+
+size_t SimKernel::LoggedInCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t n = 0;
+    for (const auto& c : m_consoles)
+        n += c->loggedIn ? 1 : 0;
+    return n;
+}
+
+bool SimKernel::WaitForLoggedIn(size_t count, std::chrono::milliseconds timeout) const
+{
+    return WaitUntil([&] { return LoggedInCount() >= count; }, timeout);
+}
+
+bool SimKernel::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        // The condition takes the lock itself: wait for the loop's next turn without it held.
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                                std::chrono::milliseconds(20)));
+    }
+}
+
+void SimKernel::WithDatabase(const std::function<void(CSimDatabase&)>& use)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    use(m_db);
+}

@@ -1,0 +1,158 @@
+// The simulated management server: listens on TCP, serves many consoles at once from one
+// poll-loop thread, logs them in against its Admin table, sends the whole database on a
+// session message, applies database requests and pushes every change to every logged-in
+// console before it acknowledges, and records what the consoles send. Tests start it in
+// process; SimKernelMain.cpp is the program around it.
+//
+//   SimKernel k;                      // demo network with the default endpoints
+//   k.Start("127.0.0.2", 0);          // port 0: any free port
+//   k.Port();                         // the port it listens on
+//
+// Login rules (the kernel's own choice where the console only reads the result): an
+// unreadable request gets 13; RPXVersion other than the accepted one 2; an unknown
+// name 9; a password that does not unscramble to the stored one 10; the same
+// administrator logged in on another link 3 (with that link's address), or with Force
+// the other link gets 4 (with the new address) and this one logs in; an administrator
+// with change rights (level 3) while another one with change rights is logged in 7.
+// Monitors (levels 1 and 2) log in alongside anyone; they cannot change the database.
+//
+// Every public member is safe to call from any thread. Storage is in memory only.
+#pragma once
+
+#include "simkernel/SimDatabase.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One message a console sent, as received (bodies as they came on the wire).
+struct SimRecord {
+    int console = 0; // the console's link number, from 1 in order of connection
+    uint8_t msgId = 0;
+    int32_t code = 0;
+    int32_t moreInfo = 0;
+    uint8_t ackNumber = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// One console's link, as the tests see it.
+struct SimConsoleInfo {
+    int console = 0;
+    std::string peerAddress;
+    bool loggedIn = false;
+    std::string admin;
+    int32_t sessionId = 0;
+};
+
+class SimKernel {
+public:
+    explicit SimKernel(int endpoints = CSimDatabase::kDefaultEndpoints);
+    ~SimKernel();
+    SimKernel(const SimKernel&) = delete;
+    SimKernel& operator=(const SimKernel&) = delete;
+
+    // Listens on the address and port (0: a free one) and starts serving. False when
+    // the address cannot be bound or the server already runs.
+    bool Start(const std::string& address, uint16_t port);
+    // Closes every link and the listening socket and ends the thread; Start may follow
+    // (on the same port, to show a console that reconnects).
+    void Stop();
+    bool IsRunning() const { return m_running.load(); }
+    uint16_t Port() const { return m_port.load(); }
+
+    // ---- login rules
+    // Login requests whose RPXVersion differs get result 2 (default: the console's 50000).
+    void SetAcceptedRPXVersion(int32_t version);
+    // Consoles whose AppVersion is below this get the newer-version flag (default 0: none).
+    void SetLatestAppVersion(int32_t version);
+    // Adds or replaces an administrator (level 1 monitor .. 3 change rights); pushed to
+    // logged-in consoles like any change.
+    void SetAdmin(const std::string& name, const std::string& plainPassword, int level);
+    // Session id (NodeBase UniqueID) of an administrator, 0 when unknown.
+    int32_t SessionIdOf(const std::string& admin) const;
+
+    // ---- faults for the next database request (message 18, MoreInfo 65, AckNumber not 0)
+    // Refused with message 43 and this text; nothing is applied.
+    void FailNextRequest(const std::string& text);
+    // Read and dropped: no answer, nothing applied (a request that times out).
+    void SwallowNextRequest();
+    // Read, then the link is closed before any answer; nothing applied.
+    void DropLinkOnNextRequest();
+    // The next message the server sends to any console goes out only half, and then
+    // that console's link is closed.
+    void DropLinkMidNextMessage();
+    // Closes every console's link (they may reconnect).
+    void DisconnectAll();
+
+    // ---- pushing
+    // A change made by another administrator: applied and pushed to every logged-in
+    // console (AckNumber 0). False, with the reason, when the database refuses it.
+    bool ApplyChange(const CDataSet& tables, int16_t action, std::string* error = nullptr);
+    // Any whole message (node status 24, status message 76 ...) to every logged-in console.
+    void PushToConsoles(const std::vector<uint8_t>& message);
+    // Runs one step of the registration and call churn now; StartChurn runs one per interval.
+    void ChurnStep();
+    void StartChurn(std::chrono::milliseconds interval);
+    void StopChurn();
+
+    // ---- what happened
+    // Messages received from consoles, in order; msgId 0 for all.
+    std::vector<SimRecord> Received(uint8_t msgId = 0) const;
+    size_t ReceivedCount(uint8_t msgId) const;
+    // Waits until at least count messages of that id were received; false on time-out.
+    bool WaitForReceived(uint8_t msgId, size_t count, std::chrono::milliseconds timeout) const;
+    std::vector<SimConsoleInfo> Consoles() const;
+    size_t LoggedInCount() const;
+    bool WaitForLoggedIn(size_t count, std::chrono::milliseconds timeout) const;
+    // Waits for a condition on the server's state, checked after every event.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+    // Runs a function on the database under the server's lock (to read tables in tests).
+    void WithDatabase(const std::function<void(CSimDatabase&)>& use);
+
+private:
+    struct Console;
+    enum class Fault { None, Refuse, Swallow, DropBeforeAnswer };
+
+    void Loop();
+    void Wake();
+    void AcceptAll();
+    bool ReadConsole(Console& c);
+    void Handle(Console& c, const uint8_t* message, int32_t length);
+    void HandleLogin(Console& c, const uint8_t* message, int32_t length);
+    void HandleSession(Console& c, int32_t code);
+    void HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
+    void SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp);
+    void SendTo(Console& c, const std::vector<uint8_t>& message);
+    void PushChange(const SimChange& change);
+    void CloseConsole(Console& c);
+    void ChurnStepLocked();
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    CSimDatabase m_db;
+    std::vector<std::unique_ptr<Console>> m_consoles;
+    std::vector<SimRecord> m_received;
+    int m_nextConsole = 1;
+    int m_listen = -1;
+    int m_wake = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint16_t> m_port{0};
+    int32_t m_acceptedRpx = 50000;
+    int32_t m_latestAppVersion = 0;
+    Fault m_fault = Fault::None;
+    std::string m_faultText;
+    bool m_dropMidMessage = false;
+    bool m_disconnectAll = false;
+    std::chrono::milliseconds m_churnInterval{0};
+    std::chrono::steady_clock::time_point m_nextChurn{};
+    uint32_t m_random = 0x2545F491;
+};

@@ -1,0 +1,97 @@
+// simkernel: the simulated management server for the demo and for load tests.
+//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]
+// The database lives in memory; --db is accepted for the day the tables are kept in a
+// file, and says so when given. The demo administrators' passwords are settings: the
+// environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
+// and "monitor" when unset (environment rather than arguments: arguments are public).
+#include "simkernel/SimKernel.h"
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+namespace {
+
+int Usage(const char* program)
+{
+    std::fprintf(stderr,
+                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]\n"
+                 "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
+                 "  --port N       TCP port (default 26505)\n"
+                 "  --nodes N      endpoints in the demo network (default %d)\n"
+                 "  --churn        registrations change now and then, pushed to the consoles\n"
+                 "  --db PATH      accepted; the database is kept in memory for now\n",
+                 program, CSimDatabase::kDefaultEndpoints);
+    return 2;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return errno == 0 && end && *end == '\0' && end != text && out >= low && out <= high;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string address = "127.0.0.1";
+    long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
+    bool churn = false;
+    std::string db;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--listen" && hasValue)
+            address = argv[++i];
+        else if (arg == "--port" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 65535, port))
+                return Usage(argv[0]);
+        } else if (arg == "--nodes" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 10000000, nodes))
+                return Usage(argv[0]);
+        } else if (arg == "--churn")
+            churn = true;
+        else if (arg == "--db" && hasValue)
+            db = argv[++i];
+        else
+            return Usage(argv[0]);
+    }
+    if (!db.empty())
+        std::fprintf(stderr, "simkernel: --db %s: the database is kept in memory for now; nothing is written\n",
+                     db.c_str());
+
+    // Signals are taken by sigwait below, so every thread starts with them blocked.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    SimKernel kernel{int(nodes)};
+    for (const auto& [variable, admin, level] :
+         {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
+        const char* password = std::getenv(variable);
+        if (password && *password)
+            kernel.SetAdmin(admin, password, level);
+    }
+    if (!kernel.Start(address, uint16_t(port))) {
+        std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
+        return 1;
+    }
+    if (churn)
+        kernel.StartChurn(std::chrono::milliseconds(3000));
+    std::printf("simkernel: listening on %s:%u with %ld endpoints\n", address.c_str(), unsigned(kernel.Port()), nodes);
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&signals, &received);
+    kernel.Stop();
+    return 0;
+}

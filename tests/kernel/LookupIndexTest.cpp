@@ -1,0 +1,115 @@
+// The cache index against the table's own search: after any mix of appends, key and
+// id changes, deletes, duplicates and changes made behind its back, every lookup gives
+// the row the table's scan gives.
+#include "kernel/BaseData.h"
+#include "kernel/CacheIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small keyed table: a text key (compared without regard to case) and a UniqueID.
+struct Table {
+    Table()
+    {
+        t.SetTypeId(76);
+        t.SetName("NodeBase");
+        t.AddField("Number", 6, FT_STRING, true);
+        t.AddField("UniqueID", 4, FT_INT, false);
+    }
+    std::vector<uint8_t> Row(const std::string& key, int32_t id) const
+    {
+        std::vector<uint8_t> row(t.GetRowLength(), 0);
+        std::memcpy(row.data(), key.data(), std::min<size_t>(key.size(), 5));
+        std::memcpy(row.data() + t.GetFieldOffset(1), &id, 4);
+        return row;
+    }
+    std::vector<uint8_t> Key(const std::string& key) const
+    {
+        std::vector<uint8_t> k(t.GetKeyRowLength(), 0);
+        std::memcpy(k.data(), key.data(), std::min<size_t>(key.size(), 5));
+        return k;
+    }
+    int64_t ScanId(int32_t id) const
+    {
+        for (uint32_t r = t.GetRowCount(); r-- > 0;) {
+            int32_t v;
+            std::memcpy(&v, t.GetRow(r) + t.GetFieldOffset(1), 4);
+            if (v == id)
+                return r;
+        }
+        return -1;
+    }
+    CBaseData t;
+};
+
+std::string RandomKey(std::mt19937& rng)
+{
+    static const char* keys[] = {"a", "A", "b", "c", "Cc", "cc", "d1", "d2", "e", "f"};
+    return keys[rng() % 10];
+}
+
+TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        Table table;
+        CBaseData& t = table.t;
+        CCacheIndex index;
+        for (int step = 0; step < 200; ++step) {
+            int op = int(rng() % 10);
+            std::string key = RandomKey(rng);
+            int32_t id = int32_t(rng() % 8);
+            if (op < 4 || t.GetRowCount() == 0) {
+                t.AddRow(table.Row(key, id).data(), nullptr);
+                index.RowAppended(t, t.GetRowCount() - 1);
+            } else if (op < 7) {
+                uint32_t r = rng() % t.GetRowCount();
+                std::vector<uint8_t> oldKey(t.GetKeyRow(r), t.GetKeyRow(r) + t.GetKeyRowLength());
+                int32_t oldId;
+                ReadUniqueId(t, t.GetRow(r), oldId);
+                t.Move(r);
+                t.SetRow(table.Row(key, id).data());
+                t.SaveKeys(true);
+                index.RowReplaced(t, r, oldKey.data(), oldId);
+            } else if (op < 9) {
+                uint32_t r = rng() % t.GetRowCount();
+                index.RowDeleting(t, r);
+                t.DeleteRow(r);
+            } else {
+                // Changed without telling the index (a cascade): it must notice or be told.
+                uint32_t r = rng() % t.GetRowCount();
+                t.Move(r);
+                t.SetRow(table.Row(key, id).data());
+                t.SaveKeys(true);
+                index.Invalidate(&t);
+            }
+            for (const char* probe : {"a", "b", "cc", "d1", "e", "f", "zz"}) {
+                std::vector<uint8_t> k = table.Key(probe);
+                ASSERT_EQ(index.FindByKey(t, k.data()), t.FindRowIndexByKey(k.data()))
+                    << "seed " << seed << " step " << step << " key " << probe;
+            }
+            for (int32_t probe = 0; probe < 9; ++probe)
+                ASSERT_EQ(index.FindByUniqueId(t, probe), table.ScanId(probe))
+                    << "seed " << seed << " step " << step << " id " << probe;
+        }
+    }
+}
+
+TEST(LookupIndex, ATableWithoutKeysOrIdsFindsNothing)
+{
+    CBaseData t;
+    t.AddField("Text", 8, FT_STRING, false);
+    t.AddRow(nullptr, nullptr);
+    CCacheIndex index;
+    uint8_t key[8] = {};
+    EXPECT_EQ(index.FindByKey(t, key), -1);
+    EXPECT_EQ(index.FindByUniqueId(t, 0), -1);
+}
+
+} // namespace

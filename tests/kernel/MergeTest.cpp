@@ -1,0 +1,400 @@
+// Merges of pushed database messages into a server's cache: every action, saved-key
+// renumbering, the initial-load rule, relation cascades, the login values read from
+// server tables and the node-status map that follows renumbered and deleted nodes.
+#include "CacheFixture.h"
+#include "support/TestEnv.h"
+
+#include "infra/EncryptedString.h"
+#include "infra/Trace.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+
+namespace {
+
+// The merges move status entries without looking into them; a stand-in object is
+// enough to follow one by its address.
+std::shared_ptr<CNodeStatus> StatusToken()
+{
+    auto owner = std::make_shared<int>(0);
+    return std::shared_ptr<CNodeStatus>(owner, reinterpret_cast<CNodeStatus*>(owner.get()));
+}
+
+uint32_t RowCount(CKernelData& kd, int16_t id)
+{
+    CBaseData* t = kd.GetTable(id);
+    return t ? t->GetRowCount() : 0;
+}
+
+class MergeCache : public CacheFixture, public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Rows nodes(TABLE_NODE_BASE);
+        nodes.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2)).Add(Node("102", 0x200, 3));
+        Rows groups(TABLE_GROUPS);
+        groups.Add({{"Name", std::string("Zone")}, {"Number", std::string("7")}});
+        Load({&nodes, &groups});
+    }
+    std::string DescriptionOf(const char* number)
+    {
+        return TextOf(kd, TABLE_NODE_BASE, kd.FindRecord(number, TABLE_NODE_BASE), "Description");
+    }
+};
+
+TEST_F(MergeCache, EveryActionOnTheCache)
+{
+    struct Case {
+        const char* name;
+        int16_t action;
+        std::vector<Values> nodeRows;
+        uint32_t nodesAfter;
+        const char* probe;        // a node number looked up afterwards
+        const char* description;  // its Description then ("<none>": absent)
+    } cases[] = {
+        {"add-new of a known key replaces it", DB_ADDNEW, {Node("101", 0x200, 2, -1, "again")}, 3, "101", "again"},
+        {"add-new of a new key appends", DB_ADDNEW, {Node("103", 0x200, 4, -1, "new")}, 4, "103", "new"},
+        {"update by saved key", DB_UPDATE, {Node("102", 0x200, 3, -1, "changed")}, 3, "102", "changed"},
+        {"update of an unknown row changes nothing", DB_UPDATE, {Node("999", 0x200, 9, -1, "x")}, 3, "999", "<none>"},
+        {"delete by saved key", DB_DELETE, {Node("100", 0x200)}, 2, "100", "<none>"},
+        {"delete of an unknown row keeps the rest", DB_DELETE, {Node("999", 0x200), Node("101", 0x200)}, 2, "102", ""},
+        {"destroy drops the table", DB_DESTROY, {}, 0, "100", "<none>"},
+        {"refresh takes the received rows", DB_REFRESH, {Node("500", 0x200, 5, -1, "only")}, 1, "500", "only"},
+        {"an unknown action merges nothing", 7, {Node("100", 0x200, 1, -1, "no")}, 3, "100", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheFixture f;
+        Rows seed(TABLE_NODE_BASE);
+        seed.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2)).Add(Node("102", 0x200, 3));
+        f.Load({&seed});
+        Rows pushed(TABLE_NODE_BASE);
+        for (const Values& v : c.nodeRows)
+            pushed.Add(v);
+        f.Merge(MakeSet(c.action, {&pushed}));
+        EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), c.nodesAfter);
+        EXPECT_EQ(TextOf(f.kd, TABLE_NODE_BASE, f.kd.FindRecord(c.probe, TABLE_NODE_BASE), "Description"),
+                  c.description);
+    }
+}
+
+TEST_F(MergeCache, TablesTheCacheLacks)
+{
+    Rows h323(TABLE_H323);
+    h323.Add({{"Number", std::string("100")}, {"Alias", std::string("a")}});
+    Merge(MakeSet(DB_UPDATE, {&h323}));
+    EXPECT_EQ(kd.GetTable(TABLE_H323), nullptr) << "update skips it";
+    Rows again(TABLE_H323);
+    again.Add({{"Number", std::string("100")}});
+    Merge(MakeSet(DB_DELETE, {&again}));
+    Rows refresh(TABLE_H323);
+    refresh.Add({{"Number", std::string("100")}});
+    Merge(MakeSet(DB_REFRESH, {&refresh}));
+    EXPECT_EQ(kd.GetTable(TABLE_H323), nullptr) << "refresh ignores it";
+    Rows added(TABLE_H323);
+    added.Add({{"Number", std::string("100")}});
+    Merge(MakeSet(DB_ADDNEW, {&added}));
+    EXPECT_EQ(RowCount(kd, TABLE_H323), 1u) << "add-new adds it";
+}
+
+TEST_F(MergeCache, UpdateThatChangesTheKeyFindsTheOldRowAndMovesItsStatus)
+{
+    auto status = StatusToken();
+    kd.SetNodeStatusEntry("101", status);
+    Rows pushed(TABLE_NODE_BASE);
+    pushed.AddChanged(Node("201", 0x200, 2, -1, "renumbered"), {{"Number", std::string("101")}});
+    Merge(MakeSet(DB_UPDATE, {&pushed}));
+
+    EXPECT_EQ(kd.FindRecord("101", TABLE_NODE_BASE), nullptr);
+    EXPECT_EQ(DescriptionOf("201"), "renumbered");
+    EXPECT_EQ(RowCount(kd, TABLE_NODE_BASE), 3u);
+    EXPECT_EQ(kd.GetNodeStatus("101"), nullptr);
+    EXPECT_EQ(kd.GetNodeStatus("201"), status.get());
+    // The row's saved key is its new number: the next update finds it by that.
+    Rows next(TABLE_NODE_BASE);
+    next.Add(Node("201", 0x200, 2, -1, "later"));
+    Merge(MakeSet(DB_UPDATE, {&next}));
+    EXPECT_EQ(DescriptionOf("201"), "later");
+}
+
+TEST_F(MergeCache, DeletingTheLastNodeWithAStatusFreesTheTable)
+{
+    kd.SetNodeStatusEntry("100", StatusToken());
+    EXPECT_NE(kd.GetNodeStatusHashSize(), 0u);
+    Rows pushed(TABLE_NODE_BASE);
+    pushed.Add(Node("100", 0x200));
+    Merge(MakeSet(DB_DELETE, {&pushed}));
+    EXPECT_EQ(kd.GetNodeStatus("100"), nullptr);
+    EXPECT_EQ(kd.GetNodeStatusHashSize(), 0u);
+    kd.SetNodeStatusEntry("101", StatusToken());
+    EXPECT_NE(kd.GetNodeStatusHashSize(), 0u) << "the next status makes it again";
+}
+
+TEST(MergeStatusMap, SizedByTheStatusBearingNodesOfTheFirstLoad)
+{
+    struct Case {
+        int statusNodes;
+        int others;
+        uint32_t size;
+    } cases[] = {{1000, 5, 1201}, {0, 3, 2}, {10, 0, 13}, {2000, 0, 2400}};
+    for (const Case& c : cases) {
+        CacheFixture f;
+        Rows nodes(TABLE_NODE_BASE);
+        for (int i = 0; i < c.statusNodes; ++i)
+            nodes.Add(Node(std::to_string(1000 + i).c_str(), 0x200, i + 1));
+        for (int i = 0; i < c.others; ++i)
+            nodes.Add(Node(std::to_string(9000 + i).c_str(), NODE_TYPE_ADMINISTRATOR << 1)); // no status kind
+        nodes.Add(Node("Desktop", 0x200, 0, -1, "Template"));
+        f.Load({&nodes});
+        EXPECT_EQ(f.kd.GetNodeStatusHashSize(), c.size) << c.statusNodes;
+    }
+}
+
+TEST(MergeKeyless, RowsOfATableWithoutKeysAreKept)
+{
+    CacheFixture f;
+    auto keyless = [] {
+        Rows r(TABLE_NODE_BASE);
+        r.table = std::make_unique<CBaseData>();
+        r.table->SetTypeId(120);
+        r.table->SetName("Keyless");
+        r.table->AddField("Text", 8, FT_STRING, false);
+        return r;
+    };
+    Rows first = keyless();
+    first.Add({{"Text", std::string("one")}});
+    f.Load({&first});
+    Rows second = keyless();
+    second.Add({{"Text", std::string("two")}});
+    f.Merge(MakeSet(DB_ADDNEW, {&second}));
+    EXPECT_EQ(RowCount(f.kd, 120), 2u) << "add-new appends instead of overwriting the last row";
+    Rows refresh = keyless();
+    refresh.Add({{"Text", std::string("three")}}).Add({{"Text", std::string("four")}});
+    f.Merge(MakeSet(DB_REFRESH, {&refresh}));
+    EXPECT_EQ(RowCount(f.kd, 120), 2u) << "refresh takes the received rows instead of emptying the table";
+}
+
+TEST_F(MergeCache, ARowOfAnotherLayoutIsRefused)
+{
+    Rows odd(TABLE_NODE_BASE);
+    odd.table = std::make_unique<CBaseData>();
+    odd.table->SetTypeId(TABLE_NODE_BASE);
+    odd.table->SetName("NodeBase");
+    odd.table->AddField("Number", 33, FT_STRING, true);
+    odd.Add({{"Number", std::string("100")}});
+    for (int16_t action : {DB_ADDNEW, DB_UPDATE, DB_DELETE}) {
+        Rows copy(TABLE_NODE_BASE);
+        copy.table->CopyFrom(*odd.table);
+        Merge(MakeSet(action, {&copy}));
+        EXPECT_EQ(RowCount(kd, TABLE_NODE_BASE), 3u) << action;
+    }
+}
+
+TEST(MergeInitialLoad, AddNewBeforeTheSessionsOwnLoadIsDropped)
+{
+    CacheFixture f;
+    f.kd.SetSessionId(77);
+    f.kd.SetInitialLoadPending(true);
+    Rows early(TABLE_NODE_BASE);
+    early.Add(Node("1", 0x200));
+    f.Merge(MakeSet(DB_ADDNEW, {&early}), 12);
+    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 0u);
+    EXPECT_TRUE(f.kd.IsInitialLoadPending());
+
+    Rows update(TABLE_NODE_BASE);
+    update.Add(Node("1", 0x200));
+    f.Merge(MakeSet(DB_UPDATE, {&update}), 12);
+    EXPECT_TRUE(f.kd.IsInitialLoadPending()) << "only the load ends the wait";
+
+    Rows load(TABLE_NODE_BASE);
+    load.Add(Node("2", 0x200)).Add(Node("3", 0x200));
+    f.Merge(MakeSet(DB_ADDNEW, {&load}), 77);
+    EXPECT_FALSE(f.kd.IsInitialLoadPending());
+    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 2u);
+
+    Rows later(TABLE_NODE_BASE);
+    later.Add(Node("4", 0x200));
+    f.Merge(MakeSet(DB_ADDNEW, {&later}), 12);
+    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 3u) << "after the load every add-new merges";
+}
+
+// A database message with relation records, through the parser as the document does.
+TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
+{
+    CacheFixture f;
+    Rows nodes(TABLE_NODE_BASE);
+    nodes.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2));
+    Rows h323(TABLE_H323);
+    h323.Add({{"Number", std::string("100")}, {"Alias", std::string("alpha")}})
+        .Add({{"Number", std::string("101")}, {"Alias", std::string("beta")}});
+    CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
+    TABLE_RELATION rel;
+    rel.SourceTableId = TABLE_NODE_BASE;
+    rel.SourceField = "Number";
+    rel.TargetTableId = TABLE_H323;
+    rel.TargetField = "Number";
+    rel.ByKey = 1;
+    load.SetRelations({rel});
+    std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+    ASSERT_TRUE(f.kd.MergeReceivedSet(nullptr, 0));
+    ASSERT_EQ(f.kd.GetCache()->GetRelations().size(), 1u) << "the cache takes the first relations";
+    ASSERT_NE(f.kd.FindRecord("100", TABLE_H323), nullptr);
+
+    Rows renumber(TABLE_NODE_BASE);
+    renumber.AddChanged(Node("300", 0x200, 1), {{"Number", std::string("100")}});
+    f.Merge(MakeSet(DB_UPDATE, {&renumber}));
+    EXPECT_EQ(f.kd.FindRecord("100", TABLE_H323), nullptr);
+    EXPECT_EQ(TextOf(f.kd, TABLE_H323, f.kd.FindRecord("300", TABLE_H323), "Alias"), "alpha");
+
+    Rows gone(TABLE_NODE_BASE);
+    gone.Add(Node("101", 0x200));
+    f.Merge(MakeSet(DB_DELETE, {&gone}));
+    EXPECT_EQ(f.kd.FindRecord("101", TABLE_H323), nullptr);
+    EXPECT_EQ(RowCount(f.kd, TABLE_H323), 1u);
+    EXPECT_NE(f.kd.FindRecord("300", TABLE_H323), nullptr) << "the index follows the cascade's delete";
+
+    // A message of another MoreInfo, or with no cache held, is not parsed.
+    (*message)[13] = 77;
+    EXPECT_FALSE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+}
+
+class Owner : public CKernelDataOwner {
+public:
+    void SetModifiedFlag() override { ++modified; }
+    void UpdateAllViewsAndFrames(int hint, CKernelData*) override { hints.push_back(hint); }
+    int modified = 0;
+    std::vector<int> hints;
+};
+
+class MergeLogin : public IsolatedTest {
+protected:
+    MergeLogin()
+    {
+        ReloadScramblerPassphrase();
+        f.kd.SetUserName("Alice");
+        f.kd.SetSessionId(5);
+        Rows nodes(TABLE_NODE_BASE);
+        nodes.Add(Node("a1", NODE_TYPE_ADMINISTRATOR, 5, -1, "alice"))
+            .Add(Node("a2", NODE_TYPE_ADMINISTRATOR, 6, -1, "bob"))
+            .Add(Node("a0", NODE_TYPE_ADMINISTRATOR << 1, 7, -1, "Alice"));
+        Rows system(TABLE_SYSTEM);
+        system.Add({{"SysName", std::string("north")}});
+        Rows admins(TABLE_ADMIN);
+        admins.Add({{"AdminName", std::string("a1")}, {"AdminPassword", Scrambled("secret")}, {"AdminLevel", 3}});
+        f.Load({&nodes, &system, &admins});
+    }
+    static std::string Scrambled(const char* plain)
+    {
+        CEncryptedString s;
+        s.SetPlainText(plain);
+        return s;
+    }
+    CacheFixture f;
+    Owner owner;
+};
+
+TEST_F(MergeLogin, TheLoadNamesTheAdministratorAndTheServer)
+{
+    EXPECT_EQ(f.kd.GetAdminKey(), "a1") << "the Administrator whose Description is the user, without regard to case";
+    EXPECT_EQ(f.kd.GetServerName(), "north");
+    EXPECT_EQ(f.kd.GetAdminLevel(), 3);
+}
+
+TEST_F(MergeLogin, OwnPasswordChangeForgetsThePasswordHeld)
+{
+    struct Case {
+        const char* adminName;
+        const char* newPassword;
+        bool kept;
+    } cases[] = {
+        {"a1", "secret", true},   // scrambled afresh, same password
+        {"a1", "changed", false}, // own password changed
+        {"a2", "changed", true},  // someone else's
+    };
+    for (const Case& c : cases) {
+        f.kd.SetPassword(Scrambled("secret"));
+        Rows admins(TABLE_ADMIN);
+        admins.Add({{"AdminName", std::string(c.adminName)}, {"AdminPassword", Scrambled(c.newPassword)}});
+        f.Merge(MakeSet(DB_UPDATE, {&admins}));
+        EXPECT_EQ(!f.kd.GetPassword().empty(), c.kept) << c.adminName << " " << c.newPassword;
+    }
+}
+
+TEST_F(MergeLogin, OwnDescriptionRenamesTheUserAndTellsTheDocument)
+{
+    Rows other(TABLE_NODE_BASE);
+    other.Add(Node("a2", NODE_TYPE_ADMINISTRATOR, 6, -1, "robert"));
+    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&other});
+    f.kd.MergeReceivedSet(&owner, 0);
+    EXPECT_EQ(f.kd.GetUserName(), "Alice");
+    EXPECT_EQ(owner.modified, 0);
+
+    Rows own(TABLE_NODE_BASE);
+    own.Add(Node("a1", NODE_TYPE_ADMINISTRATOR, 5, -1, "Alicia"));
+    Rows system(TABLE_SYSTEM);
+    system.Add({{"SysName", std::string("south")}});
+    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own, &system});
+    f.kd.MergeReceivedSet(&owner, 0);
+    EXPECT_EQ(f.kd.GetUserName(), "Alicia");
+    EXPECT_EQ(f.kd.GetServerName(), "south");
+    EXPECT_EQ(owner.modified, 1);
+    EXPECT_EQ(owner.hints, (std::vector<int>{9, 9}));
+}
+
+TEST_F(MergeLogin, LoginAdminRecordComesFromTheReceivedSet)
+{
+    Rows admins(TABLE_ADMIN);
+    admins.Add({{"AdminName", std::string("A1")}});
+    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&admins});
+    EXPECT_FALSE(f.kd.GetLoginAdminRecord()) << "the key compares exactly";
+    Rows own(TABLE_ADMIN);
+    own.Add({{"AdminName", std::string("a1")}});
+    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own});
+    const uint8_t* record = nullptr;
+    EXPECT_TRUE(f.kd.GetLoginAdminRecord(&record));
+    EXPECT_NE(record, nullptr);
+}
+
+TEST(MergeClear, ClearingDropsCacheStatusAndTotals)
+{
+    CacheFixture f;
+    f.kd.SetNodeStatusEntry("1", StatusToken());
+    f.kd.ClearDatabase();
+    EXPECT_EQ(f.kd.GetCache(), nullptr);
+    EXPECT_EQ(f.kd.GetNodeStatusCount(), 0u);
+    EXPECT_EQ(f.kd.FindRecord("1", TABLE_NODE_BASE), nullptr);
+    EXPECT_EQ(f.kd.GetAdminLevel(), 0);
+    f.kd.InitDatabase();
+    EXPECT_NE(f.kd.GetCache(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The level-8 dump of a received message shows no password or key field in the clear.
+TEST(MergeDump, SecretFieldsAreMasked)
+{
+    ScopedEnv output("TARN_DEBUG_OUTPUT", "1");
+    dbg_SetModuleLevel("DBIn", 8);
+    CacheFixture f;
+    Rows admins(TABLE_ADMIN);
+    admins.Add({{"AdminName", std::string("boss")}, {"AdminPassword", std::string("SECRETADMIN")}});
+    Rows ldap(65);
+    ldap.Add({{"UserName", std::string("reader")}, {"UserPwd", std::string("SECRETLDAP")}});
+    CDataSet set = MakeSet(DB_ADDNEW, {&admins, &ldap});
+    std::vector<uint8_t>* message = set.BuildMessage(DB_ADDNEW, true, true);
+    ASSERT_NE(message, nullptr);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+    std::string dump = testing::internal::GetCapturedStderr();
+    dbg_SetModuleLevel("DBIn", 0);
+    EXPECT_NE(dump.find("reader"), std::string::npos) << "the dump ran";
+    EXPECT_EQ(dump.find("SECRET"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("UserPwd = ****"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The simulated kernel's login: every result code, passwords compared by what they
+// unscramble to, the forced takeover that tells the displaced console, and the session
+// message answered with the whole database.
+#include "WireConsole.h"
+#include "simkernel/SimKernel.h"
+#include "simkernel/RowImage.h"
+
+#include <gtest/gtest.h>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SimKernelLogin : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(kernel.Start("127.0.0.2", 0)); }
+
+    std::unique_ptr<WireConsole> Connected()
+    {
+        auto c = std::make_unique<WireConsole>();
+        EXPECT_TRUE(c->Connect(kernel.Port()));
+        return c;
+    }
+
+    SimKernel kernel;
+};
+
+TEST_F(SimKernelLogin, ResultCodesOfSingleLogins)
+{
+    kernel.SetLatestAppVersion(400);
+    struct Case {
+        const char* user;
+        const char* password;
+        int32_t rpx;
+        int32_t appVersion;
+        int32_t result;
+        int32_t newer;
+    } cases[] = {
+        {"admin", "admin", 50000, 300, REGISTER_OK, 1},      // older console: newer-version flag
+        {"ADMIN", "admin", 50000, 400, REGISTER_OK, 0},      // names compare without case
+        {"admin", "Admin", 50000, 300, REGISTER_BAD_PASSWORD, 0},
+        {"nobody", "admin", 50000, 300, REGISTER_BAD_USER, 0},
+        {"admin", "admin", 40000, 300, REGISTER_VERSION_REFUSED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password + " rpx " + std::to_string(c.rpx));
+        auto console = Connected();
+        ASSERT_TRUE(console->Send(WireConsole::LoginRequest(c.user, c.password, false, 'T', c.rpx, c.appVersion)));
+        auto r = console->NextOf(MSG_REGISTER);
+        ASSERT_TRUE(r);
+        CRegisterReplyMsg reply;
+        ASSERT_TRUE(reply.Parse(r->bytes.data(), r->bytes.size()));
+        EXPECT_EQ(reply.GetMoreInfo(), c.result);
+        EXPECT_EQ(reply.GetCallID(), c.newer);
+        if (c.result == REGISTER_OK) {
+            EXPECT_EQ(reply.GetCode(), kernel.SessionIdOf("admin"));
+            EXPECT_NE(reply.GetCode(), 0);
+        }
+        console.reset();
+        ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.LoggedInCount() == 0; }, 5s));
+    }
+}
+
+TEST_F(SimKernelLogin, EveryScramblingOfThePasswordIsAccepted)
+{
+    for (char letter : {'A', 'F', 'Q', 'R', 'T'}) {
+        auto console = Connected();
+        EXPECT_EQ(console->Login("admin", "admin", false, letter)->GetMoreInfo(), REGISTER_OK) << letter;
+    }
+}
+
+TEST_F(SimKernelLogin, SecondLoginOfTheSameAdministratorAndTheForcedTakeover)
+{
+    auto first = Connected();
+    ASSERT_EQ(first->Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    const auto firstPeer = kernel.Consoles().front().peerAddress;
+
+    auto second = Connected();
+    auto refused = second->Login("admin", "admin");
+    EXPECT_EQ(refused->GetMoreInfo(), REGISTER_LOGGED_ELSEWHERE);
+    std::string ip;
+    ASSERT_TRUE(refused->GetCurrentlyLoggedIP(ip));
+    EXPECT_EQ(ip, firstPeer);
+
+    auto taken = second->Login("admin", "admin", true);
+    EXPECT_EQ(taken->GetMoreInfo(), REGISTER_OK);
+    EXPECT_EQ(taken->GetCode(), kernel.SessionIdOf("admin"));
+    // The displaced console is told, with the address that took over.
+    auto told = first->NextOf(MSG_REGISTER);
+    ASSERT_TRUE(told);
+    CRegisterReplyMsg displaced;
+    ASSERT_TRUE(displaced.Parse(told->bytes.data(), told->bytes.size()));
+    EXPECT_EQ(displaced.GetMoreInfo(), REGISTER_TAKEN_OVER);
+    ASSERT_TRUE(displaced.GetCurrentlyLoggedIP(ip));
+    EXPECT_FALSE(ip.empty());
+    EXPECT_EQ(kernel.LoggedInCount(), 1u);
+
+    // The displaced console's session no longer changes anything.
+    CDataSet none;
+    ASSERT_TRUE(first->Send(first->Request(none, DB_UPDATE, 3, taken->GetCode())));
+    auto answer = first->Next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.msg_id, MSG_DB_ERROR);
+    EXPECT_EQ(answer->header.AckNumber, 3);
+}
+
+TEST_F(SimKernelLogin, OneWriterAtATimeButMonitorsAlongside)
+{
+    kernel.SetAdmin("chief", "chief", 3);
+    auto writer = Connected();
+    ASSERT_EQ(writer->Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    auto monitor = Connected();
+    EXPECT_EQ(monitor->Login("monitor", "monitor")->GetMoreInfo(), REGISTER_OK);
+    auto other = Connected();
+    EXPECT_EQ(other->Login("chief", "chief")->GetMoreInfo(), REGISTER_WRITER_LOGGED_IN);
+    EXPECT_EQ(other->Login("chief", "chief", true)->GetMoreInfo(), REGISTER_WRITER_LOGGED_IN);
+    EXPECT_EQ(kernel.LoggedInCount(), 2u);
+}
+
+TEST_F(SimKernelLogin, SessionMessageIsAnsweredWithTheWholeDatabase)
+{
+    auto console = Connected();
+    ASSERT_EQ(console->Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    CDataSet db;
+    MSG_HEADER h;
+    ASSERT_TRUE(console->LoadDatabase(db, &h));
+    EXPECT_EQ(h.msg_id, MSG_DB);
+    EXPECT_EQ(h.MoreInfo, DB_MOREINFO_TABLES);
+    EXPECT_EQ(h.lRemoteUniqueID, console->session());
+    EXPECT_EQ(h.AckNumber, 0);
+    EXPECT_NE(h.lOriginUnCompressedSize, h.Length); // compressed
+    EXPECT_EQ(db.GetAction(), DB_ADDNEW);
+
+    // Every table of the catalogue with its schema, the empty ones too.
+    EXPECT_EQ(db.GetTableCount(), int(TableCatalogue().size()));
+    for (const CatalogueTable& entry : TableCatalogue()) {
+        const CBaseData* t = db.GetTable(entry.id);
+        ASSERT_NE(t, nullptr) << entry.name;
+        EXPECT_EQ(t->GetFieldCount(), int(entry.fields.size())) << entry.name;
+        EXPECT_EQ(t->GetRowLength(), entry.rowBytes) << entry.name;
+    }
+    EXPECT_FALSE(db.GetRelations().empty());
+
+    // The logged-in administrator's node carries the session id; the system its name.
+    using N = tables::NodeBase;
+    const CBaseData* nodes = db.GetTable(N::kId);
+    bool own = false;
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (simrow::GetInt(row, N::UniqueID) == console->session()) {
+            own = true;
+            EXPECT_EQ(simrow::GetText(row, N::Description), "admin");
+            EXPECT_EQ(simrow::GetInt(row, N::NodeTypeMask), 1);
+        }
+    }
+    EXPECT_TRUE(own);
+    EXPECT_GE(nodes->GetRowCount(), uint32_t(CSimDatabase::kDefaultEndpoints));
+    EXPECT_EQ(simrow::GetText(db.GetTable(tables::System::kId)->GetRow(0), tables::System::SysName), "Demo OVX");
+    const CBaseData* admins = db.GetTable(tables::Admin::kId);
+    EXPECT_EQ(admins->GetRowCount(), 2u);
+}
+
+TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
+{
+    auto console = Connected();
+    ASSERT_TRUE(console->Send(BuildHeaderMessage(MSG_SESSION, kernel.SessionIdOf("admin"))));
+    ASSERT_TRUE(console->Send(BuildHeaderMessage(MSG_KEEPALIVE, -1)));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_KEEPALIVE, 1, 5s));
+    // The login that follows is answered first: no database was sent before it.
+    ASSERT_TRUE(console->Send(WireConsole::LoginRequest("admin", "admin", false)));
+    auto first = console->Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->header.msg_id, MSG_REGISTER);
+    EXPECT_EQ(first->header.MoreInfo, REGISTER_OK);
+}
+
+} // namespace

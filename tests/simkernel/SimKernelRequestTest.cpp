@@ -1,0 +1,367 @@
+// Database requests against the simulated kernel: the change reaches every logged-in
+// console before the acceptance, refusals carry their text, the fault hooks, what the
+// kernel records, many consoles at once and the program itself.
+#include "WireConsole.h"
+#include "simkernel/RowImage.h"
+#include "simkernel/SimKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+using N = tables::NodeBase;
+
+namespace {
+
+class SimKernelRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
+        writer = Logged("admin", "admin");
+        ASSERT_TRUE(writer->LoadDatabase(db));
+    }
+
+    std::unique_ptr<WireConsole> Logged(const std::string& user, const std::string& password)
+    {
+        auto c = std::make_unique<WireConsole>();
+        EXPECT_TRUE(c->Connect(kernel.Port()));
+        EXPECT_EQ(c->Login(user, password)->GetMoreInfo(), REGISTER_OK) << user;
+        return c;
+    }
+
+    // A request that changes one node's Description or Number, found by its Number.
+    CDataSet NodeUpdate(const std::string& number, const std::string& description, const std::string& newNumber = "")
+    {
+        CDataSet set;
+        CBaseData* nodes = db.GetTable(N::kId);
+        CBaseData* t = set.AddTableSchema(*nodes);
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+            if (simrow::GetText(nodes->GetRow(r), N::Number) != number)
+                continue;
+            std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + N::kRowBytes);
+            simrow::PutText(row.data(), N::Description, description);
+            if (!newNumber.empty())
+                simrow::PutText(row.data(), N::Number, newNumber);
+            t->AddRow(row.data(), nodes->GetKeyRow(r));
+        }
+        return set;
+    }
+
+    std::string ServerDescription(const std::string& number)
+    {
+        std::string found;
+        kernel.WithDatabase([&](CSimDatabase& d) {
+            const CBaseData* nodes = d.Tables().GetTable(N::kId);
+            for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+                if (simrow::GetText(nodes->GetRow(r), N::Number) == number)
+                    found = simrow::GetText(nodes->GetRow(r), N::Description);
+        });
+        return found;
+    }
+
+    SimKernel kernel;
+    std::unique_ptr<WireConsole> writer;
+    CDataSet db;
+};
+
+TEST_F(SimKernelRequests, AcceptedChangeIsPushedToEveryConsoleBeforeTheAcceptance)
+{
+    auto watcher = Logged("monitor", "monitor");
+    CDataSet change = NodeUpdate("10001", "Renamed desk", "19001");
+    ASSERT_TRUE(writer->Send(writer->Request(change, DB_UPDATE, 42)));
+
+    for (WireConsole* c : {writer.get(), watcher.get()}) {
+        auto push = c->Next();
+        ASSERT_TRUE(push);
+        EXPECT_EQ(push->header.msg_id, MSG_DB);
+        EXPECT_EQ(push->header.AckNumber, 0);
+        CDataSet pushed;
+        ASSERT_TRUE(pushed.ParseMessage(push->bytes.data(), push->bytes.size()));
+        EXPECT_EQ(pushed.GetAction(), DB_UPDATE);
+        const CBaseData* t = pushed.GetTable(N::kId);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->GetFieldCount(), int(N::kFieldCount)); // with its schema
+        ASSERT_EQ(t->GetRowCount(), 1u);
+        EXPECT_EQ(simrow::GetText(t->GetRow(0), N::Number), "19001");
+        // The saved key is the old Number, by which the console finds its record.
+        EXPECT_STREQ(reinterpret_cast<const char*>(t->GetKeyRow(0)), "10001");
+    }
+    auto ack = writer->Next();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->header.msg_id, MSG_DB_ACK);
+    EXPECT_EQ(ack->header.AckNumber, 42);
+    EXPECT_EQ(ServerDescription("19001"), "Renamed desk");
+
+    // The renumbering carried on to the group memberships through the relations.
+    int members = 0;
+    kernel.WithDatabase([&](CSimDatabase& d) {
+        const CBaseData* hunting = d.Tables().GetTable(tables::HuntingGroups::kId);
+        for (uint32_t r = 0; r < hunting->GetRowCount(); ++r)
+            members += simrow::GetText(hunting->GetRow(r), tables::HuntingGroups::MemberNumber) == "19001";
+    });
+    EXPECT_EQ(members, 1);
+}
+
+TEST_F(SimKernelRequests, RefusalsCarryTheirTextAndChangeNothing)
+{
+    auto monitor = Logged("monitor", "monitor");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        WireConsole* console;
+        int16_t action;
+        CDataSet tables;
+        int32_t session;
+        const char* text;
+    };
+    CDataSet duplicate;
+    {
+        CBaseData* t = duplicate.AddTableSchema(*db.GetTable(N::kId));
+        std::vector<uint8_t> row(N::kRowBytes, 0);
+        simrow::PutText(row.data(), N::Number, "10002");
+        t->AddRow(row.data());
+    }
+    std::vector<Case> cases;
+    cases.push_back({"hook", [&] { kernel.FailNextRequest("The disk is full"); }, writer.get(), DB_UPDATE,
+                     NodeUpdate("10003", "x"), -1, "The disk is full"});
+    cases.push_back({"monitor rights", nullptr, monitor.get(), DB_UPDATE, NodeUpdate("10003", "x"), -1,
+                     "Your administrator level does not allow changes."});
+    cases.push_back({"wrong session", nullptr, writer.get(), DB_UPDATE, NodeUpdate("10003", "x"), 12345,
+                     "You are not logged in to this server."});
+    cases.push_back({"missing record", nullptr, writer.get(), DB_UPDATE, NodeUpdate("no-such", "x"), -1, nullptr});
+    cases.push_back({"duplicate key", nullptr, writer.get(), DB_ADDNEW, std::move(duplicate), -1, nullptr});
+    cases.push_back({"unknown action", nullptr, writer.get(), 77, NodeUpdate("10003", "x"), -1,
+                     "Unknown database action 77."});
+    // "missing record" sends an empty table: give it a row whose saved key is unknown.
+    {
+        CBaseData* t = cases[3].tables.GetTable(N::kId);
+        std::vector<uint8_t> row(N::kRowBytes, 0), key(N::kKeyBytes, 0);
+        std::memcpy(key.data(), "no-such", 8);
+        t->AddRow(row.data(), key.data());
+    }
+    uint8_t ack = 10;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
+        ASSERT_TRUE(c.console->Send(c.console->Request(c.tables, c.action, ++ack, c.session)));
+        auto answer = c.console->Next();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->header.msg_id, MSG_DB_ERROR);
+        EXPECT_EQ(answer->header.AckNumber, ack);
+        std::string text;
+        ASSERT_TRUE(ReadDbErrorText(answer->bytes.data(), answer->bytes.size(), text));
+        if (c.text)
+            EXPECT_EQ(text, c.text);
+        else
+            EXPECT_FALSE(text.empty());
+    }
+    EXPECT_NE(ServerDescription("10003"), "x");
+    // Nothing was pushed: the next message the watcher sees is the next accepted change.
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10003", "kept"), DB_UPDATE, 99)));
+    auto push = monitor->Next();
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->header.msg_id, MSG_DB);
+}
+
+TEST_F(SimKernelRequests, SwallowedRequestGetsNoAnswerAndTheNextOneItsOwn)
+{
+    kernel.SwallowNextRequest();
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10004", "lost"), DB_UPDATE, 5)));
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10005", "kept"), DB_UPDATE, 6)));
+    auto push = writer->Next();
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->header.msg_id, MSG_DB);
+    auto ack = writer->Next();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->header.msg_id, MSG_DB_ACK);
+    EXPECT_EQ(ack->header.AckNumber, 6);
+    EXPECT_NE(ServerDescription("10004"), "lost");
+    EXPECT_EQ(ServerDescription("10005"), "kept");
+}
+
+TEST_F(SimKernelRequests, LinkDroppedOnARequestAndInTheMiddleOfAMessage)
+{
+    kernel.DropLinkOnNextRequest();
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10006", "lost"), DB_UPDATE, 7)));
+    EXPECT_FALSE(writer->Next());
+    EXPECT_TRUE(writer->closed());
+    EXPECT_NE(ServerDescription("10006"), "lost");
+
+    // The console comes back; its database arrives only half before the link drops.
+    auto again = Logged("admin", "admin");
+    kernel.DropLinkMidNextMessage();
+    ASSERT_TRUE(again->Send(BuildHeaderMessage(MSG_SESSION, again->session())));
+    EXPECT_FALSE(again->Next());
+    EXPECT_TRUE(again->closed());
+
+    // And once more, whole.
+    auto third = Logged("admin", "admin");
+    CDataSet whole;
+    EXPECT_TRUE(third->LoadDatabase(whole));
+}
+
+TEST_F(SimKernelRequests, MessagesWithoutAnswerAreRecorded)
+{
+    const int32_t session = writer->session();
+    std::vector<std::vector<uint8_t>> sent = {
+        BuildHeaderMessage(MSG_KEEPALIVE, -1),
+        BuildHeaderMessage(MSG_DB, session, DB_MOREINFO_BACKUP),
+        BuildHeaderMessage(MSG_REMOTE_CALL, session),
+        BuildHeaderMessage(MSG_REMOTE_HANGUP, session),
+        BuildHeaderMessage(MSG_NODE_COMMAND, session, 2),
+    };
+    for (const auto& m : sent)
+        ASSERT_TRUE(writer->Send(m));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_NODE_COMMAND, 1, 5s));
+    auto all = kernel.Received();
+    ASSERT_GE(all.size(), sent.size());
+    // The last five, in order, as sent.
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const SimRecord& r = all[all.size() - sent.size() + i];
+        EXPECT_EQ(r.bytes, sent[i]) << i;
+    }
+    auto backup = kernel.Received(MSG_DB);
+    ASSERT_FALSE(backup.empty());
+    EXPECT_EQ(backup.back().moreInfo, DB_MOREINFO_BACKUP);
+    EXPECT_EQ(backup.back().code, session);
+    EXPECT_EQ(kernel.Received(MSG_NODE_COMMAND).front().moreInfo, 2);
+}
+
+TEST_F(SimKernelRequests, CreatedNodesGetTheirUniqueIdFromTheKernel)
+{
+    CDataSet create;
+    CBaseData* t = create.AddTableSchema(*db.GetTable(N::kId));
+    std::vector<uint8_t> row(N::kRowBytes, 0);
+    simrow::PutText(row.data(), N::Number, "55555");
+    simrow::PutInt(row.data(), N::NodeTypeMask, 0x1000000);
+    t->AddRow(row.data());
+    ASSERT_TRUE(writer->Send(writer->Request(create, DB_CREATENEW, 1)));
+    auto push = writer->Next();
+    ASSERT_TRUE(push);
+    CDataSet pushed;
+    ASSERT_TRUE(pushed.ParseMessage(push->bytes.data(), push->bytes.size()));
+    EXPECT_EQ(pushed.GetAction(), DB_ADDNEW);
+    EXPECT_NE(simrow::GetInt(pushed.GetTable(N::kId)->GetRow(0), N::UniqueID), 0);
+    EXPECT_EQ(writer->Next()->header.msg_id, MSG_DB_ACK);
+}
+
+TEST_F(SimKernelRequests, ChurnPushesRegistrationChanges)
+{
+    for (int step = 0; step < 3; ++step) {
+        kernel.ChurnStep();
+        auto push = writer->Next();
+        ASSERT_TRUE(push);
+        CDataSet pushed;
+        ASSERT_TRUE(pushed.ParseMessage(push->bytes.data(), push->bytes.size()));
+        EXPECT_EQ(pushed.GetAction(), DB_UPDATE);
+        const CBaseData* t = pushed.GetTable(N::kId);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->GetRowCount(), 1u);
+        const uint8_t* row = t->GetRow(0);
+        EXPECT_NE(simrow::GetInt(row, N::LastConnectTime) + simrow::GetInt(row, N::LastDisconnectTime), 0);
+        // The record is found by its saved key: the Number it already had.
+        EXPECT_EQ(simrow::GetText(row, N::Number), reinterpret_cast<const char*>(t->GetKeyRow(0)));
+    }
+}
+
+TEST_F(SimKernelRequests, ManyConsolesAtOnce)
+{
+    constexpr int kConsoles = 16;
+    for (int i = 0; i < kConsoles; ++i)
+        kernel.SetAdmin("watch" + std::to_string(i), "pw", 1);
+    std::vector<std::unique_ptr<WireConsole>> consoles(kConsoles);
+    std::vector<std::thread> threads;
+    std::atomic<int> loaded{0};
+    for (int i = 0; i < kConsoles; ++i)
+        threads.emplace_back([&, i] {
+            consoles[size_t(i)] = std::make_unique<WireConsole>();
+            WireConsole& c = *consoles[size_t(i)];
+            CDataSet mine;
+            if (c.Connect(kernel.Port()) && c.Login("watch" + std::to_string(i), "pw")->GetMoreInfo() == REGISTER_OK &&
+                c.LoadDatabase(mine) && mine.GetTable(N::kId) && mine.GetTable(N::kId)->GetRowCount() > 0)
+                ++loaded;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(loaded.load(), kConsoles);
+    EXPECT_EQ(kernel.LoggedInCount(), size_t(kConsoles + 1));
+
+    // A change of another administrator reaches all of them; then a clean stop closes every link.
+    ASSERT_TRUE(kernel.ApplyChange(NodeUpdate("10007", "pushed"), DB_UPDATE));
+    for (auto& c : consoles) {
+        auto push = c->Next();
+        ASSERT_TRUE(push);
+        EXPECT_EQ(push->header.msg_id, MSG_DB);
+    }
+    kernel.Stop();
+    for (auto& c : consoles) {
+        EXPECT_FALSE(c->Next());
+        EXPECT_TRUE(c->closed());
+    }
+    // The same port serves again after a restart.
+    const uint16_t port = kernel.Port();
+    ASSERT_TRUE(kernel.Start("127.0.0.2", port));
+    WireConsole back;
+    ASSERT_TRUE(back.Connect(port));
+    EXPECT_EQ(back.Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+}
+
+TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
+{
+    const std::string program = std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel";
+    if (access(program.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "simkernel is not built";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* argv[] = {program.c_str(), "--listen", "127.0.0.2", "--port", "0", "--nodes", "12", "--churn",
+                          "--db", "/nonexistent/kept-in-memory.db", nullptr};
+    // The administrator's password is a setting; the built-in one no longer logs in.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    char password[] = "SIMKERNEL_ADMIN_PASSWORD=s3cret";
+    env.push_back(password);
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[256] = "";
+    ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(line, "simkernel: listening on 127.0.0.2:%u", &port), 1) << line;
+    {
+        WireConsole c;
+        ASSERT_TRUE(c.Connect(uint16_t(port)));
+        EXPECT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_BAD_PASSWORD);
+        EXPECT_EQ(c.Login("admin", "s3cret")->GetMoreInfo(), REGISTER_OK);
+        CDataSet db;
+        ASSERT_TRUE(c.LoadDatabase(db));
+        EXPECT_GE(db.GetTable(N::kId)->GetRowCount(), 12u);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fclose(lines);
+}
+
+} // namespace
