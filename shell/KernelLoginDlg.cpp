@@ -1,5 +1,7 @@
 #include "shell/KernelLoginDlg.h"
 
+#include "kernel/KernelData.h"
+#include "kernel/ServerConnection.h"
 #include "res/StringTable.h"
 #include "ui/DataExchange.h"
 
@@ -24,17 +26,49 @@ CKernelLoginDlg::CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddre
                                  const KernelLoginServer* server, CWnd*)
     : CDialog(IDD),
       m_bRetry(retry),
-      m_bKnownServer(server != nullptr),
-      m_bConnected(server && server->connected),
       m_otherAddresses(std::move(otherAddresses))
 {
-    if (server) {
-        m_strAddress = server->address;
-        m_nPort = server->port;
-        m_strUserName = server->userName;
-        m_bSavePassword = server->savePassword ? TRUE : FALSE;
-    }
+    if (server)
+        TakeServer(*server);
     m_comboAddress.SetMaxHistory(kMaxRecentServers);
+}
+
+CKernelLoginDlg::CKernelLoginDlg(BOOL retry, const std::vector<CKernelData*>& servers, CKernelData* server,
+                                 const CServerConnection* link, CWnd* parent)
+    : CKernelLoginDlg(retry, OtherServerAddresses(servers, server), nullptr, parent)
+{
+    if (server)
+        TakeServer(DescribeLoginServer(*server, link));
+}
+
+void CKernelLoginDlg::TakeServer(const KernelLoginServer& server)
+{
+    m_bKnownServer = true;
+    m_bConnected = server.connected;
+    m_strAddress = server.address;
+    m_nPort = server.port;
+    m_strUserName = server.userName;
+    m_bSavePassword = server.savePassword ? TRUE : FALSE;
+}
+
+KernelLoginServer DescribeLoginServer(CKernelData& server, const CServerConnection* link)
+{
+    KernelLoginServer known;
+    known.address = server.GetAddress();
+    known.port = server.GetConnectionSettings().port;
+    known.connected = link && link->IsConnected();
+    known.userName = server.GetUserName();
+    known.savePassword = server.GetSavePassword();
+    return known;
+}
+
+std::vector<std::string> OtherServerAddresses(const std::vector<CKernelData*>& servers, const CKernelData* self)
+{
+    std::vector<std::string> addresses;
+    for (const CKernelData* s : servers)
+        if (s && s != self)
+            addresses.push_back(s->GetAddress());
+    return addresses;
 }
 
 CKernelLoginDlg::~CKernelLoginDlg()

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+class CKernelData;
+class CServerConnection;
+
 // What the dialog needs to know of a server the document already has.
 struct KernelLoginServer {
     std::string address;
@@ -49,6 +52,10 @@ public:
     // not take. server: the server logged in to again, or null for a new one.
     CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddresses, const KernelLoginServer* server,
                     CWnd* parent = nullptr);
+    // The same for a document's servers: server is one of them, or null for a new one;
+    // link is its connection (null while none was made), which says whether it is up.
+    CKernelLoginDlg(BOOL retry, const std::vector<CKernelData*>& servers, CKernelData* server,
+                    const CServerConnection* link, CWnd* parent = nullptr);
     ~CKernelLoginDlg() override;
 
     BOOL OnInitDialog() override;
@@ -63,14 +70,21 @@ public:
     BOOL m_bSavePassword = FALSE;
 
 private:
+    void TakeServer(const KernelLoginServer& server);
     void WipePassword();
 
     BOOL m_bRetry;
-    bool m_bKnownServer;
-    bool m_bConnected;
+    bool m_bKnownServer = false;
+    bool m_bConnected = false;
     std::vector<std::string> m_otherAddresses;
     // The password as typed; never kept past the exchange that scrambles it.
     std::string m_strPassword;
     CKQIPCombo m_comboAddress;
     CFilterEdit m_editPort;
 };
+
+// A server of the document as the dialog sees it: address, port, user name and save
+// choice from the per-server data, whether the link is up from its connection.
+KernelLoginServer DescribeLoginServer(CKernelData& server, const CServerConnection* link);
+// The addresses of the servers other than self.
+std::vector<std::string> OtherServerAddresses(const std::vector<CKernelData*>& servers, const CKernelData* self);
