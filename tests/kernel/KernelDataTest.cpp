@@ -59,7 +59,9 @@ protected:
 TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 {
     CKernelData kd;
-    kd.GetConnectionSettings().address = "10.1.2.3";
+    ConnectionSettings settings;
+    settings.address = "10.1.2.3";
+    kd.SetConnectionSettings(settings);
     kd.SetUserName("admin");
     kd.SetPassword("ABCD0123A");
     kd.SetSavePassword(true);
@@ -93,7 +95,9 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 TEST_F(ServerEntry, PasswordNotSavedIsNotWritten)
 {
     CKernelData kd;
-    kd.GetConnectionSettings().address = "10.1.2.3";
+    ConnectionSettings settings;
+    settings.address = "10.1.2.3";
+    kd.SetConnectionSettings(settings);
     kd.SetUserName("admin");
     kd.SetPassword("ABCD0123A");
     kd.SetAutoConnect(0);
