@@ -1,0 +1,90 @@
+// CKernelLoginDlg: the modal dialog in which the user names the server to log in to and
+// gives the user name and password. For a new server it asks for the address and port
+// as well; for a known server whose link is up it shows them without letting them
+// change. The password leaves the dialog only in scrambled form.
+//
+// It lives in shell/ because it needs both the dialog layer and the kernel link, and
+// kernel/ stays below ui/.
+#pragma once
+
+#include "infra/EncryptedString.h"
+#include "ui/Dialog.h"
+#include "ui/FilterEdit.h"
+#include "ui/KQIPCombo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CKernelData;
+class CServerConnection;
+
+// What the dialog needs to know of a server the document already has.
+struct KernelLoginServer {
+    std::string address;
+    uint32_t port = 26505;
+    bool connected = false;
+    std::string userName;
+    bool savePassword = false;
+};
+
+class CKernelLoginDlg : public CDialog {
+public:
+    static constexpr int32_t IDD = 654;
+    enum : int32_t {
+        IDC_PASSWORD = 2001,
+        IDC_USER = 2003,
+        IDC_ADDRESS = 2091,
+        IDC_PORT = 2114,
+        IDC_SAVE = 2306,
+    };
+    static constexpr uint32_t kDefaultPort = 26505;
+    static constexpr uint32_t kMaxUserName = 32;
+    static constexpr uint32_t kMaxRecentServers = 5;
+    // The longest plain password whose scrambled form fits the kernel's 128 characters
+    // whichever cipher is drawn (a 16-byte block cipher needs 117 for 31 bytes, 149
+    // for 32).
+    static constexpr size_t kMaxPassword = 31;
+    static constexpr size_t kMaxScrambled = 128;
+    static constexpr const char* kRecentSection = "MRU Management Servers";
+
+    // otherAddresses: the addresses of the document's other servers, which this one may
+    // not take. server: the server logged in to again, or null for a new one.
+    CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddresses, const KernelLoginServer* server,
+                    CWnd* parent = nullptr);
+    // The same for a document's servers: server is one of them, or null for a new one;
+    // link is its connection (null while none was made), which says whether it is up.
+    CKernelLoginDlg(BOOL retry, const std::vector<CKernelData*>& servers, CKernelData* server,
+                    const CServerConnection* link, CWnd* parent = nullptr);
+    ~CKernelLoginDlg() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+    // Results after IDOK.
+    std::string m_strAddress;
+    uint32_t m_nPort = kDefaultPort;
+    std::string m_strUserName;
+    CEncryptedString m_strEncryptedPassword;
+    BOOL m_bSavePassword = FALSE;
+
+private:
+    void TakeServer(const KernelLoginServer& server);
+    void WipePassword();
+
+    BOOL m_bRetry;
+    bool m_bKnownServer = false;
+    bool m_bConnected = false;
+    std::vector<std::string> m_otherAddresses;
+    // The password as typed; never kept past the exchange that scrambles it.
+    std::string m_strPassword;
+    CKQIPCombo m_comboAddress;
+    CFilterEdit m_editPort;
+};
+
+// A server of the document as the dialog sees it: address, port, user name and save
+// choice from the per-server data, whether the link is up from its connection.
+KernelLoginServer DescribeLoginServer(CKernelData& server, const CServerConnection* link);
+// The addresses of the servers other than self.
+std::vector<std::string> OtherServerAddresses(const std::vector<CKernelData*>& servers, const CKernelData* self);

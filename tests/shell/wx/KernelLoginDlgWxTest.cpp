@@ -1,0 +1,124 @@
+// The login dialog as a real window: built by the generic mirror from its template,
+// typing into its widgets reaches the model, a refusal keeps it open, OK returns the
+// values with the password scrambled.
+#include "infra/EncryptedString.h"
+#include "shell/KernelLoginDlg.h"
+#include "support/TestEnv.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/wx/WxDialogHost.h"
+#include "ui/wx/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using Dlg = CKernelLoginDlg;
+
+class KernelLoginDlgWxTest : public corvane::test::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartWx());
+        SetDialogHost(&host);
+        SetMessageBoxHost(&boxes);
+    }
+    void TearDown() override
+    {
+        SetDialogHost(nullptr);
+        SetMessageBoxHost(nullptr);
+    }
+
+    template <class W>
+    W* Widget(CDialog& d, int32_t id)
+    {
+        DialogMirror* mirror = host.MirrorOf(d);
+        return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
+    }
+
+    WxDialogHost host;
+    ScriptedMessageBox boxes;
+};
+
+TEST_F(KernelLoginDlgWxTest, NewServerTypedIntoTheWidgetsComesBackOnOK)
+{
+    Dlg dlg(FALSE, {}, nullptr);
+    bool ran = false;
+    host.onModalShown = [&](CDialog& d, wxDialog& window) {
+        ran = true;
+        EXPECT_EQ(window.GetTitle(), "Login To New OVX");
+        auto* address = Widget<wxComboBox>(d, Dlg::IDC_ADDRESS);
+        auto* user = Widget<wxTextCtrl>(d, Dlg::IDC_USER);
+        auto* password = Widget<wxTextCtrl>(d, Dlg::IDC_PASSWORD);
+        auto* port = Widget<wxTextCtrl>(d, Dlg::IDC_PORT);
+        auto* save = Widget<wxCheckBox>(d, Dlg::IDC_SAVE);
+        ASSERT_TRUE(address && user && password && port && save);
+        EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
+        EXPECT_FALSE(save->IsShown());
+        EXPECT_EQ(port->GetValue(), "26505");
+
+        TypeInto(address, "127.0.0.2");
+        port->SetSelection(-1, -1);
+        TypeInto(port, "2a6b5c1d0");
+        TypeInto(user, "admin");
+        EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_ADDRESS), "127.0.0.2");
+        EXPECT_EQ(port->GetValue(), "26510"); // the model's filter decided
+        EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_USER), "admin");
+
+        // Without a password the dialog stays up with the focus on the password.
+        Press(Widget<wxWindow>(d, IDOK));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Please type a password.");
+        EXPECT_FALSE(d.IsEnded());
+        ASSERT_NE(d.GetFocusState(), nullptr);
+        EXPECT_EQ(d.GetFocusState()->id, Dlg::IDC_PASSWORD);
+
+        TypeInto(password, "open sesame");
+        EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_PASSWORD), "open sesame");
+        Press(Widget<wxWindow>(d, IDOK));
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dlg.m_strAddress, "127.0.0.2");
+    EXPECT_EQ(dlg.m_nPort, 26510u);
+    EXPECT_EQ(dlg.m_strUserName, "admin");
+    EXPECT_EQ(dlg.m_strEncryptedPassword.find("open sesame"), std::string::npos);
+    CDecryptedString plain;
+    plain.SetEncryptedText(dlg.m_strEncryptedPassword.c_str());
+    EXPECT_EQ(plain, "open sesame");
+}
+
+TEST_F(KernelLoginDlgWxTest, ConnectedServerShowsItsAddressAndPortDisabled)
+{
+    const KernelLoginServer server{"127.0.0.2", 26510, true, "operator", false};
+    Dlg dlg(FALSE, {}, &server);
+    bool ran = false;
+    host.onModalShown = [&](CDialog& d, wxDialog& window) {
+        ran = true;
+        EXPECT_EQ(window.GetTitle(), "Login To 127.0.0.2");
+        auto* address = Widget<wxComboBox>(d, Dlg::IDC_ADDRESS);
+        auto* port = Widget<wxTextCtrl>(d, Dlg::IDC_PORT);
+        auto* user = Widget<wxTextCtrl>(d, Dlg::IDC_USER);
+        auto* password = Widget<wxTextCtrl>(d, Dlg::IDC_PASSWORD);
+        ASSERT_TRUE(address && port && user && password);
+        EXPECT_EQ(address->GetValue(), "127.0.0.2");
+        EXPECT_FALSE(address->IsEnabled());
+        EXPECT_EQ(port->GetValue(), "26510");
+        EXPECT_FALSE(port->IsEnabled());
+        EXPECT_EQ(user->GetValue(), "operator");
+        EXPECT_EQ(d.GetFocusState()->id, Dlg::IDC_PASSWORD);
+        TypeInto(password, "pw");
+        Press(Widget<wxWindow>(d, IDOK));
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(dlg.m_strAddress, "127.0.0.2");
+    EXPECT_EQ(dlg.m_nPort, 26510u);
+    EXPECT_EQ(dlg.m_strUserName, "operator");
+}
+
+} // namespace
