@@ -64,9 +64,15 @@ CCacheIndex::~CCacheIndex() = default;
 std::string CCacheIndex::KeyOf(const CBaseData& table, const uint8_t* keyRow)
 {
     std::string key;
+    KeyInto(table, keyRow, key);
+    return key;
+}
+
+void CCacheIndex::KeyInto(const CBaseData& table, const uint8_t* keyRow, std::string& key)
+{
+    key.clear();
     if (!keyRow)
-        return key;
-    key.reserve(table.GetKeyRowLength());
+        return;
     for (int k = 0; k < table.GetKeyCount(); ++k) {
         int field = table.GetKeyFieldIndex(k);
         size_t size = table.GetFieldSizeByIndex(field);
@@ -80,7 +86,6 @@ std::string CCacheIndex::KeyOf(const CBaseData& table, const uint8_t* keyRow)
             key.append(reinterpret_cast<const char*>(v), size);
         }
     }
-    return key;
 }
 
 CCacheIndex::TableIndex& CCacheIndex::Entry(const CBaseData& table)
@@ -125,14 +130,17 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
 {
     if (!keyRow || table.GetKeyRowLength() == 0)
         return -1;
-    std::string key = KeyOf(table, static_cast<const uint8_t*>(keyRow));
+    KeyInto(table, static_cast<const uint8_t*>(keyRow), m_probe);
     for (int attempt = 0; attempt < 2; ++attempt) {
         TableIndex& index = Fresh(table);
-        auto it = index.byKey.find(key);
+        auto it = index.byKey.find(m_probe);
         if (it == index.byKey.end())
             return -1;
-        if (it->second < table.GetRowCount() && KeyOf(table, table.GetKeyRow(it->second)) == key)
-            return it->second;
+        if (it->second < table.GetRowCount()) {
+            KeyInto(table, table.GetKeyRow(it->second), m_check);
+            if (m_check == m_probe)
+                return it->second;
+        }
         index.stale = true; // changed behind the index's back
     }
     return -1;

@@ -45,6 +45,7 @@ public:
 
     // The normalized form of a key row under the table's comparison rule (tests, bench).
     static std::string KeyOf(const CBaseData& table, const uint8_t* keyRow);
+    static void KeyInto(const CBaseData& table, const uint8_t* keyRow, std::string& key);
 
 private:
     struct TableIndex;
@@ -53,6 +54,9 @@ private:
     static void Build(const CBaseData& table, TableIndex& index);
 
     std::unordered_map<const CBaseData*, std::unique_ptr<TableIndex>> m_tables;
+    // Reused by the lookups, which run for every node the views show.
+    std::string m_probe;
+    std::string m_check;
 };
 
 // The 4-byte "UniqueID" of a row, when the table has such a field.

@@ -3,6 +3,8 @@
 #include "kernel/KernelData.h"
 
 #include "infra/Trace.h"
+#include "kernel/AdminKernelConnection.h"
+#include "kernel/NodeStatus.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 
@@ -21,6 +23,7 @@ std::span<const CRuntimeClass* const> CKernelData::ArchiveClasses()
 
 CKernelData::CKernelData() = default;
 
+// The connection's destructor stops the link.
 CKernelData::~CKernelData() = default;
 
 void CKernelData::ForgetPasswordUnlessSaved()
@@ -34,7 +37,7 @@ void CKernelData::ForgetPasswordUnlessSaved()
 bool CKernelData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        CConnectionArchive connection(m_settings);
+        CConnectionArchive connection(GetConnectionSettings());
         if (!ar.WriteObject(&connection))
             return false;
         ar.WriteString(m_userName);
@@ -58,8 +61,12 @@ bool CKernelData::Serialize(CArchive& ar)
     std::unique_ptr<CObject> connection;
     if (!ar.ReadOwnedObject(&CConnectionArchive::kClass, connection))
         return false;
-    if (connection)
-        m_settings = static_cast<CConnectionArchive*>(connection.get())->settings;
+    if (connection) {
+        // The entry's connection object, made as the document reads it; the link starts later.
+        if (!m_connection)
+            m_connection = std::make_unique<CAdminKernelConnection>();
+        SetConnectionSettings(static_cast<CConnectionArchive*>(connection.get())->settings);
+    }
     if (!ar.ReadString(m_userName))
         return false;
     if (schema < 258) {

@@ -23,8 +23,10 @@
 #include <unordered_map>
 #include <vector>
 
+class CAdminKernelConnection;
 class CKernelData;
 class CNodeStatus;
+class CStatusNetMsg;
 
 // The document that owns a server, as far as the merges need it.
 class CKernelDataOwner {
@@ -91,9 +93,21 @@ public:
     // The classes a document's server entries are made of (for the loading archive).
     static std::span<const CRuntimeClass* const> ArchiveClasses();
 
-    // ---- link and login ----
-    ConnectionSettings& GetConnectionSettings() { return m_settings; }
-    const std::string& GetAddress() const { return m_settings.address; }
+    // ---- link and login (KernelDataLink.cpp) ----
+    // The connection, owned; its settings go into the document. Without one the entry
+    // keeps the settings read from a document until a connection is made for it.
+    CAdminKernelConnection* GetConnection() const { return m_connection.get(); }
+    void SetConnection(std::unique_ptr<CAdminKernelConnection> connection);
+    // The settings in use: the connection's when there is one.
+    ConnectionSettings GetConnectionSettings() const;
+    void SetConnectionSettings(const ConnectionSettings& settings);
+    std::string GetAddress() const;
+    // Sends the set as one database message with the action and waits for the answer;
+    // TRUE only when the server accepted, and then what the server pushed meanwhile is
+    // merged before this returns. A refusal or silence is shown (errorText null) or
+    // handed back, formatted with the string errorStringId (1030 for silence).
+    bool SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStringId, std::string* errorText = nullptr);
+    bool CreateNodes(CDataSet& set);
     int32_t GetLastLoginResult() const { return m_lastLoginResult; }
     void SetLastLoginResult(int32_t r) { m_lastLoginResult = r; }
     bool IsLoggingIn() const { return m_loggingIn; }
@@ -154,7 +168,11 @@ public:
     void ApplyRefresh();
     void InitNodeStatusMap(const CBaseData& nodes);
 
-    // ---- node status ----
+    // ---- node status (KernelDataStatus.cpp) ----
+    // Applies a node-status message (24) to its node's entry and the status totals.
+    void UpdateNodeStatus(const uint8_t* message, size_t size, bool countCalls);
+    // Stores a parsed status message (76) in its node's entry.
+    void SetNodeStatus(const CStatusNetMsg& message);
     CNodeStatus* GetNodeStatus(const std::string& number) const;
     size_t GetNodeStatusCount() const { return m_nodeStatus.size(); }
     // Buckets of the status table as sized by InitNodeStatusMap (0 while freed).
@@ -210,6 +228,7 @@ public:
     bool GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string& number, bool byName);
 
 private:
+    CNodeStatus& StatusEntry(const std::string& number);
     void NodeRenumbered(const std::string& oldNumber, const std::string& newNumber);
     void NodeDeleted(const std::string& number);
     void ClearNodeStatus();
@@ -220,6 +239,7 @@ private:
     uint8_t* NodeByNumber(const std::string& number);
     uint8_t* NodeByUniqueId(int32_t id);
 
+    std::unique_ptr<CAdminKernelConnection> m_connection;
     ConnectionSettings m_settings;
     int32_t m_lastLoginResult = kNoLoginResult;
     bool m_loggingIn = false;

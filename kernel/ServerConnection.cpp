@@ -289,7 +289,7 @@ int CServerConnection::Send(std::vector<uint8_t>& message)
 void CServerConnection::SendKeepAlive()
 {
     MSG_HEADER h;
-    h.msg_id = kMsgKeepAlive;
+    h.msg_id = MSG_KEEPALIVE;
     h.code = -1;
     h.Length = MSG_HEADER_SIZE;
     const auto bytes = EncodeMsgHeader(h);
@@ -368,7 +368,7 @@ void CServerConnection::OnMessage(const ServerMsgPtr& message)
 void CServerConnection::PostStatus(int32_t moreInfo)
 {
     MSG_HEADER h;
-    h.msg_id = kMsgConnectionStatus;
+    h.msg_id = MSG_CONNECTION_STATUS;
     h.code = -1;
     h.Length = MSG_HEADER_SIZE;
     h.MoreInfo = moreInfo;

@@ -1,14 +1,12 @@
-// What the connection's own files share: the way to the UI thread and its message ids.
+// What the connection's own files share: the way to the UI thread.
 #pragma once
 
 #include "kernel/ServerConnection.h"
+#include "kernel/ServerMsg.h"
 
 #include <atomic>
 #include <deque>
 #include <mutex>
-
-inline constexpr uint8_t kMsgKeepAlive = 1;
-inline constexpr uint8_t kMsgConnectionStatus = 28;
 
 // One per started connection: the messages on their way to the UI thread. Posted tasks
 // hold it, not the connection, so a task that runs after Stop (or after the connection

@@ -4,6 +4,7 @@
 #include "GoldenBytes.h"
 #include "support/TestEnv.h"
 
+#include "kernel/AdminKernelConnection.h"
 #include "kernel/KernelData.h"
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
@@ -59,7 +60,9 @@ protected:
 TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 {
     CKernelData kd;
-    kd.GetConnectionSettings().address = "10.1.2.3";
+    ConnectionSettings settings;
+    settings.address = "10.1.2.3";
+    kd.SetConnectionSettings(settings);
     kd.SetUserName("admin");
     kd.SetPassword("ABCD0123A");
     kd.SetSavePassword(true);
@@ -81,6 +84,17 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
     ASSERT_TRUE(Load(out, back));
     EXPECT_EQ(back->GetAddress(), "10.1.2.3");
     EXPECT_EQ(back->GetConnectionSettings().port, 26505);
+    ASSERT_NE(back->GetConnection(), nullptr) << "the entry's connection object, not yet started";
+    EXPECT_EQ(back->GetConnection()->GetAddress(), "10.1.2.3");
+    EXPECT_FALSE(back->GetConnection()->IsStarted());
+    // Written again, the connection's own settings go into the document.
+    back->GetConnection()->SetAckTimeout(30);
+    std::vector<uint8_t> again;
+    CArchive store(again);
+    ASSERT_TRUE(store.WriteObject(back.get()));
+    std::unique_ptr<CKernelData> third;
+    ASSERT_TRUE(Load(again, third));
+    EXPECT_EQ(third->GetConnectionSettings().ackTimeout, 30);
     EXPECT_EQ(back->GetUserName(), "admin");
     EXPECT_EQ(back->GetPassword(), "ABCD0123A");
     EXPECT_TRUE(back->GetSavePassword()) << "a saved password stays saved";
@@ -93,7 +107,9 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 TEST_F(ServerEntry, PasswordNotSavedIsNotWritten)
 {
     CKernelData kd;
-    kd.GetConnectionSettings().address = "10.1.2.3";
+    ConnectionSettings settings;
+    settings.address = "10.1.2.3";
+    kd.SetConnectionSettings(settings);
     kd.SetUserName("admin");
     kd.SetPassword("ABCD0123A");
     kd.SetAutoConnect(0);

@@ -6,6 +6,7 @@
 
 #include "infra/EncryptedString.h"
 #include "infra/Trace.h"
+#include "kernel/NodeStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,9 @@ using namespace corvane::test;
 
 namespace {
 
-// The merges move status entries without looking into them; a stand-in object is
-// enough to follow one by its address.
 std::shared_ptr<CNodeStatus> StatusToken()
 {
-    auto owner = std::make_shared<int>(0);
-    return std::shared_ptr<CNodeStatus>(owner, reinterpret_cast<CNodeStatus*>(owner.get()));
+    return std::make_shared<CNodeStatus>();
 }
 
 uint32_t RowCount(CKernelData& kd, int16_t id)

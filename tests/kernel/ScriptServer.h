@@ -9,6 +9,7 @@
 #include "kernel/ReceivedMsg.h"
 #include "kernel/ServerConnection.h"
 #include "kernel/ServerDispInterface.h"
+#include "kernel/ServerMsg.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -193,10 +194,10 @@ public:
 };
 
 inline const SERVER_DISP_MAP_ENTRY kRecorderEntries[] = {
-    {28, ServerDispHandler(&Recorder::OnAny)}, {8, ServerDispHandler(&Recorder::OnAny)},
-    {18, ServerDispHandler(&Recorder::OnAny)}, {24, ServerDispHandler(&Recorder::OnAny)},
-    {76, ServerDispHandler(&Recorder::OnAny)}, {16, ServerDispHandler(&Recorder::OnAny)},
-    {43, ServerDispHandler(&Recorder::OnAny)}, {0, nullptr},
+    {MSG_CONNECTION_STATUS, ServerDispHandler(&Recorder::OnAny)}, {MSG_REGISTER, ServerDispHandler(&Recorder::OnAny)},
+    {MSG_DB, ServerDispHandler(&Recorder::OnAny)},      {MSG_NODE_STATUS, ServerDispHandler(&Recorder::OnAny)},
+    {MSG_STATUS, ServerDispHandler(&Recorder::OnAny)},  {MSG_DB_ACK, ServerDispHandler(&Recorder::OnAny)},
+    {MSG_DB_ERROR, ServerDispHandler(&Recorder::OnAny)}, {0, nullptr},
 };
 inline const SERVER_DISP_MAP Recorder::kMap = {&CServerDispInterface::kDispatchMap, kRecorderEntries};
 

@@ -1,0 +1,99 @@
+// Node-status messages merged into a server: the entry of the node and the five status
+// totals (calls, multicast sessions, ISDN calls and their bandwidths).
+#include "CacheFixture.h"
+
+#include "kernel/DistributionStatusMessage.h"
+#include "kernel/NodeStatus.h"
+#include "kernel/StatusMsgBuilders.h"
+#include "kernel/StatusNetMsg.h"
+#include "kernel/TelState.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+
+namespace {
+
+std::vector<uint8_t> Status(const char* node, uint32_t high, int32_t call = 0, uint32_t callLow = 0,
+                            const char* text = "", int32_t callType = CallRecord::kPbxCall)
+{
+    DISTRIBUTION_STATUS_MESSAGE m;
+    m.NodeNumber = node;
+    m.NodeStateHigh = high;
+    m.lCallID = call;
+    m.CallValueLow = callLow;
+    m.Text = text;
+    m.CallType = callType;
+    return m.Build();
+}
+
+struct Totals {
+    int calls, callBandwidth, multicast, multicastBandwidth, isdn;
+    bool operator==(const Totals&) const = default;
+};
+
+Totals TotalsOf(const CKernelData& kd)
+{
+    return {kd.GetCallCount(), kd.GetCallBandwidth(), kd.GetMulticastCount(), kd.GetMulticastBandwidth(),
+            kd.GetIsdnCallCount()};
+}
+
+std::ostream& operator<<(std::ostream& os, const Totals& t)
+{
+    return os << "{calls " << t.calls << ", " << t.callBandwidth << " kbps, multicast " << t.multicast << ", "
+              << t.multicastBandwidth << " kbps, isdn " << t.isdn << "}";
+}
+
+TEST(MergeNodeStatus, TotalsFollowTheMessages)
+{
+    CacheFixture f;
+    struct Step {
+        const char* what;
+        std::vector<uint8_t> message;
+        bool countCalls;
+        Totals after;
+    } steps[] = {
+        {"a talking call", Status("100", TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 7, TEL_STATE_TALKING), true,
+         {1, 0, 0, 0, 0}},
+        {"its bandwidth", Status("100", 0, 7, TEL_SET_BW_EVENT, "384"), true, {1, 384, 0, 0, 0}},
+        {"not counted", Status("101", TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 8, TEL_STATE_TALKING), false,
+         {1, 384, 0, 0, 0}},
+        {"the call ends", Status("100", TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL, 7), true, {0, 0, 0, 0, 0}},
+        {"a multicast session", Status("200", TEL_NODE_CONNECT_STATE | TEL_MULTICAST_MASTER, 0, 0, "768"), true,
+         {0, 0, 1, 768, 0}},
+        {"the session ends", Status("200", TEL_NODE_CONNECT_STATE | TEL_MULTICAST_END), true, {0, 0, 0, 0, 0}},
+        {"an ISDN call", Status("300", TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 9, 0, "", CallRecord::kEndpointCall),
+         true, {0, 0, 0, 0, 1}},
+        {"a message cut short", std::vector<uint8_t>(40, 0), true, {0, 0, 0, 0, 1}},
+    };
+    for (auto& s : steps) {
+        f.kd.UpdateNodeStatus(s.message.data(), s.message.size(), s.countCalls);
+        EXPECT_EQ(TotalsOf(f.kd), s.after) << s.what;
+    }
+    EXPECT_EQ(f.kd.GetLastStatusNode(), "300");
+    ASSERT_NE(f.kd.GetNodeStatus("100"), nullptr);
+    EXPECT_EQ(f.kd.GetNodeStatus("100")->GetStateHigh(), TEL_NODE_CONNECT_STATE);
+    EXPECT_EQ(f.kd.GetNodeStatusCount(), 4u);
+
+    f.kd.ClearDatabase();
+    EXPECT_EQ(TotalsOf(f.kd), (Totals{0, 0, 0, 0, 0}));
+    EXPECT_EQ(f.kd.GetNodeStatusCount(), 0u);
+}
+
+TEST(MergeNodeStatus, StatusMessagesFillTheEntryAndLeaveTheTotals)
+{
+    CacheFixture f;
+    CDataSet sets;
+    ASSERT_TRUE(AddBRIRecord(sets, 1, 2));
+    std::vector<uint8_t> report = BuildStatusMessage("555", sets);
+    ASSERT_FALSE(report.empty());
+    CStatusNetMsg parsed;
+    ASSERT_TRUE(parsed.ParseMsg(report.data(), report.size(), false));
+    f.kd.SetNodeStatus(parsed);
+    EXPECT_EQ(f.kd.GetLastStatusNode(), "555");
+    ASSERT_NE(f.kd.GetNodeStatus("555"), nullptr);
+    EXPECT_NE(f.kd.GetNodeStatus("555")->FindBRIRecord(1), nullptr);
+    EXPECT_EQ(TotalsOf(f.kd), (Totals{0, 0, 0, 0, 0}));
+}
+
+} // namespace
