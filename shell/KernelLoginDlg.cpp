@@ -1,5 +1,6 @@
 #include "shell/KernelLoginDlg.h"
 
+#include "kernel/AdminKernelConnection.h"
 #include "kernel/KernelData.h"
 #include "kernel/ServerConnection.h"
 #include "res/StringTable.h"
@@ -34,11 +35,11 @@ CKernelLoginDlg::CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddre
 }
 
 CKernelLoginDlg::CKernelLoginDlg(BOOL retry, const std::vector<CKernelData*>& servers, CKernelData* server,
-                                 const CServerConnection* link, CWnd* parent)
+                                 CWnd* parent)
     : CKernelLoginDlg(retry, OtherServerAddresses(servers, server), nullptr, parent)
 {
     if (server)
-        TakeServer(DescribeLoginServer(*server, link));
+        TakeServer(DescribeLoginServer(*server));
 }
 
 void CKernelLoginDlg::TakeServer(const KernelLoginServer& server)
@@ -51,8 +52,9 @@ void CKernelLoginDlg::TakeServer(const KernelLoginServer& server)
     m_bSavePassword = server.savePassword ? TRUE : FALSE;
 }
 
-KernelLoginServer DescribeLoginServer(CKernelData& server, const CServerConnection* link)
+KernelLoginServer DescribeLoginServer(const CKernelData& server)
 {
+    const CServerConnection* link = server.GetConnection();
     KernelLoginServer known;
     known.address = server.GetAddress();
     known.port = server.GetConnectionSettings().port;

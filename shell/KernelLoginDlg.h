@@ -53,9 +53,9 @@ public:
     CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddresses, const KernelLoginServer* server,
                     CWnd* parent = nullptr);
     // The same for a document's servers: server is one of them, or null for a new one;
-    // link is its connection (null while none was made), which says whether it is up.
+    // its connection (none while none was made) says whether the link is up.
     CKernelLoginDlg(BOOL retry, const std::vector<CKernelData*>& servers, CKernelData* server,
-                    const CServerConnection* link, CWnd* parent = nullptr);
+                    CWnd* parent = nullptr);
     ~CKernelLoginDlg() override;
 
     BOOL OnInitDialog() override;
@@ -85,6 +85,6 @@ private:
 
 // A server of the document as the dialog sees it: address, port, user name and save
 // choice from the per-server data, whether the link is up from its connection.
-KernelLoginServer DescribeLoginServer(CKernelData& server, const CServerConnection* link);
+KernelLoginServer DescribeLoginServer(const CKernelData& server);
 // The addresses of the servers other than self.
 std::vector<std::string> OtherServerAddresses(const std::vector<CKernelData*>& servers, const CKernelData* self);

@@ -28,8 +28,10 @@ protected:
 
     static void Describe(CKernelData& d, const char* address, uint16_t port, const char* user, bool save)
     {
-        d.GetConnectionSettings().address = address;
-        d.GetConnectionSettings().port = port;
+        ConnectionSettings settings = d.GetConnectionSettings();
+        settings.address = address;
+        settings.port = port;
+        d.SetConnectionSettings(settings);
         d.SetUserName(user);
         d.SetSavePassword(save);
     }
@@ -46,16 +48,18 @@ TEST_F(KernelLoginDlgServerTest, ServerWhoseLinkIsUpKeepsItsAddressAndPort)
     conntest::ScriptServer server;
     ASSERT_TRUE(server.Listen());
     ManualExecutor ui;
-    CAdminKernelConnection link;
-    link.SetPort(server.Port());
+    east.SetConnection(std::make_unique<CAdminKernelConnection>());
+    Describe(east, "127.0.0.2", server.Port(), "operator", true);
+    CAdminKernelConnection& link = *east.GetConnection();
     ASSERT_TRUE(link.ConnectAndWait(5, "127.0.0.2", nullptr, &ui));
+    const std::string port = std::to_string(server.Port());
 
-    Dlg dlg(FALSE, servers, &east, &link);
+    Dlg dlg(FALSE, servers, &east);
     host.Expect(Dlg::IDD, [&](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Login To 127.0.0.2");
         EXPECT_FALSE(d.GetDlgItem(Dlg::IDC_ADDRESS)->IsWindowEnabled());
         EXPECT_FALSE(d.GetDlgItem(Dlg::IDC_PORT)->IsWindowEnabled());
-        EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_PORT), "26510");
+        EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_PORT), port);
         EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_USER), "operator");
         ASSERT_NE(d.GetFocusState(), nullptr);
         EXPECT_EQ(d.GetFocusState()->id, Dlg::IDC_PASSWORD);
@@ -66,18 +70,20 @@ TEST_F(KernelLoginDlgServerTest, ServerWhoseLinkIsUpKeepsItsAddressAndPort)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(dlg.m_strAddress, "127.0.0.2");
-    EXPECT_EQ(dlg.m_nPort, 26510u);
+    EXPECT_EQ(dlg.m_nPort, server.Port());
     EXPECT_EQ(dlg.m_bSavePassword, TRUE);
     link.Stop();
 }
 
 TEST_F(KernelLoginDlgServerTest, ServerWithoutLinkMayKeepItsAddressButNotTakeAnothers)
 {
-    CAdminKernelConnection idle; // made, never started
-    for (const CServerConnection* link : {static_cast<const CServerConnection*>(nullptr),
-                                          static_cast<const CServerConnection*>(&idle)}) {
+    for (bool withConnection : {false, true}) {
+        if (withConnection) { // made, never started
+            east.SetConnection(std::make_unique<CAdminKernelConnection>());
+            Describe(east, "127.0.0.2", 26510, "operator", true);
+        }
         boxes.shown.clear();
-        Dlg dlg(FALSE, servers, &east, link);
+        Dlg dlg(FALSE, servers, &east);
         host.Expect(Dlg::IDD, [&](CDialog& d) {
             EXPECT_TRUE(d.GetDlgItem(Dlg::IDC_ADDRESS)->IsWindowEnabled());
             DialogUser u(d);

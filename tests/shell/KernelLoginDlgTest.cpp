@@ -61,7 +61,7 @@ protected:
     // Logs in to a new server with an address, as the user types it.
     int32_t LoginTo(const std::string& address)
     {
-        Dlg dlg(FALSE, {}, nullptr);
+        Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
         return Run(dlg, [&](Dlg& d, DialogUser& u) {
             u.Type(Dlg::IDC_ADDRESS, address);
             u.Type(Dlg::IDC_USER, "admin");
@@ -164,7 +164,7 @@ TEST_F(KernelLoginDlgTest, KnownServerShowsItsSettings)
 
 TEST_F(KernelLoginDlgTest, RetryForANewServerFocusesThePassword)
 {
-    Dlg dlg(TRUE, {}, nullptr);
+    Dlg dlg(TRUE, std::vector<std::string>{}, nullptr);
     Run(dlg, [&](Dlg& d, DialogUser&) {
         EXPECT_EQ(d.GetWindowText(), "Wrong Login User/Password");
         EXPECT_EQ(Focused(d), Dlg::IDC_PASSWORD);
@@ -215,7 +215,7 @@ TEST_F(KernelLoginDlgTest, EachRefusalNamesItsFieldAndKeepsTheDialogOpen)
 
     // The bounds themselves pass.
     for (const char* port : {"1", "65535"}) {
-        Dlg dlg(FALSE, {}, nullptr);
+        Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
         Run(dlg, [&](Dlg& d, DialogUser& u) {
             u.Type(Dlg::IDC_ADDRESS, "10.0.0.1");
             u.Retype(Dlg::IDC_PORT, port);
@@ -269,7 +269,7 @@ TEST(KernelLoginPasswordLimit, ThirtyOneBytesFitEveryCipher)
 
 TEST_F(KernelLoginDlgTest, PasswordLimitIsOnThePlainTextWhateverTheCipher)
 {
-    Dlg dlg(FALSE, {}, nullptr);
+    Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
     ASSERT_TRUE(dlg.Create());
     DialogUser u(dlg);
     u.Type(Dlg::IDC_ADDRESS, "10.0.0.1");
@@ -310,7 +310,7 @@ TEST_F(KernelLoginDlgTest, TheSixthServerPushesOutTheOldest)
     EXPECT_EQ(Recent(), expected);
 
     // The next dialog offers them, and choosing one fills the address.
-    Dlg dlg(FALSE, {}, nullptr);
+    Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
     Run(dlg, [&](Dlg& d, DialogUser& u) {
         auto* combo = d.GetDlgItemAs<CComboBox>(Dlg::IDC_ADDRESS);
         ASSERT_NE(combo, nullptr);

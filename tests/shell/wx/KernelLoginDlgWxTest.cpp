@@ -45,7 +45,7 @@ protected:
 
 TEST_F(KernelLoginDlgWxTest, NewServerTypedIntoTheWidgetsComesBackOnOK)
 {
-    Dlg dlg(FALSE, {}, nullptr);
+    Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
     bool ran = false;
     host.onModalShown = [&](CDialog& d, wxDialog& window) {
         ran = true;
