@@ -6,6 +6,7 @@
 #include "infra/Trace.h"
 #include "kernel/RegisterMsg.h"
 #include "kernel/ServerMsg.h"
+#include "kernel/TelState.h"
 #include "simkernel/RowImage.h"
 
 #include <arpa/inet.h>
@@ -334,6 +335,7 @@ void SimKernel::HandleSession(Console& c, int32_t code)
     Patch32(load, kCodeOffset, c.session);
     Patch32(load, kRemoteUniqueIdOffset, c.session);
     SendTo(c, load);
+    SendRegistrations(c);
 }
 
 void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code)
@@ -406,36 +408,108 @@ void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& message)
 
 // ---------------------------------------------------------------- churn
 
-void SimKernel::ChurnStepLocked()
+bool SimKernel::TouchNode(int32_t uniqueId, bool connect, std::string& number)
 {
     using N = tables::NodeBase;
-    const std::vector<int32_t>& ids = m_db.EndpointIds();
     CBaseData* nodes = m_db.Tables().GetTable(N::kId);
-    if (ids.empty() || !nodes)
-        return;
-    m_random ^= m_random << 13;
-    m_random ^= m_random >> 17;
-    m_random ^= m_random << 5;
-    const int32_t id = ids[m_random % ids.size()];
-    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r) {
         const uint8_t* row = nodes->GetRow(r);
-        if (simrow::GetInt(row, N::UniqueID) != id)
+        if (simrow::GetInt(row, N::UniqueID) != uniqueId)
             continue;
         // A registration or an unregistration: the node's connect or disconnect time moves.
         std::vector<uint8_t> changed(row, row + N::kRowBytes);
-        const int64_t now = int64_t(time(nullptr));
-        if (simrow::GetInt(row, N::LastConnectTime) > simrow::GetInt(row, N::LastDisconnectTime))
-            simrow::PutInt(changed.data(), N::LastDisconnectTime, now);
-        else
-            simrow::PutInt(changed.data(), N::LastConnectTime, now + 1);
+        simrow::PutInt(changed.data(), connect ? N::LastConnectTime : N::LastDisconnectTime, int64_t(time(nullptr)));
+        number = simrow::GetText(row, N::Number);
         CDataSet request;
         CBaseData* t = request.AddTableSchema(*nodes);
         t->AddRow(changed.data(), nodes->GetKeyRow(r));
         SimChange change;
         std::string error;
-        if (m_db.Apply(request, DB_UPDATE, change, error))
-            PushChange(change);
+        if (!m_db.Apply(request, DB_UPDATE, change, error))
+            return false;
+        PushChange(change);
+        return true;
+    }
+    return false;
+}
+
+void SimKernel::ChurnStepLocked()
+{
+    const std::vector<int32_t>& ids = m_db.EndpointIds();
+    if (ids.empty())
         return;
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 17;
+    m_random ^= m_random << 5;
+    const int32_t id = ids[m_random % ids.size()];
+    auto found = m_registered.find(id);
+    NodeStatusValues status;
+    if (found == m_registered.end()) {
+        std::string number;
+        if (!TouchNode(id, true, number))
+            return;
+        m_registered[id].number = number;
+        status.node = number;
+        status.stateHigh = TEL_NODE_CONNECT_STATE;
+        status.stateLow = TEL_ONHOOK_STATE;
+        PushNodeStatusLocked(status);
+        return;
+    }
+    Registration& reg = found->second;
+    status.node = reg.number;
+    status.callType = 1; // an endpoint call
+    if (reg.call != 0) {
+        status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL;
+        status.stateLow = TEL_ONHOOK_STATE;
+        status.callId = reg.call;
+        reg.call = 0;
+        PushNodeStatusLocked(status);
+    } else if (m_random & 0x100) {
+        reg.call = m_nextCall++;
+        status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
+        status.stateLow = TEL_STATE_TALKING;
+        status.callId = reg.call;
+        PushNodeStatusLocked(status);
+        NodeStatusValues bandwidth = status;
+        bandwidth.stateHigh = bandwidth.stateLow = 0;
+        bandwidth.valueLow = TEL_SET_BW_EVENT;
+        bandwidth.text = "384";
+        PushNodeStatusLocked(bandwidth);
+        CDataSet sets;
+        if (AddConversationRecord(sets, reg.call, 1, 1, 384, "G.722", "H.264")) {
+            std::vector<uint8_t> message = BuildStatusMessage(reg.number, sets);
+            if (!message.empty())
+                for (auto& c : m_consoles)
+                    if (c->loggedIn)
+                        SendTo(*c, message);
+        }
+    } else {
+        std::string number;
+        TouchNode(id, false, number);
+        m_registered.erase(found);
+        status.stateHigh = TEL_NODE_DISCONNECT_STATE;
+        PushNodeStatusLocked(status);
+    }
+}
+
+void SimKernel::PushNodeStatusLocked(const NodeStatusValues& values)
+{
+    const std::vector<uint8_t> message = BuildNodeStatusMessage(values);
+    for (auto& c : m_consoles)
+        if (c->loggedIn)
+            SendTo(*c, message);
+}
+
+void SimKernel::SendRegistrations(Console& c)
+{
+    for (const auto& [id, reg] : m_registered) {
+        NodeStatusValues status;
+        status.node = reg.number;
+        status.stateHigh = TEL_NODE_CONNECT_STATE | (reg.call ? TEL_CREATE_NEW_CALL : 0);
+        status.stateLow = reg.call ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
+        status.callId = reg.call;
+        status.callType = 1;
+        SendTo(c, BuildNodeStatusMessage(status));
     }
 }
 
@@ -541,6 +615,22 @@ void SimKernel::PushToConsoles(const std::vector<uint8_t>& message)
         if (c->loggedIn)
             SendTo(*c, message);
     Wake();
+}
+
+void SimKernel::PushNodeStatus(const NodeStatusValues& values)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    PushNodeStatusLocked(values);
+    Wake();
+}
+
+bool SimKernel::PushStatusMessage(const std::string& node, CDataSet& recordSets)
+{
+    const std::vector<uint8_t> message = BuildStatusMessage(node, recordSets);
+    if (message.empty())
+        return false;
+    PushToConsoles(message);
+    return true;
 }
 
 std::vector<SimRecord> SimKernel::Received(uint8_t msgId) const

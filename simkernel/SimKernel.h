@@ -19,6 +19,7 @@
 // Every public member is safe to call from any thread. Storage is in memory only.
 #pragma once
 
+#include "kernel/StatusMsgBuilders.h"
 #include "simkernel/SimDatabase.h"
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,7 +99,16 @@ public:
     bool ApplyChange(const CDataSet& tables, int16_t action, std::string* error = nullptr);
     // Any whole message (node status 24, status message 76 ...) to every logged-in console.
     void PushToConsoles(const std::vector<uint8_t>& message);
-    // Runs one step of the registration and call churn now; StartChurn runs one per interval.
+    // A node status message (24) to every logged-in console.
+    void PushNodeStatus(const NodeStatusValues& values);
+    // A status message (76) of a node with its record sets; false when it cannot be built.
+    bool PushStatusMessage(const std::string& node, CDataSet& recordSets);
+    // Runs one step of the churn now; StartChurn runs one per interval. A step takes a
+    // random endpoint one state further: registers it (its NodeBase connect time and a
+    // node status "connected"), starts a call (node status with a new call, its
+    // bandwidth, and a status message with the conversation), ends the call, or
+    // unregisters it. A console that loads the database then gets the node status of
+    // every registered endpoint after it.
     void ChurnStep();
     void StartChurn(std::chrono::milliseconds interval);
     void StopChurn();
@@ -133,6 +144,15 @@ private:
     void PushChange(const SimChange& change);
     void CloseConsole(Console& c);
     void ChurnStepLocked();
+    void PushNodeStatusLocked(const NodeStatusValues& values);
+    void SendRegistrations(Console& c);
+    bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
+
+    // Churn state of an endpoint.
+    struct Registration {
+        std::string number;
+        int32_t call = 0; // the call it is in, 0 for none
+    };
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
@@ -155,4 +175,6 @@ private:
     std::chrono::milliseconds m_churnInterval{0};
     std::chrono::steady_clock::time_point m_nextChurn{};
     uint32_t m_random = 0x2545F491;
+    std::map<int32_t, Registration> m_registered; // by UniqueID
+    int32_t m_nextCall = 1;
 };

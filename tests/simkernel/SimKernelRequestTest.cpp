@@ -4,6 +4,9 @@
 #include "WireConsole.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
+#include "kernel/DistributionStatusMessage.h"
+#include "kernel/StatusNetMsg.h"
+#include "kernel/TelState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -257,23 +261,89 @@ TEST_F(SimKernelRequests, CreatedNodesGetTheirUniqueIdFromTheKernel)
     EXPECT_EQ(writer->Next()->header.msg_id, MSG_DB_ACK);
 }
 
-TEST_F(SimKernelRequests, ChurnPushesRegistrationChanges)
+TEST_F(SimKernelRequests, StatusPushesReachTheConsoles)
 {
-    for (int step = 0; step < 3; ++step) {
+    NodeStatusValues values;
+    values.node = "10008";
+    values.stateHigh = TEL_NODE_CONNECT_STATE;
+    kernel.PushNodeStatus(values);
+    auto node = writer->Next();
+    ASSERT_TRUE(node);
+    DISTRIBUTION_STATUS_MESSAGE parsed;
+    ASSERT_TRUE(parsed.Parse(node->bytes.data(), node->bytes.size()));
+    EXPECT_EQ(parsed.NodeNumber, "10008");
+    EXPECT_EQ(parsed.NodeStateHigh, TEL_NODE_CONNECT_STATE);
+
+    CDataSet sets;
+    ASSERT_TRUE(AddConversationRecord(sets, 7, 1, 1, 384, "G.722", "H.264"));
+    ASSERT_TRUE(kernel.PushStatusMessage("10008", sets));
+    auto status = writer->Next();
+    ASSERT_TRUE(status);
+    CStatusNetMsg report;
+    ASSERT_TRUE(report.ParseMsg(status->bytes.data(), status->bytes.size()));
+    EXPECT_EQ(report.GetNodeKey(), "10008");
+}
+
+TEST_F(SimKernelRequests, ChurnRegistersCallsAndTellsLateConsolesTheState)
+{
+    // The first step registers an endpoint: its record changes, then its status says so.
+    kernel.ChurnStep();
+    auto change = writer->Next();
+    ASSERT_TRUE(change);
+    CDataSet pushed;
+    ASSERT_TRUE(pushed.ParseMessage(change->bytes.data(), change->bytes.size()));
+    EXPECT_EQ(pushed.GetAction(), DB_UPDATE);
+    const CBaseData* t = pushed.GetTable(N::kId);
+    ASSERT_TRUE(t && t->GetRowCount() == 1);
+    const std::string number = simrow::GetText(t->GetRow(0), N::Number);
+    EXPECT_NE(simrow::GetInt(t->GetRow(0), N::LastConnectTime), 0);
+    EXPECT_EQ(number, reinterpret_cast<const char*>(t->GetKeyRow(0))); // found by its saved key
+    auto status = writer->Next();
+    ASSERT_TRUE(status);
+    DISTRIBUTION_STATUS_MESSAGE registered;
+    ASSERT_TRUE(registered.Parse(status->bytes.data(), status->bytes.size()));
+    EXPECT_EQ(registered.NodeNumber, number);
+    EXPECT_EQ(registered.NodeStateHigh, TEL_NODE_CONNECT_STATE);
+
+    // Many steps: every message is a change, a node status or a status message, calls
+    // are made and ended.
+    for (int i = 0; i < 300; ++i)
         kernel.ChurnStep();
-        auto push = writer->Next();
-        ASSERT_TRUE(push);
-        CDataSet pushed;
-        ASSERT_TRUE(pushed.ParseMessage(push->bytes.data(), push->bytes.size()));
-        EXPECT_EQ(pushed.GetAction(), DB_UPDATE);
-        const CBaseData* t = pushed.GetTable(N::kId);
-        ASSERT_NE(t, nullptr);
-        ASSERT_EQ(t->GetRowCount(), 1u);
-        const uint8_t* row = t->GetRow(0);
-        EXPECT_NE(simrow::GetInt(row, N::LastConnectTime) + simrow::GetInt(row, N::LastDisconnectTime), 0);
-        // The record is found by its saved key: the Number it already had.
-        EXPECT_EQ(simrow::GetText(row, N::Number), reinterpret_cast<const char*>(t->GetKeyRow(0)));
+    kernel.PushToConsoles(BuildHeaderMessage(MSG_KEEPALIVE, -2)); // the end of what the steps sent
+    std::map<uint8_t, int> kinds;
+    int created = 0, destroyed = 0;
+    for (;;) {
+        auto m = writer->Next();
+        ASSERT_TRUE(m);
+        if (m->header.msg_id == MSG_KEEPALIVE)
+            break;
+        ++kinds[m->header.msg_id];
+        if (m->header.msg_id == MSG_NODE_STATUS) {
+            DISTRIBUTION_STATUS_MESSAGE s;
+            ASSERT_TRUE(s.Parse(m->bytes.data(), m->bytes.size()));
+            created += (s.NodeStateHigh & TEL_CREATE_NEW_CALL) != 0;
+            destroyed += (s.NodeStateHigh & TEL_DESTROY_CALL) != 0;
+        }
     }
+    EXPECT_GT(kinds[MSG_DB], 1);
+    EXPECT_GT(kinds[MSG_STATUS], 0);
+    EXPECT_GT(created, 0);
+    EXPECT_GT(destroyed, 0);
+    EXPECT_EQ(kinds.size(), 3u);
+
+    // A console that loads later hears of every registered endpoint after the database.
+    auto late = Logged("monitor", "monitor");
+    CDataSet lateDb;
+    ASSERT_TRUE(late->LoadDatabase(lateDb));
+    kernel.PushToConsoles(BuildHeaderMessage(MSG_KEEPALIVE, -2));
+    int connected = 0;
+    for (auto m = late->Next(); m && m->header.msg_id != MSG_KEEPALIVE; m = late->Next()) {
+        ASSERT_EQ(m->header.msg_id, MSG_NODE_STATUS);
+        DISTRIBUTION_STATUS_MESSAGE s;
+        ASSERT_TRUE(s.Parse(m->bytes.data(), m->bytes.size()));
+        connected += (s.NodeStateHigh & TEL_NODE_CONNECT_STATE) != 0;
+    }
+    EXPECT_GT(connected, 0);
 }
 
 TEST_F(SimKernelRequests, ManyConsolesAtOnce)
