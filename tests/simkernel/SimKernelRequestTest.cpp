@@ -344,6 +344,11 @@ TEST_F(SimKernelRequests, ChurnRegistersCallsAndTellsLateConsolesTheState)
         connected += (s.NodeStateHigh & TEL_NODE_CONNECT_STATE) != 0;
     }
     EXPECT_GT(connected, 0);
+
+    // The timer runs the same steps on its own.
+    kernel.StartChurn(5ms);
+    EXPECT_TRUE(late->Next());
+    kernel.StopChurn();
 }
 
 TEST_F(SimKernelRequests, ManyConsolesAtOnce)
