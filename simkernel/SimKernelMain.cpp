@@ -24,7 +24,7 @@ int Usage(const char* program)
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
-                 "  --churn        registrations change now and then, pushed to the consoles\n"
+                 "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
                  "  --db PATH      accepted; the database is kept in memory for now\n",
                  program, CSimDatabase::kDefaultEndpoints);
     return 2;
