@@ -51,34 +51,40 @@ void BM_RawLzoCompress(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
+// A compressed body and room for its expansion, the same input for both decompressors.
+struct Packed {
+    explicit Packed(size_t n) : out(n)
+    {
+        const auto body = MixedBody(n);
+        CLzoCodec codec;
+        int length = 0;
+        const char* packed = codec.Compress(body.data(), unsigned(body.size()), &length);
+        stream.assign(packed, packed + length);
+    }
+    std::vector<char> stream;
+    std::vector<char> out;
+};
+
 void BM_CodecDecompress(benchmark::State& state)
 {
-    const auto body = MixedBody(size_t(state.range(0)));
+    Packed p(size_t(state.range(0)));
     CLzoCodec codec;
-    int length = 0;
-    const char* packed = codec.Compress(body.data(), unsigned(body.size()), &length);
-    const std::vector<char> stream(packed, packed + length);
-    std::vector<char> out(body.size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(codec.Decompress(stream.data(), int(stream.size()), out.data(), int(out.size())));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+        benchmark::DoNotOptimize(
+            codec.Decompress(p.stream.data(), int(p.stream.size()), p.out.data(), int(p.out.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.out.size()));
 }
 
 void BM_RawLzoDecompress(benchmark::State& state)
 {
-    const auto body = MixedBody(size_t(state.range(0)));
-    CLzoCodec codec;
-    int length = 0;
-    const char* packed = codec.Compress(body.data(), unsigned(body.size()), &length);
-    const std::vector<char> stream(packed, packed + length);
-    std::vector<char> out(body.size());
+    Packed p(size_t(state.range(0)));
     for (auto _ : state) {
-        lzo_uint produced = out.size();
-        lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
-                              reinterpret_cast<unsigned char*>(out.data()), &produced, nullptr);
-        benchmark::DoNotOptimize(out.data());
+        lzo_uint produced = p.out.size();
+        lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(p.stream.data()), p.stream.size(),
+                              reinterpret_cast<unsigned char*>(p.out.data()), &produced, nullptr);
+        benchmark::DoNotOptimize(p.out.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.out.size()));
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 #include "kernel/DataSet.h"
 #include "kernel/RowBuffer.h"
 #include "kernel/ServerConnection.h"
-#include "simkernel/SimKernel.h"
 #include "tests/support/ConsoleLink.h"
+
+#include "LoadNetwork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kNodes = 100000;
-
-SimKernel& LoadKernel()
-{
-    static SimKernel* kernel = [] {
-        auto* k = new SimKernel(kNodes);
-        k->Start("127.0.0.2", 0);
-        k->WithDatabase([](CSimDatabase& db) { db.LoadMessage(); }); // a running server has it built
-        return k;
-    }();
-    return *kernel;
-}
 
 // The UI thread of the benchmark: sleeps until work is posted, as an event loop does.
 class WaitingExecutor : public UiExecutor {

@@ -289,65 +289,41 @@ int CKQSocket::SendError(int error)
     return -1;
 }
 
-int CKQSocket::Send(const void* message, int length)
+bool CKQSocket::StartSend(const void* message, int length)
 {
     m_lastError = 0;
     if (m_mgr && !m_mgr->GetSendEnabled()) {
         dbg_Message(m_dbgId, 3, "Send Disabled. Sending to socket %d was blocked.\n", m_socket);
-        return 0;
+        return false;
     }
     if (message && length > 0)
         QueueMessage(message, length);
-    if (m_sendQueue.empty())
-        return -1;
-    int result = -1;
-    while (!m_sendQueue.empty()) {
-        SEND_BUFFER_STRUCT& head = m_sendQueue.front();
-        ssize_t sent;
-        do
-            sent = ::send(m_socket, head.bytes.get() + (head.total - head.left), size_t(head.left), MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        const int err = sent < 0 ? WsaGetLastError() : 0;
-        result = int(sent);
-        if (m_dbgId != 0)
-            dbg_Message(m_dbgId, 8, "Sending to socket %d retval is %d\n", m_socket, result);
-        if (sent < 0)
-            return SendError(err);
-        if (sent == head.left) {
-            m_sendQueue.pop_front();
-            continue;
-        }
-        head.left -= int32_t(sent);
-        dbg_Message(m_dbgId, 8, "More to come");
-        break;
-    }
-    return result;
+    return true;
 }
 
-int CKQSocket::SendTo(const void* message, int length)
+// Sends the queue head first until the kernel takes less than asked. A stream error
+// goes through SendError (it may close the link); a datagram error only is recorded.
+int CKQSocket::FlushQueue(bool datagram)
 {
-    m_lastError = 0;
-    if (m_mgr && !m_mgr->GetSendEnabled()) {
-        dbg_Message(m_dbgId, 3, "Send Disabled. Sending to socket %d was blocked.\n", m_socket);
-        return 0;
-    }
-    if (message && length > 0)
-        QueueMessage(message, length);
     int result = 0;
     while (!m_sendQueue.empty()) {
         SEND_BUFFER_STRUCT& head = m_sendQueue.front();
-        if (m_destAddr.sin_port == 0)
+        if (datagram && m_destAddr.sin_port == 0)
             return head.left;
+        const char* bytes = head.bytes.get() + (head.total - head.left);
         ssize_t sent;
         do
-            sent = ::sendto(m_socket, head.bytes.get() + (head.total - head.left), size_t(head.left), MSG_NOSIGNAL,
-                            reinterpret_cast<const sockaddr*>(&m_destAddr), sizeof m_destAddr);
+            sent = datagram ? ::sendto(m_socket, bytes, size_t(head.left), MSG_NOSIGNAL,
+                                       reinterpret_cast<const sockaddr*>(&m_destAddr), sizeof m_destAddr)
+                            : ::send(m_socket, bytes, size_t(head.left), MSG_NOSIGNAL);
         while (sent < 0 && errno == EINTR);
         const int err = sent < 0 ? WsaGetLastError() : 0;
         result = int(sent);
         if (m_dbgId != 0)
             dbg_Message(m_dbgId, 8, "Sending to socket %d retval is %d\n", m_socket, result);
         if (sent < 0) {
+            if (!datagram)
+                return SendError(err);
             m_lastError = err;
             return -1;
         }
@@ -360,6 +336,22 @@ int CKQSocket::SendTo(const void* message, int length)
         break;
     }
     return result;
+}
+
+int CKQSocket::Send(const void* message, int length)
+{
+    if (!StartSend(message, length))
+        return 0;
+    if (m_sendQueue.empty())
+        return -1;
+    return FlushQueue(false);
+}
+
+int CKQSocket::SendTo(const void* message, int length)
+{
+    if (!StartSend(message, length))
+        return 0;
+    return FlushQueue(true);
 }
 
 // ---- datagrams -------------------------------------------------------------------

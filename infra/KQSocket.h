@@ -135,6 +135,9 @@ private:
     bool FillDatagram(bool* broken);
     void TraceHeaderBytes(const char* bytes, size_t size, const char* direction);
     int SendError(int error);
+    // Clears the last error and queues the message; false when sending is disabled.
+    bool StartSend(const void* message, int length);
+    int FlushQueue(bool datagram);
 
     std::deque<SEND_BUFFER_STRUCT> m_sendQueue;
     KQSOCKET m_socket = INVALID_SOCKET;

@@ -9,6 +9,7 @@
 #include "kernel/BaseData.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,10 +140,10 @@ private:
         bool operator==(const Visit& o) const { return table == o.table && field == o.field; }
     };
     std::unique_ptr<CBaseData> NewTable(int16_t id) const;
-    void CascadeChange(CBaseData* table, const std::vector<uint8_t>& newValue, const std::vector<uint8_t>& oldValue,
-                       int fieldIndex, std::vector<Visit>& visited);
-    void CascadeDelete(CBaseData* table, const std::vector<uint8_t>& value, int fieldIndex,
-                       std::vector<Visit>& visited);
+    // What a cascade does to one related table; the walk over the relations is shared.
+    using CascadeStep = std::function<void(CBaseData& target, int targetField, const TABLE_RELATION& rel)>;
+    void Cascade(CBaseData* table, int fieldIndex, const char* caller, const CascadeStep& step,
+                 std::vector<Visit>& visited);
     template <class T>
     int FilterTable(CBaseData& target, int16_t id, const char* name, const T& value, bool stopAtFirst);
 

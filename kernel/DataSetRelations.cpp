@@ -23,8 +23,8 @@ bool Compatible(const CBaseData& source, int sourceField, const CBaseData& targe
 
 } // namespace
 
-void CDataSet::CascadeChange(CBaseData* table, const std::vector<uint8_t>& newValue,
-                             const std::vector<uint8_t>& oldValue, int fieldIndex, std::vector<Visit>& visited)
+void CDataSet::Cascade(CBaseData* table, int fieldIndex, const char* caller, const CascadeStep& step,
+                       std::vector<Visit>& visited)
 {
     if (!table || std::find(visited.begin(), visited.end(), Visit{table, fieldIndex}) != visited.end())
         return;
@@ -42,34 +42,12 @@ void CDataSet::CascadeChange(CBaseData* table, const std::vector<uint8_t>& newVa
         if (targetField < 0)
             continue;
         if (!Compatible(*table, fieldIndex, *target, targetField)) {
-            dbg_Message(DBG_DBIN, 2, "CDataSet::CascadeFieldChange: %s.%s cannot take the values of %s.%s\n",
+            dbg_Message(DBG_DBIN, 2, "CDataSet::%s: %s.%s cannot take the values of %s.%s\n", caller,
                         target->GetName(), rel.TargetField.c_str(), table->GetName(), fieldName);
             continue;
         }
-        if (rel.ByKey == 1) {
-            int64_t row = target->FindRowIndexByKeyValue(target->GetKeyIndex(rel.TargetField.c_str()),
-                                                         oldValue.data(), oldValue.size());
-            if (row >= 0) {
-                target->Move(uint32_t(row));
-                target->SetFieldByIndex(targetField, newValue.data(), newValue.size());
-                target->SaveKeys(false);
-            }
-        } else {
-            bool changed = false;
-            for (uint32_t r = 0; r < target->GetRowCount(); ++r) {
-                target->Move(r);
-                const uint8_t* field = target->GetFieldPtr(targetField);
-                if (!target->IsFieldDifferent(field, oldValue.data(), oldValue.size(), targetField) &&
-                    target->IsFieldDifferent(field, newValue.data(), newValue.size(), targetField)) {
-                    target->SetFieldByIndex(targetField, newValue.data(), newValue.size());
-                    changed = true;
-                }
-            }
-            if (changed)
-                target->SaveKeys(false);
-            target->MoveFirst();
-        }
-        CascadeChange(target, newValue, oldValue, targetField, visited);
+        step(*target, targetField, rel);
+        Cascade(target, targetField, caller, step, visited);
     }
 }
 
@@ -82,7 +60,32 @@ void CDataSet::CascadeFieldChange(CBaseData* table, const void* newValue, const 
     std::vector<uint8_t> now(static_cast<const uint8_t*>(newValue), static_cast<const uint8_t*>(newValue) + size);
     std::vector<uint8_t> old(static_cast<const uint8_t*>(oldValue), static_cast<const uint8_t*>(oldValue) + size);
     std::vector<Visit> visited;
-    CascadeChange(table, now, old, fieldIndex, visited);
+    auto step = [&](CBaseData& target, int targetField, const TABLE_RELATION& rel) {
+        if (rel.ByKey == 1) {
+            int64_t row = target.FindRowIndexByKeyValue(target.GetKeyIndex(rel.TargetField.c_str()), old.data(),
+                                                        old.size());
+            if (row >= 0) {
+                target.Move(uint32_t(row));
+                target.SetFieldByIndex(targetField, now.data(), now.size());
+                target.SaveKeys(false);
+            }
+            return;
+        }
+        bool changed = false;
+        for (uint32_t r = 0; r < target.GetRowCount(); ++r) {
+            target.Move(r);
+            const uint8_t* field = target.GetFieldPtr(targetField);
+            if (!target.IsFieldDifferent(field, old.data(), old.size(), targetField) &&
+                target.IsFieldDifferent(field, now.data(), now.size(), targetField)) {
+                target.SetFieldByIndex(targetField, now.data(), now.size());
+                changed = true;
+            }
+        }
+        if (changed)
+            target.SaveKeys(false);
+        target.MoveFirst();
+    };
+    Cascade(table, fieldIndex, "CascadeFieldChange", step, visited);
 }
 
 bool CDataSet::CascadeKeyChange(int16_t tableId, const void* newRow, size_t newRowSize, const void* keyRow,
@@ -103,45 +106,6 @@ bool CDataSet::CascadeKeyChange(int16_t tableId, const void* newRow, size_t newR
     return true;
 }
 
-void CDataSet::CascadeDelete(CBaseData* table, const std::vector<uint8_t>& value, int fieldIndex,
-                             std::vector<Visit>& visited)
-{
-    if (!table || std::find(visited.begin(), visited.end(), Visit{table, fieldIndex}) != visited.end())
-        return;
-    visited.push_back(Visit{table, fieldIndex});
-    const char* fieldName = table->GetFieldName(fieldIndex);
-    if (!fieldName)
-        return;
-    for (const TABLE_RELATION& rel : m_relations) {
-        if (int16_t(rel.SourceTableId) != table->GetTypeId() || rel.SourceField != fieldName)
-            continue;
-        CBaseData* target = GetTable(int16_t(rel.TargetTableId));
-        if (!target)
-            continue;
-        int targetField = target->GetFieldIndex(rel.TargetField.c_str());
-        if (targetField < 0)
-            continue;
-        if (!Compatible(*table, fieldIndex, *target, targetField)) {
-            dbg_Message(DBG_DBIN, 2, "CDataSet::CascadeFieldDelete: %s.%s cannot take the values of %s.%s\n",
-                        target->GetName(), rel.TargetField.c_str(), table->GetName(), fieldName);
-            continue;
-        }
-        if (rel.ByKey == 1) {
-            target->DeleteRowByKeyField(rel.TargetField.c_str(), value.data(), value.size());
-        } else {
-            for (uint32_t r = 0; r < target->GetRowCount();) {
-                target->Move(r);
-                if (!target->IsFieldDifferent(target->GetFieldPtr(targetField), value.data(), value.size(), targetField))
-                    target->DeleteCurrentRow();
-                else
-                    ++r;
-            }
-            target->MoveFirst();
-        }
-        CascadeDelete(target, value, targetField, visited);
-    }
-}
-
 void CDataSet::CascadeFieldDelete(CBaseData* table, const void* value, int fieldIndex)
 {
     if (!table || !value || fieldIndex < 0 || fieldIndex >= table->GetFieldCount())
@@ -149,7 +113,21 @@ void CDataSet::CascadeFieldDelete(CBaseData* table, const void* value, int field
     size_t size = table->GetFieldSizeByIndex(fieldIndex);
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
     std::vector<Visit> visited;
-    CascadeDelete(table, copy, fieldIndex, visited);
+    auto step = [&](CBaseData& target, int targetField, const TABLE_RELATION& rel) {
+        if (rel.ByKey == 1) {
+            target.DeleteRowByKeyField(rel.TargetField.c_str(), copy.data(), copy.size());
+            return;
+        }
+        for (uint32_t r = 0; r < target.GetRowCount();) {
+            target.Move(r);
+            if (!target.IsFieldDifferent(target.GetFieldPtr(targetField), copy.data(), copy.size(), targetField))
+                target.DeleteCurrentRow();
+            else
+                ++r;
+        }
+        target.MoveFirst();
+    };
+    Cascade(table, fieldIndex, "CascadeFieldDelete", step, visited);
 }
 
 bool CDataSet::CascadeKeyDelete(int16_t tableId, const void* keyRow, size_t keyRowSize)

@@ -16,6 +16,7 @@
 #include "platform/Archive.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -161,6 +162,7 @@ public:
     // add-new message of this session (remoteUniqueId == session id) is merged, and that
     // ends the initial load. Returns whether anything was merged.
     bool MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUniqueId);
+    void ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn);
     void ApplyAddNew();
     void ApplyUpdate(CKernelDataOwner* owner);
     void ApplyDelete();

@@ -127,13 +127,21 @@ bool CKernelData::MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUnique
 
 // ---------------------------------------------------------------- merges
 
+// Every merge walks the received tables, each with the cached table of its type (null when
+// none is held).
+void CKernelData::ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn)
+{
+    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
+        CBaseData* t = m_received.GetCurrentTable();
+        fn(t, m_cache->GetTable(t->GetTypeId()));
+    }
+}
+
 void CKernelData::ApplyAddNew()
 {
     if (!m_cache)
         return;
-    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
-        CBaseData* t = m_received.GetCurrentTable();
-        CBaseData* cached = m_cache->GetTable(t->GetTypeId());
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
         if (!cached) {
             m_cache->AddTableCopy(*t);
         } else if (SameLayout(*cached, *t, "ApplyAddNew")) {
@@ -156,7 +164,7 @@ void CKernelData::ApplyAddNew()
         }
         if (t->GetTypeId() == TABLE_SYSTEM && t->GetRowCount() > 0)
             m_serverName = RecordField(t, "SysName").Text(t->GetRow(0));
-    }
+    });
 }
 
 void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
@@ -180,17 +188,15 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
         }
     };
 
-    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
-        CBaseData* t = m_received.GetCurrentTable();
+    ForEachReceivedTable([&](CBaseData* t, CBaseData* cached) {
         if (t->GetTypeId() == TABLE_NODE_BASE)
-            continue;
-        CBaseData* cached = m_cache->GetTable(t->GetTypeId());
+            return;
         if (!cached) {
             dbg_Message(DBG_DBIN, 2, "Update message received and table does not exist: %d\n", int(t->GetTypeId()));
-            continue;
+            return;
         }
         if (!SameLayout(*cached, *t, "ApplyUpdate"))
-            continue;
+            return;
         updateRows(*cached, *t, DBG_DBOUT);
         if (t->GetTypeId() == TABLE_ADMIN && !m_adminKey.empty()) {
             RecordField password(t, "AdminPassword");
@@ -202,7 +208,7 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
                     m_password.clear();
             }
         }
-    }
+    });
 
     CBaseData* nodes = m_received.GetTable(TABLE_NODE_BASE);
     CBaseData* cachedNodes = m_cache->GetTable(TABLE_NODE_BASE);
@@ -239,15 +245,13 @@ void CKernelData::ApplyDelete()
 {
     if (!m_cache)
         return;
-    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
-        CBaseData* t = m_received.GetCurrentTable();
-        CBaseData* cached = m_cache->GetTable(t->GetTypeId());
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
         if (!cached) {
             dbg_Message(DBG_DBIN, 2, "Delete message received and table does not exist: %d\n", int(t->GetTypeId()));
-            continue;
+            return;
         }
         if (!SameLayout(*cached, *t, "ApplyDelete"))
-            continue;
+            return;
         RecordField number(t, "Number");
         for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
             const uint8_t* key = t->GetKeyRow(r);
@@ -258,34 +262,32 @@ void CKernelData::ApplyDelete()
             if (t->GetTypeId() == TABLE_NODE_BASE)
                 NodeDeleted(number.Text(t->GetRow(r)));
         }
-    }
+    });
 }
 
 void CKernelData::ApplyDestroy()
 {
     if (!m_cache)
         return;
-    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
-        int16_t id = m_received.GetCurrentTable()->GetTypeId();
-        if (CBaseData* cached = m_cache->GetTable(id)) {
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (cached) {
             m_index.Forget(cached);
-            m_cache->DeleteTable(id);
+            m_cache->DeleteTable(t->GetTypeId());
         }
-    }
+    });
 }
 
 void CKernelData::ApplyRefresh()
 {
     if (!m_cache)
         return;
-    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
-        CBaseData* t = m_received.GetCurrentTable();
-        if (CBaseData* cached = m_cache->GetTable(t->GetTypeId())) {
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (cached) {
             // Every row of the received table, keyed or not.
             cached->CopyFrom(*t, -1);
             m_index.Invalidate(cached);
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------- node status

@@ -37,6 +37,20 @@ bool ProperPrefix(const std::string& prefix, const std::string& number)
     return !prefix.empty() && number.size() > prefix.size() && StartsWith(number, prefix);
 }
 
+// Whether a node of exactly this type has a number that the given number properly extends.
+bool HasPrefixNode(CBaseData* nodes, uint64_t nodeType, const std::string& number)
+{
+    if (!nodes)
+        return false;
+    RecordField type(nodes, "NodeTypeMask"), field(nodes, "Number");
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (type.Mask(row) == nodeType && ProperPrefix(field.Text(row), number))
+            return true;
+    }
+    return false;
+}
+
 bool IsE164Text(const std::string& number)
 {
     if (number.empty())
@@ -133,16 +147,7 @@ bool CKernelData::FindNodeForDialString(std::string dial, std::string& realNode,
 
 bool CKernelData::IsExternalNumber(const std::string& number)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    if (!nodes)
-        return false;
-    RecordField type(nodes, "NodeTypeMask"), field(nodes, "Number");
-    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
-        const uint8_t* row = nodes->GetRow(r);
-        if (type.Mask(row) == NODE_TYPE_EXTERNAL_NUMBER && ProperPrefix(field.Text(row), number))
-            return true;
-    }
-    return false;
+    return HasPrefixNode(GetTable(TABLE_NODE_BASE), NODE_TYPE_EXTERNAL_NUMBER, number);
 }
 
 bool CKernelData::IsInterZoneNumber(const std::string& number)
@@ -154,16 +159,7 @@ bool CKernelData::IsInterZoneNumber(const std::string& number)
         return !rest.empty() && IsDialableNumber(rest, &ignored, MaskLow(NODE_TYPES_NON_PARTY),
                                                  MaskHigh(NODE_TYPES_NON_PARTY), 0, 0, false);
     }
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    if (!nodes)
-        return false;
-    RecordField type(nodes, "NodeTypeMask"), field(nodes, "Number");
-    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
-        const uint8_t* row = nodes->GetRow(r);
-        if (type.Mask(row) == NODE_TYPE_ZONE && ProperPrefix(field.Text(row), number))
-            return true;
-    }
-    return false;
+    return HasPrefixNode(GetTable(TABLE_NODE_BASE), NODE_TYPE_ZONE, number);
 }
 
 bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId, uint32_t excludeLow,

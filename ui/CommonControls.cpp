@@ -275,21 +275,12 @@ std::string CTreeCtrl::GetItemText(HTREEITEM item) const
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
 {
-    TreeNode* n = Node(item);
-    if (!n)
-        return FALSE;
-    n->text = text;
-    Changed(CH_ITEMS);
-    return TRUE;
+    return EditNode(item, CH_ITEMS, [&](TreeNode& n) { n.text = text; });
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM item, uint64_t data)
 {
-    TreeNode* n = Node(item);
-    if (!n)
-        return FALSE;
-    n->data = data;
-    return TRUE;
+    return EditNode(item, 0, [data](TreeNode& n) { n.data = data; });
 }
 
 uint64_t CTreeCtrl::GetItemData(HTREEITEM item) const
@@ -332,12 +323,7 @@ HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
 
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
 {
-    TreeNode* n = Node(item);
-    if (!n)
-        return FALSE;
-    n->check = check ? 1 : 0;
-    Changed(CH_CHECK);
-    return TRUE;
+    return EditNode(item, CH_CHECK, [check](TreeNode& n) { n.check = check ? 1 : 0; });
 }
 
 BOOL CTreeCtrl::GetCheck(HTREEITEM item) const
@@ -357,10 +343,5 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item)
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, bool expand)
 {
-    TreeNode* n = Node(item);
-    if (!n)
-        return FALSE;
-    n->expanded = expand;
-    Changed(CH_ITEMS);
-    return TRUE;
+    return EditNode(item, CH_ITEMS, [expand](TreeNode& n) { n.expanded = expand; });
 }

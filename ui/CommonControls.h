@@ -88,4 +88,16 @@ public:
 private:
     const TreeNode* Node(HTREEITEM item) const;
     TreeNode* Node(HTREEITEM item) { return const_cast<TreeNode*>(static_cast<const CTreeCtrl*>(this)->Node(item)); }
+    // Edits a node and reports what changed (0: nothing shown); FALSE for an unknown item.
+    template <class Edit>
+    BOOL EditNode(HTREEITEM item, uint32_t change, Edit edit)
+    {
+        TreeNode* n = Node(item);
+        if (!n)
+            return FALSE;
+        edit(*n);
+        if (change != 0)
+            Changed(change);
+        return TRUE;
+    }
 };

@@ -147,29 +147,46 @@ void CListBase::SetCurSelState(int32_t index)
     Changed(what);
 }
 
-int32_t CComboBox::SetCurSel(int32_t index)
+// CB_ERR and LB_ERR are the same value, so both kinds share these.
+static_assert(CB_ERR == LB_ERR);
+int32_t CListBase::SelectIndex(int32_t index)
 {
     if (!m_hWnd)
-        return CB_ERR;
+        return LB_ERR;
     if (!ValidIndex(index)) {
         SetCurSelState(-1);
-        return CB_ERR;
+        return LB_ERR; // also when clearing with -1, as the original reported
     }
     SetCurSelState(index);
     return index;
 }
 
-int32_t CComboBox::SelectString(int32_t start, const std::string& prefix)
+int32_t CListBase::SelectPrefix(int32_t start, const std::string& prefix)
 {
     const int32_t i = FindString(start, prefix);
     if (i < 0)
-        return CB_ERR;
-    return SetCurSel(i);
+        return LB_ERR;
+    return SelectIndex(i);
+}
+
+int32_t CListBase::TextLength(int32_t index) const
+{
+    return ValidIndex(index) ? static_cast<int32_t>(m_hWnd->items[index].text.size()) : LB_ERR;
+}
+
+int32_t CComboBox::SetCurSel(int32_t index)
+{
+    return SelectIndex(index);
+}
+
+int32_t CComboBox::SelectString(int32_t start, const std::string& prefix)
+{
+    return SelectPrefix(start, prefix);
 }
 
 int32_t CComboBox::GetLBTextLen(int32_t index) const
 {
-    return ValidIndex(index) ? static_cast<int32_t>(m_hWnd->items[index].text.size()) : CB_ERR;
+    return TextLength(index);
 }
 
 BOOL CComboBox::LimitText(uint32_t max)
@@ -200,27 +217,17 @@ BOOL CComboBox::SetEditSel(int32_t start, int32_t end)
 
 int32_t CListBox::SetCurSel(int32_t index)
 {
-    if (!m_hWnd)
-        return LB_ERR;
-    if (!ValidIndex(index)) {
-        SetCurSelState(-1);
-        return LB_ERR; // also when clearing with -1, as the original reported
-    }
-    SetCurSelState(index);
-    return index;
+    return SelectIndex(index);
 }
 
 int32_t CListBox::SelectString(int32_t start, const std::string& prefix)
 {
-    const int32_t i = FindString(start, prefix);
-    if (i < 0)
-        return LB_ERR;
-    return SetCurSel(i);
+    return SelectPrefix(start, prefix);
 }
 
 int32_t CListBox::GetTextLen(int32_t index) const
 {
-    return ValidIndex(index) ? static_cast<int32_t>(m_hWnd->items[index].text.size()) : LB_ERR;
+    return TextLength(index);
 }
 
 int32_t CListBox::SetSel(int32_t index, BOOL select)

@@ -27,6 +27,9 @@ public:
 protected:
     bool ValidIndex(int32_t index) const { return index >= 0 && index < GetCount(); }
     void SetCurSelState(int32_t index);
+    int32_t SelectIndex(int32_t index);
+    int32_t SelectPrefix(int32_t start, const std::string& prefix);
+    int32_t TextLength(int32_t index) const;
     int32_t Find(int32_t start, const std::string& text, bool exact) const;
 };
 

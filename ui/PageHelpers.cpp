@@ -70,13 +70,24 @@ static void Apply(CWnd* w, bool enable, const EnableHook& hook)
         w->EnableWindow(enable);
 }
 
-void EnableRange(CDialog* dlg, int32_t firstId, int32_t lastId, bool enable, int32_t* state, const EnableHook& hook)
+// Whether a remembered state already equals the wanted one (recorded otherwise), so a
+// repeated call leaves the controls alone.
+template <class T>
+static bool Unchanged(T* state, bool wanted)
 {
-    if (state) {
-        if (*state == static_cast<int32_t>(enable))
-            return;
-        *state = enable;
-    }
+    if (!state)
+        return false;
+    if (*state == static_cast<T>(wanted))
+        return true;
+    *state = wanted;
+    return false;
+}
+
+// Calls fn for each control from the one with firstId on, in dialog order, up to endId:
+// included, or excluded (an excluded endId of 0 runs to the end).
+template <class Fn>
+static void ForControlRun(CDialog* dlg, int32_t firstId, int32_t endId, bool endIncluded, Fn fn)
+{
     if (!dlg)
         return;
     bool inRange = false;
@@ -85,10 +96,19 @@ void EnableRange(CDialog* dlg, int32_t firstId, int32_t lastId, bool enable, int
             inRange = true;
         if (!inRange)
             continue;
-        Apply(s->Handler(), enable, hook);
-        if (s->id == lastId)
+        if (!endIncluded && endId != 0 && s->id == endId)
+            break;
+        fn(s->Handler());
+        if (endIncluded && s->id == endId)
             break;
     }
+}
+
+void EnableRange(CDialog* dlg, int32_t firstId, int32_t lastId, bool enable, int32_t* state, const EnableHook& hook)
+{
+    if (Unchanged(state, enable))
+        return;
+    ForControlRun(dlg, firstId, lastId, true, [&](CWnd* w) { Apply(w, enable, hook); });
 }
 
 void EnableAll(CDialog* dlg, bool enable, const EnableHook& hook)
@@ -101,20 +121,10 @@ void EnableAll(CDialog* dlg, bool enable, const EnableHook& hook)
 
 void ShowControlGroup(CDialog* dlg, int32_t firstId, int32_t stopId, bool show, uint8_t* state)
 {
-    if (state) {
-        if (*state == static_cast<uint8_t>(show))
-            return;
-        *state = show;
-    }
-    if (!dlg)
+    if (Unchanged(state, show))
         return;
-    bool inRange = false;
-    for (const auto& s : dlg->Controls()) {
-        if (s->id == firstId)
-            inRange = true;
-        if (inRange && stopId != 0 && s->id == stopId)
-            break;
-        if (inRange && s->Handler())
-            s->Handler()->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    }
+    ForControlRun(dlg, firstId, stopId, false, [show](CWnd* w) {
+        if (w)
+            w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    });
 }

@@ -1,5 +1,6 @@
 // The database message: golden bytes written from the layout (plain and compressed),
 // round trips, tables in parts, and the refusals of malformed messages.
+#include "FrameCuts.h"
 #include "GoldenBytes.h"
 #include "kernel/DataSet.h"
 
@@ -10,7 +11,11 @@
 #include <functional>
 #include <memory>
 
+using corvane::test::ForEachCut;
+using corvane::test::GetU32;
 using corvane::test::Golden;
+using corvane::test::HeapCopy;
+using corvane::test::PutU32;
 
 namespace {
 
@@ -311,28 +316,13 @@ std::vector<uint8_t> SmallMessage(bool compress)
     return *set.BuildMessage(DB_UPDATE, compress, true, true);
 }
 
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t GetU32(const std::vector<uint8_t>& b, size_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, &b[at], 4);
-    return v;
-}
-
 // The parse must fail and leave a set that held one table exactly as it was.
 void ExpectRefused(const std::vector<uint8_t>& message, const std::string& what)
 {
     CDataSet set;
     set.AddTable(Tiny());
     set.SetAction(DB_ADDNEW);
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[message.size() + 1]);
-    if (!message.empty())
-        std::memcpy(exact.get(), message.data(), message.size());
+    auto exact = HeapCopy(message);
     EXPECT_FALSE(set.ParseMessage(exact.get(), message.size())) << what;
     EXPECT_EQ(set.GetTableCount(), 1) << what;
     EXPECT_EQ(set.GetTable(7)->GetRowCount(), 2u) << what;
@@ -344,19 +334,8 @@ void ExpectRefused(const std::vector<uint8_t>& message, const std::string& what)
 
 TEST(DataSetMessage, TruncatedAtEveryLengthIsRefused)
 {
-    for (bool compress : {false, true}) {
-        auto full = SmallMessage(compress);
-        for (size_t n = 0; n < full.size(); ++n) {
-            std::vector<uint8_t> cut(full.begin(), full.begin() + n);
-            ExpectRefused(cut, "cut at " + std::to_string(n));
-            if (n >= 13) {
-                PutU32(cut, 5, uint32_t(n));
-                if (!compress)
-                    PutU32(cut, 9, uint32_t(n));
-                ExpectRefused(cut, "cut and restated at " + std::to_string(n));
-            }
-        }
-    }
+    for (bool compress : {false, true})
+        ForEachCut(SmallMessage(compress), compress, ExpectRefused);
 }
 
 TEST(DataSetMessage, MalformedMessagesAreRefused)

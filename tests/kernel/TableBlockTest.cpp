@@ -1,5 +1,6 @@
 // The table block: golden bytes written from the layout, round trips of every field
 // type and of large tables, and the refusals of malformed blocks.
+#include "FrameCuts.h"
 #include "GoldenBytes.h"
 #include "infra/ByteIO.h"
 #include "kernel/AdditionalData.h"
@@ -11,7 +12,10 @@
 #include <functional>
 #include <memory>
 
+using corvane::test::ForEachCut;
 using corvane::test::Golden;
+using corvane::test::HeapCopy;
+using corvane::test::PutU32;
 
 namespace {
 
@@ -88,12 +92,6 @@ void ExpectSameTable(const CBaseData& a, const CBaseData& b)
     EXPECT_EQ(a.GetRowCount(), b.GetRowCount());
     EXPECT_EQ(RowsOf(a), RowsOf(b));
     EXPECT_EQ(KeysOf(a), KeysOf(b));
-}
-
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    ByteWriter w(b);
-    w.PatchU32(at, v);
 }
 
 } // namespace
@@ -280,9 +278,7 @@ void ExpectRefused(const std::vector<uint8_t>& block, const std::string& what)
     CBaseData t;
     MakeTiny(t);
     auto before = RowsOf(t);
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[block.size() + 1]);
-    if (!block.empty())
-        std::memcpy(exact.get(), block.data(), block.size());
+    auto exact = HeapCopy(block);
     EXPECT_FALSE(t.ParseBlock(exact.get(), block.size())) << what;
     EXPECT_EQ(RowsOf(t), before) << what;
     EXPECT_EQ(t.GetFieldCount(), 3) << what;
@@ -292,20 +288,8 @@ void ExpectRefused(const std::vector<uint8_t>& block, const std::string& what)
 
 TEST(TableBlock, TruncatedAtEveryLengthIsRefused)
 {
-    for (bool compress : {false, true}) {
-        auto full = TinyBlock(true, compress);
-        for (size_t n = 0; n < full.size(); ++n) {
-            std::vector<uint8_t> cut(full.begin(), full.begin() + n);
-            ExpectRefused(cut, "cut at " + std::to_string(n));
-            // The same with the stated sizes made to agree with the cut.
-            if (n >= 13) {
-                PutU32(cut, 5, uint32_t(n));
-                if (!compress)
-                    PutU32(cut, 9, uint32_t(n));
-                ExpectRefused(cut, "cut and restated at " + std::to_string(n));
-            }
-        }
-    }
+    for (bool compress : {false, true})
+        ForEachCut(TinyBlock(true, compress), compress, ExpectRefused);
 }
 
 TEST(TableBlock, MalformedBlocksAreRefused)

@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxDialogHost.h"
+#include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +19,14 @@ namespace {
 
 using Dlg = CKernelLoginDlg;
 
-class KernelLoginDlgWxTest : public corvane::test::IsolatedTest {
+class KernelLoginDlgWxTest : public WxDialogFixture<corvane::test::IsolatedTest> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartWx());
-        SetDialogHost(&host);
-        SetMessageBoxHost(&boxes);
-    }
-    void TearDown() override
-    {
-        SetDialogHost(nullptr);
-        SetMessageBoxHost(nullptr);
-    }
-
     template <class W>
     W* Widget(CDialog& d, int32_t id)
     {
         DialogMirror* mirror = host.MirrorOf(d);
         return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
     }
-
-    WxDialogHost host;
-    ScriptedMessageBox boxes;
 };
 
 TEST_F(KernelLoginDlgWxTest, NewServerTypedIntoTheWidgetsComesBackOnOK)

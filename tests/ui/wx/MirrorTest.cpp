@@ -7,6 +7,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/wx/WxDialogHost.h"
 
+#include "WxDialogFixture.h"
 #include "WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,22 +70,7 @@ struct ConnectionDialog : CDialog {
     std::string addressValue;
 };
 
-class MirrorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartWx());
-        SetDialogHost(&host);
-        SetMessageBoxHost(&boxes);
-    }
-    void TearDown() override
-    {
-        SetDialogHost(nullptr);
-        SetMessageBoxHost(nullptr);
-    }
-    WxDialogHost host;
-    ScriptedMessageBox boxes;
-};
+using MirrorTest = WxDialogFixture<>;
 
 TEST_F(MirrorTest, DialogBuiltFromTemplateMirrorsBothWaysAndOKReturnsValues)
 {
