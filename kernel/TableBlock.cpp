@@ -214,7 +214,14 @@ bool CBaseData::AppendBlock(const uint8_t* block, size_t size)
     return ParseBlockInto(block, size, true);
 }
 
-bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
+bool CBaseData::ParseBlockTakingRows(RowBuffer& storage, size_t offset, size_t size)
+{
+    if (offset > storage.size() || size > storage.size() - offset)
+        return Refuse("block outside its buffer", "");
+    return ParseBlockInto(storage.data() + offset, size, false, &storage);
+}
+
+bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, RowBuffer* storage)
 {
     if (!block)
         return Refuse("no data", "");
@@ -297,7 +304,11 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
         m_rowLen = h.rowLength;
         m_keyLen = h.keyRowLength;
     }
-    if (!LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes)))
+    const bool loaded = storage && !expanded
+                            ? TakeRows(*storage, size_t(body - storage->data()), size_t(rowBytes), body + rowBytes,
+                                       size_t(keyBytes))
+                            : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
+    if (!loaded)
         return Refuse("rows do not fit the table", h.name);
     m_schema = h.schema != 0;
     m_id = int16_t(h.tableId & 0xFFFF);
