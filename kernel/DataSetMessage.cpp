@@ -4,6 +4,7 @@
 #include "infra/Trace.h"
 #include "kernel/BodyCodec.h"
 #include "kernel/DataSet.h"
+#include "kernel/PageFaulter.h"
 #include "kernel/TableBlock.h"
 
 #include <algorithm>
@@ -189,7 +190,12 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
         expanded = RowBuffer::Uninitialised(plain);
-        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain))
+        bool ok;
+        {
+            PageFaulter faulter(expanded.data(), plain);
+            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain);
+        }
+        if (!ok)
             return Refuse("body does not decompress to its stated size");
         body = expanded.data();
         bodySize = plain;

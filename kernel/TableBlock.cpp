@@ -8,6 +8,7 @@
 #include "infra/Trace.h"
 #include "kernel/BaseData.h"
 #include "kernel/BodyCodec.h"
+#include "kernel/PageFaulter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -243,7 +244,12 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, R
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body", h.name);
         expanded = std::make_unique<RawBytes>(plain);
-        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain))
+        bool ok;
+        {
+            PageFaulter faulter(expanded->data(), plain);
+            ok = DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain);
+        }
+        if (!ok)
             return Refuse("body does not decompress to its stated size", h.name);
         body = expanded->data();
         bodySize = plain;

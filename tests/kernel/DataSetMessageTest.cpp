@@ -517,3 +517,28 @@ TEST(DataSetMessage, LargeTableInPartsRefusedAfterItsFirstBlock)
                                       }),
                   "damaged block after the parts");
 }
+
+// A body large enough that its pages are faulted in beside the decompression.
+TEST(DataSetMessage, LargeCompressedBodyComesOutWhole)
+{
+    CDataSet set;
+    auto big = std::make_unique<CBaseData>();
+    big->SetTypeId(76);
+    big->SetName("NodeBase");
+    big->AddField("Number", 12, FT_STRING, true);
+    big->AddField("Rest", 988, FT_STRING);
+    const uint32_t rows = 40000;
+    big->SetRowCount(rows);
+    for (uint32_t r = 0; r < rows; ++r)
+        std::snprintf(reinterpret_cast<char*>(big->GetRow(r)), 12, "N%u", r);
+    big->SaveKeys();
+    const CBaseData* source = set.AddTable(std::move(big));
+    std::vector<uint8_t> b = *set.BuildMessage(DB_ADDNEW, true, true);
+    ASSERT_LT(b.size(), size_t(rows) * 100); // compressed, from a plain body above PageFaulter::kMinBytes
+    CDataSet back;
+    ASSERT_TRUE(back.ParseMessage(b.data(), b.size()));
+    CBaseData* node = back.GetTable(76);
+    ASSERT_EQ(node->GetRowCount(), rows);
+    EXPECT_EQ(std::memcmp(node->GetRowBuffer(), source->GetRowBuffer(), size_t(rows) * 1000), 0);
+    EXPECT_EQ(std::memcmp(node->GetKeyBuffer(), source->GetKeyBuffer(), size_t(rows) * 12), 0);
+}
