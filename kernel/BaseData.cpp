@@ -388,8 +388,8 @@ bool CBaseData::AppendRows(const CBaseData* other, uint32_t count)
         // Appending a table to itself: copy the source range first, the buffers grow under it.
         std::vector<uint8_t> rows(m_rows.begin(), m_rows.begin() + size_t(count) * m_rowLen);
         std::vector<uint8_t> keys(m_savedKeys.begin(), m_savedKeys.begin() + size_t(count) * m_keyLen);
-        m_rows.insert(m_rows.end(), rows.begin(), rows.end());
-        m_savedKeys.insert(m_savedKeys.end(), keys.begin(), keys.end());
+        m_rows.insert(m_rows.end(), rows.data(), rows.data() + rows.size());
+        m_savedKeys.insert(m_savedKeys.end(), keys.data(), keys.data() + keys.size());
     } else {
         m_rows.insert(m_rows.end(), other->m_rows.begin(), other->m_rows.begin() + size_t(count) * m_rowLen);
         m_savedKeys.insert(m_savedKeys.end(), other->m_savedKeys.begin(),
@@ -512,6 +512,37 @@ bool CBaseData::LoadRows(const void* rows, size_t rowBytes, const void* keyRows,
         const uint8_t* k = static_cast<const uint8_t*>(keyRows);
         m_savedKeys.assign(k, k + keyBytes);
     } else {
+        m_savedKeys.assign(count * m_keyLen, 0);
+        SaveKeys(false);
+    }
+    return true;
+}
+
+bool CBaseData::TakeRows(RowBuffer& storage, size_t offset, size_t rowBytes, const void* keyRows, size_t keyBytes)
+{
+    // Refused or loaded exactly as LoadRows would; only where the rows end up differs.
+    if (rowBytes == 0)
+        return LoadRows(nullptr, 0, keyRows, keyBytes);
+    if (offset > storage.size() || rowBytes > storage.size() - offset)
+        return false;
+    if (m_rowLen == 0 || rowBytes % m_rowLen != 0 || rowBytes / m_rowLen > UINT32_MAX)
+        return false;
+    const size_t count = rowBytes / m_rowLen;
+    if (keyRows && keyBytes && keyBytes != count * m_keyLen)
+        return false;
+    m_schema = false;
+    // The saved keys first: rows appended later may be moved down over them.
+    if (keyRows && keyBytes) {
+        const uint8_t* k = static_cast<const uint8_t*>(keyRows);
+        m_savedKeys.assign(k, k + keyBytes);
+    }
+    storage.Narrow(offset, rowBytes);
+    m_rows.swap(storage);
+    RowBuffer().swap(storage);
+    m_rowCount = uint32_t(count);
+    m_cur = 0;
+    ClearFlags();
+    if (!(keyRows && keyBytes)) {
         m_savedKeys.assign(count * m_keyLen, 0);
         SaveKeys(false);
     }

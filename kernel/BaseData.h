@@ -226,6 +226,12 @@ public:
     // Appends the rows of a received block of this table's layout (a table sent as
     // several blocks); checked like ParseBlock, the fields and identity stay.
     bool AppendBlock(const uint8_t* block, size_t size);
+    // ParseBlock of an uncompressed block at offset in storage, a buffer the caller gives
+    // up: the table keeps the rows where they lie (storage becomes its row buffer, the
+    // bytes after them its room) instead of copying them. Later AppendBlock calls for
+    // blocks further on in that buffer then move their rows down in place. A block that
+    // is itself compressed is parsed as by ParseBlock.
+    bool ParseBlockTakingRows(RowBuffer& storage, size_t offset, size_t size);
     // Room for rows about to arrive, so that a table received in parts is not copied
     // again as it grows.
     void ReserveRowBytes(size_t rowBytes, size_t keyBytes)
@@ -255,7 +261,9 @@ protected:
     bool FieldAccepts(int index, size_t width, FieldClass cls) const;
 
 private:
-    bool ParseBlockInto(const uint8_t* block, size_t size, bool append);
+    bool ParseBlockInto(const uint8_t* block, size_t size, bool append, RowBuffer* storage = nullptr);
+    // LoadRows of rows lying at offset in storage, taken over instead of copied.
+    bool TakeRows(RowBuffer& storage, size_t offset, size_t rowBytes, const void* keyRows, size_t keyBytes);
     void SaveKeysOfRow(uint32_t row);
     bool KeyRowMatches(uint32_t row, const uint8_t* keyRow) const;
     bool ValueDiffers(int index, const uint8_t* field, const void* value, size_t valueSize, bool exact) const;

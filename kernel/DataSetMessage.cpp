@@ -4,6 +4,7 @@
 #include "infra/Trace.h"
 #include "kernel/BodyCodec.h"
 #include "kernel/DataSet.h"
+#include "kernel/PageFaulter.h"
 #include "kernel/TableBlock.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ struct BlockSpan {
     int16_t id;
     uint64_t rowBytes;
     uint64_t keyBytes;
+    bool packed; // the block's own body is compressed
 };
 
 } // namespace
@@ -179,17 +181,23 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
 
     const uint8_t* body = message + DB_MSG_HEADER::kSize;
     size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
-    std::unique_ptr<RawBytes> expanded;
+    // The expanded body is a row buffer, so that the largest table can keep its rows in it.
+    RowBuffer expanded;
     if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
         if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
             return Refuse("uncompressed size below the header size");
         size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
-        expanded = std::make_unique<RawBytes>(plain);
-        if (!DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain))
+        expanded = RowBuffer::Uninitialised(plain);
+        bool ok;
+        {
+            PageFaulter faulter(expanded.data(), plain);
+            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain);
+        }
+        if (!ok)
             return Refuse("body does not decompress to its stated size");
-        body = expanded->data();
+        body = expanded.data();
         bodySize = plain;
     }
 
@@ -208,7 +216,8 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         uint64_t rowBytes = uint64_t(bh.rowCount) * bh.rowLength;
         uint64_t keyBytes = uint64_t(bh.rowCount) * bh.keyRowLength;
         uint64_t room = size_t(bh.Length) - tableblock::kHeaderSize;
-        if (bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length) {
+        const bool packed = bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length;
+        if (packed) {
             uint64_t plain = bh.lOriginUnCompressedSize > int32_t(tableblock::kHeaderSize)
                                  ? uint64_t(bh.lOriginUnCompressedSize) - tableblock::kHeaderSize
                                  : 0;
@@ -216,7 +225,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         }
         if (rowBytes + keyBytes > room)
             rowBytes = keyBytes = 0;
-        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes});
+        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes, packed});
         blocks.Seek(at + size_t(bh.Length));
     }
     size_t end = blocks.pos();
@@ -231,10 +240,27 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
 
     // Second pass: every block into a table of its own, blocks of one name into one table.
     std::map<std::string, std::pair<uint64_t, uint64_t>> room;
+    std::map<std::string, bool> anyPacked;
     for (const BlockSpan& s : spans) {
         room[s.name].first += s.rowBytes;
         room[s.name].second += s.keyBytes;
+        anyPacked[s.name] = anyPacked[s.name] || s.packed;
     }
+    // The table of most row bytes keeps its rows in the expanded body instead of copying
+    // them into new memory; its later blocks are moved down to follow its first one. Only
+    // when every block of it lies plain in the body: then each move stays within the body
+    // and lands on bytes already parsed, so nothing still to be read is overwritten.
+    std::string adopter;
+    uint64_t adopterBytes = 0;
+    if (!expanded.empty())
+        for (const auto& [name, r] : room)
+            if (r.first > adopterBytes && !anyPacked[name]) {
+                adopter = name;
+                adopterBytes = r.first;
+            }
+    // The body stays allocated as long as the table lives: worth it only for most of it.
+    if (adopterBytes < expanded.size() / 2)
+        adopterBytes = 0;
     std::vector<std::unique_ptr<CBaseData>> parsed;
     std::map<std::string, CBaseData*> byName;
     for (const BlockSpan& s : spans) {
@@ -246,8 +272,10 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         }
         auto table = NewTable(s.id);
         const auto& r = room[s.name];
-        table->ReserveRowBytes(size_t(r.first), size_t(r.second));
-        if (!table->ParseBlock(body + s.offset, s.length))
+        const bool adopt = adopterBytes > 0 && s.name == adopter;
+        table->ReserveRowBytes(adopt ? 0 : size_t(r.first), size_t(r.second));
+        if (!(adopt ? table->ParseBlockTakingRows(expanded, s.offset, s.length)
+                    : table->ParseBlock(body + s.offset, s.length)))
             return Refuse("malformed table block");
         // The set merges by the name the table reports (a table class reports its own).
         CBaseData* kept = GetTableByName(table->GetName());

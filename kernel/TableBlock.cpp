@@ -8,6 +8,7 @@
 #include "infra/Trace.h"
 #include "kernel/BaseData.h"
 #include "kernel/BodyCodec.h"
+#include "kernel/PageFaulter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,7 +215,14 @@ bool CBaseData::AppendBlock(const uint8_t* block, size_t size)
     return ParseBlockInto(block, size, true);
 }
 
-bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
+bool CBaseData::ParseBlockTakingRows(RowBuffer& storage, size_t offset, size_t size)
+{
+    if (offset > storage.size() || size > storage.size() - offset)
+        return Refuse("block outside its buffer", "");
+    return ParseBlockInto(storage.data() + offset, size, false, &storage);
+}
+
+bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, RowBuffer* storage)
 {
     if (!block)
         return Refuse("no data", "");
@@ -236,7 +244,12 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body", h.name);
         expanded = std::make_unique<RawBytes>(plain);
-        if (!DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain))
+        bool ok;
+        {
+            PageFaulter faulter(expanded->data(), plain);
+            ok = DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain);
+        }
+        if (!ok)
             return Refuse("body does not decompress to its stated size", h.name);
         body = expanded->data();
         bodySize = plain;
@@ -297,7 +310,11 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append)
         m_rowLen = h.rowLength;
         m_keyLen = h.keyRowLength;
     }
-    if (!LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes)))
+    const bool loaded = storage && !expanded
+                            ? TakeRows(*storage, size_t(body - storage->data()), size_t(rowBytes), body + rowBytes,
+                                       size_t(keyBytes))
+                            : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
+    if (!loaded)
         return Refuse("rows do not fit the table", h.name);
     m_schema = h.schema != 0;
     m_id = int16_t(h.tableId & 0xFFFF);

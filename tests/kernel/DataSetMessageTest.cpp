@@ -2,6 +2,7 @@
 // round trips, tables in parts, and the refusals of malformed messages.
 #include "FrameCuts.h"
 #include "GoldenBytes.h"
+#include "kernel/BodyCodec.h"
 #include "kernel/DataSet.h"
 
 #include <gtest/gtest.h>
@@ -388,4 +389,135 @@ TEST(DataSetMessage, MalformedMessagesAreRefused)
     tiny->AddRow();
     other.AddTable(std::move(tiny));
     ExpectRefused(*other.BuildMessage(DB_UPDATE, false, true), "table held with another layout");
+}
+
+// ---------------------------------------------------------------- a large table in parts
+
+namespace {
+
+// Table 9 "Big": Key int key, Value int; rows of (r, r * 7).
+std::unique_ptr<CBaseData> Big(uint32_t rows, bool wide = false)
+{
+    auto t = std::make_unique<CBaseData>();
+    t->SetTypeId(9);
+    t->SetName("Big");
+    t->AddField("Key", 4, FT_INT, true);
+    t->AddField("Value", wide ? 8 : 4, wide ? FT_INT64 : FT_INT);
+    t->SetRowCount(rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t v = r * 7;
+        std::memcpy(t->GetRow(r), &r, 4);
+        std::memcpy(t->GetRow(r) + 4, &v, 4);
+    }
+    t->SaveKeys();
+    return t;
+}
+
+struct Part {
+    const CBaseData* table;
+    uint32_t first, count;
+};
+
+// A compressed message of the given blocks in that order; spoil may damage the plain
+// body (its block offsets given) before it is compressed.
+std::vector<uint8_t> CompressedMessageOf(const std::vector<Part>& parts,
+                                         const std::function<void(std::vector<uint8_t>&, const std::vector<size_t>&)>&
+                                             spoil = nullptr)
+{
+    std::vector<uint8_t> body;
+    std::vector<size_t> at;
+    ByteWriter out(body);
+    for (const Part& p : parts) {
+        at.push_back(body.size());
+        p.table->WriteBlock(out, DB_UPDATE, false, true, p.first, p.count);
+    }
+    if (spoil)
+        spoil(body, at);
+    std::vector<uint8_t> m;
+    ByteWriter w(m);
+    DB_MSG_HEADER h;
+    h.msg.lOriginUnCompressedSize = int32_t(DB_MSG_HEADER::kSize + body.size());
+    h.tableCount = int16_t(parts.size());
+    h.action = DB_ADDNEW;
+    h.Encode(w);
+    EXPECT_TRUE(CompressBody(BodyCodec::DbMessage, body.data(), body.size(), m));
+    PutU32(m, MSG_LENGTH_OFFSET, uint32_t(m.size()));
+    return m;
+}
+
+std::vector<uint8_t> KeysOf(const CBaseData& t)
+{
+    const uint8_t* p = t.GetKeyBuffer();
+    return p ? std::vector<uint8_t>(p, p + size_t(t.GetRowCount()) * t.GetKeyRowLength()) : std::vector<uint8_t>();
+}
+
+} // namespace
+
+// The largest table keeps its rows in the expanded body and pulls its later blocks
+// down over what lies between them: another table's block and its own saved keys.
+TEST(DataSetMessage, LargeTableInPartsBetweenOtherBlocksComesOutWhole)
+{
+    const uint32_t rows = 2 * CBaseData::kMaxBlockRows + 1000;
+    auto big = Big(rows);
+    auto tiny = Tiny();
+    const uint32_t m = CBaseData::kMaxBlockRows;
+    auto message = CompressedMessageOf({{big.get(), 0, m}, {tiny.get(), 0, 2}, {big.get(), m, m}, {big.get(), 2 * m, 1000}});
+    CDataSet set;
+    ASSERT_TRUE(set.ParseMessage(message.data(), message.size()));
+    ASSERT_TRUE(set.ParseMessage(message.data(), message.size())); // merged into the table held
+    ASSERT_EQ(set.GetTableCount(), 2);
+    CBaseData* back = set.GetTable(9);
+    ASSERT_EQ(back->GetRowCount(), 2 * rows);
+    std::vector<uint8_t> twice = RowsOf(*big), keys = KeysOf(*big);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    keys.insert(keys.end(), keys.begin(), keys.end());
+    EXPECT_EQ(RowsOf(*back), twice);
+    EXPECT_EQ(KeysOf(*back), keys);
+    EXPECT_EQ(RowsOf(*set.GetTable(7)).size(), 4 * 11u);
+    // It stays an ordinary table: rows added and deleted after the load.
+    back->AddRow();
+    EXPECT_TRUE(back->DeleteRow(0));
+    EXPECT_EQ(back->GetRowCount(), 2 * rows);
+    EXPECT_EQ(back->FindRowIndexByKey(&rows), -1);
+    const uint32_t last = rows - 1;
+    EXPECT_EQ(back->FindRowIndexByKey(&last), int64_t(2 * rows - 2));
+}
+
+// A refusal after the largest table took over the body leaves the set as it was.
+TEST(DataSetMessage, LargeTableInPartsRefusedAfterItsFirstBlock)
+{
+    const uint32_t m = CBaseData::kMaxBlockRows;
+    auto big = Big(m + 10), wide = Big(10, true);
+    auto tiny = Tiny();
+    ExpectRefused(CompressedMessageOf({{big.get(), 0, m}, {wide.get(), 0, 10}}), "part of another layout");
+    ExpectRefused(CompressedMessageOf({{big.get(), 0, m}, {big.get(), m, 10}, {tiny.get(), 0, 2}},
+                                      [](std::vector<uint8_t>& body, const std::vector<size_t>& at) {
+                                          body[at[2] + 42] = 2; // schema flag
+                                      }),
+                  "damaged block after the parts");
+}
+
+// A body large enough that its pages are faulted in beside the decompression.
+TEST(DataSetMessage, LargeCompressedBodyComesOutWhole)
+{
+    CDataSet set;
+    auto big = std::make_unique<CBaseData>();
+    big->SetTypeId(76);
+    big->SetName("NodeBase");
+    big->AddField("Number", 12, FT_STRING, true);
+    big->AddField("Rest", 988, FT_STRING);
+    const uint32_t rows = 40000;
+    big->SetRowCount(rows);
+    for (uint32_t r = 0; r < rows; ++r)
+        std::snprintf(reinterpret_cast<char*>(big->GetRow(r)), 12, "N%u", r);
+    big->SaveKeys();
+    const CBaseData* source = set.AddTable(std::move(big));
+    std::vector<uint8_t> b = *set.BuildMessage(DB_ADDNEW, true, true);
+    ASSERT_LT(b.size(), size_t(rows) * 100); // compressed, from a plain body above PageFaulter::kMinBytes
+    CDataSet back;
+    ASSERT_TRUE(back.ParseMessage(b.data(), b.size()));
+    CBaseData* node = back.GetTable(76);
+    ASSERT_EQ(node->GetRowCount(), rows);
+    EXPECT_EQ(std::memcmp(node->GetRowBuffer(), source->GetRowBuffer(), size_t(rows) * 1000), 0);
+    EXPECT_EQ(std::memcmp(node->GetKeyBuffer(), source->GetKeyBuffer(), size_t(rows) * 12), 0);
 }
