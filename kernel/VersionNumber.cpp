@@ -1,18 +1,12 @@
 #include "kernel/VersionNumber.h"
 
-#include "platform/Registry.h"
+#include "infra/KQRegistry.h"
 
 CVersionNumber::CVersionNumber(const char* registryKey)
 {
-    platform::RegistryKey key;
-    if (!registryKey ||
-        platform::RegistryKey::Open(platform::Hive::LocalMachine, registryKey, platform::RegAccess::Read, key) !=
-            platform::REG_OK)
+    CKQRegistry registry;
+    if (!registryKey || !registry.Connect(platform::Hive::LocalMachine) || !registry.Open(registryKey))
         return;
-    std::string build;
-    if (key.QueryString("BUILD_NUMBER", build) == platform::REG_OK)
-        m_buildNumber = build;
-    uint32_t version = 0;
-    if (key.QueryDword("APPLICATION_VERSION", version) == platform::REG_OK)
-        m_version = version;
+    registry.GetStringValue("BUILD_NUMBER", m_buildNumber, "00000.00000");
+    registry.GetDWordValue("APPLICATION_VERSION", &m_version, 0);
 }

@@ -54,17 +54,22 @@ class ServerEntry : public ::testing::Test {
 protected:
     ServerEntry() { SetMessageBoxHost(&boxes); }
     ~ServerEntry() override { SetMessageBoxHost(nullptr); }
+    // The server entry both archive tests store: address, user and scrambled password.
+    static void Describe(CKernelData& kd)
+    {
+        ConnectionSettings settings;
+        settings.address = "10.1.2.3";
+        kd.SetConnectionSettings(settings);
+        kd.SetUserName("admin");
+        kd.SetPassword("ABCD0123A");
+    }
     ScriptedMessageBox boxes;
 };
 
 TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 {
     CKernelData kd;
-    ConnectionSettings settings;
-    settings.address = "10.1.2.3";
-    kd.SetConnectionSettings(settings);
-    kd.SetUserName("admin");
-    kd.SetPassword("ABCD0123A");
+    Describe(kd);
     kd.SetSavePassword(true);
     auto layout = std::make_unique<CGridLayout>();
     layout->bytes = {0xAB, 0xCD};
@@ -107,11 +112,7 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
 TEST_F(ServerEntry, PasswordNotSavedIsNotWritten)
 {
     CKernelData kd;
-    ConnectionSettings settings;
-    settings.address = "10.1.2.3";
-    kd.SetConnectionSettings(settings);
-    kd.SetUserName("admin");
-    kd.SetPassword("ABCD0123A");
+    Describe(kd);
     kd.SetAutoConnect(0);
     std::vector<uint8_t> out;
     CArchive ar(out);
