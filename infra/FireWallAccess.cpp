@@ -1,6 +1,6 @@
 #include "infra/FireWallAccess.h"
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "infra/Trace.h"
 
 #include <algorithm>

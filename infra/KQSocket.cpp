@@ -1,6 +1,6 @@
 #include "infra/KQSocket.h"
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "infra/LzoCodec.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"

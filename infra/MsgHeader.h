@@ -2,7 +2,7 @@
 // and its one little-endian encoder and decoder.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and an object that writes itself into and reads itself from a place in a message.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // i / 8 under 1 << (i % 8); the spare high bits of the last byte travel with it.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "kernel/BaseNetMsg.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // same name merge; relations carry key changes and deletions to the related rows.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "infra/MsgHeader.h"
 #include "kernel/BaseData.h"
 

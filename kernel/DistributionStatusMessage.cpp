@@ -1,6 +1,6 @@
 #include "kernel/DistributionStatusMessage.h"
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 
 namespace {
 constexpr size_t kNodeNumberOffset = 30;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "infra/Trace.h"
 #include "kernel/DataSet.h"
 #include "kernel/TableCatalogue.h"

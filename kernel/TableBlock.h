@@ -2,7 +2,7 @@
 // descriptor, encoded and decoded field by field (little-endian, packed).
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 
 #include <cstdint>
 #include <string>

@@ -21,7 +21,7 @@ const char* ArchiveErrorText(ArchiveError error)
 CArchive::CArchive(std::vector<uint8_t>& out) : m_out(&out) {}
 
 CArchive::CArchive(const uint8_t* data, size_t size, std::span<const CRuntimeClass* const> classes)
-    : m_data(data), m_size(data ? size : 0), m_classes(classes.begin(), classes.end())
+    : m_in(data, data ? size : 0), m_classes(classes.begin(), classes.end())
 {
     m_loadMap.resize(1); // index 0: the null object
 }
@@ -35,31 +35,35 @@ bool CArchive::Fail(ArchiveError error)
 
 // ---------------------------------------------------------------- storing
 
-template <class T> void CArchive::WriteLE(T v)
+void CArchive::WriteByte(uint8_t v)
 {
-    if (!m_out)
-        return;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        m_out->push_back(uint8_t(v >> (8 * i)));
+    if (m_out)
+        ByteWriter(*m_out).U8(v);
 }
-
-void CArchive::WriteByte(uint8_t v) { WriteLE(v); }
-void CArchive::WriteWord(uint16_t v) { WriteLE(v); }
-void CArchive::WriteLong(int32_t v) { WriteLE(uint32_t(v)); }
-void CArchive::WriteDWord(uint32_t v) { WriteLE(v); }
-
+void CArchive::WriteWord(uint16_t v)
+{
+    if (m_out)
+        ByteWriter(*m_out).U16(v);
+}
+void CArchive::WriteLong(int32_t v)
+{
+    if (m_out)
+        ByteWriter(*m_out).I32(v);
+}
+void CArchive::WriteDWord(uint32_t v)
+{
+    if (m_out)
+        ByteWriter(*m_out).U32(v);
+}
 void CArchive::WriteFloat(float v)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    WriteLE(bits);
+    if (m_out)
+        ByteWriter(*m_out).F32(v);
 }
-
 void CArchive::WriteDouble(double v)
 {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    WriteLE(bits);
+    if (m_out)
+        ByteWriter(*m_out).F64(v);
 }
 
 void CArchive::Write(const void* bytes, size_t size)
@@ -156,39 +160,13 @@ bool CArchive::WriteObject(const CObject* object)
 
 // ---------------------------------------------------------------- loading
 
-bool CArchive::Need(size_t n)
-{
-    if (!ok() || IsStoring())
-        return false;
-    if (n > m_size - m_pos)
-        return Fail(ArchiveError::EndOfFile);
-    return true;
-}
-
-template <class T> bool CArchive::ReadLE(T& v)
-{
-    if (!Need(sizeof(T)))
-        return false;
-    T r = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        r |= T(T(m_data[m_pos + i]) << (8 * i));
-    v = r;
-    m_pos += sizeof(T);
-    return true;
-}
-
-bool CArchive::ReadByte(uint8_t& v) { return ReadLE(v); }
-bool CArchive::ReadWord(uint16_t& v) { return ReadLE(v); }
-bool CArchive::ReadDWord(uint32_t& v) { return ReadLE(v); }
-
-bool CArchive::ReadLong(int32_t& v)
-{
-    uint32_t u;
-    if (!ReadLE(u))
-        return false;
-    v = int32_t(u);
-    return true;
-}
+bool CArchive::ReadByte(uint8_t& v) { return CanRead() && ReadDone(m_in.U8(v)); }
+bool CArchive::ReadWord(uint16_t& v) { return CanRead() && ReadDone(m_in.U16(v)); }
+bool CArchive::ReadDWord(uint32_t& v) { return CanRead() && ReadDone(m_in.U32(v)); }
+bool CArchive::ReadLong(int32_t& v) { return CanRead() && ReadDone(m_in.I32(v)); }
+bool CArchive::ReadFloat(float& v) { return CanRead() && ReadDone(m_in.F32(v)); }
+bool CArchive::ReadDouble(double& v) { return CanRead() && ReadDone(m_in.F64(v)); }
+bool CArchive::Read(void* bytes, size_t size) { return CanRead() && ReadDone(m_in.Read(bytes, size)); }
 
 bool CArchive::ReadBool(bool& v)
 {
@@ -196,34 +174,6 @@ bool CArchive::ReadBool(bool& v)
     if (!ReadLong(n))
         return false;
     v = n != 0;
-    return true;
-}
-
-bool CArchive::ReadFloat(float& v)
-{
-    uint32_t bits;
-    if (!ReadLE(bits))
-        return false;
-    std::memcpy(&v, &bits, sizeof v);
-    return true;
-}
-
-bool CArchive::ReadDouble(double& v)
-{
-    uint64_t bits;
-    if (!ReadLE(bits))
-        return false;
-    std::memcpy(&v, &bits, sizeof v);
-    return true;
-}
-
-bool CArchive::Read(void* bytes, size_t size)
-{
-    if (!Need(size))
-        return false;
-    if (size)
-        std::memcpy(bytes, m_data + m_pos, size);
-    m_pos += size;
     return true;
 }
 
@@ -244,11 +194,10 @@ bool CArchive::ReadString(std::string& text)
         if (w == 0xFFFF && !ReadDWord(n))
             return false;
     }
-    if (n > m_size - m_pos)
+    if (n > m_in.remaining())
         return Fail(ArchiveError::BadLength);
-    text.assign(reinterpret_cast<const char*>(m_data + m_pos), n);
-    m_pos += n;
-    return true;
+    text.assign(reinterpret_cast<const char*>(m_in.current()), n);
+    return m_in.Skip(n);
 }
 
 bool CArchive::ReadCount(uint32_t& count)
@@ -350,7 +299,7 @@ bool CArchive::ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject
         *reference = nullptr;
     if (!ok() || IsStoring())
         return false;
-    size_t start = m_pos;
+    const size_t start = m_in.pos();
     bool isClass, isNew;
     uint32_t index;
     if (!ReadTag(isClass, isNew, index))
@@ -369,7 +318,7 @@ bool CArchive::ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject
         return true;
     }
     // A class tag: read it again through ReadClass, which keeps the class table.
-    m_pos = start;
+    m_in.Seek(start);
     uint16_t schema = 0;
     const CRuntimeClass* cls = ReadClass(&schema);
     if (!cls)

@@ -14,6 +14,8 @@
 // tells what went wrong. Nothing here throws.
 #pragma once
 
+#include "platform/ByteIO.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -129,13 +131,13 @@ public:
     ArchiveError GetError() const { return m_error; }
     // Stops the archive with an error (an object's Serialize refusing what it read).
     bool Fail(ArchiveError error);
-    size_t GetPosition() const { return m_pos; }
-    size_t GetSize() const { return m_size; }
+    size_t GetPosition() const { return m_in.pos(); }
+    size_t GetSize() const { return m_in.size(); }
 
 private:
-    bool Need(size_t n);
-    template <class T> bool ReadLE(T& v);
-    template <class T> void WriteLE(T v);
+    // Loading and no error yet; a failed read of the reader is the end of the file.
+    bool CanRead() const { return ok() && !IsStoring(); }
+    bool ReadDone(bool read) { return read || Fail(ArchiveError::EndOfFile); }
     void WriteIndexTag(uint32_t index, bool isClass);
     // Reads a tag: a new class, a known class or an object index (0 for null).
     bool ReadTag(bool& isClass, bool& isNewClass, uint32_t& index);
@@ -146,9 +148,7 @@ private:
     std::vector<uint8_t>* m_out = nullptr;
     std::unordered_map<const void*, uint32_t> m_storeMap;
     // loading
-    const uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_pos = 0;
+    ByteReader m_in{nullptr, 0};
     std::vector<const CRuntimeClass*> m_classes;
     struct LoadEntry {
         const CRuntimeClass* cls = nullptr; // set for a class entry

@@ -2,7 +2,7 @@
 // the commands it is given, and a capture of the trace lines of one module.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "infra/FirewallTransport.h"
 #include "infra/Trace.h"
 #include "support/TestEnv.h"

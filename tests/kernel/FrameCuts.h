@@ -2,7 +2,7 @@
 // with a header stating the frame's length at byte 5 and, uncompressed, its data length at 9.
 #pragma once
 
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 
 #include <cstdint>
 #include <cstring>

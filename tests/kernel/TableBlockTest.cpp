@@ -2,7 +2,7 @@
 // type and of large tables, and the refusals of malformed blocks.
 #include "FrameCuts.h"
 #include "GoldenBytes.h"
-#include "infra/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "kernel/AdditionalData.h"
 #include "kernel/BaseData.h"
 
