@@ -15,8 +15,7 @@ namespace {
 
 void PutI32(char* at, int32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        at[i] = char(uint32_t(value) >> (8 * i));
+    StoreIntLE(reinterpret_cast<uint8_t*>(at), 4, uint32_t(value));
 }
 
 } // namespace

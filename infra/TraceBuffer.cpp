@@ -3,6 +3,7 @@
 // guards it across processes and a semaphore posted as the "line added" event. The
 // monitor creates them; a program only opens them, and writes nothing when they are absent.
 #include "infra/TraceInternal.h"
+#include "platform/ByteIO.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -68,12 +69,6 @@ uint32_t LoadCount(const unsigned char* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void StoreCount(unsigned char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 } // namespace
 
 void dbg_WriteSharedBuffer(const char* line)
@@ -97,7 +92,7 @@ void dbg_WriteSharedBuffer(const char* line)
         std::memcpy(s.buffer + 4 + count, line, length + 1);
         const uint32_t grown = count + uint32_t(length) + 1;
         s.buffer[4 + grown] = 0;
-        StoreCount(s.buffer, grown);
+        StoreIntLE(s.buffer, 4, grown);
         sem_post(s.event);
     }
     sem_post(s.guard);

@@ -1,4 +1,5 @@
 #include "kernel/EndpointRecordSets.h"
+#include "platform/ByteIO.h"
 
 #include <cstring>
 #include <iterator>
@@ -124,12 +125,7 @@ bool ReadRecordNumber(const CBaseData& table, uint32_t row, int field, int64_t& 
         return false;
     if (size != 1 && size != 2 && size != 4 && size != 8)
         return false;
-    uint64_t u = 0;
-    for (uint16_t i = 0; i < size; ++i)
-        u |= uint64_t(p[i]) << (8 * i);
-    // Sign-extend from the field's width.
-    const unsigned shift = 64 - 8u * size;
-    value = shift ? int64_t(u << shift) >> shift : int64_t(u);
+    value = LoadIntLE(p, size);
     return true;
 }
 
@@ -152,7 +148,6 @@ bool WriteRecordNumber(CBaseData& table, int field, int64_t value)
     if (size != 1 && size != 2 && size != 4 && size != 8)
         return false;
     uint8_t bytes[8];
-    for (uint16_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
+    StoreIntLE(bytes, size, uint64_t(value));
     return table.SetFieldByIndex(field, bytes, size);
 }

@@ -1,6 +1,7 @@
 // CKernelData and its link: the connection it owns and the one way a database change
 // reaches the server (SendDBMessage).
 #include "kernel/KernelData.h"
+#include "platform/ByteIO.h"
 
 #include "infra/Trace.h"
 #include "kernel/AdminKernelConnection.h"
@@ -65,9 +66,7 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
         return false;
     }
     // The session id travels in the header's code.
-    uint32_t session = uint32_t(m_sessionId);
-    for (int i = 0; i < 4; ++i)
-        (*message)[1 + i] = uint8_t(session >> (8 * i));
+    StoreIntLE(message->data() + 1, 4, uint32_t(m_sessionId));
 
     ServerMsgPtr reply;
     if (m_connection->SendAndWait(*message, &reply, CServerConnection::kUseAckTimeout) == -1 || !reply) {

@@ -2,6 +2,7 @@
 // records and tracing what changed. Rows are read through the schema that came with
 // them; a set whose layout changed between reports replaces the one held.
 #include "kernel/NodeStatus.h"
+#include "platform/ByteIO.h"
 
 #include "infra/Trace.h"
 #include "kernel/DataSet.h"
@@ -123,8 +124,7 @@ uint8_t* CNodeStatus::FindEndpointRecord(int16_t set, const char* keyName, int32
     if (key < 0 || table->GetFieldSizeByIndex(table->GetKeyFieldIndex(key)) != sizeof(int32_t))
         return nullptr;
     uint8_t value[4];
-    for (int i = 0; i < 4; ++i)
-        value[i] = uint8_t(uint32_t(id) >> (8 * i));
+    StoreIntLE(value, sizeof value, uint32_t(id));
     const int64_t index = table->FindRowIndexByKeyValue(key, value, sizeof value);
     if (index < 0)
         return nullptr;

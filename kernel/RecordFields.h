@@ -3,6 +3,8 @@
 // Reads stay within the field (texts end at their NUL or at the field's end).
 #pragma once
 
+#include "platform/ByteIO.h"
+
 #include "kernel/BaseData.h"
 
 #include <cstdint>
@@ -41,12 +43,7 @@ struct RecordField {
     {
         if (!ok() || !row || type == FT_STRING || (size != 1 && size != 2 && size != 4 && size != 8))
             return 0;
-        uint64_t v = 0;
-        for (uint16_t i = 0; i < size; ++i)
-            v |= uint64_t(row[offset + i]) << (8 * i);
-        if (size < 8 && (v >> (8 * size - 1)) & 1)
-            v |= ~uint64_t(0) << (8 * size);
-        return int64_t(v);
+        return LoadIntLE(row + offset, size);
     }
     uint64_t Mask(const uint8_t* row) const { return uint64_t(Int(row)); }
     bool Flag(const uint8_t* row) const { return Int(row) != 0; }

@@ -5,6 +5,8 @@
 // classes (CNodeBaseData for "NodeBase", ...) are generated in TableClasses.h.
 #pragma once
 
+#include "platform/ByteIO.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,9 +29,7 @@ template <class T> void Store(uint8_t* at, uint16_t size, const T& value)
     } else if constexpr (std::is_same_v<T, bool>) {
         at[0] = value ? 1 : 0;
     } else {
-        auto bits = static_cast<std::make_unsigned_t<T>>(value);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            at[i] = uint8_t(uint64_t(bits) >> (8 * i));
+        StoreIntLE(at, sizeof(T), uint64_t(static_cast<std::make_unsigned_t<T>>(value)));
     }
 }
 
@@ -41,11 +41,7 @@ template <class T> T Load(const uint8_t* at, uint16_t size)
     } else if constexpr (std::is_same_v<T, bool>) {
         return at[0] != 0;
     } else {
-        using U = std::make_unsigned_t<T>;
-        U bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bits = U(bits | (U(at[i]) << (8 * i)));
-        return static_cast<T>(bits);
+        return static_cast<T>(LoadIntLE(at, sizeof(T)));
     }
 }
 }  // namespace tablefield

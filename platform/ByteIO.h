@@ -183,3 +183,22 @@ private:
     std::vector<uint8_t> m_own;
     std::vector<uint8_t>* m_out = &m_own;
 };
+
+// An integer field of `width` bytes (1 to 8) at `at`, as the kernel's row fields hold
+// them: little-endian, sign-extended from the field's width.
+inline int64_t LoadIntLE(const uint8_t* at, size_t width)
+{
+    uint64_t v = 0;
+    for (size_t i = 0; i < width && i < 8; ++i)
+        v |= uint64_t(at[i]) << (8 * i);
+    if (width > 0 && width < 8 && ((v >> (8 * width - 1)) & 1))
+        v |= ~uint64_t(0) << (8 * width);
+    return int64_t(v);
+}
+
+// Stores the low `width` bytes (at most 8) of value little-endian at `at`.
+inline void StoreIntLE(uint8_t* at, size_t width, uint64_t value)
+{
+    for (size_t i = 0; i < width && i < 8; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}

@@ -1,4 +1,5 @@
 #include "platform/NoticeBus.h"
+#include "platform/ByteIO.h"
 
 #include "platform/RegistryNode.h"
 #include "platform/Report.h"
@@ -29,17 +30,8 @@ constexpr char kSeparator = '~';
 constexpr const char* kSocketName = "s";
 constexpr size_t kMaxFileName = 255;
 
-void PutU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+void PutU32(uint8_t* p, uint32_t v) { StoreIntLE(p, 4, v); }
+uint32_t GetU32(const uint8_t* p) { return uint32_t(LoadIntLE(p, 4)); }
 
 void EncodeNotice(const Notice& n, uint8_t (&out)[kNoticeSize])
 {

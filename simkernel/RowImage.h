@@ -3,6 +3,8 @@
 // catalogue's, so a value never lands outside its field.
 #pragma once
 
+#include "platform/ByteIO.h"
+
 #include "kernel/TableCatalogue.h"
 
 #include <cstdint>
@@ -21,8 +23,7 @@ template <class F> void PutText(uint8_t* row, const F& field, const std::string&
 
 template <class F> void PutInt(uint8_t* row, const F& field, int64_t value)
 {
-    for (size_t i = 0; i < field.size && i < 8; ++i)
-        row[field.offset + i] = uint8_t(uint64_t(value) >> (8 * i));
+    StoreIntLE(row + field.offset, field.size, uint64_t(value));
 }
 
 template <class F> std::string GetText(const uint8_t* row, const F& field)
@@ -33,13 +34,7 @@ template <class F> std::string GetText(const uint8_t* row, const F& field)
 
 template <class F> int64_t GetInt(const uint8_t* row, const F& field)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < field.size && i < 8; ++i)
-        v |= uint64_t(row[field.offset + i]) << (8 * i);
-    // Sign-extend fields narrower than 64 bits.
-    if (field.size < 8 && (v >> (8 * field.size - 1)) & 1)
-        v |= ~uint64_t(0) << (8 * field.size);
-    return int64_t(v);
+    return LoadIntLE(row + field.offset, field.size);
 }
 
 } // namespace simrow
