@@ -9,6 +9,7 @@
 #include "kernel/DataSet.h"
 #include "kernel/RegisterMsg.h"
 #include "kernel/ServerMsg.h"
+#include "tests/support/LoginRequest.h"
 
 #include <chrono>
 #include <cstring>
@@ -84,17 +85,7 @@ public:
     static std::vector<uint8_t> LoginRequest(const std::string& user, const std::string& password, bool force,
                                              char letter = 'T', int32_t rpx = 50000, int32_t appVersion = 300)
     {
-        CTARNRegisterMsg request(CTARNRegisterMsg::kAdministratorNodeType, 0);
-        CEncryptedString scrambled;
-        scrambled.SetPlainText(password.c_str(), letter);
-        request.SetLoginName(user);
-        request.SetPassword(scrambled);
-        request.SetAppVersion(appVersion);
-        request.SetBuildNumber("00300.00001");
-        request.SetRPXVersion(rpx);
-        request.SetIPAddress("127.0.0.2");
-        request.SetForce(force);
-        return *request.Build(true, true);
+        return corvane::test::LoginRequest(user, password, force, letter, rpx, appVersion);
     }
 
     // Sends a login and returns the parsed reply (result 13 when none came).

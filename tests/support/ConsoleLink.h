@@ -10,6 +10,7 @@
 #include "kernel/ServerConnection.h"
 #include "kernel/ServerDispInterface.h"
 #include "kernel/ServerMsg.h"
+#include "tests/support/LoginRequest.h"
 
 #include <memory>
 #include <string>
@@ -36,18 +37,8 @@ public:
 
     int SendLogin()
     {
-        CTARNRegisterMsg request(CTARNRegisterMsg::kAdministratorNodeType, 0);
-        CEncryptedString scrambled;
-        scrambled.SetPlainText(m_password.c_str(), 'T');
-        request.SetLoginName(m_user);
-        request.SetPassword(scrambled);
-        request.SetAppVersion(300);
-        request.SetBuildNumber("00000.00000");
-        request.SetRPXVersion(CTARNRegisterMsg::kConsoleRPXVersion);
-        request.SetIPAddress("127.0.0.2");
-        request.SetForce(force);
-        std::vector<uint8_t>* message = request.Build(true, true);
-        return message ? m_connection.Send(*message) : -1;
+        std::vector<uint8_t> message = corvane::test::LoginRequest(m_user, m_password, force);
+        return message.empty() ? -1 : m_connection.Send(message);
     }
 
     void OnStatus(CServerConnection* c, const ServerMsgPtr& m)
