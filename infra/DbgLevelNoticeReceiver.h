@@ -4,6 +4,7 @@
 // for the same window go to the caller's handler.
 #pragma once
 
+#include "infra/Trace.h"
 #include "infra/UiExecutor.h"
 #include "platform/NoticeBus.h"
 
@@ -12,7 +13,7 @@
 
 class CDbgLevelNoticeReceiver {
 public:
-    static constexpr uint32_t kLevelNotice = 0x4C8;
+    static constexpr uint32_t kLevelNotice = ZR_DBG_MSG_GET_REGISTRY_LEVEL;
     using OtherHandler = std::function<void(const platform::Notice&)>;
 
     // With an executor the levels are re-read on its (UI) thread, else on the receiving
