@@ -70,8 +70,10 @@ public:
         }
     }
 
-    // The next message of that id, skipping others (pushed changes, status).
-    std::optional<Received> NextOf(uint8_t msgId, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    // The next message of that id, skipping others (pushed changes, status). Only awaited
+    // replies come through here, so the limit is generous: with many consoles at once the
+    // server answers a login after every database load queued before it.
+    std::optional<Received> NextOf(uint8_t msgId, std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
     {
         for (;;) {
             auto r = Next(limit);
