@@ -2,10 +2,10 @@
 // through login and session to the whole database parsed into the cache, for a network
 // of 100,000 endpoints. The floor moves the same compressed message over loopback TCP
 // and decompresses it. Run with --benchmark_filter=ConnectionLoad.
-#include "kernel/BodyCodec.h"
-#include "kernel/DataSet.h"
-#include "kernel/RowBuffer.h"
-#include "kernel/ServerConnection.h"
+#include "kernel/tables/BodyCodec.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/RowBuffer.h"
+#include "kernel/link/ServerConnection.h"
 #include "tests/support/ConsoleLink.h"
 
 #include "LoadNetwork.h"

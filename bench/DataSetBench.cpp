@@ -2,7 +2,7 @@
 // built, plain and compressed, read against memcpy and raw LZO of the same bytes.
 // Goals: plain parse at least 25% of memcpy bandwidth; compressed parse within 1.5x
 // the time of raw LZO decompression of the same body.
-#include "kernel/DataSet.h"
+#include "kernel/tables/DataSet.h"
 
 #include <benchmark/benchmark.h>
 #include <lzo/lzo1x.h>

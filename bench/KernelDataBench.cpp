@@ -1,8 +1,8 @@
 // What a server's cache costs at the size of a large network (100,000 nodes): merging
 // a pushed update of 1,000 node rows, against a plain copy of those rows, and looking
 // records up by key and by parent as the tree and the pages do for every node.
-#include "kernel/KernelData.h"
-#include "kernel/TableCatalogue.h"
+#include "kernel/data/KernelData.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include <benchmark/benchmark.h>
 

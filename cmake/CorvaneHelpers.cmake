@@ -1,10 +1,14 @@
 # Sources are gathered per folder so that a new file needs no build edit.
-# Headless files sit directly in their layer folder; wx files in its wx/ subfolder.
+# Headless files sit in their layer folder or its part subfolders; wx files in a wx/ subfolder.
 
 function(corvane_collect out)
   set(files)
   foreach(dir IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    # wx files never join a headless layer; a wx/ folder is collected on its own.
+    if(NOT dir MATCHES "(^|/)wx$")
+      list(FILTER found EXCLUDE REGEX "/wx/")
+    endif()
     # *Main.cpp files are program entry points, never library members.
     list(FILTER found EXCLUDE REGEX "Main\\.cpp$")
     list(APPEND files ${found})

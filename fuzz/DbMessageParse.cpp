@@ -1,6 +1,6 @@
 // Fuzz target of the database message parser: any input is refused or gives a set
 // whose tables can be read, cascaded along their relations, dumped and built again.
-#include "kernel/DataSet.h"
+#include "kernel/tables/DataSet.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // Fuzz target of the login messages and the refusal text: any input is refused or gives
 // a request and a reply whose fields can all be read, and a text within the message.
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerMsg.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerMsg.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Fuzz target of the document reader: a server entry read from any bytes is refused
 // or gives an entry that writes and reads back the same.
-#include "kernel/KernelData.h"
+#include "kernel/data/KernelData.h"
 
 #include <cstdint>
 #include <vector>

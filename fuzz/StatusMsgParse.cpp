@@ -2,9 +2,9 @@
 // (id 24) on the same bytes: whatever arrives, parsing never reads outside the input,
 // an accepted message applies to a node's record and encodes back into one the parser
 // accepts again.
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/NodeStatus.h"
-#include "kernel/StatusNetMsg.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/StatusNetMsg.h"
 
 #include <cstdlib>
 #include <vector>

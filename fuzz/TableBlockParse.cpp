@@ -1,6 +1,6 @@
 // Fuzz target of the table block parser: any input is refused or gives a table whose
 // rows can be read through every field and built again.
-#include "kernel/BaseData.h"
+#include "kernel/tables/BaseData.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "shell/KernelLoginDlg.h"
 
-#include "kernel/AdminKernelConnection.h"
-#include "kernel/KernelData.h"
-#include "kernel/ServerConnection.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/data/KernelData.h"
+#include "kernel/link/ServerConnection.h"
 #include "res/StringTable.h"
 #include "ui/DataExchange.h"
 

@@ -1,6 +1,6 @@
 // The demo network of the simulated kernel, built in code from the catalogue's tables.
 #include "infra/EncryptedString.h"
-#include "kernel/NodeKind.h"
+#include "kernel/tables/NodeKind.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/ByteIO.h"
 
-#include "kernel/TableCatalogue.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include <cstdint>
 #include <cstring>

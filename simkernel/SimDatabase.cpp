@@ -1,8 +1,8 @@
 #include "simkernel/SimDatabase.h"
 
 #include "infra/Trace.h"
-#include "kernel/TableCatalogue.h"
-#include "kernel/TableFactory.h"
+#include "kernel/tables/TableCatalogue.h"
+#include "kernel/tables/TableFactory.h"
 #include "simkernel/RowImage.h"
 
 #include <cstring>

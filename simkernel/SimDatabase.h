@@ -4,7 +4,7 @@
 // holds its lock around every use.
 #pragma once
 
-#include "kernel/DataSet.h"
+#include "kernel/tables/DataSet.h"
 
 #include <cstdint>
 #include <string>

@@ -4,9 +4,9 @@
 #include "infra/KQSocket.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerMsg.h"
-#include "kernel/TelState.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerMsg.h"
+#include "kernel/status/TelState.h"
 #include "simkernel/RowImage.h"
 
 #include <arpa/inet.h>

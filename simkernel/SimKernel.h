@@ -19,7 +19,7 @@
 // Every public member is safe to call from any thread. Storage is in memory only.
 #pragma once
 
-#include "kernel/StatusMsgBuilders.h"
+#include "kernel/status/StatusMsgBuilders.h"
 #include "simkernel/SimDatabase.h"
 
 #include <atomic>

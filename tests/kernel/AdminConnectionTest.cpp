@@ -1,6 +1,6 @@
 // The console's connection: messages held back while a modal window is open and let
 // through in order afterwards, server by server; replies are never held.
-#include "kernel/AdminKernelConnection.h"
+#include "kernel/link/AdminKernelConnection.h"
 
 #include "ScriptServer.h"
 

@@ -1,7 +1,7 @@
 // The table object: schema, saved keys, cursor, searches, filters, copies and the
 // checks of the typed accessors.
-#include "kernel/AdditionalData.h"
-#include "kernel/BaseData.h"
+#include "kernel/tables/AdditionalData.h"
+#include "kernel/tables/BaseData.h"
 
 #include <gtest/gtest.h>
 

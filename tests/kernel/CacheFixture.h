@@ -2,9 +2,9 @@
 // cache and received set are built from them, for the merge and lookup tests.
 #pragma once
 
-#include "kernel/DataSet.h"
-#include "kernel/KernelData.h"
-#include "kernel/TableCatalogue.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/data/KernelData.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/TableCatalogue.h"
+#include "kernel/tables/TableCatalogue.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DataSet.h"
-#include "kernel/TableClasses.h"
-#include "kernel/TableFactory.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/TableClasses.h"
+#include "kernel/tables/TableFactory.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ template <class Op, class Done> void ForEveryTable(int rows, Op op, Done done)
         }                                                              \
         done(table);                                                   \
     }
-#include "kernel/TableCatalogue.inc"
+#include "kernel/tables/TableCatalogue.inc"
 #undef CATALOGUE_TABLE
 #undef CATALOGUE_FIELD
 }
@@ -96,7 +96,7 @@ template <class Op> void ForEveryField(CBaseData& base, int row, Op op)
         __VA_ARGS__                                                          \
         return;                                                              \
     }
-#include "kernel/TableCatalogue.inc"
+#include "kernel/tables/TableCatalogue.inc"
 #undef CATALOGUE_TABLE
 #undef CATALOGUE_FIELD
     ADD_FAILURE() << "not a table class: " << base.GetName();

@@ -2,7 +2,7 @@
 // handshake, every login result, the forced takeover, and database requests.
 #include "support/ConsoleLink.h"
 #include "ScriptServer.h"
-#include "kernel/AdminKernelConnection.h"
+#include "kernel/link/AdminKernelConnection.h"
 #include "simkernel/SimKernel.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // round trips, tables in parts, and the refusals of malformed messages.
 #include "FrameCuts.h"
 #include "GoldenBytes.h"
-#include "kernel/BodyCodec.h"
-#include "kernel/DataSet.h"
+#include "kernel/tables/BodyCodec.h"
+#include "kernel/tables/DataSet.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>

@@ -1,8 +1,8 @@
 // The data set: merging by name, lookups, copies, relation cascades (chains, cycles,
 // fields of other sizes), the trace dump, and the message object bases.
 #include "infra/Trace.h"
-#include "kernel/BaseNetMsg.h"
-#include "kernel/DataSet.h"
+#include "kernel/tables/BaseNetMsg.h"
+#include "kernel/tables/DataSet.h"
 
 #include <gtest/gtest.h>
 

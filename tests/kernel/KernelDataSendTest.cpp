@@ -4,7 +4,7 @@
 #include "CacheFixture.h"
 #include "ScriptServer.h"
 
-#include "kernel/AdminKernelConnection.h"
+#include "kernel/link/AdminKernelConnection.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 

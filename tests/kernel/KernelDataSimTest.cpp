@@ -5,10 +5,10 @@
 
 #include "infra/EncryptedString.h"
 #include "infra/UiExecutor.h"
-#include "kernel/AdminKernelConnection.h"
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerDispInterface.h"
-#include "kernel/ServerMsg.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerDispInterface.h"
+#include "kernel/link/ServerMsg.h"
 #include "res/StringTable.h"
 #include "simkernel/SimKernel.h"
 

@@ -4,8 +4,8 @@
 #include "GoldenBytes.h"
 #include "support/TestEnv.h"
 
-#include "kernel/AdminKernelConnection.h"
-#include "kernel/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/data/KernelData.h"
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"

@@ -2,8 +2,8 @@
 // status, the question when the call would fail, and forwarding loops that end.
 #include "CacheFixture.h"
 
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/TelState.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/TelState.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 

@@ -1,8 +1,8 @@
 // The cache index against the table's own search: after any mix of appends, key and
 // id changes, deletes, duplicates and changes made behind its back, every lookup gives
 // the row the table's scan gives.
-#include "kernel/BaseData.h"
-#include "kernel/CacheIndex.h"
+#include "kernel/tables/BaseData.h"
+#include "kernel/data/CacheIndex.h"
 
 #include <gtest/gtest.h>
 

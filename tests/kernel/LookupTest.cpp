@@ -3,7 +3,7 @@
 // proposed for a new node, with the boxes a user would see.
 #include "CacheFixture.h"
 
-#include "kernel/NodeKind.h"
+#include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 

@@ -2,11 +2,11 @@
 // totals (calls, multicast sessions, ISDN calls and their bandwidths).
 #include "CacheFixture.h"
 
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/NodeStatus.h"
-#include "kernel/StatusMsgBuilders.h"
-#include "kernel/StatusNetMsg.h"
-#include "kernel/TelState.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/StatusMsgBuilders.h"
+#include "kernel/status/StatusNetMsg.h"
+#include "kernel/status/TelState.h"
 
 #include <gtest/gtest.h>
 

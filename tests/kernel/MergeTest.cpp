@@ -6,7 +6,7 @@
 
 #include "infra/EncryptedString.h"
 #include "infra/Trace.h"
-#include "kernel/NodeStatus.h"
+#include "kernel/status/NodeStatus.h"
 
 #include <gtest/gtest.h>
 

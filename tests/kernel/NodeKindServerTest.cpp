@@ -6,9 +6,9 @@
 #include <string>
 
 #include "infra/Trace.h"
-#include "kernel/DataSet.h"
-#include "kernel/NodeKind.h"
-#include "kernel/TableClasses.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/NodeKind.h"
+#include "kernel/tables/TableClasses.h"
 #include "support/TestEnv.h"
 
 namespace {

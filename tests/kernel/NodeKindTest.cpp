@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "infra/Trace.h"
-#include "kernel/NodeKind.h"
-#include "kernel/TableCatalogue.h"
+#include "kernel/tables/NodeKind.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "support/TestEnv.h"
 #include "tests/kernel/NodeRecord.h"
 

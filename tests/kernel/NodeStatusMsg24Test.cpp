@@ -1,6 +1,6 @@
 // Message 24 on the wire: golden bytes from the layout, and refusal of messages that
 // are cut short or whose length disagrees with what arrived.
-#include "kernel/DistributionStatusMessage.h"
+#include "kernel/status/DistributionStatusMessage.h"
 
 #include <gtest/gtest.h>
 

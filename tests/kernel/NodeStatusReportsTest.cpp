@@ -1,13 +1,13 @@
 // Status reports applied to a node's record: the first is copied whole, later ones
 // merge the sets their mask names, and a node that leaves the endpoint status link
 // drops them. Records are found by key through the schema that came with them.
-#include "kernel/DataSet.h"
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/EndpointRecordSets.h"
-#include "kernel/NodeStatus.h"
-#include "kernel/StatusChangeMask.h"
-#include "kernel/StatusMsgBuilders.h"
-#include "kernel/StatusNetMsg.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/EndpointRecordSets.h"
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/StatusChangeMask.h"
+#include "kernel/status/StatusMsgBuilders.h"
+#include "kernel/status/StatusNetMsg.h"
 
 #include "infra/Trace.h"
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
 // How node status messages move a node's record: connect, disconnect, calls starting
 // and ending, bandwidth added and removed, multicast sessions joined and left.
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/NodeStatus.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/NodeStatus.h"
 #include "res/StringTable.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The page faulter runs beside a writer filling the same fresh buffer: whatever the
 // order in which the two reach a page, every byte written stays written.
-#include "kernel/PageFaulter.h"
-#include "kernel/RowBuffer.h"
+#include "kernel/tables/PageFaulter.h"
+#include "kernel/tables/RowBuffer.h"
 
 #include <gtest/gtest.h>
 

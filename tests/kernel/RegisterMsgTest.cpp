@@ -3,9 +3,9 @@
 // database refusal's text.
 #include "support/TestEnv.h"
 #include "infra/MsgHeader.h"
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerMsg.h"
-#include "kernel/VersionNumber.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerMsg.h"
+#include "kernel/link/VersionNumber.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>

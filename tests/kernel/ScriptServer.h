@@ -6,10 +6,10 @@
 
 #include "infra/MsgHeader.h"
 #include "infra/UiExecutor.h"
-#include "kernel/ReceivedMsg.h"
-#include "kernel/ServerConnection.h"
-#include "kernel/ServerDispInterface.h"
-#include "kernel/ServerMsg.h"
+#include "kernel/link/ReceivedMsg.h"
+#include "kernel/link/ServerConnection.h"
+#include "kernel/link/ServerDispInterface.h"
+#include "kernel/link/ServerMsg.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The bit array carried in status messages and the change mask laid over it.
-#include "kernel/BitArray.h"
-#include "kernel/StatusChangeMask.h"
+#include "kernel/status/BitArray.h"
+#include "kernel/status/StatusChangeMask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Message 76 on the wire: golden bytes written out from the layout, the sizes of its
 // parts, and refusal of messages whose parts run past their length or disagree with it.
-#include "kernel/DataSet.h"
-#include "kernel/EndpointRecordSets.h"
-#include "kernel/StatusChangeMask.h"
-#include "kernel/StatusMsgBuilders.h"
-#include "kernel/StatusNetMsg.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/status/EndpointRecordSets.h"
+#include "kernel/status/StatusChangeMask.h"
+#include "kernel/status/StatusMsgBuilders.h"
+#include "kernel/status/StatusNetMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "FrameCuts.h"
 #include "GoldenBytes.h"
 #include "platform/ByteIO.h"
-#include "kernel/AdditionalData.h"
-#include "kernel/BaseData.h"
+#include "kernel/tables/AdditionalData.h"
+#include "kernel/tables/BaseData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The login dialog over a document's real servers: settings, user and save choice from
 // the per-server data, the link's state from a connection up on a local test server,
 // and the other servers' addresses as the ones refused.
-#include "kernel/AdminKernelConnection.h"
-#include "kernel/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/data/KernelData.h"
 #include "kernel/ScriptServer.h"
 #include "shell/KernelLoginDlg.h"
 #include "support/TestEnv.h"

@@ -4,9 +4,9 @@
 #include "WireConsole.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
-#include "kernel/DistributionStatusMessage.h"
-#include "kernel/StatusNetMsg.h"
-#include "kernel/TelState.h"
+#include "kernel/status/DistributionStatusMessage.h"
+#include "kernel/status/StatusNetMsg.h"
+#include "kernel/status/TelState.h"
 
 #include <gtest/gtest.h>
 

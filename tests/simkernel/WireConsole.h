@@ -6,9 +6,9 @@
 #include "infra/EncryptedString.h"
 #include "infra/KQSocket.h"
 #include "infra/MsgHeader.h"
-#include "kernel/DataSet.h"
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerMsg.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerMsg.h"
 #include "tests/support/LoginRequest.h"
 
 #include <chrono>

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "infra/EncryptedString.h"
-#include "kernel/DataSet.h"
-#include "kernel/RegisterMsg.h"
-#include "kernel/ServerConnection.h"
-#include "kernel/ServerDispInterface.h"
-#include "kernel/ServerMsg.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/link/RegisterMsg.h"
+#include "kernel/link/ServerConnection.h"
+#include "kernel/link/ServerDispInterface.h"
+#include "kernel/link/ServerMsg.h"
 #include "tests/support/LoginRequest.h"
 
 #include <memory>

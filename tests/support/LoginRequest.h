@@ -3,7 +3,7 @@
 #pragma once
 
 #include "infra/EncryptedString.h"
-#include "kernel/RegisterMsg.h"
+#include "kernel/link/RegisterMsg.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,271 @@
+// CKernelData: everything the console knows about one management server of a
+// document: the link's settings and the link, the login made on it, the cached copy of
+// its tables with the indexes that keep lookups off whole-table scans, the live node
+// status, the grid layouts saved for it and the frames opened on it.
+// Only the UI thread touches it.
+//
+// Files: KernelData.cpp (object, cache, frames, document form), KernelDataMerge.cpp
+// (pushed changes and node status), KernelDataLookup.cpp (record lookups),
+// KernelDataRules.cpp (dial strings, numbers, aliases, call destinations).
+#pragma once
+
+#include "kernel/data/CacheIndex.h"
+#include "kernel/link/ConnectionArchive.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/data/GridLayout.h"
+#include "platform/Archive.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CAdminKernelConnection;
+class CKernelData;
+class CNodeStatus;
+class CStatusNetMsg;
+
+// The document that owns a server, as far as the merges need it.
+class CKernelDataOwner {
+public:
+    virtual ~CKernelDataOwner() = default;
+    virtual void SetModifiedFlag() = 0;
+    // Sends a hint about this server to the property sheet, the views and the frames.
+    virtual void UpdateAllViewsAndFrames(int hint, CKernelData* server) = 0;
+};
+
+// A child frame bound to one server.
+class CKernelFrame {
+public:
+    virtual ~CKernelFrame() = default;
+    virtual int OnKernelUpdate(int hint, void* hintObject) = 0;
+};
+
+// Named node types (NodeTypeMask) the rules test.
+inline constexpr uint64_t NODE_TYPE_ADMINISTRATOR = 0x1;
+inline constexpr uint64_t NODE_TYPE_ZONE = 0x4;
+inline constexpr uint64_t NODE_TYPE_SHORT_DIAL = 0x10;
+inline constexpr uint64_t NODE_TYPE_NON_REGISTERED = 0x20;
+inline constexpr uint64_t NODE_TYPE_PERMANENT_NON_REGISTERED = 0x40;
+inline constexpr uint64_t NODE_TYPE_HUNTING_GROUP = 0x20000;
+inline constexpr uint64_t NODE_TYPE_GATEKEEPER = 0x8000000;
+inline constexpr uint64_t NODE_TYPE_EXTERNAL_NUMBER = 0x10000000;
+inline constexpr uint64_t NODE_TYPE_BANDWIDTH_GROUP = uint64_t(0x200000) << 32;
+inline constexpr uint64_t NODE_TYPES_NON_PARTY = (uint64_t(0x36559E) << 32) | 0xC0048881;
+// The types whose nodes carry a status (sizing of the status map).
+inline constexpr uint64_t NODE_TYPES_WITH_STATUS = (uint64_t(0x1A9D4D) << 32) | 0xE901BFC5;
+
+// Table ids the per-server data reads.
+enum : int16_t {
+    TABLE_ADMIN = 3,
+    TABLE_GROUPS = 48,
+    TABLE_H323 = 49,
+    TABLE_HARDWARE_INFO = 55,
+    TABLE_HUNTING_GROUPS_DIR = 59,
+    TABLE_NODE_BASE = 76,
+    TABLE_SECONDARY_ALIASES = 94,
+    TABLE_SYSTEM = 97,
+};
+
+// How a dial string was resolved (FindNodeForDialString); other values are alias types.
+enum : int { MATCH_BY_NUMBER = 0, MATCH_BY_ADDRESS = 2 };
+
+class CKernelData : public CObject {
+public:
+    static const CRuntimeClass kClass;
+    static constexpr uint16_t kSchema = 258;
+    static constexpr int32_t kNoLoginResult = 13;
+    static constexpr int kHintDataChanged = 9;
+    // Chains of follow-on, forward and parent links are cut after this many steps.
+    static constexpr int kMaxChain = 64;
+
+    CKernelData();
+    ~CKernelData() override;
+    CKernelData(const CKernelData&) = delete;
+    CKernelData& operator=(const CKernelData&) = delete;
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+    // The server entry of a configuration document.
+    bool Serialize(CArchive& ar) override;
+    // The classes a document's server entries are made of (for the loading archive).
+    static std::span<const CRuntimeClass* const> ArchiveClasses();
+
+    // ---- link and login (KernelDataLink.cpp) ----
+    // The connection, owned; its settings go into the document. Without one the entry
+    // keeps the settings read from a document until a connection is made for it.
+    CAdminKernelConnection* GetConnection() const { return m_connection.get(); }
+    void SetConnection(std::unique_ptr<CAdminKernelConnection> connection);
+    // The settings in use: the connection's when there is one.
+    ConnectionSettings GetConnectionSettings() const;
+    void SetConnectionSettings(const ConnectionSettings& settings);
+    std::string GetAddress() const;
+    // Sends the set as one database message with the action and waits for the answer;
+    // TRUE only when the server accepted, and then what the server pushed meanwhile is
+    // merged before this returns. A refusal or silence is shown (errorText null) or
+    // handed back, formatted with the string errorStringId (1030 for silence).
+    bool SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStringId, std::string* errorText = nullptr);
+    bool CreateNodes(CDataSet& set);
+    int32_t GetLastLoginResult() const { return m_lastLoginResult; }
+    void SetLastLoginResult(int32_t r) { m_lastLoginResult = r; }
+    bool IsLoggingIn() const { return m_loggingIn; }
+    void SetLoggingIn(bool on) { m_loggingIn = on; }
+    const std::string& GetServerName() const { return m_serverName; }
+    void SetServerName(std::string name) { m_serverName = std::move(name); }
+    const std::string& GetUserName() const { return m_userName; }
+    void SetUserName(std::string name) { m_userName = std::move(name); }
+    // The password in scrambled form only.
+    const std::string& GetPassword() const { return m_password; }
+    void SetPassword(std::string scrambled) { m_password = std::move(scrambled); }
+    bool GetSavePassword() const { return m_savePassword; }
+    void SetSavePassword(bool on) { m_savePassword = on; }
+    // Empties the password unless the user chose to save it (link down, logout).
+    void ForgetPasswordUnlessSaved();
+    uint32_t GetAutoConnect() const { return m_autoConnect; }
+    void SetAutoConnect(uint32_t on) { m_autoConnect = on; }
+    int32_t GetSessionId() const { return m_sessionId; }
+    void SetSessionId(int32_t id) { m_sessionId = id; }
+    const std::string& GetAdminKey() const { return m_adminKey; }
+    bool IsInitialLoadPending() const { return m_initialLoadPending; }
+    void SetInitialLoadPending(bool on) { m_initialLoadPending = on; }
+    const std::string& GetLastStatusNode() const { return m_lastStatusNode; }
+
+    // ---- cache ----
+    CDataSet* GetCache() const { return m_cache.get(); }
+    // The database message last received, parsed; the merges read it.
+    CDataSet& GetReceivedSet() { return m_received; }
+    void ClearDatabase();
+    void InitDatabase();
+    CBaseData* GetTable(int16_t id) const;
+    const uint8_t* GetSystemRecord() const;
+    const uint8_t* GetHardwareInfoRecord() const;
+    uint8_t GetAdminLevel();
+    bool GetLoginAdminRecord(const uint8_t** record = nullptr);
+    CCacheIndex& GetIndex() { return m_index; }
+
+    // ---- frames and grid layouts ----
+    void AddFrame(CKernelFrame* frame);
+    void RemoveFrame(CKernelFrame* frame);
+    int NotifyFrames(int hint, void* hintObject);
+    const std::vector<CKernelFrame*>& GetFrames() const { return m_frames; }
+    std::map<std::string, std::unique_ptr<CGridLayout>>& GetGridLayouts() { return m_gridLayouts; }
+
+    // ---- merges of pushed changes (KernelDataMerge.cpp) ----
+    // A received database message: ignored (false) unless its MoreInfo is 65, a cache is
+    // held and it parses; else the received set holds it and the cache takes the
+    // relation records when it has none yet.
+    bool ParseDatabaseMessage(const uint8_t* message, size_t size);
+    // Merges the received set by its action. While the initial load is pending only an
+    // add-new message of this session (remoteUniqueId == session id) is merged, and that
+    // ends the initial load. Returns whether anything was merged.
+    bool MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUniqueId);
+    void ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn);
+    void ApplyAddNew();
+    void ApplyUpdate(CKernelDataOwner* owner);
+    void ApplyDelete();
+    void ApplyDestroy();
+    void ApplyRefresh();
+    void InitNodeStatusMap(const CBaseData& nodes);
+
+    // ---- node status (KernelDataStatus.cpp) ----
+    // Applies a node-status message (24) to its node's entry and the status totals.
+    void UpdateNodeStatus(const uint8_t* message, size_t size, bool countCalls);
+    // Stores a parsed status message (76) in its node's entry.
+    void SetNodeStatus(const CStatusNetMsg& message);
+    CNodeStatus* GetNodeStatus(const std::string& number) const;
+    size_t GetNodeStatusCount() const { return m_nodeStatus.size(); }
+    // Buckets of the status table as sized by InitNodeStatusMap (0 while freed).
+    uint32_t GetNodeStatusHashSize() const;
+    // Stores an entry (tests, and the status handlers).
+    void SetNodeStatusEntry(const std::string& number, std::shared_ptr<CNodeStatus> status);
+    uint16_t GetCallCount() const { return m_callCount; }
+    uint16_t GetMulticastCount() const { return m_multicastCount; }
+    uint16_t GetIsdnCallCount() const { return m_isdnCallCount; }
+    int32_t GetCallBandwidth() const { return m_callBandwidth; }
+    int32_t GetMulticastBandwidth() const { return m_multicastBandwidth; }
+
+    // ---- lookups (KernelDataLookup.cpp); records point into the cache ----
+    uint8_t* FindRecord(const char* key, int16_t tableId);
+    void GetRecords(const std::vector<std::string>& keys, int16_t tableId, std::vector<uint8_t*>& out);
+    void GetNodeRecords(const std::vector<std::string>& keys, std::vector<uint8_t*>& out);
+    bool GetGroupNumber(const char* name, std::string& number);
+    std::string GetNodeMACAddress(const char* key);
+    void GetNodeMACAddresses(const std::vector<std::string>& keys, std::vector<std::string>& out);
+    uint8_t* FindHardwareRecord(const char* key, int16_t tableId);
+    void GetHardwareRecords(const std::vector<std::string>& keys, std::vector<uint8_t*>& out, int16_t tableId);
+    int CountNodesWithMACAddress(const char* mac);
+    uint8_t* FindNodeByMACAddress(const char* mac);
+    // The template record of a single type; with a scratch table of the node layout the
+    // record is also copied into it as its only row.
+    uint8_t* GetTemplateNode(uint32_t low, uint32_t high, CBaseData* scratch = nullptr);
+    uint8_t* GetParentNode(const uint8_t* node);
+    uint8_t* GetBWGroupNode(const char* key);
+    uint8_t* GetZoneNode(const uint8_t* node);
+    std::string GetGatekeeperNumber();
+    std::string GetPresidioURL();
+
+    // ---- rules (KernelDataRules.cpp) ----
+    void NormalizeDialString(std::string& dial);
+    bool FindNodeForDialString(std::string dial, std::string& realNode, std::string* fullNumber = nullptr,
+                               int* matchKind = nullptr);
+    bool IsExternalNumber(const std::string& number);
+    bool IsInterZoneNumber(const std::string& number);
+    bool IsDialableNumber(const std::string& number, uint32_t* errorId, uint32_t excludeLow, uint32_t excludeHigh,
+                          uint32_t requireLow, uint32_t requireHigh, bool prefix);
+    void GetDialableNodes(const std::vector<std::string>& exclude, std::vector<uint8_t*>& out, uint32_t requireLow,
+                          uint32_t requireHigh, std::vector<std::string>* numbers = nullptr);
+    bool IsValidCallParty(const std::string& party, bool dialMode);
+    bool GetDestForCallInitiation(const std::string& party, std::string& destination, bool ask);
+    bool IsForwardTarget(const std::string& number);
+    bool CheckE164Number(const std::string& number, const std::string& current, bool show);
+    bool CheckAlias(const std::string& alias, const std::string& current, int aliasType, bool clearCurrent,
+                    bool show);
+    bool CheckE164Alias(const std::string& number, const std::string& current, bool show)
+    {
+        return CheckAlias(number, current, 0, false, show);
+    }
+    bool GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string& number, bool byName);
+
+private:
+    CNodeStatus& StatusEntry(const std::string& number);
+    void NodeRenumbered(const std::string& oldNumber, const std::string& newNumber);
+    void NodeDeleted(const std::string& number);
+    void ClearNodeStatus();
+    // Replaces a cached row found by saved key, keeping the indexes; false when none.
+    bool UpdateCachedRow(CBaseData& table, const uint8_t* row, const uint8_t* keyRow);
+    void AppendCachedRow(CBaseData& table, const uint8_t* row);
+    bool DeleteCachedRow(CBaseData& table, const uint8_t* keyRow);
+    uint8_t* NodeByNumber(const std::string& number);
+    uint8_t* NodeByUniqueId(int32_t id);
+
+    std::unique_ptr<CAdminKernelConnection> m_connection;
+    ConnectionSettings m_settings;
+    int32_t m_lastLoginResult = kNoLoginResult;
+    bool m_loggingIn = false;
+    std::string m_serverName;
+    std::string m_userName;
+    std::string m_password;
+    bool m_savePassword = false;
+    std::unique_ptr<CDataSet> m_cache;
+    CDataSet m_received;
+    CCacheIndex m_index;
+    std::string m_lastStatusNode;
+    std::vector<CKernelFrame*> m_frames;
+    std::map<std::string, std::unique_ptr<CGridLayout>> m_gridLayouts;
+    uint32_t m_autoConnect = 1;
+    int32_t m_sessionId = 0;
+    std::string m_adminKey;
+    bool m_initialLoadPending = false;
+    uint16_t m_callCount = 0;
+    uint16_t m_multicastCount = 0;
+    uint16_t m_isdnCallCount = 0;
+    int32_t m_callBandwidth = 0;
+    int32_t m_multicastBandwidth = 0;
+    // Entries are shared so that a node's status moves with a renumbering without a copy.
+    std::unordered_map<std::string, std::shared_ptr<CNodeStatus>> m_nodeStatus;
+    uint32_t m_statusHashSize = 17;
+    bool m_statusHashAllocated = false;
+};

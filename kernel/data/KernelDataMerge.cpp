@@ -1,0 +1,345 @@
+// Merge of the database messages a server pushes into its cache, and the node-status
+// map that follows renumbered and deleted nodes. Rows are found through the cache's
+// key index, so a merge costs the rows it carries, not the size of the cache.
+#include "kernel/data/KernelData.h"
+
+#include "infra/EncryptedString.h"
+#include "infra/MsgHeader.h"
+#include "infra/Trace.h"
+#include "kernel/tables/RecordFields.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The layout of a received table must be the cached one before rows move between them.
+bool SameLayout(const CBaseData& cached, const CBaseData& received, const char* what)
+{
+    if (cached.HasSameLayout(received))
+        return true;
+    dbg_Message(DBG_DBIN, 1, "%s: table %d arrived with rows of %u bytes, the cache holds rows of %u bytes\n", what,
+                int(received.GetTypeId()), received.GetRowLength(), cached.GetRowLength());
+    return false;
+}
+
+std::string SavedKeyText(const CBaseData& table, const uint8_t* keyRow, const char* keyName)
+{
+    int k = table.GetKeyIndex(keyName);
+    if (k < 0 || !keyRow)
+        return {};
+    const char* s = reinterpret_cast<const char*>(keyRow + table.GetKeyOffset(k));
+    return std::string(s, strnlen(s, table.GetFieldSizeByIndex(table.GetKeyFieldIndex(k))));
+}
+
+// The status table's size: the first prime from 2 to 1223 not below the wanted size,
+// or the wanted size itself beyond 1223.
+uint32_t StatusTableSize(uint16_t want)
+{
+    for (uint32_t p = std::max<uint32_t>(want, 2); p <= 1223; ++p) {
+        bool prime = true;
+        for (uint32_t d = 2; d * d <= p && prime; ++d)
+            prime = p % d != 0;
+        if (prime)
+            return p;
+    }
+    return want;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- row operations
+
+bool CKernelData::UpdateCachedRow(CBaseData& table, const uint8_t* row, const uint8_t* keyRow)
+{
+    int64_t at = m_index.FindByKey(table, keyRow);
+    if (at < 0)
+        return false;
+    uint32_t r = uint32_t(at);
+    std::vector<uint8_t> oldKey(table.GetKeyRow(r), table.GetKeyRow(r) + table.GetKeyRowLength());
+    int32_t oldId = 0;
+    ReadUniqueId(table, table.GetRow(r), oldId);
+    table.Move(r);
+    table.SetRow(row);
+    table.SaveKeys(true);
+    m_index.RowReplaced(table, r, oldKey.data(), oldId);
+    return true;
+}
+
+void CKernelData::AppendCachedRow(CBaseData& table, const uint8_t* row)
+{
+    table.AddRow(row, nullptr);
+    m_index.RowAppended(table, table.GetRowCount() - 1);
+}
+
+bool CKernelData::DeleteCachedRow(CBaseData& table, const uint8_t* keyRow)
+{
+    int64_t at = m_index.FindByKey(table, keyRow);
+    if (at < 0)
+        return false;
+    m_index.RowDeleting(table, uint32_t(at));
+    return table.DeleteRow(uint32_t(at));
+}
+
+// ---------------------------------------------------------------- messages
+
+bool CKernelData::ParseDatabaseMessage(const uint8_t* message, size_t size)
+{
+    MSG_HEADER header;
+    if (!m_cache || !DecodeMsgHeader(message, size, header) || header.MoreInfo != 65)
+        return false;
+    m_received.RemoveAll();
+    if (!m_received.ParseMessage(message, size))
+        return false;
+    dbg_Message(DBG_DBIN, 8, "========Start CAdminDoc::OnKernelDatabaseMsg DB content========\n");
+    m_received.Dump(DBG_DBIN, 8);
+    dbg_Message(DBG_DBIN, 8, "========End CAdminDoc::OnKernelDatabaseMsg DB content========\n");
+    if (m_cache->GetRelations().empty())
+        m_cache->CopyRelations(m_received);
+    return true;
+}
+
+bool CKernelData::MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUniqueId)
+{
+    if (!m_cache)
+        return false;
+    switch (m_received.GetAction()) {
+    case DB_ADDNEW:
+        if (m_initialLoadPending) {
+            // Before the session's own load, other add-new pushes would merge into a
+            // cache that the load is about to fill.
+            if (remoteUniqueId != m_sessionId) {
+                dbg_Message(DBG_DBIN, 3, "Add-new message of another session (%d) before the initial load dropped\n",
+                            int(remoteUniqueId));
+                return false;
+            }
+            m_initialLoadPending = false;
+        }
+        ApplyAddNew();
+        return true;
+    case DB_UPDATE: ApplyUpdate(owner); return true;
+    case DB_DELETE: ApplyDelete(); return true;
+    case DB_DESTROY: ApplyDestroy(); return true;
+    case DB_REFRESH: ApplyRefresh(); return true;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- merges
+
+// Every merge walks the received tables, each with the cached table of its type (null when
+// none is held).
+void CKernelData::ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn)
+{
+    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable()) {
+        CBaseData* t = m_received.GetCurrentTable();
+        fn(t, m_cache->GetTable(t->GetTypeId()));
+    }
+}
+
+void CKernelData::ApplyAddNew()
+{
+    if (!m_cache)
+        return;
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (!cached) {
+            m_cache->AddTableCopy(*t);
+        } else if (SameLayout(*cached, *t, "ApplyAddNew")) {
+            // A table without keys matches no row: its rows are kept and the new ones appended.
+            bool keyed = t->GetKeyRowLength() > 0;
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (!keyed || !UpdateCachedRow(*cached, t->GetRow(r), t->GetKeyRow(r)))
+                    AppendCachedRow(*cached, t->GetRow(r));
+        }
+        if (t->GetTypeId() == TABLE_NODE_BASE) {
+            RecordField description(t, "Description"), type(t, "NodeTypeMask"), number(t, "Number");
+            for (uint32_t r = t->GetRowCount(); r-- > 0;) {
+                const uint8_t* row = t->GetRow(r);
+                if (type.Mask(row) == NODE_TYPE_ADMINISTRATOR && TextEqualsNoCase(description.Text(row), m_userName)) {
+                    m_adminKey = number.Text(row);
+                    break;
+                }
+            }
+            InitNodeStatusMap(*t);
+        }
+        if (t->GetTypeId() == TABLE_SYSTEM && t->GetRowCount() > 0)
+            m_serverName = RecordField(t, "SysName").Text(t->GetRow(0));
+    });
+}
+
+void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
+{
+    if (!m_cache)
+        return;
+    auto updateRows = [this](CBaseData& cached, CBaseData& t, int failModule) {
+        const bool relations = !m_cache->GetRelations().empty();
+        for (uint32_t r = 0; r < t.GetRowCount(); ++r) {
+            const uint8_t* row = t.GetRow(r);
+            const uint8_t* key = t.GetKeyRow(r);
+            if (!UpdateCachedRow(cached, row, key)) {
+                dbg_Message(failModule, 2, "Update of table record failed: %d\n", int(t.GetTypeId()));
+                continue;
+            }
+            bool keyChanged = CCacheIndex::KeyOf(t, key) != CCacheIndex::KeyOf(cached, cached.GetCurrentKeyRow());
+            m_cache->CascadeKeyChange(t.GetTypeId(), row, t.GetRowLength(), key, t.GetKeyRowLength());
+            // A cascade rewrites fields (and saved keys) of related rows in place.
+            if (keyChanged && relations)
+                m_index.InvalidateAll();
+        }
+    };
+
+    ForEachReceivedTable([&](CBaseData* t, CBaseData* cached) {
+        if (t->GetTypeId() == TABLE_NODE_BASE)
+            return;
+        if (!cached) {
+            dbg_Message(DBG_DBIN, 2, "Update message received and table does not exist: %d\n", int(t->GetTypeId()));
+            return;
+        }
+        if (!SameLayout(*cached, *t, "ApplyUpdate"))
+            return;
+        updateRows(*cached, *t, DBG_DBOUT);
+        if (t->GetTypeId() == TABLE_ADMIN && !m_adminKey.empty()) {
+            RecordField password(t, "AdminPassword");
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+                if (SavedKeyText(*t, t->GetKeyRow(r), "AdminName") != m_adminKey)
+                    continue;
+                // The own password changed: the next login asks for it.
+                if (!CompareEncryptedStrings(m_password.c_str(), password.Text(t->GetRow(r)).c_str()))
+                    m_password.clear();
+            }
+        }
+    });
+
+    CBaseData* nodes = m_received.GetTable(TABLE_NODE_BASE);
+    CBaseData* cachedNodes = m_cache->GetTable(TABLE_NODE_BASE);
+    if (nodes && cachedNodes && SameLayout(*cachedNodes, *nodes, "ApplyUpdate")) {
+        updateRows(*cachedNodes, *nodes, DBG_DBIN);
+        RecordField id(nodes, "UniqueID"), description(nodes, "Description"), number(nodes, "Number");
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+            const uint8_t* row = nodes->GetRow(r);
+            if (id.ok() && id.Int(row) == m_sessionId && description.Text(row) != m_userName) {
+                m_userName = description.Text(row);
+                if (owner) {
+                    owner->SetModifiedFlag();
+                    owner->UpdateAllViewsAndFrames(kHintDataChanged, this);
+                }
+            }
+            std::string now = number.Text(row);
+            std::string before = SavedKeyText(*nodes, nodes->GetKeyRow(r), "Number");
+            if (now != before)
+                NodeRenumbered(before, now);
+        }
+    }
+
+    if (CBaseData* system = m_received.GetTable(TABLE_SYSTEM); system && system->GetRowCount() > 0) {
+        std::string name = RecordField(system, "SysName").Text(system->GetRow(0));
+        if (name != m_serverName) {
+            m_serverName = name;
+            if (owner)
+                owner->UpdateAllViewsAndFrames(kHintDataChanged, this);
+        }
+    }
+}
+
+void CKernelData::ApplyDelete()
+{
+    if (!m_cache)
+        return;
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (!cached) {
+            dbg_Message(DBG_DBIN, 2, "Delete message received and table does not exist: %d\n", int(t->GetTypeId()));
+            return;
+        }
+        if (!SameLayout(*cached, *t, "ApplyDelete"))
+            return;
+        RecordField number(t, "Number");
+        for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+            const uint8_t* key = t->GetKeyRow(r);
+            if (DeleteCachedRow(*cached, key))
+                m_cache->CascadeKeyDelete(t->GetTypeId(), key, t->GetKeyRowLength());
+            else
+                dbg_Message(DBG_DBIN, 2, "Delete of table record failed: %d\n", int(t->GetTypeId()));
+            if (t->GetTypeId() == TABLE_NODE_BASE)
+                NodeDeleted(number.Text(t->GetRow(r)));
+        }
+    });
+}
+
+void CKernelData::ApplyDestroy()
+{
+    if (!m_cache)
+        return;
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (cached) {
+            m_index.Forget(cached);
+            m_cache->DeleteTable(t->GetTypeId());
+        }
+    });
+}
+
+void CKernelData::ApplyRefresh()
+{
+    if (!m_cache)
+        return;
+    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
+        if (cached) {
+            // Every row of the received table, keyed or not.
+            cached->CopyFrom(*t, -1);
+            m_index.Invalidate(cached);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- node status
+
+void CKernelData::InitNodeStatusMap(const CBaseData& nodes)
+{
+    if (!m_nodeStatus.empty())
+        return;
+    RecordField type(&nodes, "NodeTypeMask"), description(&nodes, "Description");
+    uint32_t count = 0;
+    for (uint32_t r = 0; r < nodes.GetRowCount(); ++r) {
+        const uint8_t* row = nodes.GetRow(r);
+        if ((type.Mask(row) & NODE_TYPES_WITH_STATUS) && description.Text(row) != "Template")
+            ++count;
+    }
+    // A 16-bit size, as the table always had; beyond the last prime the size itself.
+    uint16_t want = uint16_t(uint32_t(count * 1.2));
+    uint32_t size = StatusTableSize(want);
+    m_statusHashSize = size;
+    m_statusHashAllocated = true;
+    m_nodeStatus.rehash(size);
+}
+
+uint32_t CKernelData::GetNodeStatusHashSize() const
+{
+    return m_statusHashAllocated ? m_statusHashSize : 0;
+}
+
+CNodeStatus* CKernelData::GetNodeStatus(const std::string& number) const
+{
+    auto it = m_nodeStatus.find(number);
+    return it == m_nodeStatus.end() ? nullptr : it->second.get();
+}
+
+void CKernelData::SetNodeStatusEntry(const std::string& number, std::shared_ptr<CNodeStatus> status)
+{
+    m_statusHashAllocated = true;
+    m_nodeStatus[number] = std::move(status);
+}
+
+void CKernelData::NodeRenumbered(const std::string& oldNumber, const std::string& newNumber)
+{
+    auto it = m_nodeStatus.find(oldNumber);
+    if (it == m_nodeStatus.end())
+        return;
+    std::shared_ptr<CNodeStatus> status = std::move(it->second);
+    m_nodeStatus.erase(it);
+    m_nodeStatus[newNumber] = std::move(status);
+}
+
+void CKernelData::NodeDeleted(const std::string& number)
+{
+    if (m_nodeStatus.erase(number) && m_nodeStatus.empty())
+        m_statusHashAllocated = false;
+}

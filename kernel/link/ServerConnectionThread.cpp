@@ -1,0 +1,246 @@
+// The receive thread of a connection: connect and retry, wait with the keep-alive
+// interval as time-out, read whole messages, and notice a lost link.
+//
+// The socket is non-blocking, and the thread waits in poll on the socket and on a
+// wake-up descriptor that Stop signals, so neither a pending connect, nor the pause
+// between retries, nor a message that stops halfway keeps Stop waiting.
+#include "kernel/link/ServerConnection.h"
+
+#include "infra/MsgHeader.h"
+#include "infra/Trace.h"
+#include "kernel/link/ServerConnectionPrivate.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Forwards to the real manager what decides how a socket binds and whether it may send,
+// but keeps the connection's socket to itself: the connection owns and closes it.
+class OwnSocketHost : public KQSocketHost {
+public:
+    explicit OwnSocketHost(KQSocketHost* real) : m_real(real) {}
+    bool GetSendEnabled() const override { return m_real->GetSendEnabled(); }
+    std::string GetAddressToBind() override { return m_real->GetAddressToBind(); }
+    std::string GetLocalIPAddress(bool hexadecimal) override { return m_real->GetLocalIPAddress(hexadecimal); }
+    std::string GetLocalIPAddress(int index) override { return m_real->GetLocalIPAddress(index); }
+    void AddNewSocket(CKQSocket*) override {}
+    void RemoveSocket(KQSOCKET handle) override { ::close(handle); }
+    void AddFWRule(int, int) override {}
+    void RemoveFWRule(int, int) override {}
+    CKQSocket* GetChangesSocket() override { return m_real->GetChangesSocket(); }
+    void SetChangesSocket(const KQNotifyWindow& window, uint32_t message) override
+    {
+        m_real->SetChangesSocket(window, message);
+    }
+
+private:
+    KQSocketHost* m_real;
+};
+
+class ConnectionSocket : public CKQSocket {
+public:
+    explicit ConnectionSocket(KQSocketHost* manager) : CKQSocket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false), m_host(manager)
+    {
+        SetDbgId(DBG_NETWORK);
+        if (manager)
+            SetSocketsMgr(&m_host);
+    }
+    ~ConnectionSocket() override
+    {
+        Close(); // while the host it asks is still alive
+        SetSocketsMgr(nullptr);
+    }
+
+private:
+    OwnSocketHost m_host;
+};
+
+} // namespace
+
+void CServerConnection::CloseSocketLocked()
+{
+    m_socket.reset();
+}
+
+bool CServerConnection::RecreateSocketLocked()
+{
+    CloseSocketLocked();
+    auto socket = std::make_unique<ConnectionSocket>(m_mgr);
+    if (socket->Create(0, 0, SOCK_STREAM, true) == INVALID_SOCKET)
+        return false;
+    unsigned long on = 1;
+    if (!socket->IOCtl(FIONBIO, &on))
+        return false;
+    socket->SetNonBlocking();
+    m_socket = std::move(socket);
+    return true;
+}
+
+void CServerConnection::DrainWake()
+{
+    uint64_t count;
+    while (::read(m_wakeFd, &count, sizeof count) > 0) {
+    }
+}
+
+bool CServerConnection::SleepOrStop(int ms)
+{
+    if (m_stop)
+        return true;
+    pollfd p{m_wakeFd, POLLIN, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, ms);
+    while (rc < 0 && errno == EINTR && !m_stop);
+    if (rc > 0)
+        DrainWake();
+    return m_stop;
+}
+
+// Waits for a non-blocking connect to finish: 0 or the Winsock code of its failure;
+// -1 when the thread is told to stop.
+int CServerConnection::AwaitConnect(int fd)
+{
+    for (;;) {
+        pollfd p[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
+        const int rc = ::poll(p, 2, -1);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            return WsaGetLastError();
+        if (p[1].revents) {
+            DrainWake();
+            if (m_stop)
+                return -1;
+        }
+        if (p[0].revents) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                return WsaGetLastError();
+            return error == 0 ? 0 : WsaErrorFromErrno(error);
+        }
+    }
+}
+
+bool CServerConnection::ConnectPhase()
+{
+    while (!m_stop) {
+        int fd;
+        {
+            std::lock_guard<std::mutex> lock(m_sendLock);
+            fd = m_socket && m_socket->IsValid() ? m_socket->GetSocket() : -1;
+            if (fd < 0 && RecreateSocketLocked())
+                fd = m_socket->GetSocket();
+        }
+        int error = WSAENOTSOCK;
+        if (fd >= 0) {
+            m_socket->Connect(m_address.c_str(), m_port);
+            error = m_socket->GetLastError(); // 0, would-block (in progress) or the failure
+            if (error == WSAEWOULDBLOCK)
+                error = AwaitConnect(fd);
+            if (error == 0)
+                return true;
+            if (error == -1)
+                return false;
+            dbg_Message(DBG_NETWORK, 5, "CServerConnection: connect to %s port %u failed %d\n", m_address.c_str(),
+                        unsigned(m_port), error);
+            // The state of a socket after a failed connect is unspecified here (unlike
+            // Winsock): every retry gets a fresh one.
+            std::lock_guard<std::mutex> lock(m_sendLock);
+            CloseSocketLocked();
+        }
+        if (SleepOrStop(m_connectRetryMs.load()))
+            return false;
+    }
+    return false;
+}
+
+// Connected: waits, receives and keeps the link alive. Returns when the link is lost or
+// the thread is told to stop.
+bool CServerConnection::WaitPhase()
+{
+    const int fd = m_socket->GetSocket();
+    while (!m_stop) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int rc = ::poll(p, 2, m_keepAliveMs.load());
+        if (rc < 0) {
+            if (errno == EINTR)
+                continue;
+            dbg_Message(DBG_NETWORK, 1, "CServerConnection: poll failed %d\n", WsaGetLastError());
+            return false;
+        }
+        if (rc == 0) {
+            if (m_sendKeepAlive)
+                SendKeepAlive();
+            continue;
+        }
+        if (p[1].revents) {
+            DrainWake();
+            continue;
+        }
+        if (!p[0].revents)
+            continue;
+        // Reads all that has come; Receive hands over only whole messages.
+        while (!m_stop) {
+            int32_t length = 0;
+            char* bytes = m_socket->Receive(&length);
+            if (bytes) {
+                if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length))
+                    OnMessage(message);
+                continue;
+            }
+            if (length == -1)
+                return false;
+            break;
+        }
+    }
+    return false;
+}
+
+void CServerConnection::LinkLost()
+{
+    if (!m_stop) {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        if (!RecreateSocketLocked())
+            CloseSocketLocked(); // the connect phase tries again
+    }
+    m_connected = false;
+    m_disconnected = true;
+    {
+        // A waiting request fails at once; a reply that still comes is not its reply.
+        std::lock_guard<std::mutex> lock(m_replyLock);
+        m_awaited = 0;
+        m_replyReady = true;
+        m_replyEvent.notify_all();
+    }
+    OnDisconnected();
+}
+
+void CServerConnection::ReceiveThread()
+{
+    while (!m_stop) {
+        if (!ConnectPhase())
+            break;
+        dbg_Message(DBG_NETWORK, 4, "CServerConnection: connected to %s port %u\n", m_address.c_str(),
+                    unsigned(m_port));
+        m_connected = true;
+        m_disconnected = false;
+        OnConnected();
+        {
+            std::lock_guard<std::mutex> lock(m_connectedLock);
+            m_connectedEvent.notify_all();
+        }
+        WaitPhase();
+        if (!m_stop)
+            dbg_Message(DBG_NETWORK, 3, "CServerConnection: link to %s lost\n", m_address.c_str());
+        LinkLost();
+    }
+    // Only this thread closes the socket; Stop joins it afterwards.
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    CloseSocketLocked();
+}

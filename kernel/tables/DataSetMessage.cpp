@@ -1,0 +1,298 @@
+// The database message of a data set: the 42-byte header, the table blocks, the
+// relation records and the LZO compression of everything after the header.
+// A received message is checked whole before the set takes anything from it.
+#include "infra/Trace.h"
+#include "kernel/tables/BodyCodec.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/PageFaulter.h"
+#include "kernel/tables/TableBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <map>
+
+// ---------------------------------------------------------------- wire records
+
+void DB_MSG_HEADER::Encode(ByteWriter& out) const
+{
+    EncodeMsgHeader(msg, out);
+    out.U32(marker);
+    out.I32(relationCount);
+    out.I16(tableCount);
+    out.I16(action);
+}
+
+bool DB_MSG_HEADER::Decode(ByteReader& in)
+{
+    if (!DecodeMsgHeader(in, msg))
+        return false;
+    in.U32(marker);
+    in.I32(relationCount);
+    in.I16(tableCount);
+    in.I16(action);
+    return in.ok();
+}
+
+void TABLE_RELATION::Encode(ByteWriter& out) const
+{
+    out.I32(SourceTableId);
+    out.FixedText(SourceField, kNameField);
+    out.Fill(0, 3);
+    out.I32(TargetTableId);
+    out.FixedText(TargetField, kNameField);
+    out.U8(ByKey);
+    out.Fill(0, 2);
+}
+
+bool TABLE_RELATION::Decode(ByteReader& in)
+{
+    in.I32(SourceTableId);
+    in.FixedText(SourceField, kNameField);
+    in.Skip(3);
+    in.I32(TargetTableId);
+    in.FixedText(TargetField, kNameField);
+    in.U8(ByKey);
+    in.Skip(2);
+    return in.ok();
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+
+// A table goes as one block, or as several when it has more rows than one block carries.
+uint32_t BlocksOf(const CBaseData& t)
+{
+    return std::max<uint32_t>(1, (t.GetRowCount() + CBaseData::kMaxBlockRows - 1) / CBaseData::kMaxBlockRows);
+}
+
+} // namespace
+
+uint64_t CDataSet::GetBodySize(bool schema)
+{
+    uint64_t size = 0;
+    for (const auto& t : m_tables) {
+        uint32_t rows = t->GetRowCount();
+        uint32_t blocks = BlocksOf(*t);
+        size += t->BlockSizeOfRows(rows, schema) + uint64_t(blocks - 1) * t->BlockSizeOfRows(0, schema);
+    }
+    m_bodySize = size;
+    return size;
+}
+
+int CDataSet::WriteBlocks(ByteWriter& out, bool schema) const
+{
+    int written = 0;
+    for (const auto& t : m_tables) {
+        uint32_t rows = t->GetRowCount();
+        uint32_t first = 0;
+        do {
+            uint32_t count = std::min(rows - first, CBaseData::kMaxBlockRows);
+            // Blocks inside a message always say DB_UPDATE; the message carries the action.
+            t->WriteBlock(out, DB_UPDATE, false, schema, first, count);
+            first += count;
+            ++written;
+        } while (first < rows);
+    }
+    return written;
+}
+
+std::vector<uint8_t>* CDataSet::BuildMessage(int16_t action, bool compress, bool schema, bool relations)
+{
+    std::vector<uint8_t>().swap(m_message);
+    uint64_t blocks = 0;
+    for (const auto& t : m_tables)
+        blocks += BlocksOf(*t);
+    uint64_t relationBytes = relations ? m_relations.size() * TABLE_RELATION::kSize : 0;
+    uint64_t total = GetMessageSize(schema) + relationBytes;
+    if (blocks > uint64_t(INT16_MAX) || total > uint64_t(INT32_MAX)) {
+        dbg_Message(DBG_DBOUT, 1, "CDataSet::BuildMessage: %u blocks, %llu bytes: too large for one message\n",
+                    unsigned(blocks), static_cast<unsigned long long>(total));
+        return nullptr;
+    }
+    std::vector<uint8_t> plain;
+    plain.reserve(size_t(total));
+    ByteWriter out(plain);
+    DB_MSG_HEADER h;
+    h.msg.Length = h.msg.lOriginUnCompressedSize = int32_t(total);
+    h.relationCount = relations ? int32_t(m_relations.size()) : 0;
+    h.tableCount = int16_t(blocks);
+    h.action = action;
+    h.Encode(out);
+    WriteBlocks(out, schema);
+    if (relations)
+        for (const TABLE_RELATION& r : m_relations)
+            r.Encode(out);
+
+    if (compress) {
+        std::vector<uint8_t> packed(plain.begin(), plain.begin() + DB_MSG_HEADER::kSize);
+        const size_t bodySize = plain.size() - DB_MSG_HEADER::kSize;
+        if (!CompressBody(BodyCodec::DbMessage, plain.data() + DB_MSG_HEADER::kSize, bodySize, packed)) {
+            dbg_Message(DBG_DBOUT, 1, "CDataSet::BuildMessage: compression failed\n");
+            return nullptr;
+        }
+        // A message counts as compressed only when its two sizes differ: a compressed
+        // body that happens to be exactly as long as the plain one must go plain.
+        if (packed.size() - DB_MSG_HEADER::kSize != bodySize) {
+            ByteWriter patch(packed);
+            patch.PatchU32(MSG_LENGTH_OFFSET, uint32_t(packed.size()));
+            plain.swap(packed);
+        }
+    }
+    m_message.swap(plain);
+    return &m_message;
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+bool Refuse(const char* what)
+{
+    dbg_Message(DBG_DBIN, 1, "CDataSet::ParseMessage: database message refused: %s\n", what);
+    return false;
+}
+
+struct BlockSpan {
+    size_t offset;
+    size_t length;
+    std::string name;
+    int16_t id;
+    uint64_t rowBytes;
+    uint64_t keyBytes;
+    bool packed; // the block's own body is compressed
+};
+
+} // namespace
+
+bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
+{
+    if (!message)
+        return Refuse("no data");
+    ByteReader in(message, size);
+    DB_MSG_HEADER h;
+    if (!h.Decode(in))
+        return Refuse("shorter than its header");
+    if (h.msg.Length < int32_t(DB_MSG_HEADER::kSize) || size_t(h.msg.Length) > size)
+        return Refuse("stated length does not match the bytes received");
+    if (h.tableCount < 0 || h.relationCount < 0)
+        return Refuse("negative count");
+
+    const uint8_t* body = message + DB_MSG_HEADER::kSize;
+    size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
+    // The expanded body is a row buffer, so that the largest table can keep its rows in it.
+    RowBuffer expanded;
+    if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
+        if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
+            return Refuse("uncompressed size below the header size");
+        size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
+        if (!PlausibleExpansion(bodySize, plain))
+            return Refuse("uncompressed size out of reach of the compressed body");
+        expanded = RowBuffer::Uninitialised(plain);
+        bool ok;
+        {
+            PageFaulter faulter(expanded.data(), plain);
+            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain);
+        }
+        if (!ok)
+            return Refuse("body does not decompress to its stated size");
+        body = expanded.data();
+        bodySize = plain;
+    }
+
+    // First pass: where each block lies, so that a table sent in parts gets its room once.
+    std::vector<BlockSpan> spans;
+    spans.reserve(size_t(h.tableCount));
+    ByteReader blocks(body, bodySize);
+    for (int i = 0; i < h.tableCount; ++i) {
+        size_t at = blocks.pos();
+        TABLE_BLOCK_HEADER bh;
+        if (!bh.Decode(blocks))
+            return Refuse("table count larger than the blocks present");
+        if (bh.Length < int32_t(tableblock::kHeaderSize) || size_t(bh.Length) > bodySize - at)
+            return Refuse("block length runs past the message");
+        // Room is taken only for rows the block can actually hold (its parse checks the rest).
+        uint64_t rowBytes = uint64_t(bh.rowCount) * bh.rowLength;
+        uint64_t keyBytes = uint64_t(bh.rowCount) * bh.keyRowLength;
+        uint64_t room = size_t(bh.Length) - tableblock::kHeaderSize;
+        const bool packed = bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length;
+        if (packed) {
+            uint64_t plain = bh.lOriginUnCompressedSize > int32_t(tableblock::kHeaderSize)
+                                 ? uint64_t(bh.lOriginUnCompressedSize) - tableblock::kHeaderSize
+                                 : 0;
+            room = PlausibleExpansion(size_t(room), size_t(plain)) ? plain : 0;
+        }
+        if (rowBytes + keyBytes > room)
+            rowBytes = keyBytes = 0;
+        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes, packed});
+        blocks.Seek(at + size_t(bh.Length));
+    }
+    size_t end = blocks.pos();
+    std::vector<TABLE_RELATION> relations;
+    if (h.relationCount > 0) {
+        if (uint64_t(h.relationCount) * TABLE_RELATION::kSize > bodySize - end)
+            return Refuse("relation count larger than the records present");
+        relations.resize(size_t(h.relationCount));
+        for (TABLE_RELATION& r : relations)
+            r.Decode(blocks);
+    }
+
+    // Second pass: every block into a table of its own, blocks of one name into one table.
+    std::map<std::string, std::pair<uint64_t, uint64_t>> room;
+    std::map<std::string, bool> anyPacked;
+    for (const BlockSpan& s : spans) {
+        room[s.name].first += s.rowBytes;
+        room[s.name].second += s.keyBytes;
+        anyPacked[s.name] = anyPacked[s.name] || s.packed;
+    }
+    // The table of most row bytes keeps its rows in the expanded body instead of copying
+    // them into new memory; its later blocks are moved down to follow its first one. Only
+    // when every block of it lies plain in the body: then each move stays within the body
+    // and lands on bytes already parsed, so nothing still to be read is overwritten.
+    std::string adopter;
+    uint64_t adopterBytes = 0;
+    if (!expanded.empty())
+        for (const auto& [name, r] : room)
+            if (r.first > adopterBytes && !anyPacked[name]) {
+                adopter = name;
+                adopterBytes = r.first;
+            }
+    // The body stays allocated as long as the table lives: worth it only for most of it.
+    if (adopterBytes < expanded.size() / 2)
+        adopterBytes = 0;
+    std::vector<std::unique_ptr<CBaseData>> parsed;
+    std::map<std::string, CBaseData*> byName;
+    for (const BlockSpan& s : spans) {
+        auto found = byName.find(s.name);
+        if (found != byName.end()) {
+            if (!found->second->AppendBlock(body + s.offset, s.length))
+                return Refuse("blocks of one table disagree on its layout");
+            continue;
+        }
+        auto table = NewTable(s.id);
+        const auto& r = room[s.name];
+        const bool adopt = adopterBytes > 0 && s.name == adopter;
+        table->ReserveRowBytes(adopt ? 0 : size_t(r.first), size_t(r.second));
+        if (!(adopt ? table->ParseBlockTakingRows(expanded, s.offset, s.length)
+                    : table->ParseBlock(body + s.offset, s.length)))
+            return Refuse("malformed table block");
+        // The set merges by the name the table reports (a table class reports its own).
+        CBaseData* kept = GetTableByName(table->GetName());
+        for (const auto& earlier : parsed)
+            if (!kept && std::strcmp(earlier->GetName(), table->GetName()) == 0)
+                kept = earlier.get();
+        if (kept && !kept->HasSameLayout(*table))
+            return Refuse("table has another layout than the one held");
+        byName[s.name] = table.get();
+        parsed.push_back(std::move(table));
+    }
+
+    // Everything is checked: the set takes the tables.
+    m_action = h.action;
+    for (auto& t : parsed)
+        AddTable(std::move(t));
+    if (h.relationCount > 0)
+        m_relations = std::move(relations);
+    return true;
+}
