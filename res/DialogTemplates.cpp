@@ -1,6 +1,6 @@
 // The dialog templates of the program, found by id. One file of templates per part of
 // the program under res/dialogs/; a new part adds its file and one line below.
-#include "ui/DialogTemplate.h"
+#include "res/DialogTemplate.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // input reaches the member's handlers first, as it did with window subclassing.
 #pragma once
 
-#include "ui/DialogTemplate.h"
+#include "res/DialogTemplate.h"
 #include "ui/WinDefs.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // resources): its three dialog templates, its texts, and its message box.
 #pragma once
 
-#include "ui/DialogTemplate.h"
+#include "res/DialogTemplate.h"
 
 #include <cstdint>
 #include <string>
