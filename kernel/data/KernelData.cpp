@@ -37,8 +37,11 @@ void CKernelData::ForgetPasswordUnlessSaved()
 bool CKernelData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        CConnectionArchive connection(GetConnectionSettings());
-        if (!ar.WriteObject(&connection))
+        // The archive knows objects by their address: a connection object that went with
+        // the call could share its address with the next entry's, which would then be
+        // written as a reference to this one. Each entry keeps its own.
+        m_archivedConnection = std::make_unique<CConnectionArchive>(GetConnectionSettings());
+        if (!ar.WriteObject(m_archivedConnection.get()))
             return false;
         ar.WriteString(m_userName);
         ar.WriteCount(uint32_t(m_gridLayouts.size()));

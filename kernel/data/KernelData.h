@@ -243,6 +243,8 @@ private:
 
     std::unique_ptr<CAdminKernelConnection> m_connection;
     ConnectionSettings m_settings;
+    // The connection object written with the entry, kept while the document is stored.
+    std::unique_ptr<CConnectionArchive> m_archivedConnection;
     int32_t m_lastLoginResult = kNoLoginResult;
     bool m_loggingIn = false;
     std::string m_serverName;
