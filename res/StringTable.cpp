@@ -21,6 +21,9 @@ const StringEntry kSharedControls[] = {
 const StringEntry kNodeStatus[] = {
 #include "res/strings/NodeStatus.inc"
 };
+const StringEntry kDocument[] = {
+#include "res/strings/Document.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -28,6 +31,7 @@ const std::span<const StringEntry> kTables[] = {
     kKernelData,
     kSharedControls,
     kNodeStatus,
+    kDocument,
 };
 
 // Sorted by id once, on first use.
