@@ -1,0 +1,88 @@
+#include "shell/wx/AdminDocument.h"
+
+#include "ui/wx/WxText.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWxAdminDocument, wxDocument);
+
+CWxAdminDocument::CWxAdminDocument()
+{
+    m_core.AddView(this);
+}
+
+CWxAdminDocument::~CWxAdminDocument()
+{
+    m_core.RemoveView(this);
+}
+
+bool CWxAdminDocument::OnNewDocument()
+{
+    bool ok = wxDocument::OnNewDocument();
+    m_opened = m_opened || ok;
+    return ok;
+}
+
+bool CWxAdminDocument::OnOpenDocument(const wxString& file)
+{
+    bool ok = wxDocument::OnOpenDocument(file);
+    m_opened = m_opened || ok;
+    return ok;
+}
+
+void CWxAdminDocument::OnChangedViewList()
+{
+    if (!m_opened)
+        wxDocument::OnChangedViewList();
+}
+
+bool CWxAdminDocument::DeleteContents()
+{
+    m_core.DeleteContents();
+    return true;
+}
+
+bool CWxAdminDocument::OnCloseDocument()
+{
+    m_core.OnCloseDocument();
+    return wxDocument::OnCloseDocument();
+}
+
+bool CWxAdminDocument::OnSaveModified()
+{
+    std::string title;
+    if (!ToAnsi(GetUserReadableName(), title))
+        title = std::string(GetUserReadableName().fn_str());
+    return m_core.SaveModified(title, [this] { return Save(); });
+}
+
+void CWxAdminDocument::Modify(bool modified)
+{
+    m_core.SetModifiedFlag(modified);
+    wxDocument::Modify(modified);
+}
+
+bool CWxAdminDocument::DoOpenDocument(const wxString& file)
+{
+    return m_core.OnOpenDocument(std::string(file.fn_str()));
+}
+
+bool CWxAdminDocument::DoSaveDocument(const wxString& file)
+{
+    return m_core.OnSaveDocument(std::string(file.fn_str()));
+}
+
+void CWxAdminDocument::OnUpdate(CDocView*, const DocHint& hint)
+{
+    CDocHintObject object(hint);
+    UpdateAllViews(nullptr, &object);
+}
+
+bool CWxAdminView::OnClose(bool)
+{
+    return true;
+}
+
+const DocHint* CWxAdminView::HintOf(wxObject* hint)
+{
+    auto* object = dynamic_cast<CDocHintObject*>(hint);
+    return object ? &object->hint : nullptr;
+}
