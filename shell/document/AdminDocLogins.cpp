@@ -4,6 +4,8 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 
+#include <algorithm>
+
 namespace {
 
 // Administrator levels: 2 may view the system's properties, 3 may change them.
@@ -56,8 +58,6 @@ void CAdminDoc::BackupDatabase(const SelectionInfo& servers, int32_t value)
 
 bool CAdminDoc::CanShowMitelPbxView(const SelectionInfo* selection) const
 {
-    bool loaded = false;
-    for (const auto& server : m_servers)
-        loaded = loaded || server->GetCache() != nullptr;
+    bool loaded = std::any_of(m_servers.begin(), m_servers.end(), [](const auto& s) { return s->GetCache(); });
     return loaded && CheckSelection(selection, 0, 0, false, true, kViewLevel, false);
 }
