@@ -3,10 +3,9 @@
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
+#include "kernel/KernelPrompt.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/status/NodeStatus.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +54,7 @@ bool CKernelData::Serialize(CArchive& ar)
 
     int32_t schema = ar.GetObjectSchema();
     if (schema > kSchema) {
-        AfxMessageBox(LoadResString(1078), MB_OK);
+        KernelReport(1078);
         return ar.Fail(ArchiveError::UserAbort);
     }
     std::unique_ptr<CObject> connection;

@@ -5,8 +5,7 @@
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/KernelPrompt.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 
@@ -64,7 +63,7 @@ constexpr int kMaxNumberSearch = 100000;
 void Show(bool show, uint32_t id, const std::vector<std::string>& args = {})
 {
     if (show)
-        AfxMessageBox(FormatResString(id, args), MB_OK);
+        KernelReport(id, args);
 }
 
 } // namespace
@@ -169,7 +168,7 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
         if (errorId)
             *errorId = 1019;
         else
-            AfxMessageBox(LoadResString(1015), MB_OK);
+            KernelReport(1015);
         return false;
     };
     if (number.empty())
@@ -340,7 +339,7 @@ bool CKernelData::CheckAlias(const std::string& alias, const std::string& curren
     if (aliasType == 4) {
         size_t at = alias.find('@');
         if (at == std::string::npos || at == 0 || at == alias.size() - 1) {
-            AfxMessageBox(LoadResString(1567), MB_OK);
+            KernelReport(1567);
             return false;
         }
     }

@@ -8,8 +8,7 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/status/StatusNetMsg.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/KernelPrompt.h"
 
 #include <unordered_set>
 
@@ -100,8 +99,7 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
     auto question = [&](uint32_t id, const uint8_t* node, const std::string& number) {
         if (!ask)
             return false;
-        std::string text = FormatResString(id, {description.Text(node), number});
-        return AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+        return KernelAskYesNo(id, {description.Text(node), number});
     };
 
     std::string current = party;

@@ -6,7 +6,7 @@
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ class SendDB : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageBoxHost(&boxes);
         kd.SetConnection(std::make_unique<CAdminKernelConnection>());
         recorder.onMessage = [this](CServerConnection*, const ServerMsgPtr& m) {
             if (m->GetMsgId() == 18 && kd.ParseDatabaseMessage(m->Data(), m->Size()))
@@ -43,7 +42,6 @@ protected:
         if (peer.joinable())
             peer.join();
         kd.SetConnection(nullptr);
-        SetMessageBoxHost(nullptr);
     }
     CDataSet Change(const char* description)
     {
@@ -68,7 +66,7 @@ protected:
     ManualExecutor ui;
     Recorder recorder;
     ScriptServer server;
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
     CKernelData kd;
     std::thread peer;
 };
@@ -96,7 +94,7 @@ TEST_F(SendDB, AcceptedChangeIsInTheCacheWhenTheCallReturns)
     EXPECT_NE(sent.AckNumber, 0);
     EXPECT_EQ(parsed.GetAction(), DB_UPDATE);
     ASSERT_NE(parsed.GetTable(TABLE_NODE_BASE), nullptr);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SendDB, RefusalSilenceAndStrangeAnswers)
@@ -134,14 +132,14 @@ TEST_F(SendDB, RefusalSilenceAndStrangeAnswers)
         EXPECT_EQ(Description(), "before") << "the cache is not touched";
         if (c.withPointer) {
             EXPECT_EQ(text, c.text);
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(prompts.shown.empty());
         } else if (c.text.empty()) {
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(prompts.shown.empty());
         } else {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, c.text);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].Text(), c.text);
         }
-        boxes.shown.clear();
+        prompts.shown.clear();
         PumpFor(ui, 50); // a late reply goes its own way
     }
 }

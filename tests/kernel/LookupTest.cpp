@@ -5,7 +5,7 @@
 
 #include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,11 @@ constexpr uint64_t ADMIN_GROUP = 0x40000;
 
 class Lookup : public CacheFixture, public ::testing::Test {
 protected:
-    Lookup() { SetMessageBoxHost(&boxes); }
-    ~Lookup() override { SetMessageBoxHost(nullptr); }
-
     // Texts of the boxes shown since the last call.
-    std::vector<std::string> Shown()
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.shown)
-            texts.push_back(r.text);
-        boxes.shown.clear();
-        return texts;
-    }
+    std::vector<std::string> Shown() { return prompts.Texts(); }
     std::string Number(const uint8_t* row) { return NumberOf(row); }
 
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
 };
 
 TEST_F(Lookup, ByKeyByParentAndUpTheTree)
