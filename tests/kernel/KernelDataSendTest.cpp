@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(StartConnected(*kd.GetConnection(), server, ui, recorder, FastTimings(300)));
         kd.InitDatabase();
         kd.SetSessionId(42);
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1, -1, "before"));
         kd.GetReceivedSet() = MakeSet(DB_ADDNEW, {&nodes});
         kd.MergeReceivedSet(nullptr, 0);
@@ -45,7 +45,7 @@ protected:
     }
     CDataSet Change(const char* description)
     {
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1, -1, description));
         return MakeSet(DB_UPDATE, {&nodes});
     }
@@ -60,7 +60,7 @@ protected:
     }
     std::string Description()
     {
-        return TextOf(kd, TABLE_NODE_BASE, kd.FindRecord("100", TABLE_NODE_BASE), "Description");
+        return TextOf(kd, tables::NodeBase::kId, kd.FindRecord("100", tables::NodeBase::kId), "Description");
     }
 
     ManualExecutor ui;
@@ -93,7 +93,7 @@ TEST_F(SendDB, AcceptedChangeIsInTheCacheWhenTheCallReturns)
     EXPECT_EQ(sent.MoreInfo, 65);
     EXPECT_NE(sent.AckNumber, 0);
     EXPECT_EQ(parsed.GetAction(), DB_UPDATE);
-    ASSERT_NE(parsed.GetTable(TABLE_NODE_BASE), nullptr);
+    ASSERT_NE(parsed.GetTable(tables::NodeBase::kId), nullptr);
     EXPECT_TRUE(prompts.shown.empty());
 }
 

@@ -29,7 +29,7 @@ class CallDestination : public CacheFixture, public ::testing::Test {
 protected:
     CallDestination()
     {
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Desk("100", {{"FOBEnabled", 1}, {"ForwardOnBusyNumber", std::string("200")}}))
             .Add(Desk("200"))
             .Add(Desk("300"))
