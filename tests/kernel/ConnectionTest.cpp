@@ -32,7 +32,7 @@ TEST_F(ConnectionTest, RetriesUntilTheServerListensThenReportsTheLink)
     connection.SetPort(server.Port());
     connection.SetTimings(FastTimings());
     ASSERT_TRUE(connection.Start("127.0.0.2", nullptr, &ui));
-    EXPECT_TRUE(connection.IsConnecting());
+    EXPECT_TRUE(connection.IsDisconnected());
     PumpFor(ui, 150); // several refused attempts
     EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_FALSE(connection.IsConnected());
@@ -41,6 +41,7 @@ TEST_F(ConnectionTest, RetriesUntilTheServerListensThenReportsTheLink)
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(PumpUntil(ui, [&] { return SawStatus(1); }));
     EXPECT_TRUE(connection.IsConnected());
+    EXPECT_FALSE(connection.IsDisconnected());
     EXPECT_EQ(recorder.got[0].connection, &connection);
 }
 
