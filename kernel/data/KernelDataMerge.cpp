@@ -148,7 +148,8 @@ void CKernelData::ApplyAddNew()
             RecordField number(t, tables::NodeBase::Number);
             for (uint32_t r = t->GetRowCount(); r-- > 0;) {
                 const uint8_t* row = t->GetRow(r);
-                if (uint64_t(type.Get(row)) == NODE_TYPE_ADMINISTRATOR && TextEqualsNoCase(description.Get(row), m_userName)) {
+                if (uint64_t(type.Get(row)) == NODE_TYPE_ADMINISTRATOR &&
+                    TextEqualsNoCase(description.Get(row), m_userName)) {
                     m_adminKey = number.Get(row);
                     break;
                 }

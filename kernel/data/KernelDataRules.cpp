@@ -217,7 +217,8 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
     if (mask == NODE_TYPE_HUNTING_GROUP) {
         std::string key = field.Get(node);
         if (uint8_t* group = FindRecord(key.c_str(), tables::HuntingGroupsDir::kId))
-            if (RecordField(GetTable(tables::HuntingGroupsDir::kId), tables::HuntingGroupsDir::HuntingGroupType).Get(group) == 7)
+            if (RecordField(GetTable(tables::HuntingGroupsDir::kId), tables::HuntingGroupsDir::HuntingGroupType)
+                    .Get(group) == 7)
                 return fail();
     }
     return true;
@@ -414,7 +415,8 @@ bool CKernelData::GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string&
     const uint8_t* system = GetSystemRecord();
     if (!system)
         return false;
-    int64_t start = LeadingInt(RecordField(GetTable(tables::System::kId), tables::System::SysFirstNumberInNumberingPlan).Get(system));
+    RecordField first(GetTable(tables::System::kId), tables::System::SysFirstNumberInNumberingPlan);
+    int64_t start = LeadingInt(first.Get(system));
     std::vector<int64_t> values;
     for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
         values.push_back(LeadingInt(field.Get(nodes->GetRow(r))));
