@@ -20,9 +20,9 @@ constexpr uint32_t kChanged = 1000;
 
 std::unique_ptr<CBaseData> NodeTable()
 {
-    const CatalogueTable* entry = FindCatalogueTable(TABLE_NODE_BASE);
+    const CatalogueTable* entry = FindCatalogueTable(tables::NodeBase::kId);
     auto t = std::make_unique<CBaseData>();
-    t->SetTypeId(TABLE_NODE_BASE);
+    t->SetTypeId(tables::NodeBase::kId);
     t->SetName(entry->name);
     for (const CatalogueField& f : entry->fields)
         t->AddField(f.name, f.size, int32_t(f.type), f.IsKey());
@@ -106,8 +106,8 @@ BENCHMARK(BM_MergeUpdate1000Rows)->Unit(benchmark::kMicrosecond);
 void BM_MemcpyOf1000Rows(benchmark::State& state)
 {
     Network& n = Shared();
-    CBaseData* cached = n.kd.GetTable(TABLE_NODE_BASE);
-    const CBaseData* changed = n.update.GetTable(TABLE_NODE_BASE);
+    CBaseData* cached = n.kd.GetTable(tables::NodeBase::kId);
+    const CBaseData* changed = n.update.GetTable(tables::NodeBase::kId);
     uint32_t length = cached->GetRowLength();
     std::mt19937 pick(7);
     std::vector<uint32_t> at;
@@ -127,7 +127,7 @@ void BM_FindRecordByKey100k(benchmark::State& state)
     Network& n = Shared();
     for (auto _ : state) {
         for (const std::string& number : n.numbers)
-            benchmark::DoNotOptimize(n.kd.FindRecord(number.c_str(), TABLE_NODE_BASE));
+            benchmark::DoNotOptimize(n.kd.FindRecord(number.c_str(), tables::NodeBase::kId));
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
@@ -136,7 +136,7 @@ BENCHMARK(BM_FindRecordByKey100k)->Unit(benchmark::kMillisecond);
 void BM_GetParentNode100k(benchmark::State& state)
 {
     Network& n = Shared();
-    CBaseData* nodes = n.kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = n.kd.GetTable(tables::NodeBase::kId);
     for (auto _ : state) {
         for (uint32_t r = 0; r < kNodes; ++r)
             benchmark::DoNotOptimize(n.kd.GetParentNode(nodes->GetRow(r)));
@@ -149,7 +149,7 @@ BENCHMARK(BM_GetParentNode100k)->Unit(benchmark::kMillisecond);
 void BM_TableScanByKey100(benchmark::State& state)
 {
     Network& n = Shared();
-    CBaseData* nodes = n.kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = n.kd.GetTable(tables::NodeBase::kId);
     std::vector<uint8_t> key(nodes->GetKeyRowLength(), 0);
     for (auto _ : state) {
         for (uint32_t k = 0; k < 100; ++k) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,13 @@ struct DialogTemplate {
 
 // Look-up of the templates in res/; nullptr for an unknown id.
 const DialogTemplate* FindDialogTemplate(int32_t id);
+
+// A control id a dialog class binds, with the kind of control it expects there. Each
+// dialog's id header lists them beside the ids.
+struct BoundControl {
+    int32_t id;
+    CtrlKind kind;
+};
+// What of the bound controls the template lacks or holds as another kind; empty when
+// the template has them all (and for a missing template, says so).
+std::vector<std::string> CheckBoundControls(const DialogTemplate* tmpl, std::span<const BoundControl> bound);

@@ -1,6 +1,8 @@
 // The dialog templates of the program, found by id. One file of templates per part of
-// the program under res/dialogs/; a new part adds its file and one line below.
+// the program under res/dialogs/; a new part adds its file and one line below, and the
+// id headers of its dialogs to the includes.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/KernelLoginDlgIds.h"
 
 #include <algorithm>
 
@@ -32,4 +34,20 @@ const DialogTemplate* FindDialogTemplate(int32_t id)
     const auto& v = AllTemplates();
     auto it = std::lower_bound(v.begin(), v.end(), id, [](const DialogTemplate& t, int32_t key) { return t.id < key; });
     return it != v.end() && it->id == id ? &*it : nullptr;
+}
+
+std::vector<std::string> CheckBoundControls(const DialogTemplate* tmpl, std::span<const BoundControl> bound)
+{
+    if (!tmpl)
+        return {"no template"};
+    std::vector<std::string> problems;
+    for (const BoundControl& b : bound) {
+        const ControlTemplate* c = tmpl->Find(b.id);
+        if (!c)
+            problems.push_back("dialog " + std::to_string(tmpl->id) + " has no control " + std::to_string(b.id));
+        else if (c->kind != b.kind)
+            problems.push_back("control " + std::to_string(b.id) + " of dialog " + std::to_string(tmpl->id) +
+                               " is of kind " + std::to_string(int(c->kind)) + ", not " + std::to_string(int(b.kind)));
+    }
+    return problems;
 }

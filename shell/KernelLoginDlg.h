@@ -8,6 +8,7 @@
 #pragma once
 
 #include "infra/EncryptedString.h"
+#include "res/dialogs/KernelLoginDlgIds.h"
 #include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
 #include "ui/KQIPCombo.h"
@@ -28,16 +29,8 @@ struct KernelLoginServer {
     bool savePassword = false;
 };
 
-class CKernelLoginDlg : public CDialog {
+class CKernelLoginDlg : public CDialog, public KernelLoginDlgIds {
 public:
-    static constexpr int32_t IDD = 654;
-    enum : int32_t {
-        IDC_PASSWORD = 2001,
-        IDC_USER = 2003,
-        IDC_ADDRESS = 2091,
-        IDC_PORT = 2114,
-        IDC_SAVE = 2306,
-    };
     static constexpr uint32_t kDefaultPort = 26505;
     static constexpr uint32_t kMaxUserName = 32;
     static constexpr uint32_t kMaxRecentServers = 5;

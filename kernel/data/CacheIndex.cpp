@@ -1,6 +1,7 @@
 #include "kernel/data/CacheIndex.h"
 
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include <cstring>
 
@@ -22,7 +23,8 @@ inline uint8_t Fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) :
 
 int UniqueIdField(const CBaseData& table)
 {
-    int f = table.GetFieldIndex("UniqueID");
+    // The field has this name in every table that has one.
+    int f = table.GetFieldIndex(tables::NodeBase::UniqueID.name);
     if (f < 0 || table.GetFieldSizeByIndex(f) != 4 || table.GetFieldType(f) == FT_STRING)
         return -1;
     return f;

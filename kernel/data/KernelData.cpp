@@ -3,10 +3,10 @@
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
+#include "kernel/KernelPrompt.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/status/NodeStatus.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/tables/RecordFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +58,7 @@ bool CKernelData::Serialize(CArchive& ar)
 
     int32_t schema = ar.GetObjectSchema();
     if (schema > kSchema) {
-        AfxMessageBox(LoadResString(1078), MB_OK);
+        KernelReport(1078);
         return ar.Fail(ArchiveError::UserAbort);
     }
     std::unique_ptr<CObject> connection;
@@ -136,42 +136,35 @@ CBaseData* CKernelData::GetTable(int16_t id) const
 
 const uint8_t* CKernelData::GetSystemRecord() const
 {
-    CBaseData* t = GetTable(TABLE_SYSTEM);
+    CBaseData* t = GetTable(tables::System::kId);
     return t ? t->GetRow(0) : nullptr;
 }
 
 const uint8_t* CKernelData::GetHardwareInfoRecord() const
 {
-    CBaseData* t = GetTable(TABLE_HARDWARE_INFO);
+    CBaseData* t = GetTable(tables::HardwareInfo::kId);
     return t ? t->GetRow(0) : nullptr;
 }
 
 uint8_t CKernelData::GetAdminLevel()
 {
-    CBaseData* admins = GetTable(TABLE_ADMIN);
+    CBaseData* admins = GetTable(tables::Admin::kId);
     if (!admins)
         return 0;
-    uint8_t* row = FindRecord(m_adminKey.c_str(), TABLE_ADMIN);
-    int f = admins->GetFieldIndex("AdminLevel");
-    if (!row || f < 0 || admins->GetFieldSizeByIndex(f) != 1)
-        return 0;
-    return row[admins->GetFieldOffset(f)];
+    uint8_t* row = FindRecord(m_adminKey.c_str(), tables::Admin::kId);
+    return uint8_t(RecordField(admins, tables::Admin::AdminLevel).Get(row));
 }
 
 bool CKernelData::GetLoginAdminRecord(const uint8_t** record)
 {
     if (record)
         *record = nullptr;
-    CBaseData* admins = m_received.GetTable(TABLE_ADMIN);
-    if (!admins || admins->GetKeyCount() < 1)
+    CBaseData* admins = m_received.GetTable(tables::Admin::kId);
+    KeyField name(admins, tables::Admin::AdminName);
+    if (!name.ok())
         return false;
-    int k = admins->GetKeyIndex("AdminName");
-    if (k < 0)
-        return false;
-    size_t size = admins->GetFieldSizeByIndex(admins->GetKeyFieldIndex(k));
     for (uint32_t r = 0; r < admins->GetRowCount(); ++r) {
-        const char* saved = reinterpret_cast<const char*>(admins->GetKeyRow(r) + admins->GetKeyOffset(k));
-        if (std::string(saved, strnlen(saved, size)) == m_adminKey) {
+        if (name.Get(admins->GetKeyRow(r)) == m_adminKey) {
             if (record)
                 *record = admins->GetRow(r);
             return true;

@@ -12,6 +12,7 @@
 #include "kernel/data/CacheIndex.h"
 #include "kernel/link/ConnectionArchive.h"
 #include "kernel/tables/DataSet.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "kernel/data/GridLayout.h"
 #include "platform/Archive.h"
 
@@ -58,18 +59,6 @@ inline constexpr uint64_t NODE_TYPE_BANDWIDTH_GROUP = uint64_t(0x200000) << 32;
 inline constexpr uint64_t NODE_TYPES_NON_PARTY = (uint64_t(0x36559E) << 32) | 0xC0048881;
 // The types whose nodes carry a status (sizing of the status map).
 inline constexpr uint64_t NODE_TYPES_WITH_STATUS = (uint64_t(0x1A9D4D) << 32) | 0xE901BFC5;
-
-// Table ids the per-server data reads.
-enum : int16_t {
-    TABLE_ADMIN = 3,
-    TABLE_GROUPS = 48,
-    TABLE_H323 = 49,
-    TABLE_HARDWARE_INFO = 55,
-    TABLE_HUNTING_GROUPS_DIR = 59,
-    TABLE_NODE_BASE = 76,
-    TABLE_SECONDARY_ALIASES = 94,
-    TABLE_SYSTEM = 97,
-};
 
 // How a dial string was resolved (FindNodeForDialString); other values are alias types.
 enum : int { MATCH_BY_NUMBER = 0, MATCH_BY_ADDRESS = 2 };

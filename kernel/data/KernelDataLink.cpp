@@ -4,9 +4,9 @@
 #include "platform/ByteIO.h"
 
 #include "infra/Trace.h"
+#include "kernel/KernelPrompt.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
 
 #include <cstring>
 
@@ -54,11 +54,11 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
     dbg_Message(DBG_DBOUT, 8, "========End CKernelData::SendDBMessage DB content========\n");
 
     std::string address = m_connection->GetAddress();
-    auto report = [&](const std::string& text) {
+    auto report = [&](uint32_t id, std::vector<std::string> args) {
         if (errorText)
-            *errorText = text;
+            *errorText = FormatResString(id, args);
         else
-            AfxMessageBox(text, MB_OK);
+            KernelReport(id, std::move(args));
     };
     std::vector<uint8_t>* message = set.BuildMessage(action, true, true);
     if (!message || message->size() < 30) {
@@ -70,7 +70,7 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
 
     ServerMsgPtr reply;
     if (m_connection->SendAndWait(*message, &reply, CServerConnection::kUseAckTimeout) == -1 || !reply) {
-        report(FormatResString(1030, {address}));
+        report(1030, {address});
         dbg_Message(DBG_DBOUT, 1, "SendDBMessage - Server failed to repond\n");
         return false;
     }
@@ -83,7 +83,7 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
     case 43: {
         const char* text = reinterpret_cast<const char*>(reply->Data() + 30);
         std::string error(text, strnlen(text, reply->Size() - 30));
-        report(FormatResString(errorStringId, {address, error}));
+        report(errorStringId, {address, error});
         dbg_Message(DBG_DBOUT, 1, "Kernel db update failed. Error is: %s\n", error.c_str());
         return false;
     }

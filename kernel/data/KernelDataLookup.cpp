@@ -43,17 +43,17 @@ void CKernelData::GetRecords(const std::vector<std::string>& keys, int16_t table
 
 void CKernelData::GetNodeRecords(const std::vector<std::string>& keys, std::vector<uint8_t*>& out)
 {
-    GetRecords(keys, TABLE_NODE_BASE, out);
+    GetRecords(keys, tables::NodeBase::kId, out);
 }
 
 uint8_t* CKernelData::NodeByNumber(const std::string& number)
 {
-    return FindRecord(number.c_str(), TABLE_NODE_BASE);
+    return FindRecord(number.c_str(), tables::NodeBase::kId);
 }
 
 uint8_t* CKernelData::NodeByUniqueId(int32_t id)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes)
         return nullptr;
     int64_t at = m_index.FindByUniqueId(*nodes, id);
@@ -62,25 +62,25 @@ uint8_t* CKernelData::NodeByUniqueId(int32_t id)
 
 bool CKernelData::GetGroupNumber(const char* name, std::string& number)
 {
-    uint8_t* row = FindRecord(name, TABLE_GROUPS);
+    uint8_t* row = FindRecord(name, tables::Groups::kId);
     if (!row)
         return false;
-    number = RecordField(GetTable(TABLE_GROUPS), "Number").Text(row);
+    number = RecordField(GetTable(tables::Groups::kId), tables::Groups::Number).Get(row);
     return true;
 }
 
 std::string CKernelData::GetNodeMACAddress(const char* key)
 {
-    uint8_t* node = FindRecord(key, TABLE_NODE_BASE);
-    return node ? RecordField(GetTable(TABLE_NODE_BASE), "MACAddress").Text(node) : std::string();
+    uint8_t* node = FindRecord(key, tables::NodeBase::kId);
+    return node ? RecordField(GetTable(tables::NodeBase::kId), tables::NodeBase::MACAddress).Get(node) : std::string();
 }
 
 void CKernelData::GetNodeMACAddresses(const std::vector<std::string>& keys, std::vector<std::string>& out)
 {
-    RecordField mac(GetTable(TABLE_NODE_BASE), "MACAddress");
+    RecordField mac(GetTable(tables::NodeBase::kId), tables::NodeBase::MACAddress);
     for (const std::string& key : keys)
         if (uint8_t* node = NodeByNumber(key))
-            out.push_back(mac.Text(node));
+            out.push_back(mac.Get(node));
 }
 
 uint8_t* CKernelData::FindHardwareRecord(const char* key, int16_t tableId)
@@ -88,7 +88,8 @@ uint8_t* CKernelData::FindHardwareRecord(const char* key, int16_t tableId)
     CBaseData* table = GetTable(tableId);
     if (!table)
         return nullptr;
-    int k = table->GetKeyIndex("HWUniqueID");
+    // Every hardware table is keyed by the node's MAC address in a field of this name.
+    int k = table->GetKeyIndex(tables::BrisaAudio::HWUniqueID.name);
     if (k < 0)
         return nullptr;
     std::string mac = GetNodeMACAddress(key);
@@ -111,41 +112,41 @@ void CKernelData::GetHardwareRecords(const std::vector<std::string>& keys, std::
 
 int CKernelData::CountNodesWithMACAddress(const char* mac)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || !mac)
         return 0;
-    RecordField field(nodes, "MACAddress");
+    RecordField field(nodes, tables::NodeBase::MACAddress);
     int count = 0;
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
-        count += TextEqualsNoCase(field.Text(nodes->GetRow(r)), mac);
+        count += TextEqualsNoCase(field.Get(nodes->GetRow(r)), mac);
     return count;
 }
 
 uint8_t* CKernelData::FindNodeByMACAddress(const char* mac)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || !mac)
         return nullptr;
-    RecordField field(nodes, "MACAddress");
+    RecordField field(nodes, tables::NodeBase::MACAddress);
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
-        if (TextEqualsNoCase(field.Text(nodes->GetRow(r)), mac))
+        if (TextEqualsNoCase(field.Get(nodes->GetRow(r)), mac))
             return nodes->GetRow(r);
     return nullptr;
 }
 
 uint8_t* CKernelData::GetTemplateNode(uint32_t low, uint32_t high, CBaseData* scratch)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     const char* name = GetNodeTypeName(low, high);
     if (!nodes || !name)
         return nullptr;
-    RecordField number(nodes, "Number");
+    RecordField number(nodes, tables::NodeBase::Number);
     // The key index compares without regard to case; a template's name must match exactly.
     uint8_t* found = NodeByNumber(name);
-    if (found && number.Text(found) != name) {
+    if (found && number.Get(found) != name) {
         found = nullptr;
         for (uint32_t r = nodes->GetRowCount(); r-- > 0 && !found;)
-            if (number.Text(nodes->GetRow(r)) == name)
+            if (number.Get(nodes->GetRow(r)) == name)
                 found = nodes->GetRow(r);
     }
     if (found && scratch && scratch->HasSameLayout(*nodes)) {
@@ -157,10 +158,10 @@ uint8_t* CKernelData::GetTemplateNode(uint32_t low, uint32_t high, CBaseData* sc
 
 uint8_t* CKernelData::GetParentNode(const uint8_t* node)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || !node)
         return nullptr;
-    int64_t parent = RecordField(nodes, "ParentUniqueID").Int(node);
+    int64_t parent = RecordField(nodes, tables::NodeBase::ParentUniqueID).Get(node);
     if (parent < 0)
         return nullptr;
     return NodeByUniqueId(int32_t(parent));
@@ -168,29 +169,29 @@ uint8_t* CKernelData::GetParentNode(const uint8_t* node)
 
 uint8_t* CKernelData::GetBWGroupNode(const char* key)
 {
-    uint8_t* node = FindRecord(key, TABLE_NODE_BASE);
+    uint8_t* node = FindRecord(key, tables::NodeBase::kId);
     if (!node)
         return nullptr;
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    if (RecordField(nodes, "NodeTypeMask").Mask(node) & NODE_TYPE_BANDWIDTH_GROUP)
-        return NodeByUniqueId(int32_t(RecordField(nodes, "ParentUniqueID").Int(node)));
-    return NodeByUniqueId(int32_t(RecordField(nodes, "BWGroup").Int(node)));
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    if (uint64_t(RecordField(nodes, tables::NodeBase::NodeTypeMask).Get(node)) & NODE_TYPE_BANDWIDTH_GROUP)
+        return NodeByUniqueId(int32_t(RecordField(nodes, tables::NodeBase::ParentUniqueID).Get(node)));
+    return NodeByUniqueId(int32_t(RecordField(nodes, tables::NodeBase::BWGroup).Get(node)));
 }
 
 uint8_t* CKernelData::GetZoneNode(const uint8_t* node)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || !node)
         return nullptr;
-    RecordField type(nodes, "NodeTypeMask");
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
     std::unordered_set<const uint8_t*> seen{node};
     for (uint8_t* p = GetParentNode(node); p; p = GetParentNode(p)) {
-        if (type.Mask(p) == NODE_TYPE_ZONE)
+        if (uint64_t(type.Get(p)) == NODE_TYPE_ZONE)
             return p;
         // Server data whose parents lead back to a node already passed has no zone above.
         if (!seen.insert(p).second) {
             dbg_Message(DBG_DBIN, 2, "GetZoneNode: the parents of node %s form a cycle\n",
-                        RecordField(nodes, "Number").Text(node).c_str());
+                        RecordField(nodes, tables::NodeBase::Number).Get(node).c_str());
             return nullptr;
         }
     }
@@ -199,18 +200,19 @@ uint8_t* CKernelData::GetZoneNode(const uint8_t* node)
 
 std::string CKernelData::GetGatekeeperNumber()
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes)
         return {};
-    RecordField type(nodes, "NodeTypeMask"), number(nodes, "Number");
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    RecordField number(nodes, tables::NodeBase::Number);
     for (uint32_t r = nodes->GetRowCount(); r-- > 0;)
-        if (type.Mask(nodes->GetRow(r)) == NODE_TYPE_GATEKEEPER)
-            return number.Text(nodes->GetRow(r));
+        if (uint64_t(type.Get(nodes->GetRow(r))) == NODE_TYPE_GATEKEEPER)
+            return number.Get(nodes->GetRow(r));
     return {};
 }
 
 std::string CKernelData::GetPresidioURL()
 {
     const uint8_t* system = GetSystemRecord();
-    return system ? RecordField(GetTable(TABLE_SYSTEM), "PresidioURL").Text(system) : std::string();
+    return system ? RecordField(GetTable(tables::System::kId), tables::System::PresidioURL).Get(system) : std::string();
 }

@@ -23,15 +23,6 @@ bool SameLayout(const CBaseData& cached, const CBaseData& received, const char* 
     return false;
 }
 
-std::string SavedKeyText(const CBaseData& table, const uint8_t* keyRow, const char* keyName)
-{
-    int k = table.GetKeyIndex(keyName);
-    if (k < 0 || !keyRow)
-        return {};
-    const char* s = reinterpret_cast<const char*>(keyRow + table.GetKeyOffset(k));
-    return std::string(s, strnlen(s, table.GetFieldSizeByIndex(table.GetKeyFieldIndex(k))));
-}
-
 // The status table's size: the first prime from 2 to 1223 not below the wanted size,
 // or the wanted size itself beyond 1223.
 uint32_t StatusTableSize(uint16_t want)
@@ -151,19 +142,22 @@ void CKernelData::ApplyAddNew()
                 if (!keyed || !UpdateCachedRow(*cached, t->GetRow(r), t->GetKeyRow(r)))
                     AppendCachedRow(*cached, t->GetRow(r));
         }
-        if (t->GetTypeId() == TABLE_NODE_BASE) {
-            RecordField description(t, "Description"), type(t, "NodeTypeMask"), number(t, "Number");
+        if (t->GetTypeId() == tables::NodeBase::kId) {
+            RecordField description(t, tables::NodeBase::Description);
+            RecordField type(t, tables::NodeBase::NodeTypeMask);
+            RecordField number(t, tables::NodeBase::Number);
             for (uint32_t r = t->GetRowCount(); r-- > 0;) {
                 const uint8_t* row = t->GetRow(r);
-                if (type.Mask(row) == NODE_TYPE_ADMINISTRATOR && TextEqualsNoCase(description.Text(row), m_userName)) {
-                    m_adminKey = number.Text(row);
+                if (uint64_t(type.Get(row)) == NODE_TYPE_ADMINISTRATOR &&
+                    TextEqualsNoCase(description.Get(row), m_userName)) {
+                    m_adminKey = number.Get(row);
                     break;
                 }
             }
             InitNodeStatusMap(*t);
         }
-        if (t->GetTypeId() == TABLE_SYSTEM && t->GetRowCount() > 0)
-            m_serverName = RecordField(t, "SysName").Text(t->GetRow(0));
+        if (t->GetTypeId() == tables::System::kId && t->GetRowCount() > 0)
+            m_serverName = RecordField(t, tables::System::SysName).Get(t->GetRow(0));
     });
 }
 
@@ -189,7 +183,7 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
     };
 
     ForEachReceivedTable([&](CBaseData* t, CBaseData* cached) {
-        if (t->GetTypeId() == TABLE_NODE_BASE)
+        if (t->GetTypeId() == tables::NodeBase::kId)
             return;
         if (!cached) {
             dbg_Message(DBG_DBIN, 2, "Update message received and table does not exist: %d\n", int(t->GetTypeId()));
@@ -198,41 +192,45 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
         if (!SameLayout(*cached, *t, "ApplyUpdate"))
             return;
         updateRows(*cached, *t, DBG_DBOUT);
-        if (t->GetTypeId() == TABLE_ADMIN && !m_adminKey.empty()) {
-            RecordField password(t, "AdminPassword");
+        if (t->GetTypeId() == tables::Admin::kId && !m_adminKey.empty()) {
+            RecordField password(t, tables::Admin::AdminPassword);
+            KeyField name(t, tables::Admin::AdminName);
             for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
-                if (SavedKeyText(*t, t->GetKeyRow(r), "AdminName") != m_adminKey)
+                if (name.Get(t->GetKeyRow(r)) != m_adminKey)
                     continue;
                 // The own password changed: the next login asks for it.
-                if (!CompareEncryptedStrings(m_password.c_str(), password.Text(t->GetRow(r)).c_str()))
+                if (!CompareEncryptedStrings(m_password.c_str(), password.Get(t->GetRow(r)).c_str()))
                     m_password.clear();
             }
         }
     });
 
-    CBaseData* nodes = m_received.GetTable(TABLE_NODE_BASE);
-    CBaseData* cachedNodes = m_cache->GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = m_received.GetTable(tables::NodeBase::kId);
+    CBaseData* cachedNodes = m_cache->GetTable(tables::NodeBase::kId);
     if (nodes && cachedNodes && SameLayout(*cachedNodes, *nodes, "ApplyUpdate")) {
         updateRows(*cachedNodes, *nodes, DBG_DBIN);
-        RecordField id(nodes, "UniqueID"), description(nodes, "Description"), number(nodes, "Number");
+        RecordField id(nodes, tables::NodeBase::UniqueID);
+        RecordField description(nodes, tables::NodeBase::Description);
+        RecordField number(nodes, tables::NodeBase::Number);
+        KeyField savedNumber(nodes, tables::NodeBase::Number);
         for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
             const uint8_t* row = nodes->GetRow(r);
-            if (id.ok() && id.Int(row) == m_sessionId && description.Text(row) != m_userName) {
-                m_userName = description.Text(row);
+            if (id.ok() && id.Get(row) == m_sessionId && description.Get(row) != m_userName) {
+                m_userName = description.Get(row);
                 if (owner) {
                     owner->SetModifiedFlag();
                     owner->UpdateAllViewsAndFrames(kHintDataChanged, this);
                 }
             }
-            std::string now = number.Text(row);
-            std::string before = SavedKeyText(*nodes, nodes->GetKeyRow(r), "Number");
+            std::string now = number.Get(row);
+            std::string before = savedNumber.Get(nodes->GetKeyRow(r));
             if (now != before)
                 NodeRenumbered(before, now);
         }
     }
 
-    if (CBaseData* system = m_received.GetTable(TABLE_SYSTEM); system && system->GetRowCount() > 0) {
-        std::string name = RecordField(system, "SysName").Text(system->GetRow(0));
+    if (CBaseData* system = m_received.GetTable(tables::System::kId); system && system->GetRowCount() > 0) {
+        std::string name = RecordField(system, tables::System::SysName).Get(system->GetRow(0));
         if (name != m_serverName) {
             m_serverName = name;
             if (owner)
@@ -252,15 +250,15 @@ void CKernelData::ApplyDelete()
         }
         if (!SameLayout(*cached, *t, "ApplyDelete"))
             return;
-        RecordField number(t, "Number");
+        RecordField number(t, tables::NodeBase::Number);
         for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
             const uint8_t* key = t->GetKeyRow(r);
             if (DeleteCachedRow(*cached, key))
                 m_cache->CascadeKeyDelete(t->GetTypeId(), key, t->GetKeyRowLength());
             else
                 dbg_Message(DBG_DBIN, 2, "Delete of table record failed: %d\n", int(t->GetTypeId()));
-            if (t->GetTypeId() == TABLE_NODE_BASE)
-                NodeDeleted(number.Text(t->GetRow(r)));
+            if (t->GetTypeId() == tables::NodeBase::kId)
+                NodeDeleted(number.Get(t->GetRow(r)));
         }
     });
 }
@@ -296,11 +294,12 @@ void CKernelData::InitNodeStatusMap(const CBaseData& nodes)
 {
     if (!m_nodeStatus.empty())
         return;
-    RecordField type(&nodes, "NodeTypeMask"), description(&nodes, "Description");
+    RecordField type(&nodes, tables::NodeBase::NodeTypeMask);
+    RecordField description(&nodes, tables::NodeBase::Description);
     uint32_t count = 0;
     for (uint32_t r = 0; r < nodes.GetRowCount(); ++r) {
         const uint8_t* row = nodes.GetRow(r);
-        if ((type.Mask(row) & NODE_TYPES_WITH_STATUS) && description.Text(row) != "Template")
+        if ((uint64_t(type.Get(row)) & NODE_TYPES_WITH_STATUS) && description.Get(row) != "Template")
             ++count;
     }
     // A 16-bit size, as the table always had; beyond the last prime the size itself.

@@ -5,8 +5,7 @@
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/KernelPrompt.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 
@@ -42,10 +41,11 @@ bool HasPrefixNode(CBaseData* nodes, uint64_t nodeType, const std::string& numbe
 {
     if (!nodes)
         return false;
-    RecordField type(nodes, "NodeTypeMask"), field(nodes, "Number");
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    RecordField field(nodes, tables::NodeBase::Number);
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
         const uint8_t* row = nodes->GetRow(r);
-        if (type.Mask(row) == nodeType && ProperPrefix(field.Text(row), number))
+        if (uint64_t(type.Get(row)) == nodeType && ProperPrefix(field.Get(row), number))
             return true;
     }
     return false;
@@ -64,26 +64,28 @@ constexpr int kMaxNumberSearch = 100000;
 void Show(bool show, uint32_t id, const std::vector<std::string>& args = {})
 {
     if (show)
-        AfxMessageBox(FormatResString(id, args), MB_OK);
+        KernelReport(id, args);
 }
 
 } // namespace
 
 void CKernelData::NormalizeDialString(std::string& dial)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (nodes) {
-        RecordField type(nodes, "NodeTypeMask"), enabled(nodes, "FONEnabled"), next(nodes, "FollowOnNumber");
+        RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+        RecordField enabled(nodes, tables::NodeBase::FONEnabled);
+        RecordField next(nodes, tables::NodeBase::FollowOnNumber);
         std::unordered_set<std::string> seen;
         for (;;) {
             uint8_t* node = NodeByNumber(dial);
-            if (!node || type.Mask(node) != NODE_TYPE_SHORT_DIAL || !enabled.Flag(node))
+            if (!node || uint64_t(type.Get(node)) != NODE_TYPE_SHORT_DIAL || !enabled.Get(node))
                 break;
             if (!seen.insert(dial).second) {
                 dbg_Message(DBG_RCI, 2, "NormalizeDialString: short dial %s leads back to itself\n", dial.c_str());
                 break;
             }
-            dial = next.Text(node);
+            dial = next.Get(node);
         }
     }
     std::string gatekeeper = GetGatekeeperNumber();
@@ -100,7 +102,7 @@ bool CKernelData::FindNodeForDialString(std::string dial, std::string& realNode,
     if (matchKind)
         *matchKind = MATCH_BY_NUMBER;
     NormalizeDialString(dial);
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (dial.empty() || !nodes)
         return false;
     auto found = [&](const std::string& node, const std::string& full, int kind) {
@@ -112,30 +114,35 @@ bool CKernelData::FindNodeForDialString(std::string dial, std::string& realNode,
         return true;
     };
 
-    RecordField number(nodes, "Number"), address(nodes, "StrIPAddress");
+    RecordField number(nodes, tables::NodeBase::Number);
+    RecordField address(nodes, tables::NodeBase::StrIPAddress);
     for (uint32_t r = nodes->GetRowCount(); r-- > 0;) {
         const uint8_t* row = nodes->GetRow(r);
-        std::string n = number.Text(row);
+        std::string n = number.Get(row);
         if (!n.empty() && StartsWith(dial, n))
             return found(n, dial, MATCH_BY_NUMBER);
-        std::string ip = address.Text(row);
+        std::string ip = address.Get(row);
         if (!ip.empty() && ip == dial)
             return found(n, n, MATCH_BY_ADDRESS);
     }
-    if (CBaseData* h323 = GetTable(TABLE_H323)) {
-        RecordField hNumber(h323, "Number"), alias(h323, "Alias"), type(h323, "AliasType");
+    if (CBaseData* h323 = GetTable(tables::H323::kId)) {
+        RecordField hNumber(h323, tables::H323::Number);
+        RecordField alias(h323, tables::H323::Alias);
+        RecordField type(h323, tables::H323::AliasType);
         for (uint32_t r = h323->GetRowCount(); r-- > 0;) {
             const uint8_t* row = h323->GetRow(r);
-            if (TextEqualsNoCase(alias.Text(row), dial))
-                return found(hNumber.Text(row), hNumber.Text(row), int(type.Int(row)));
+            if (TextEqualsNoCase(alias.Get(row), dial))
+                return found(hNumber.Get(row), hNumber.Get(row), int(type.Get(row)));
         }
     }
-    if (CBaseData* secondary = GetTable(TABLE_SECONDARY_ALIASES)) {
-        RecordField sNumber(secondary, "Number"), alias(secondary, "Alias"), type(secondary, "AliasType");
+    if (CBaseData* secondary = GetTable(tables::SecondaryAliases::kId)) {
+        RecordField sNumber(secondary, tables::SecondaryAliases::Number);
+        RecordField alias(secondary, tables::SecondaryAliases::Alias);
+        RecordField type(secondary, tables::SecondaryAliases::AliasType);
         for (uint32_t r = secondary->GetRowCount(); r-- > 0;) {
             const uint8_t* row = secondary->GetRow(r);
-            std::string a = alias.Text(row), n = sNumber.Text(row);
-            int t = int(type.Int(row));
+            std::string a = alias.Get(row), n = sNumber.Get(row);
+            int t = int(type.Get(row));
             if (t != 0 && a == dial)
                 return found(n, n, t);
             if (t == 0 && !a.empty() && StartsWith(dial, a))
@@ -147,7 +154,7 @@ bool CKernelData::FindNodeForDialString(std::string dial, std::string& realNode,
 
 bool CKernelData::IsExternalNumber(const std::string& number)
 {
-    return HasPrefixNode(GetTable(TABLE_NODE_BASE), NODE_TYPE_EXTERNAL_NUMBER, number);
+    return HasPrefixNode(GetTable(tables::NodeBase::kId), NODE_TYPE_EXTERNAL_NUMBER, number);
 }
 
 bool CKernelData::IsInterZoneNumber(const std::string& number)
@@ -159,7 +166,7 @@ bool CKernelData::IsInterZoneNumber(const std::string& number)
         return !rest.empty() && IsDialableNumber(rest, &ignored, MaskLow(NODE_TYPES_NON_PARTY),
                                                  MaskHigh(NODE_TYPES_NON_PARTY), 0, 0, false);
     }
-    return HasPrefixNode(GetTable(TABLE_NODE_BASE), NODE_TYPE_ZONE, number);
+    return HasPrefixNode(GetTable(tables::NodeBase::kId), NODE_TYPE_ZONE, number);
 }
 
 bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId, uint32_t excludeLow,
@@ -169,7 +176,7 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
         if (errorId)
             *errorId = 1019;
         else
-            AfxMessageBox(LoadResString(1015), MB_OK);
+            KernelReport(1015);
         return false;
     };
     if (number.empty())
@@ -194,21 +201,24 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
     uint8_t* node = NodeByNumber(number);
     for (size_t n = 1; !node && prefix && n < number.size(); ++n)
         node = NodeByNumber(number.substr(0, n));
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!node || !nodes)
         return fail();
-    RecordField type(nodes, "NodeTypeMask"), description(nodes, "Description"), field(nodes, "Number");
-    uint64_t mask = type.Mask(node);
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    RecordField description(nodes, tables::NodeBase::Description);
+    RecordField field(nodes, tables::NodeBase::Number);
+    uint64_t mask = uint64_t(type.Get(node));
     const char* typeName = GetNodeTypeName(MaskLow(mask), MaskHigh(mask));
-    if (description.Text(node) == "Template" && typeName && field.Text(node) == typeName)
+    if (description.Get(node) == "Template" && typeName && field.Get(node) == typeName)
         return fail();
     bool passes = required ? (mask & required) != 0 : (mask & ~excluded) != 0;
     if (!passes)
         return fail();
     if (mask == NODE_TYPE_HUNTING_GROUP) {
-        std::string key = field.Text(node);
-        if (uint8_t* group = FindRecord(key.c_str(), TABLE_HUNTING_GROUPS_DIR))
-            if (RecordField(GetTable(TABLE_HUNTING_GROUPS_DIR), "HuntingGroupType").Int(group) == 7)
+        std::string key = field.Get(node);
+        if (uint8_t* group = FindRecord(key.c_str(), tables::HuntingGroupsDir::kId))
+            if (RecordField(GetTable(tables::HuntingGroupsDir::kId), tables::HuntingGroupsDir::HuntingGroupType)
+                    .Get(group) == 7)
                 return fail();
     }
     return true;
@@ -217,13 +227,13 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
 void CKernelData::GetDialableNodes(const std::vector<std::string>& exclude, std::vector<uint8_t*>& out,
                                    uint32_t requireLow, uint32_t requireHigh, std::vector<std::string>* numbers)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || std::none_of(exclude.begin(), exclude.end(), [this](const std::string& k) { return NodeByNumber(k); }))
         return;
-    RecordField field(nodes, "Number");
+    RecordField field(nodes, tables::NodeBase::Number);
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
         uint8_t* row = nodes->GetRow(r);
-        std::string n = field.Text(row);
+        std::string n = field.Get(row);
         if (std::find(exclude.begin(), exclude.end(), n) != exclude.end())
             continue;
         uint32_t ignored = 0;
@@ -243,26 +253,28 @@ bool CKernelData::IsValidCallParty(const std::string& party, bool dialMode)
     uint8_t* node = NodeByNumber(party);
     if (!node)
         return false;
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    RecordField type(nodes, "NodeTypeMask"), description(nodes, "Description"), field(nodes, "Number");
-    uint64_t mask = type.Mask(node);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    RecordField description(nodes, tables::NodeBase::Description);
+    RecordField field(nodes, tables::NodeBase::Number);
+    uint64_t mask = uint64_t(type.Get(node));
     const char* typeName = GetNodeTypeName(MaskLow(mask), MaskHigh(mask));
-    bool isTemplate = description.Text(node) == "Template" && typeName && field.Text(node) == typeName;
+    bool isTemplate = description.Get(node) == "Template" && typeName && field.Get(node) == typeName;
     return !(mask & NODE_TYPES_NON_PARTY) && !isTemplate;
 }
 
 bool CKernelData::IsForwardTarget(const std::string& number)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes)
         return false;
-    const RecordField fields[] = {{nodes, "ForwardOnNoAnswerNumber"},
-                                  {nodes, "ForwardOnBusyNumber"},
-                                  {nodes, "FollowOnNumber"},
-                                  {nodes, "HotLineOffHookDial"}};
+    using N = tables::NodeBase;
+    const RecordField<N, CATALOGUE_TEXT> fields[] = {
+        {nodes, N::ForwardOnNoAnswerNumber}, {nodes, N::ForwardOnBusyNumber}, {nodes, N::FollowOnNumber},
+        {nodes, N::HotLineOffHookDial}};
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
-        for (const RecordField& f : fields)
-            if (f.ok() && f.Text(nodes->GetRow(r)) == number)
+        for (const auto& f : fields)
+            if (f.ok() && f.Get(nodes->GetRow(r)) == number)
                 return true;
     return false;
 }
@@ -283,48 +295,55 @@ bool CKernelData::CheckE164Number(const std::string& number, const std::string& 
         Show(show, 1032, {what, by});
         return false;
     };
-    if (CBaseData* groups = GetTable(TABLE_GROUPS)) {
-        RecordField field(groups, "Number"), name(groups, "Name");
+    if (CBaseData* groups = GetTable(tables::Groups::kId)) {
+        RecordField field(groups, tables::Groups::Number);
+        RecordField name(groups, tables::Groups::Name);
         for (uint32_t r = 0; r < groups->GetRowCount(); ++r) {
-            std::string n = field.Text(groups->GetRow(r));
+            std::string n = field.Get(groups->GetRow(r));
             if (n != current && Clash(number, n))
-                return used(n, name.Text(groups->GetRow(r)));
+                return used(n, name.Get(groups->GetRow(r)));
         }
     }
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    RecordField nodeNumber(nodes, "Number"), description(nodes, "Description"), type(nodes, "NodeTypeMask");
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    RecordField nodeNumber(nodes, tables::NodeBase::Number);
+    RecordField description(nodes, tables::NodeBase::Description);
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
     if (nodes) {
         for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
             const uint8_t* row = nodes->GetRow(r);
-            std::string n = nodeNumber.Text(row);
+            std::string n = nodeNumber.Get(row);
             if (n == current)
                 continue;
-            uint64_t mask = type.Mask(row);
+            uint64_t mask = uint64_t(type.Get(row));
             bool clash = mask == NODE_TYPE_ZONE || mask == NODE_TYPE_GATEKEEPER ? n == number : Clash(number, n);
             if (clash)
-                return used(n, description.Text(row));
+                return used(n, description.Get(row));
         }
     }
     auto holder = [&](const std::string& n) {
         uint8_t* node = NodeByNumber(n);
-        return node ? description.Text(node) : std::string();
+        return node ? description.Get(node) : std::string();
     };
-    if (CBaseData* h323 = GetTable(TABLE_H323)) {
-        RecordField field(h323, "Number"), alias(h323, "Alias"), aliasType(h323, "AliasType");
+    if (CBaseData* h323 = GetTable(tables::H323::kId)) {
+        RecordField field(h323, tables::H323::Number);
+        RecordField alias(h323, tables::H323::Alias);
+        RecordField aliasType(h323, tables::H323::AliasType);
         for (uint32_t r = 0; r < h323->GetRowCount(); ++r) {
             const uint8_t* row = h323->GetRow(r);
-            std::string a = alias.Text(row), n = field.Text(row);
-            if (aliasType.Int(row) == 0 && !a.empty() && n != current && a != current && Clash(number, a))
+            std::string a = alias.Get(row), n = field.Get(row);
+            if (aliasType.Get(row) == 0 && !a.empty() && n != current && a != current && Clash(number, a))
                 return used(a, holder(n));
         }
     }
-    if (CBaseData* secondary = GetTable(TABLE_SECONDARY_ALIASES)) {
-        RecordField field(secondary, "Number"), alias(secondary, "Alias"), aliasType(secondary, "AliasType");
+    if (CBaseData* secondary = GetTable(tables::SecondaryAliases::kId)) {
+        RecordField field(secondary, tables::SecondaryAliases::Number);
+        RecordField alias(secondary, tables::SecondaryAliases::Alias);
+        RecordField aliasType(secondary, tables::SecondaryAliases::AliasType);
         for (uint32_t r = 0; r < secondary->GetRowCount(); ++r) {
             const uint8_t* row = secondary->GetRow(r);
-            std::string a = alias.Text(row);
-            if (aliasType.Int(row) == 0 && a != current && Clash(number, a))
-                return used(a, holder(field.Text(row)));
+            std::string a = alias.Get(row);
+            if (aliasType.Get(row) == 0 && a != current && Clash(number, a))
+                return used(a, holder(field.Get(row)));
         }
     }
     return true;
@@ -340,35 +359,40 @@ bool CKernelData::CheckAlias(const std::string& alias, const std::string& curren
     if (aliasType == 4) {
         size_t at = alias.find('@');
         if (at == std::string::npos || at == 0 || at == alias.size() - 1) {
-            AfxMessageBox(LoadResString(1567), MB_OK);
+            KernelReport(1567);
             return false;
         }
     }
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    RecordField description(nodes, "Description");
-    for (int16_t id : {TABLE_H323, TABLE_SECONDARY_ALIASES}) {
-        CBaseData* table = GetTable(id);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    RecordField description(nodes, tables::NodeBase::Description);
+    // Both alias tables name their fields alike.
+    auto taken = [&](auto schema) {
+        using S = decltype(schema);
+        CBaseData* table = GetTable(S::kId);
         if (!table)
-            continue;
-        RecordField field(table, "Number"), a(table, "Alias"), type(table, "AliasType");
+            return false;
+        RecordField field(table, S::Number);
+        RecordField a(table, S::Alias);
+        RecordField type(table, S::AliasType);
         for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
             const uint8_t* row = table->GetRow(r);
-            std::string held = a.Text(row);
-            if (type.Int(row) != aliasType || held != alias || held == current)
+            std::string held = a.Get(row);
+            if (type.Get(row) != aliasType || held != alias || held == current)
                 continue;
-            std::string n = field.Text(row);
+            std::string n = field.Get(row);
             uint8_t* node = NodeByNumber(n);
-            Show(show, 1184, {node ? description.Text(node) : std::string(), n});
-            return false;
+            Show(show, 1184, {node ? description.Get(node) : std::string(), n});
+            return true;
         }
-    }
-    return true;
+        return false;
+    };
+    return !taken(tables::H323{}) && !taken(tables::SecondaryAliases{});
 }
 
 bool CKernelData::GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string& number, bool byName)
 {
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
-    RecordField field(nodes, "Number");
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    RecordField field(nodes, tables::NodeBase::Number);
     if (byName || (MakeMask(low, high) & NODE_TYPES_NON_PARTY)) {
         const char* name = GetNodeTypeName(low, high);
         std::string prefix;
@@ -380,7 +404,7 @@ bool CKernelData::GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string&
         }
         int64_t largest = -1;
         for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r) {
-            std::string n = field.Text(nodes->GetRow(r));
+            std::string n = field.Get(nodes->GetRow(r));
             if (StartsWithNoCase(n, prefix))
                 largest = std::max(largest, LeadingInt(n.substr(prefix.size())));
         }
@@ -391,10 +415,11 @@ bool CKernelData::GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string&
     const uint8_t* system = GetSystemRecord();
     if (!system)
         return false;
-    int64_t start = LeadingInt(RecordField(GetTable(TABLE_SYSTEM), "SysFirstNumberInNumberingPlan").Text(system));
+    RecordField first(GetTable(tables::System::kId), tables::System::SysFirstNumberInNumberingPlan);
+    int64_t start = LeadingInt(first.Get(system));
     std::vector<int64_t> values;
     for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
-        values.push_back(LeadingInt(field.Text(nodes->GetRow(r))));
+        values.push_back(LeadingInt(field.Get(nodes->GetRow(r))));
     std::stable_sort(values.begin(), values.end(), [](int64_t a, int64_t b) {
         if ((a == 0) != (b == 0))
             return b == 0;

@@ -8,8 +8,7 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/status/StatusNetMsg.h"
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/KernelPrompt.h"
 
 #include <unordered_set>
 
@@ -89,19 +88,23 @@ void CKernelData::SetNodeStatus(const CStatusNetMsg& message)
 bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string& destination, bool ask)
 {
     destination.clear();
-    CBaseData* nodes = GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes)
         return false;
-    RecordField fonEnabled(nodes, "FONEnabled"), followOn(nodes, "FollowOnNumber");
-    RecordField fonaEnabled(nodes, "FONAEnabled"), onNoAnswer(nodes, "ForwardOnNoAnswerNumber");
-    RecordField fobEnabled(nodes, "FOBEnabled"), onBusy(nodes, "ForwardOnBusyNumber");
-    RecordField type(nodes, "NodeTypeMask"), maxCalls(nodes, "MaxNumberOfCalls"), description(nodes, "Description");
+    RecordField fonEnabled(nodes, tables::NodeBase::FONEnabled);
+    RecordField followOn(nodes, tables::NodeBase::FollowOnNumber);
+    RecordField fonaEnabled(nodes, tables::NodeBase::FONAEnabled);
+    RecordField onNoAnswer(nodes, tables::NodeBase::ForwardOnNoAnswerNumber);
+    RecordField fobEnabled(nodes, tables::NodeBase::FOBEnabled);
+    RecordField onBusy(nodes, tables::NodeBase::ForwardOnBusyNumber);
+    RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    RecordField maxCalls(nodes, tables::NodeBase::MaxNumberOfCalls);
+    RecordField description(nodes, tables::NodeBase::Description);
 
     auto question = [&](uint32_t id, const uint8_t* node, const std::string& number) {
         if (!ask)
             return false;
-        std::string text = FormatResString(id, {description.Text(node), number});
-        return AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+        return KernelAskYesNo(id, {description.Get(node), number});
     };
 
     std::string current = party;
@@ -125,8 +128,8 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
             destination.clear();
             return false;
         }
-        std::string next = followOn.Text(node);
-        if (fonEnabled.Flag(node) && next != "*") {
+        std::string next = followOn.Get(node);
+        if (fonEnabled.Get(node) && next != "*") {
             dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s follows on to %s\n", real.c_str(), next.c_str());
             current = next;
             continue;
@@ -135,12 +138,12 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
         uint32_t flags = status ? status->GetStateHigh() : 0;
         int64_t calls = status ? int64_t(status->GetPbxCalls().size()) : 0;
         bool isdnIdle = !status || status->GetEndpointCalls().empty();
-        int64_t limit = maxCalls.Int(node);
+        int64_t limit = maxCalls.Get(node);
         bool room = limit == -1 || calls < limit;
 
         if (!(flags & kConnected)) {
             if (!(flags & kNotConnected)) {
-                uint64_t mask = type.Mask(node);
+                uint64_t mask = uint64_t(type.Get(node));
                 bool judgedByCalls = mask == NODE_TYPE_ZONE || mask == NODE_TYPE_NON_REGISTERED ||
                                      mask == NODE_TYPE_PERMANENT_NON_REGISTERED;
                 if (!judgedByCalls || room) {
@@ -150,8 +153,8 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
                 dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is busy\n", real.c_str());
                 return question(1592, node, real);
             }
-            std::string forward = onNoAnswer.Text(node);
-            if (fonaEnabled.Flag(node) && forward != "*") {
+            std::string forward = onNoAnswer.Get(node);
+            if (fonaEnabled.Get(node) && forward != "*") {
                 dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is disconnected, forwarded to %s\n",
                             real.c_str(), forward.c_str());
                 current = forward;
@@ -165,8 +168,8 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
             dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is free\n", real.c_str());
             return true;
         }
-        std::string forward = onBusy.Text(node);
-        if (fobEnabled.Flag(node) && forward != "*") {
+        std::string forward = onBusy.Get(node);
+        if (fobEnabled.Get(node) && forward != "*") {
             dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is busy, forwarded to %s\n", real.c_str(),
                         forward.c_str());
             current = forward;

@@ -1,7 +1,6 @@
 #include "kernel/link/ConnectionArchive.h"
 
-#include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "kernel/KernelPrompt.h"
 
 const CRuntimeClass CConnectionArchive::kClass = {"CAdminKernelConnection", 1 | CRuntimeClass::kVersionableSchema,
                                                   [] { return std::unique_ptr<CObject>(new CConnectionArchive); }};
@@ -11,7 +10,7 @@ namespace {
 // A version byte this program cannot read: the user is told, and the load stops.
 bool RefuseVersion(CArchive& ar)
 {
-    AfxMessageBox(LoadResString(1078), MB_OK);
+    KernelReport(1078);
     return ar.Fail(ArchiveError::UserAbort);
 }
 

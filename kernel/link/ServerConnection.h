@@ -96,7 +96,8 @@ public:
     ConnectionTimings GetTimings() const;
 
     bool IsConnected() const { return m_connected; }
-    bool IsConnecting() const { return m_disconnected; }
+    // Started with the link down: the receive thread is trying to connect.
+    bool IsDisconnected() const { return m_disconnected; }
     bool IsStarted() const { return m_connected || m_disconnected; }
     uint8_t GetAwaitedNumber() const;
 

@@ -1,52 +1,66 @@
-// Reading named fields of packed rows of a received table, whose layout comes from the
-// kernel's schema: a field is resolved once per table and then read from any row.
-// Reads stay within the field (texts end at their NUL or at the field's end).
+// Reading fields of the packed rows of a received table, whose layout comes from the
+// kernel's schema and may differ from the catalogue's (a kernel with more fields). A
+// field is named by its typed catalogue reference (tables::NodeBase::FONEnabled), found
+// once in the received layout by its name and then read from any row. It is found only
+// on its own table and only with the catalogue's type code (and, for a number, its
+// width); otherwise it reads as the type's zero value. Texts end at their NUL or at the
+// received field's end.
 #pragma once
 
-#include "platform/ByteIO.h"
-
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/TableData.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-struct RecordField {
-    int index = -1;
-    uint32_t offset = 0;
-    uint16_t size = 0;
-    int32_t type = 0;
+template <class S, uint32_t C> class RecordField {
+public:
+    using value_type = typename TableField<S, C>::value_type;
 
     RecordField() = default;
-    RecordField(const CBaseData* table, const char* name)
+    RecordField(const CBaseData* table, const TableField<S, C>& field)
     {
-        if (!table)
-            return;
-        index = table->GetFieldIndex(name);
-        if (index < 0)
-            return;
-        offset = table->GetFieldOffset(index);
-        size = table->GetFieldSizeByIndex(index);
-        type = table->GetFieldType(index);
+        if (table && table->GetTypeId() == S::kId)
+            Resolve(*table, table->GetFieldIndex(field.name), field);
     }
-    bool ok() const { return index >= 0; }
+    bool ok() const { return m_size != 0; }
 
-    std::string Text(const uint8_t* row) const
+    // The field of a row (or, for a KeyField, of a saved-key record).
+    value_type Get(const uint8_t* record) const
     {
-        if (!ok() || !row || type != FT_STRING)
-            return {};
-        const char* s = reinterpret_cast<const char*>(row + offset);
-        return std::string(s, strnlen(s, size));
+        if (!ok() || !record)
+            return value_type{};
+        return tablefield::Load<value_type>(record + m_offset, m_size);
     }
-    // A signed integer field of 1, 2, 4 or 8 bytes (a text or other width reads 0).
-    int64_t Int(const uint8_t* row) const
+
+protected:
+    void Resolve(const CBaseData& table, int index, const TableField<S, C>& field, int keyIndex = -1)
     {
-        if (!ok() || !row || type == FT_STRING || (size != 1 && size != 2 && size != 4 && size != 8))
-            return 0;
-        return LoadIntLE(row + offset, size);
+        if (index < 0 || table.GetFieldType(index) != int32_t(C))
+            return;
+        const uint16_t size = table.GetFieldSizeByIndex(index);
+        if (C == CATALOGUE_TEXT ? size == 0 : size != field.size)
+            return;
+        m_offset = keyIndex < 0 ? table.GetFieldOffset(index) : table.GetKeyOffset(keyIndex);
+        m_size = size;
     }
-    uint64_t Mask(const uint8_t* row) const { return uint64_t(Int(row)); }
-    bool Flag(const uint8_t* row) const { return Int(row) != 0; }
+
+private:
+    uint32_t m_offset = 0;
+    uint16_t m_size = 0;
+};
+
+// A key field of table S in the saved-key records of a received table.
+template <class S, uint32_t C> class KeyField : public RecordField<S, C> {
+public:
+    KeyField(const CBaseData* table, const TableField<S, C>& field)
+    {
+        if (!table || table->GetTypeId() != S::kId)
+            return;
+        const int key = table->GetKeyIndex(field.name);
+        if (key >= 0)
+            this->Resolve(*table, table->GetKeyFieldIndex(key), field, key);
+    }
 };
 
 // Text comparison of the kernel's 8-bit texts: exact, or folding ASCII letters only.

@@ -117,7 +117,7 @@ public:
         kd.MergeReceivedSet(nullptr, remoteUniqueId);
     }
     void Load(std::vector<Rows*> tables) { Merge(MakeSet(DB_ADDNEW, std::move(tables))); }
-    std::string NumberOf(const uint8_t* row) { return TextOf(kd, TABLE_NODE_BASE, row, "Number"); }
+    std::string NumberOf(const uint8_t* row) { return TextOf(kd, tables::NodeBase::kId, row, "Number"); }
 
     CKernelData kd;
 };

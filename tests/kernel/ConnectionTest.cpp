@@ -15,7 +15,7 @@ protected:
     ManualExecutor ui;
     Recorder recorder;
     ScriptServer server;
-    CKernelConnection connection;
+    CountingConnection connection;
 
     bool Up() { return StartConnected(connection, server, ui, recorder); }
     bool SawStatus(int moreInfo, size_t times = 1)
@@ -32,7 +32,7 @@ TEST_F(ConnectionTest, RetriesUntilTheServerListensThenReportsTheLink)
     connection.SetPort(server.Port());
     connection.SetTimings(FastTimings());
     ASSERT_TRUE(connection.Start("127.0.0.2", nullptr, &ui));
-    EXPECT_TRUE(connection.IsConnecting());
+    EXPECT_TRUE(connection.IsDisconnected());
     PumpFor(ui, 150); // several refused attempts
     EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_FALSE(connection.IsConnected());
@@ -41,6 +41,7 @@ TEST_F(ConnectionTest, RetriesUntilTheServerListensThenReportsTheLink)
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(PumpUntil(ui, [&] { return SawStatus(1); }));
     EXPECT_TRUE(connection.IsConnected());
+    EXPECT_FALSE(connection.IsDisconnected());
     EXPECT_EQ(recorder.got[0].connection, &connection);
 }
 
@@ -154,7 +155,7 @@ TEST_F(ConnectionTest, RequestsGetTheirReplyOrFailWithNothingLeftBehind)
     }
     // The pushes went to the receivers, the replies did not.
     ASSERT_TRUE(PumpUntil(ui, [&] { return recorder.Count() >= 1 + 3 * 2; }));
-    PumpFor(ui, 50);
+    ui.Pump(); // every message came in before the last reply, so it waits there now
     for (auto& s : recorder.Seen())
         EXPECT_TRUE(s.first == 28 || s.first == 18 || s.first == 16) << s.first;
     EXPECT_EQ(recorder.Count(), 7u);
@@ -172,7 +173,7 @@ TEST_F(ConnectionTest, StaleReplyNeverAnswersALaterRequestWokenByALostLink)
     auto req = server.ReadRequest();
     ASSERT_TRUE(req);
     ASSERT_TRUE(server.Write(Header(16, 0, 0, HeaderOf(*req).AckNumber))); // too late
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(connection.WaitReceived(16, 1));
 
     ConnectionTimings slow = FastTimings(5000);
     connection.SetTimings(slow);
@@ -245,7 +246,7 @@ TEST_F(ConnectionTest, LinkDroppedMidMessageReconnects)
     const Bytes whole = Header(24, 0, 0, 0, 100);
     ASSERT_TRUE(server.Write(whole));
     ASSERT_TRUE(server.Write(whole.data(), 60)); // header and part of the body
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(connection.WaitReceived(24, 1));
     server.Drop();
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(PumpUntil(ui, [&] { return SawStatus(1, 2); }));
@@ -302,7 +303,7 @@ TEST_F(ConnectionTest, StopWhileConnectingEndsQuicklyAndReportsNothing)
     connection.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(connection.IsStarted());
-    PumpFor(ui, 20);
+    ui.Pump(); // the thread has ended: what it handed over is all there
     EXPECT_EQ(recorder.Count(), 0u);
 }
 
@@ -317,13 +318,11 @@ TEST_F(ConnectionTest, StopMidMessageDropsWhatWaitsAndCanRestart)
     ASSERT_TRUE(server.Write(Header(24, 0, 2)));
     const Bytes part = Header(24, 0, 3, 0, 50);
     ASSERT_TRUE(server.Write(part.data(), 40));
-    while (ui.Pending() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(connection.WaitReceived(24, 2));
     const auto start = Clock::now();
     connection.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
-    PumpFor(ui, 20);
+    ui.Pump(); // the thread has ended: what it handed over is all there
     EXPECT_EQ(recorder.Count(), before);
 
     // Restart: a new link, the same connection object.

@@ -3,6 +3,7 @@
 #include "infra/Trace.h"
 #include "kernel/tables/BaseNetMsg.h"
 #include "kernel/tables/DataSet.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -218,23 +219,61 @@ TEST(DataSet, KeyDeleteCascades)
     EXPECT_FALSE(set.CascadeKeyDelete(1, ta->GetKeyRow(0), 2)); // key row too short
 }
 
-TEST(DataSet, DumpRunsOverEveryFieldType)
+// The level-8 dump shows every field by its type, a field whose size its type does not
+// have as bytes, and a password field only masked; below the module's level it says nothing.
+TEST(DataSet, DumpShowsEveryFieldTypeAndMasksSecrets)
 {
+    corvane::test::ScopedEnv output("TARN_DEBUG_OUTPUT", "1");
     dbg_SetModuleLevel("DBIn", 8);
     CDataSet set;
     auto t = std::make_unique<CBaseData>();
     t->SetName("All");
-    const int32_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 4};
-    const uint16_t sizes[] = {1, 1, 2, 4, 8, 4, 8, 4, 5, 3, 2};
-    for (size_t i = 0; i < std::size(types); ++i)
-        t->AddField(i == 8 ? std::string("AdminPassword") : "F" + std::to_string(i), sizes[i], types[i]);
-    std::vector<uint8_t> row(t->GetRowLength(), 0xFF);
+    struct Field {
+        const char* name;
+        int32_t type;
+        uint16_t size;
+        std::vector<uint8_t> bytes;
+        const char* shown; // null: any text
+    } fields[] = {
+        {"Flag", FT_BOOL, 1, {1}, "True"},
+        {"Small", FT_CHAR, 1, {0xFE}, "-2"},
+        {"Short", FT_SHORT, 2, {0xD4, 0xFE}, "-300"},
+        {"Int", FT_INT, 4, {0x40, 0xE2, 0x01, 0x00}, "123456"},
+        {"Double", FT_DOUBLE, 8, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, "1.5"},
+        {"Float", FT_FLOAT, 4, {0, 0, 0x20, 0x40}, "2.5"},
+        {"Wide", FT_INT64, 8, {0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}, "0x1122334455667788"},
+        {"When", FT_TIME, 4, {0, 0, 0, 0}, nullptr}, // local time: its text depends on the zone
+        {"AdminPassword", FT_STRING, 7, {'S', 'E', 'C', 'R', 'E', 'T', 0}, "****"},
+        {"UserPwd", FT_STRING, 7, {'S', 'E', 'C', 'R', 'E', 'T', 0}, "****"},
+        {"Name", FT_STRING, 5, {'a', 'b', 0, 'z', 'z'}, "ab"},
+        {"Odd", 9, 3, {'x', 'y', 'z'}, "xyz"},
+        {"Narrow", FT_INT, 2, {'q', 0}, "q"},
+    };
+    std::vector<uint8_t> row;
+    for (const Field& f : fields) {
+        t->AddField(f.name, f.size, f.type);
+        row.insert(row.end(), f.bytes.begin(), f.bytes.end());
+    }
+    ASSERT_EQ(row.size(), t->GetRowLength());
     t->AddRow(row.data());
     set.AddTable(std::move(t));
     set.SetAction(DB_UPDATE);
+
+    testing::internal::CaptureStderr();
     set.Dump(DBG_DBIN, 8);
-    set.Dump(DBG_DBIN, 9); // below the module's level: nothing
+    const std::string dump = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    set.Dump(DBG_DBIN, 9);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     dbg_SetModuleLevel("DBIn", 0);
+
+    EXPECT_NE(dump.find("Content for table All"), std::string::npos) << dump;
+    for (const Field& f : fields)
+        EXPECT_NE(dump.find(std::string(f.name) + " = " + (f.shown ? f.shown + std::string("\n") : "")),
+                  std::string::npos)
+            << f.name << "\n"
+            << dump;
+    EXPECT_EQ(dump.find("SECRET"), std::string::npos) << dump;
 }
 
 namespace {

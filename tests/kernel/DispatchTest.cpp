@@ -79,7 +79,7 @@ protected:
     ManualExecutor ui;
     ScriptServer server;
     Recorder first;
-    std::unique_ptr<CKernelConnection> connection = std::make_unique<CKernelConnection>();
+    std::unique_ptr<CountingConnection> connection = std::make_unique<CountingConnection>();
 };
 
 TEST_F(DispatchTest, EveryReceiverGetsEachMessageInRegistrationOrder)
@@ -96,10 +96,8 @@ TEST_F(DispatchTest, EveryReceiverGetsEachMessageInRegistrationOrder)
 TEST_F(DispatchTest, BurstWakesTheUiThreadOnce)
 {
     Burst(200);
-    // Wait until the whole burst has been received before the UI thread runs.
-    while (ui.Pending() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The whole burst is in before the UI thread runs.
+    ASSERT_TRUE(connection->WaitReceived(24, 200));
     EXPECT_EQ(ui.Pending(), 1u);
     EXPECT_EQ(ui.Pump(), 1);
     ASSERT_EQ(first.Count(), 201u);
@@ -128,10 +126,8 @@ TEST_F(DispatchTest, PassSurvivesReceiversLeavingAndNestedDispatch)
         killer.reset(); // the receiver running this handler
     };
     Burst(3);
-    // Let all three arrive before the UI thread runs, so the nested pass has work.
-    while (ui.Pending() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // All three are in before the UI thread runs, so the nested pass has work.
+    ASSERT_TRUE(connection->WaitReceived(24, 3));
     ASSERT_TRUE(PumpUntil(ui, [&] { return last.Count() == 3; }));
     EXPECT_TRUE(nestedDone);
     EXPECT_FALSE(killer);
@@ -155,7 +151,8 @@ TEST_F(DispatchTest, HandlerThatStopsOrDestroysTheConnectionEndsThePass)
             c->Stop();
     };
     Burst(2);
-    PumpFor(ui, 100);
+    ASSERT_TRUE(connection->WaitReceived(24, 2));
+    ui.Pump();
     EXPECT_EQ(after.Count(), 0u); // stopped before "after" had its turn, and 2 is dropped
     EXPECT_EQ(first.Count(), 2u); // the link status and message 1
 
@@ -167,7 +164,8 @@ TEST_F(DispatchTest, HandlerThatStopsOrDestroysTheConnectionEndsThePass)
             connection.reset();
     };
     Burst(3);
-    PumpFor(ui, 100);
+    ASSERT_TRUE(connection->WaitReceived(24, 5));
+    ui.Pump();
     EXPECT_FALSE(connection);
     EXPECT_EQ(after.Count(), 1u);
 }
@@ -175,9 +173,7 @@ TEST_F(DispatchTest, HandlerThatStopsOrDestroysTheConnectionEndsThePass)
 TEST_F(DispatchTest, MessagesQueuedBeforeStopAreNeverDelivered)
 {
     Burst(5);
-    while (ui.Pending() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(connection->WaitReceived(24, 5));
     connection->Stop();
     EXPECT_EQ(ui.Pump(), 1);
     EXPECT_EQ(first.Count(), 1u); // the link status only

@@ -25,10 +25,11 @@ inline uint32_t GetU32(const std::vector<uint8_t>& b, size_t at)
     return v;
 }
 
-// A heap copy of the bytes, so a parser reading past them is caught by the sanitizer.
+// An exact-size heap copy of the bytes (of none too), so that a parser reading even one
+// byte past them is caught by the sanitizer.
 inline std::unique_ptr<uint8_t[]> HeapCopy(const std::vector<uint8_t>& bytes)
 {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + 1]);
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
     if (!bytes.empty())
         std::memcpy(copy.get(), bytes.data(), bytes.size());
     return copy;

@@ -6,7 +6,7 @@
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ class SendDB : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageBoxHost(&boxes);
         kd.SetConnection(std::make_unique<CAdminKernelConnection>());
         recorder.onMessage = [this](CServerConnection*, const ServerMsgPtr& m) {
             if (m->GetMsgId() == 18 && kd.ParseDatabaseMessage(m->Data(), m->Size()))
@@ -33,7 +32,7 @@ protected:
         ASSERT_TRUE(StartConnected(*kd.GetConnection(), server, ui, recorder, FastTimings(300)));
         kd.InitDatabase();
         kd.SetSessionId(42);
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1, -1, "before"));
         kd.GetReceivedSet() = MakeSet(DB_ADDNEW, {&nodes});
         kd.MergeReceivedSet(nullptr, 0);
@@ -43,11 +42,10 @@ protected:
         if (peer.joinable())
             peer.join();
         kd.SetConnection(nullptr);
-        SetMessageBoxHost(nullptr);
     }
     CDataSet Change(const char* description)
     {
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1, -1, description));
         return MakeSet(DB_UPDATE, {&nodes});
     }
@@ -62,13 +60,13 @@ protected:
     }
     std::string Description()
     {
-        return TextOf(kd, TABLE_NODE_BASE, kd.FindRecord("100", TABLE_NODE_BASE), "Description");
+        return TextOf(kd, tables::NodeBase::kId, kd.FindRecord("100", tables::NodeBase::kId), "Description");
     }
 
     ManualExecutor ui;
     Recorder recorder;
     ScriptServer server;
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
     CKernelData kd;
     std::thread peer;
 };
@@ -95,8 +93,8 @@ TEST_F(SendDB, AcceptedChangeIsInTheCacheWhenTheCallReturns)
     EXPECT_EQ(sent.MoreInfo, 65);
     EXPECT_NE(sent.AckNumber, 0);
     EXPECT_EQ(parsed.GetAction(), DB_UPDATE);
-    ASSERT_NE(parsed.GetTable(TABLE_NODE_BASE), nullptr);
-    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_NE(parsed.GetTable(tables::NodeBase::kId), nullptr);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SendDB, RefusalSilenceAndStrangeAnswers)
@@ -134,14 +132,14 @@ TEST_F(SendDB, RefusalSilenceAndStrangeAnswers)
         EXPECT_EQ(Description(), "before") << "the cache is not touched";
         if (c.withPointer) {
             EXPECT_EQ(text, c.text);
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(prompts.shown.empty());
         } else if (c.text.empty()) {
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(prompts.shown.empty());
         } else {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, c.text);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].Text(), c.text);
         }
-        boxes.shown.clear();
+        prompts.shown.clear();
         PumpFor(ui, 50); // a late reply goes its own way
     }
 }

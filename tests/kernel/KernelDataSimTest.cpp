@@ -112,7 +112,7 @@ protected:
     // A copy of a cached node row with another Description, under its saved key.
     CDataSet Renamed(const uint8_t* node, const char* description)
     {
-        CBaseData* nodes = kd.GetTable(TABLE_NODE_BASE);
+        CBaseData* nodes = kd.GetTable(tables::NodeBase::kId);
         CDataSet set;
         CBaseData* t = set.AddTableSchema(*nodes);
         std::vector<uint8_t> row(node, node + nodes->GetRowLength());
@@ -136,23 +136,23 @@ TEST_F(KernelDataSim, ChangeSentIsInTheCacheWhenTheCallReturns)
     EXPECT_EQ(kd.GetAdminLevel(), 3);
     EXPECT_FALSE(kd.GetServerName().empty());
 
-    CBaseData* nodes = kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = kd.GetTable(tables::NodeBase::kId);
     ASSERT_NE(nodes, nullptr);
     ASSERT_GT(nodes->GetRowCount(), 10u);
     uint8_t* node = nodes->GetRow(nodes->GetRowCount() - 1);
-    std::string number = TextOf(kd, TABLE_NODE_BASE, node, "Number");
+    std::string number = TextOf(kd, tables::NodeBase::kId, node, "Number");
     CDataSet change = Renamed(node, "Renamed here");
     ASSERT_TRUE(kd.SendDBMessage(change, DB_UPDATE, 1029, nullptr));
-    EXPECT_EQ(TextOf(kd, TABLE_NODE_BASE, kd.FindRecord(number.c_str(), TABLE_NODE_BASE), "Description"),
+    EXPECT_EQ(TextOf(kd, tables::NodeBase::kId, kd.FindRecord(number.c_str(), tables::NodeBase::kId), "Description"),
               "Renamed here")
         << "merged before SendDBMessage returned, with no pump";
 
     kernel.FailNextRequest("Name already in use");
-    CDataSet refused = Renamed(kd.FindRecord(number.c_str(), TABLE_NODE_BASE), "Not taken");
+    CDataSet refused = Renamed(kd.FindRecord(number.c_str(), tables::NodeBase::kId), "Not taken");
     std::string text;
     EXPECT_FALSE(kd.SendDBMessage(refused, DB_UPDATE, 1029, &text));
     EXPECT_EQ(text, FormatResString(1029, {"127.0.0.2", "Name already in use"}));
-    EXPECT_EQ(TextOf(kd, TABLE_NODE_BASE, kd.FindRecord(number.c_str(), TABLE_NODE_BASE), "Description"),
+    EXPECT_EQ(TextOf(kd, tables::NodeBase::kId, kd.FindRecord(number.c_str(), tables::NodeBase::kId), "Description"),
               "Renamed here");
 }
 

@@ -8,7 +8,7 @@
 #include "kernel/data/KernelData.h"
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,6 @@ bool Load(const std::vector<uint8_t>& bytes, std::unique_ptr<CKernelData>& out, 
 
 class ServerEntry : public ::testing::Test {
 protected:
-    ServerEntry() { SetMessageBoxHost(&boxes); }
-    ~ServerEntry() override { SetMessageBoxHost(nullptr); }
     // The server entry both archive tests store: address, user and scrambled password.
     static void Describe(CKernelData& kd)
     {
@@ -63,7 +61,7 @@ protected:
         kd.SetUserName("admin");
         kd.SetPassword("ABCD0123A");
     }
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
 };
 
 TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
@@ -106,7 +104,7 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
     EXPECT_EQ(back->GetAutoConnect(), 1u);
     ASSERT_EQ(back->GetGridLayouts().count("Login Status"), 1u);
     EXPECT_EQ(back->GetGridLayouts()["Login Status"]->bytes, (std::vector<uint8_t>{0xAB, 0xCD}));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ServerEntry, PasswordNotSavedIsNotWritten)
@@ -172,10 +170,7 @@ TEST_F(ServerEntry, NewerVersionsAreRefusedWithMessage1078)
         EXPECT_FALSE(Load(*bytes, back, &error));
         EXPECT_EQ(back, nullptr);
         EXPECT_EQ(error, ArchiveError::UserAbort);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, LoadResString(1078));
-        EXPECT_EQ(boxes.shown[0].text, "Invalid file version (Bad object version)");
-        boxes.shown.clear();
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Invalid file version (Bad object version)"});
     }
 }
 
@@ -205,7 +200,7 @@ TEST_F(ServerEntry, DamagedEntriesFailWithoutABox)
     ArchiveError error;
     EXPECT_FALSE(Load(foreign, back, &error));
     EXPECT_EQ(error, ArchiveError::BadSchema);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ServerEntry, DocumentFileIsTheOwnersOnly)

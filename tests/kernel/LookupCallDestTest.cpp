@@ -5,9 +5,11 @@
 #include "kernel/status/DistributionStatusMessage.h"
 #include "kernel/status/TelState.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace corvane::test;
 
@@ -27,8 +29,7 @@ class CallDestination : public CacheFixture, public ::testing::Test {
 protected:
     CallDestination()
     {
-        SetMessageBoxHost(&boxes);
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Desk("100", {{"FOBEnabled", 1}, {"ForwardOnBusyNumber", std::string("200")}}))
             .Add(Desk("200"))
             .Add(Desk("300"))
@@ -47,7 +48,6 @@ protected:
         Report("400", TEL_NODE_DISCONNECT_STATE);
         Report("500", TEL_NODE_DISCONNECT_STATE);
     }
-    ~CallDestination() override { SetMessageBoxHost(nullptr); }
 
     void Report(const char* node, uint32_t high, int32_t call = 0, uint32_t callLow = 0)
     {
@@ -60,7 +60,7 @@ protected:
         kd.UpdateNodeStatus(bytes.data(), bytes.size(), true);
     }
 
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
 };
 
 TEST_F(CallDestination, FollowsForwardingByStatus)
@@ -68,41 +68,41 @@ TEST_F(CallDestination, FollowsForwardingByStatus)
     struct Case {
         const char* party;
         bool ask;
-        int32_t answer; // queued answer, 0 for none
+        std::optional<PromptAnswer> answer; // queued answer
         bool result;
         const char* destination;
         uint32_t box; // string shown, 0 for none
     } cases[] = {
-        {"200", true, 0, true, "200", 0},       // connected and free
-        {"100", true, 0, true, "200", 0},       // busy, forwarded on busy to a free node
-        {"300", false, 0, false, "300", 0},     // busy, no forward, no question
-        {"300", true, IDYES, true, "300", 1592},
-        {"300", true, IDNO, false, "300", 1592},
-        {"400", true, 0, true, "200", 0},       // disconnected, forwarded on no answer
-        {"500", true, IDNO, false, "500", 1593},
-        {"600", true, 0, true, "600", 0},       // a zone without a call limit
-        {"700", true, 0, true, "200", 0},       // follow-on
-        {"900", true, 0, true, "900", 0},       // follow-on to "*" is none
-        {"910", false, 0, false, "910", 0},     // forward on busy to "*" is none
-        {"800", false, 0, false, "800", 0},     // a forwarding loop ends where it started
-        {"999", true, 0, false, "", 0},         // no such node
+        {"200", true, {}, true, "200", 0},       // connected and free
+        {"100", true, {}, true, "200", 0},       // busy, forwarded on busy to a free node
+        {"300", false, {}, false, "300", 0},     // busy, no forward, no question
+        {"300", true, PromptAnswer::Yes, true, "300", 1592},
+        {"300", true, PromptAnswer::No, false, "300", 1592},
+        {"400", true, {}, true, "200", 0},       // disconnected, forwarded on no answer
+        {"500", true, PromptAnswer::No, false, "500", 1593},
+        {"600", true, {}, true, "600", 0},       // a zone without a call limit
+        {"700", true, {}, true, "200", 0},       // follow-on
+        {"900", true, {}, true, "900", 0},       // follow-on to "*" is none
+        {"910", false, {}, false, "910", 0},     // forward on busy to "*" is none
+        {"800", false, {}, false, "800", 0},     // a forwarding loop ends where it started
+        {"999", true, {}, false, "", 0},         // no such node
     };
     for (const Case& c : cases) {
         if (c.answer)
-            boxes.Answer(c.answer);
+            prompts.Answer(*c.answer);
         std::string destination = "old";
         EXPECT_EQ(kd.GetDestForCallInitiation(c.party, destination, c.ask), c.result) << c.party;
         EXPECT_EQ(destination, c.destination) << c.party;
         if (c.box) {
-            ASSERT_EQ(boxes.shown.size(), 1u) << c.party;
+            ASSERT_EQ(prompts.shown.size(), 1u) << c.party;
             std::string number = c.destination;
-            EXPECT_EQ(boxes.shown[0].text, FormatResString(c.box, {"Desk " + number, number})) << c.party;
-            EXPECT_EQ(boxes.shown[0].flags & 0xF, uint32_t(MB_YESNO));
-            EXPECT_EQ(boxes.shown[0].flags & MB_DEFBUTTON2, uint32_t(MB_DEFBUTTON2)) << "No is the default";
+            EXPECT_EQ(prompts.shown[0].Text(), FormatResString(c.box, {"Desk " + number, number})) << c.party;
+            EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNo);
+            EXPECT_EQ(prompts.shown[0].defaultAnswer, PromptAnswer::No) << "No is the default";
         } else {
-            EXPECT_TRUE(boxes.shown.empty()) << c.party;
+            EXPECT_TRUE(prompts.shown.empty()) << c.party;
         }
-        boxes.shown.clear();
+        prompts.shown.clear();
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
-#include "ui/AdminMessageBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,16 @@ constexpr uint64_t ADMIN_GROUP = 0x40000;
 
 class Lookup : public CacheFixture, public ::testing::Test {
 protected:
-    Lookup() { SetMessageBoxHost(&boxes); }
-    ~Lookup() override { SetMessageBoxHost(nullptr); }
-
     // Texts of the boxes shown since the last call.
-    std::vector<std::string> Shown()
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.shown)
-            texts.push_back(r.text);
-        boxes.shown.clear();
-        return texts;
-    }
+    std::vector<std::string> Shown() { return prompts.Texts(); }
     std::string Number(const uint8_t* row) { return NumberOf(row); }
 
-    ScriptedMessageBox boxes;
+    ScriptedPrompter prompts;
 };
 
 TEST_F(Lookup, ByKeyByParentAndUpTheTree)
 {
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("Zone1", NODE_TYPE_ZONE, 10))
         .Add(Node("G", ADMIN_GROUP, 20, 10))
         .Add(Node("100", DESKTOP, 30, 20))
@@ -49,10 +39,10 @@ TEST_F(Lookup, ByKeyByParentAndUpTheTree)
         .Add(Node("DeskTop", DESKTOP, 70, -1, "Template"));
     Load({&nodes});
 
-    EXPECT_EQ(TextOf(kd, TABLE_NODE_BASE, kd.FindRecord("100", TABLE_NODE_BASE), "Description"), "later");
-    EXPECT_EQ(Number(kd.FindRecord("zone1", TABLE_NODE_BASE)), "Zone1") << "keys compare without regard to case";
-    EXPECT_EQ(kd.FindRecord("nope", TABLE_NODE_BASE), nullptr);
-    EXPECT_EQ(kd.FindRecord("100", TABLE_ADMIN), nullptr) << "a table the cache lacks";
+    EXPECT_EQ(TextOf(kd, tables::NodeBase::kId, kd.FindRecord("100", tables::NodeBase::kId), "Description"), "later");
+    EXPECT_EQ(Number(kd.FindRecord("zone1", tables::NodeBase::kId)), "Zone1") << "keys compare without regard to case";
+    EXPECT_EQ(kd.FindRecord("nope", tables::NodeBase::kId), nullptr);
+    EXPECT_EQ(kd.FindRecord("100", tables::Admin::kId), nullptr) << "a table the cache lacks";
 
     std::vector<uint8_t*> rows;
     kd.GetNodeRecords({"G", "missing", "Zone1"}, rows);
@@ -60,17 +50,17 @@ TEST_F(Lookup, ByKeyByParentAndUpTheTree)
     EXPECT_EQ(Number(rows[0]), "G");
     EXPECT_EQ(Number(rows[1]), "Zone1");
 
-    uint8_t* node = kd.FindRecord("100", TABLE_NODE_BASE);
+    uint8_t* node = kd.FindRecord("100", tables::NodeBase::kId);
     EXPECT_EQ(Number(kd.GetParentNode(node)), "G");
-    EXPECT_EQ(kd.GetParentNode(kd.FindRecord("Zone1", TABLE_NODE_BASE)), nullptr) << "no parent";
+    EXPECT_EQ(kd.GetParentNode(kd.FindRecord("Zone1", tables::NodeBase::kId)), nullptr) << "no parent";
     EXPECT_EQ(Number(kd.GetZoneNode(node)), "Zone1");
-    EXPECT_EQ(kd.GetZoneNode(kd.FindRecord("loopA", TABLE_NODE_BASE)), nullptr) << "a parent cycle ends";
+    EXPECT_EQ(kd.GetZoneNode(kd.FindRecord("loopA", tables::NodeBase::kId)), nullptr) << "a parent cycle ends";
     EXPECT_EQ(Number(kd.GetBWGroupNode("200")), "BW");
     EXPECT_EQ(Number(kd.GetBWGroupNode("BW")), "G") << "a bandwidth group's own group is its parent";
     EXPECT_EQ(kd.GetBWGroupNode("missing"), nullptr);
 
     CBaseData scratch;
-    scratch.CopySchema(*kd.GetTable(TABLE_NODE_BASE));
+    scratch.CopySchema(*kd.GetTable(tables::NodeBase::kId));
     EXPECT_EQ(Number(kd.GetTemplateNode(0x200, 0, &scratch)), "DeskTop");
     EXPECT_EQ(scratch.GetRowCount(), 1u);
     EXPECT_EQ(kd.GetTemplateNode(0x4, 0), nullptr) << "no Zone template";
@@ -79,15 +69,15 @@ TEST_F(Lookup, ByKeyByParentAndUpTheTree)
 
 TEST_F(Lookup, HardwareAndAddresses)
 {
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add({{"Number", std::string("1")}, {"MACAddress", std::string("00AA")}})
         .Add({{"Number", std::string("2")}, {"MACAddress", std::string("00aa")}})
         .Add({{"Number", std::string("3")}, {"MACAddress", std::string("00BB")}});
     Rows brisa(37);
     brisa.Add({{"HWUniqueID", std::string("00BB")}, {"MixOption", 4}});
-    Rows groups(TABLE_GROUPS);
+    Rows groups(tables::Groups::kId);
     groups.Add({{"Name", std::string("Zone")}, {"Number", std::string("8")}});
-    Rows system(TABLE_SYSTEM);
+    Rows system(tables::System::kId);
     system.Add({{"PresidioURL", std::string("http://p")}});
     Load({&nodes, &brisa, &groups, &system});
 
@@ -112,7 +102,7 @@ TEST_F(Lookup, HardwareAndAddresses)
 
 TEST_F(Lookup, DialStringsResolveToNodes)
 {
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("12", DESKTOP))
         .Add(Node("123", DESKTOP))
         .Add({{"Number", std::string("7")}, {"NodeTypeMask", int64_t(DESKTOP)}, {"StrIPAddress", std::string("10.0.0.9")}})
@@ -124,9 +114,9 @@ TEST_F(Lookup, DialStringsResolveToNodes)
               {"FollowOnNumber", std::string("56")}})
         .Add(Node("9", NODE_TYPE_GATEKEEPER))
         .Add(Node("", DESKTOP)); // an empty number matches nothing
-    Rows h323(TABLE_H323);
+    Rows h323(tables::H323::kId);
     h323.Add({{"Number", std::string("7")}, {"Alias", std::string("Room")}, {"AliasType", 3}});
-    Rows secondary(TABLE_SECONDARY_ALIASES);
+    Rows secondary(tables::SecondaryAliases::kId);
     secondary.Add({{"Number", std::string("12")}, {"Alias", std::string("88")}, {"AliasType", 0}})
         .Add({{"Number", std::string("123")}, {"Alias", std::string("me@x")}, {"AliasType", 4}});
     Load({&nodes, &h323, &secondary});
@@ -161,7 +151,7 @@ TEST_F(Lookup, DialStringsResolveToNodes)
 
 TEST_F(Lookup, DialableNumbers)
 {
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("100", DESKTOP))
         .Add(Node("200", NODE_TYPE_HUNTING_GROUP))
         .Add(Node("201", NODE_TYPE_HUNTING_GROUP))
@@ -170,7 +160,7 @@ TEST_F(Lookup, DialableNumbers)
         .Add(Node("G1", ADMIN_GROUP))
         .Add(Node("DeskTop", DESKTOP, 0, -1, "Template"))
         .Add({{"Number", std::string("300")}, {"ForwardOnBusyNumber", std::string("100")}});
-    Rows hunting(TABLE_HUNTING_GROUPS_DIR);
+    Rows hunting(tables::HuntingGroupsDir::kId);
     hunting.Add({{"HuntingGroupNumber", std::string("200")}, {"HuntingGroupType", 7}})
         .Add({{"HuntingGroupNumber", std::string("201")}, {"HuntingGroupType", 1}});
     Load({&nodes, &hunting});
@@ -227,14 +217,14 @@ TEST_F(Lookup, DialableNumbers)
 
 TEST_F(Lookup, NumbersAndAliasesThatMayBeAssigned)
 {
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("1234", DESKTOP, 1, -1, "Desk"))
         .Add(Node("56", NODE_TYPE_ZONE, 2, -1, "Zone56"))
         .Add(Node("77", DESKTOP, 3, -1, "Seven"));
-    Rows groups(TABLE_GROUPS);
+    Rows groups(tables::Groups::kId);
     groups.Add({{"Name", std::string("Hunting Group")}, {"Number", std::string("12")}})
         .Add({{"Name", std::string("Broken")}, {"Number", std::string("")}});
-    Rows h323(TABLE_H323);
+    Rows h323(tables::H323::kId);
     h323.Add({{"Number", std::string("77")}, {"Alias", std::string("890")}, {"AliasType", 0}})
         .Add({{"Number", std::string("77")}, {"Alias", std::string("host")}, {"AliasType", 5}});
     Load({&nodes, &groups, &h323});
@@ -310,10 +300,10 @@ TEST_F(Lookup, NumberProposedForANewNode)
     };
     for (const Case& c : cases) {
         CacheFixture f;
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         for (const char* n : c.numbers)
             nodes.Add(Node(n, DESKTOP));
-        Rows system(TABLE_SYSTEM);
+        Rows system(tables::System::kId);
         system.Add({{"SysFirstNumberInNumberingPlan", std::string(c.first)}});
         f.Load({&nodes, &system});
         std::string proposal;
@@ -321,9 +311,9 @@ TEST_F(Lookup, NumberProposedForANewNode)
         EXPECT_EQ(proposal, c.proposal) << c.name;
     }
 
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("G1", ADMIN_GROUP)).Add(Node("g5", ADMIN_GROUP)).Add(Node("H9", ADMIN_GROUP));
-    Rows groups(TABLE_GROUPS);
+    Rows groups(tables::Groups::kId);
     groups.Add({{"Name", std::string("Administrative Group")}, {"Number", std::string("G")}})
         .Add({{"Name", std::string("Hunting Group")}, {"Number", std::string("")}});
     Load({&nodes, &groups});
@@ -343,7 +333,7 @@ TEST(LookupNoCache, EverythingAnswersNothing)
     std::string s;
     kd.GetNodeRecords({"1"}, rows);
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(kd.FindRecord("1", TABLE_NODE_BASE), nullptr);
+    EXPECT_EQ(kd.FindRecord("1", tables::NodeBase::kId), nullptr);
     EXPECT_EQ(kd.GetTemplateNode(0x200, 0), nullptr);
     EXPECT_EQ(kd.GetGatekeeperNumber(), "");
     EXPECT_FALSE(kd.FindNodeForDialString("1", s));

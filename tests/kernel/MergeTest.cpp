@@ -29,15 +29,15 @@ class MergeCache : public CacheFixture, public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2)).Add(Node("102", 0x200, 3));
-        Rows groups(TABLE_GROUPS);
+        Rows groups(tables::Groups::kId);
         groups.Add({{"Name", std::string("Zone")}, {"Number", std::string("7")}});
         Load({&nodes, &groups});
     }
     std::string DescriptionOf(const char* number)
     {
-        return TextOf(kd, TABLE_NODE_BASE, kd.FindRecord(number, TABLE_NODE_BASE), "Description");
+        return TextOf(kd, tables::NodeBase::kId, kd.FindRecord(number, tables::NodeBase::kId), "Description");
     }
 };
 
@@ -64,53 +64,53 @@ TEST_F(MergeCache, EveryActionOnTheCache)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CacheFixture f;
-        Rows seed(TABLE_NODE_BASE);
+        Rows seed(tables::NodeBase::kId);
         seed.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2)).Add(Node("102", 0x200, 3));
         f.Load({&seed});
-        Rows pushed(TABLE_NODE_BASE);
+        Rows pushed(tables::NodeBase::kId);
         for (const Values& v : c.nodeRows)
             pushed.Add(v);
         f.Merge(MakeSet(c.action, {&pushed}));
-        EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), c.nodesAfter);
-        EXPECT_EQ(TextOf(f.kd, TABLE_NODE_BASE, f.kd.FindRecord(c.probe, TABLE_NODE_BASE), "Description"),
+        EXPECT_EQ(RowCount(f.kd, tables::NodeBase::kId), c.nodesAfter);
+        EXPECT_EQ(TextOf(f.kd, tables::NodeBase::kId, f.kd.FindRecord(c.probe, tables::NodeBase::kId), "Description"),
                   c.description);
     }
 }
 
 TEST_F(MergeCache, TablesTheCacheLacks)
 {
-    Rows h323(TABLE_H323);
+    Rows h323(tables::H323::kId);
     h323.Add({{"Number", std::string("100")}, {"Alias", std::string("a")}});
     Merge(MakeSet(DB_UPDATE, {&h323}));
-    EXPECT_EQ(kd.GetTable(TABLE_H323), nullptr) << "update skips it";
-    Rows again(TABLE_H323);
+    EXPECT_EQ(kd.GetTable(tables::H323::kId), nullptr) << "update skips it";
+    Rows again(tables::H323::kId);
     again.Add({{"Number", std::string("100")}});
     Merge(MakeSet(DB_DELETE, {&again}));
-    Rows refresh(TABLE_H323);
+    Rows refresh(tables::H323::kId);
     refresh.Add({{"Number", std::string("100")}});
     Merge(MakeSet(DB_REFRESH, {&refresh}));
-    EXPECT_EQ(kd.GetTable(TABLE_H323), nullptr) << "refresh ignores it";
-    Rows added(TABLE_H323);
+    EXPECT_EQ(kd.GetTable(tables::H323::kId), nullptr) << "refresh ignores it";
+    Rows added(tables::H323::kId);
     added.Add({{"Number", std::string("100")}});
     Merge(MakeSet(DB_ADDNEW, {&added}));
-    EXPECT_EQ(RowCount(kd, TABLE_H323), 1u) << "add-new adds it";
+    EXPECT_EQ(RowCount(kd, tables::H323::kId), 1u) << "add-new adds it";
 }
 
 TEST_F(MergeCache, UpdateThatChangesTheKeyFindsTheOldRowAndMovesItsStatus)
 {
     auto status = StatusToken();
     kd.SetNodeStatusEntry("101", status);
-    Rows pushed(TABLE_NODE_BASE);
+    Rows pushed(tables::NodeBase::kId);
     pushed.AddChanged(Node("201", 0x200, 2, -1, "renumbered"), {{"Number", std::string("101")}});
     Merge(MakeSet(DB_UPDATE, {&pushed}));
 
-    EXPECT_EQ(kd.FindRecord("101", TABLE_NODE_BASE), nullptr);
+    EXPECT_EQ(kd.FindRecord("101", tables::NodeBase::kId), nullptr);
     EXPECT_EQ(DescriptionOf("201"), "renumbered");
-    EXPECT_EQ(RowCount(kd, TABLE_NODE_BASE), 3u);
+    EXPECT_EQ(RowCount(kd, tables::NodeBase::kId), 3u);
     EXPECT_EQ(kd.GetNodeStatus("101"), nullptr);
     EXPECT_EQ(kd.GetNodeStatus("201"), status.get());
     // The row's saved key is its new number: the next update finds it by that.
-    Rows next(TABLE_NODE_BASE);
+    Rows next(tables::NodeBase::kId);
     next.Add(Node("201", 0x200, 2, -1, "later"));
     Merge(MakeSet(DB_UPDATE, {&next}));
     EXPECT_EQ(DescriptionOf("201"), "later");
@@ -120,7 +120,7 @@ TEST_F(MergeCache, DeletingTheLastNodeWithAStatusFreesTheTable)
 {
     kd.SetNodeStatusEntry("100", StatusToken());
     EXPECT_NE(kd.GetNodeStatusHashSize(), 0u);
-    Rows pushed(TABLE_NODE_BASE);
+    Rows pushed(tables::NodeBase::kId);
     pushed.Add(Node("100", 0x200));
     Merge(MakeSet(DB_DELETE, {&pushed}));
     EXPECT_EQ(kd.GetNodeStatus("100"), nullptr);
@@ -138,7 +138,7 @@ TEST(MergeStatusMap, SizedByTheStatusBearingNodesOfTheFirstLoad)
     } cases[] = {{1000, 5, 1201}, {0, 3, 2}, {10, 0, 13}, {2000, 0, 2400}};
     for (const Case& c : cases) {
         CacheFixture f;
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         for (int i = 0; i < c.statusNodes; ++i)
             nodes.Add(Node(std::to_string(1000 + i).c_str(), 0x200, i + 1));
         for (int i = 0; i < c.others; ++i)
@@ -153,7 +153,7 @@ TEST(MergeKeyless, RowsOfATableWithoutKeysAreKept)
 {
     CacheFixture f;
     auto keyless = [] {
-        Rows r(TABLE_NODE_BASE);
+        Rows r(tables::NodeBase::kId);
         r.table = std::make_unique<CBaseData>();
         r.table->SetTypeId(120);
         r.table->SetName("Keyless");
@@ -175,17 +175,17 @@ TEST(MergeKeyless, RowsOfATableWithoutKeysAreKept)
 
 TEST_F(MergeCache, ARowOfAnotherLayoutIsRefused)
 {
-    Rows odd(TABLE_NODE_BASE);
+    Rows odd(tables::NodeBase::kId);
     odd.table = std::make_unique<CBaseData>();
-    odd.table->SetTypeId(TABLE_NODE_BASE);
+    odd.table->SetTypeId(tables::NodeBase::kId);
     odd.table->SetName("NodeBase");
     odd.table->AddField("Number", 33, FT_STRING, true);
     odd.Add({{"Number", std::string("100")}});
     for (int16_t action : {DB_ADDNEW, DB_UPDATE, DB_DELETE}) {
-        Rows copy(TABLE_NODE_BASE);
+        Rows copy(tables::NodeBase::kId);
         copy.table->CopyFrom(*odd.table);
         Merge(MakeSet(action, {&copy}));
-        EXPECT_EQ(RowCount(kd, TABLE_NODE_BASE), 3u) << action;
+        EXPECT_EQ(RowCount(kd, tables::NodeBase::kId), 3u) << action;
     }
 }
 
@@ -194,43 +194,43 @@ TEST(MergeInitialLoad, AddNewBeforeTheSessionsOwnLoadIsDropped)
     CacheFixture f;
     f.kd.SetSessionId(77);
     f.kd.SetInitialLoadPending(true);
-    Rows early(TABLE_NODE_BASE);
+    Rows early(tables::NodeBase::kId);
     early.Add(Node("1", 0x200));
     f.Merge(MakeSet(DB_ADDNEW, {&early}), 12);
-    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 0u);
+    EXPECT_EQ(RowCount(f.kd, tables::NodeBase::kId), 0u);
     EXPECT_TRUE(f.kd.IsInitialLoadPending());
 
-    Rows update(TABLE_NODE_BASE);
+    Rows update(tables::NodeBase::kId);
     update.Add(Node("1", 0x200));
     f.Merge(MakeSet(DB_UPDATE, {&update}), 12);
     EXPECT_TRUE(f.kd.IsInitialLoadPending()) << "only the load ends the wait";
 
-    Rows load(TABLE_NODE_BASE);
+    Rows load(tables::NodeBase::kId);
     load.Add(Node("2", 0x200)).Add(Node("3", 0x200));
     f.Merge(MakeSet(DB_ADDNEW, {&load}), 77);
     EXPECT_FALSE(f.kd.IsInitialLoadPending());
-    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 2u);
+    EXPECT_EQ(RowCount(f.kd, tables::NodeBase::kId), 2u);
 
-    Rows later(TABLE_NODE_BASE);
+    Rows later(tables::NodeBase::kId);
     later.Add(Node("4", 0x200));
     f.Merge(MakeSet(DB_ADDNEW, {&later}), 12);
-    EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 3u) << "after the load every add-new merges";
+    EXPECT_EQ(RowCount(f.kd, tables::NodeBase::kId), 3u) << "after the load every add-new merges";
 }
 
 // A database message with relation records, through the parser as the document does.
 TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 {
     CacheFixture f;
-    Rows nodes(TABLE_NODE_BASE);
+    Rows nodes(tables::NodeBase::kId);
     nodes.Add(Node("100", 0x200, 1)).Add(Node("101", 0x200, 2));
-    Rows h323(TABLE_H323);
+    Rows h323(tables::H323::kId);
     h323.Add({{"Number", std::string("100")}, {"Alias", std::string("alpha")}})
         .Add({{"Number", std::string("101")}, {"Alias", std::string("beta")}});
     CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
     TABLE_RELATION rel;
-    rel.SourceTableId = TABLE_NODE_BASE;
+    rel.SourceTableId = tables::NodeBase::kId;
     rel.SourceField = "Number";
-    rel.TargetTableId = TABLE_H323;
+    rel.TargetTableId = tables::H323::kId;
     rel.TargetField = "Number";
     rel.ByKey = 1;
     load.SetRelations({rel});
@@ -239,20 +239,20 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
     ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
     ASSERT_TRUE(f.kd.MergeReceivedSet(nullptr, 0));
     ASSERT_EQ(f.kd.GetCache()->GetRelations().size(), 1u) << "the cache takes the first relations";
-    ASSERT_NE(f.kd.FindRecord("100", TABLE_H323), nullptr);
+    ASSERT_NE(f.kd.FindRecord("100", tables::H323::kId), nullptr);
 
-    Rows renumber(TABLE_NODE_BASE);
+    Rows renumber(tables::NodeBase::kId);
     renumber.AddChanged(Node("300", 0x200, 1), {{"Number", std::string("100")}});
     f.Merge(MakeSet(DB_UPDATE, {&renumber}));
-    EXPECT_EQ(f.kd.FindRecord("100", TABLE_H323), nullptr);
-    EXPECT_EQ(TextOf(f.kd, TABLE_H323, f.kd.FindRecord("300", TABLE_H323), "Alias"), "alpha");
+    EXPECT_EQ(f.kd.FindRecord("100", tables::H323::kId), nullptr);
+    EXPECT_EQ(TextOf(f.kd, tables::H323::kId, f.kd.FindRecord("300", tables::H323::kId), "Alias"), "alpha");
 
-    Rows gone(TABLE_NODE_BASE);
+    Rows gone(tables::NodeBase::kId);
     gone.Add(Node("101", 0x200));
     f.Merge(MakeSet(DB_DELETE, {&gone}));
-    EXPECT_EQ(f.kd.FindRecord("101", TABLE_H323), nullptr);
-    EXPECT_EQ(RowCount(f.kd, TABLE_H323), 1u);
-    EXPECT_NE(f.kd.FindRecord("300", TABLE_H323), nullptr) << "the index follows the cascade's delete";
+    EXPECT_EQ(f.kd.FindRecord("101", tables::H323::kId), nullptr);
+    EXPECT_EQ(RowCount(f.kd, tables::H323::kId), 1u);
+    EXPECT_NE(f.kd.FindRecord("300", tables::H323::kId), nullptr) << "the index follows the cascade's delete";
 
     // A message of another MoreInfo, or with no cache held, is not parsed.
     (*message)[13] = 77;
@@ -274,13 +274,13 @@ protected:
         ReloadScramblerPassphrase();
         f.kd.SetUserName("Alice");
         f.kd.SetSessionId(5);
-        Rows nodes(TABLE_NODE_BASE);
+        Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("a1", NODE_TYPE_ADMINISTRATOR, 5, -1, "alice"))
             .Add(Node("a2", NODE_TYPE_ADMINISTRATOR, 6, -1, "bob"))
             .Add(Node("a0", NODE_TYPE_ADMINISTRATOR << 1, 7, -1, "Alice"));
-        Rows system(TABLE_SYSTEM);
+        Rows system(tables::System::kId);
         system.Add({{"SysName", std::string("north")}});
-        Rows admins(TABLE_ADMIN);
+        Rows admins(tables::Admin::kId);
         admins.Add({{"AdminName", std::string("a1")}, {"AdminPassword", Scrambled("secret")}, {"AdminLevel", 3}});
         f.Load({&nodes, &system, &admins});
     }
@@ -314,7 +314,7 @@ TEST_F(MergeLogin, OwnPasswordChangeForgetsThePasswordHeld)
     };
     for (const Case& c : cases) {
         f.kd.SetPassword(Scrambled("secret"));
-        Rows admins(TABLE_ADMIN);
+        Rows admins(tables::Admin::kId);
         admins.Add({{"AdminName", std::string(c.adminName)}, {"AdminPassword", Scrambled(c.newPassword)}});
         f.Merge(MakeSet(DB_UPDATE, {&admins}));
         EXPECT_EQ(!f.kd.GetPassword().empty(), c.kept) << c.adminName << " " << c.newPassword;
@@ -323,16 +323,16 @@ TEST_F(MergeLogin, OwnPasswordChangeForgetsThePasswordHeld)
 
 TEST_F(MergeLogin, OwnDescriptionRenamesTheUserAndTellsTheDocument)
 {
-    Rows other(TABLE_NODE_BASE);
+    Rows other(tables::NodeBase::kId);
     other.Add(Node("a2", NODE_TYPE_ADMINISTRATOR, 6, -1, "robert"));
     f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&other});
     f.kd.MergeReceivedSet(&owner, 0);
     EXPECT_EQ(f.kd.GetUserName(), "Alice");
     EXPECT_EQ(owner.modified, 0);
 
-    Rows own(TABLE_NODE_BASE);
+    Rows own(tables::NodeBase::kId);
     own.Add(Node("a1", NODE_TYPE_ADMINISTRATOR, 5, -1, "Alicia"));
-    Rows system(TABLE_SYSTEM);
+    Rows system(tables::System::kId);
     system.Add({{"SysName", std::string("south")}});
     f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own, &system});
     f.kd.MergeReceivedSet(&owner, 0);
@@ -344,11 +344,11 @@ TEST_F(MergeLogin, OwnDescriptionRenamesTheUserAndTellsTheDocument)
 
 TEST_F(MergeLogin, LoginAdminRecordComesFromTheReceivedSet)
 {
-    Rows admins(TABLE_ADMIN);
+    Rows admins(tables::Admin::kId);
     admins.Add({{"AdminName", std::string("A1")}});
     f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&admins});
     EXPECT_FALSE(f.kd.GetLoginAdminRecord()) << "the key compares exactly";
-    Rows own(TABLE_ADMIN);
+    Rows own(tables::Admin::kId);
     own.Add({{"AdminName", std::string("a1")}});
     f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own});
     const uint8_t* record = nullptr;
@@ -363,7 +363,7 @@ TEST(MergeClear, ClearingDropsCacheStatusAndTotals)
     f.kd.ClearDatabase();
     EXPECT_EQ(f.kd.GetCache(), nullptr);
     EXPECT_EQ(f.kd.GetNodeStatusCount(), 0u);
-    EXPECT_EQ(f.kd.FindRecord("1", TABLE_NODE_BASE), nullptr);
+    EXPECT_EQ(f.kd.FindRecord("1", tables::NodeBase::kId), nullptr);
     EXPECT_EQ(f.kd.GetAdminLevel(), 0);
     f.kd.InitDatabase();
     EXPECT_NE(f.kd.GetCache(), nullptr);
@@ -379,7 +379,7 @@ TEST(MergeDump, SecretFieldsAreMasked)
     ScopedEnv output("TARN_DEBUG_OUTPUT", "1");
     dbg_SetModuleLevel("DBIn", 8);
     CacheFixture f;
-    Rows admins(TABLE_ADMIN);
+    Rows admins(tables::Admin::kId);
     admins.Add({{"AdminName", std::string("boss")}, {"AdminPassword", std::string("SECRETADMIN")}});
     Rows ldap(65);
     ldap.Add({{"UserName", std::string("reader")}, {"UserPwd", std::string("SECRETLDAP")}});

@@ -104,7 +104,7 @@ TEST(NodeStatusMsg24, MalformedMessagesAreRefused)
         auto b = GoldenMessage();
         Put32(b, 5, c.length);
         // Exact-size heap copy so that any over-read is caught.
-        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size ? c.size : 1]);
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size]);
         std::memcpy(exact.get(), b.data(), std::min(c.size, b.size()));
         DISTRIBUTION_STATUS_MESSAGE m;
         m.NodeNumber = "untouched";

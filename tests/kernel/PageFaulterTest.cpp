@@ -28,6 +28,9 @@ TEST(PageFaulter, NeverChangesBytesWrittenBesideIt)
 TEST(PageFaulter, StopsWhenTheWriterIsDoneEarly)
 {
     RowBuffer buffer = RowBuffer::Uninitialised(PageFaulter::kMinBytes * 4);
-    PageFaulter faulter(buffer.data(), buffer.size());
-    buffer[0] = 1; // the writer gave up: the destructor joins without filling the rest first
+    {
+        PageFaulter faulter(buffer.data(), buffer.size());
+        buffer[0] = 1; // the writer gave up: the destructor joins without filling the rest first
+    }
+    EXPECT_EQ(buffer[0], 1);
 }

@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -200,6 +201,39 @@ inline const SERVER_DISP_MAP_ENTRY kRecorderEntries[] = {
     {MSG_DB_ERROR, ServerDispHandler(&Recorder::OnAny)}, {0, nullptr},
 };
 inline const SERVER_DISP_MAP Recorder::kMap = {&CServerDispInterface::kDispatchMap, kRecorderEntries};
+
+// A kernel connection that counts, on its receive thread, the messages of each id it has
+// taken in (replies and status notes included), so that a test can wait until a burst
+// has arrived before the UI thread runs.
+class CountingConnection : public CKernelConnection {
+public:
+    ~CountingConnection() override { Stop(); }
+    size_t Received(uint8_t id) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_counts[id];
+    }
+    // Waits until n messages of the id have been taken in since the connection was made.
+    bool WaitReceived(uint8_t id, size_t n, int timeoutMs = 5000) const
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_counts[id] >= n; });
+    }
+
+protected:
+    void OnMessage(const ServerMsgPtr& message) override
+    {
+        CKernelConnection::OnMessage(message);
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_counts[message->GetMsgId()];
+        m_changed.notify_all();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    size_t m_counts[256] = {};
+};
 
 // Pumps the UI executor until the condition holds or the time is up.
 inline bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done, int timeoutMs = 5000)

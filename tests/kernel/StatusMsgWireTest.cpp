@@ -150,7 +150,7 @@ std::string g_lastError;
 bool ParseExact(CStatusNetMsg& msg, const std::vector<uint8_t>& bytes, bool headerOnly = false)
 {
     // An exact-size heap copy, so that a read past the end trips the sanitizer.
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() ? bytes.size() : 1]);
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
     std::string error;
     const bool ok = msg.ParseMsg(exact.get(), bytes.size(), headerOnly, &error);

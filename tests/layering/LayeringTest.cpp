@@ -1,0 +1,127 @@
+// The layering of the tree: the one table of layers is sound and covers every source
+// folder, every #include of the tree keeps to it, and includes that break it are caught.
+#include "LayerCheck.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace layering;
+
+namespace {
+
+const std::filesystem::path kRoot = CORVANE_SOURCE_DIR;
+
+LayerTable TreeTable()
+{
+    std::vector<std::string> errors;
+    LayerTable table = LayerTable::Parse(ReadFile(kRoot / "cmake/layers.txt"), errors);
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+    return table;
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+TEST(Layering, TheTableCoversEverySourceFolder)
+{
+    const LayerTable table = TreeTable();
+    EXPECT_GE(table.Layers().size(), 8u);
+    // Folders outside the layers, which may use any layer.
+    const std::set<std::string> outside{"tests", "bench", "fuzz", "cmake", "tools", "build"};
+    for (const auto& entry : std::filesystem::directory_iterator(kRoot)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name[0] == '.' || outside.count(name))
+            continue;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(entry.path())) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".h" && ext != ".cpp")
+                continue;
+            const std::string path = file.path().lexically_relative(kRoot).generic_string();
+            EXPECT_NE(table.LayerOf(path), nullptr) << path << " belongs to no layer";
+        }
+    }
+}
+
+TEST(Layering, EveryIncludeOfTheTreeKeepsToTheTable)
+{
+    const std::vector<std::string> faults = TreeTable().CheckTree(kRoot);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST(Layering, IncludesAgainstTheTableAreRefused)
+{
+    const LayerTable table = TreeTable();
+    struct Case {
+        const char* file;
+        const char* include;
+        bool angled;
+        bool allowed;
+    } cases[] = {
+        {"kernel/data/KernelData.cpp", "ui/AdminMessageBox.h", false, false}, // upwards
+        {"kernel/data/KernelData.cpp", "kernel/KernelPrompt.h", false, true},
+        {"kernel/data/KernelData.cpp", "platform/ByteIO.h", false, true},    // below, through infra
+        {"infra/Trace.cpp", "kernel/tables/DataSet.h", false, false},
+        {"res/StringTable.cpp", "infra/Trace.h", false, false},
+        {"platform/Registry.cpp", "res/StringTable.h", false, false},
+        {"ui/Dialog.cpp", "kernel/KernelPrompt.h", false, true},
+        {"ui/Dialog.cpp", "ui/wx/WxText.h", false, false},                   // a mirror is above its layer
+        {"ui/Dialog.cpp", "shell/KernelLoginDlg.h", false, false},
+        {"ui/wx/WxText.cpp", "ui/Dialog.h", false, true},
+        {"ui/wx/WxText.cpp", "shell/KernelLoginDlg.h", false, false},        // the mirror of a lower layer
+        {"shell/wx/LoginFrame.cpp", "ui/wx/WxText.h", false, true},
+        {"pages/nodes/wx/NodePage.cpp", "pages/nodes/NodePage.h", false, true},
+        {"pages/nodes/NodePage.cpp", "pages/nodes/wx/NodePage.h", false, false},
+        {"shell/KernelLoginDlg.cpp", "verbosa/VerbosaApp.h", false, false},
+        {"simkernel/SimKernel.cpp", "kernel/tables/DataSet.h", false, true},
+        {"simkernel/SimKernel.cpp", "ui/Dialog.h", false, false},
+        {"verbosa/VerbosaApp.cpp", "simkernel/SimKernel.h", false, false},
+        {"kernel/data/KernelData.cpp", "tests/support/TestEnv.h", false, false}, // outside every layer
+        {"kernel/data/KernelData.cpp", "wx/string.h", true, false},
+        {"ui/wx/WxText.cpp", "wx/string.h", true, true},
+        {"kernel/data/KernelData.cpp", "vector", true, true},
+        {"tests/kernel/LookupTest.cpp", "ui/Dialog.h", false, true},            // outside: not checked
+    };
+    for (const Case& c : cases) {
+        auto fault = table.CheckInclude(c.file, c.include, c.angled);
+        EXPECT_EQ(!fault, c.allowed) << c.file << " includes " << c.include << ": " << fault.value_or("allowed");
+    }
+}
+
+// A tree with one wrong include fails the check at that line; includes beside the file
+// are found there.
+TEST(Layering, AWrongIncludeInATreeFailsTheCheck)
+{
+    corvane::test::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    write("kernel/data/Near.h", "#pragma once\n");
+    write("kernel/data/Rules.cpp", "#include \"kernel/data/Near.h\"\n#include \"Near.h\"\n#include <vector>\n"
+                                   "  #  include \"ui/AdminMessageBox.h\"\n#include \"Missing.h\"\n");
+    write("ui/Box.cpp", "#include \"kernel/data/Near.h\"\n");
+    const std::vector<std::string> faults = TreeTable().CheckTree(root);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "kernel/data/Rules.cpp:4: kernel may not use ui (\"ui/AdminMessageBox.h\")",
+                          "kernel/data/Rules.cpp:5: \"Missing.h\" belongs to no layer",
+                      }));
+}
+
+TEST(Layering, AnUnsoundTableIsReported)
+{
+    std::vector<std::string> errors;
+    LayerTable::Parse("low a :\nhigh b : low\nmid c : high later\nlater d :\nno colon here\nlow e :\n", errors);
+    EXPECT_EQ(errors, (std::vector<std::string>{"mid uses later, which is not on an earlier line",
+                                                "line 5: cannot be read", "low is declared twice"}));
+}
+
+} // namespace

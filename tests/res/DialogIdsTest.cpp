@@ -1,0 +1,36 @@
+// Every control id a dialog class binds is in the dialog's template, as the kind of
+// control the class expects.
+#include "res/DialogTemplate.h"
+#include "res/dialogs/KernelLoginDlgIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
+{
+    struct Dialog {
+        int32_t id;
+        std::span<const BoundControl> bound;
+    } dialogs[] = {
+        {KernelLoginDlgIds::IDD, KernelLoginDlgIds::kBound},
+    };
+    for (const Dialog& d : dialogs) {
+        const DialogTemplate* tmpl = FindDialogTemplate(d.id);
+        ASSERT_NE(tmpl, nullptr) << d.id;
+        EXPECT_EQ(CheckBoundControls(tmpl, d.bound), std::vector<std::string>{}) << d.id;
+    }
+}
+
+TEST(DialogIds, AMissingIdOrAnotherKindIsFound)
+{
+    const DialogTemplate tmpl{7, "T", 0, 0, {{10, CtrlKind::Edit, "", CS_NONE, {}}, {11, CtrlKind::CheckBox, "", CS_NONE, {}}}};
+    const BoundControl bound[] = {{10, CtrlKind::Edit}, {11, CtrlKind::RadioButton}, {12, CtrlKind::Edit}};
+    EXPECT_EQ(CheckBoundControls(&tmpl, bound), (std::vector<std::string>{
+                                                   "control 11 of dialog 7 is of kind 3, not 4",
+                                                   "dialog 7 has no control 12",
+                                               }));
+    EXPECT_EQ(CheckBoundControls(nullptr, bound), std::vector<std::string>{"no template"});
+}
+
+} // namespace
