@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 template <class S, uint32_t C> class RecordField {
 public:
@@ -49,6 +50,10 @@ private:
     uint32_t m_offset = 0;
     uint16_t m_size = 0;
 };
+
+// The reader type of a catalogue field, for members that hold one: FieldReader<N::Number>.
+template <const auto& F> using FieldReader = RecordField<typename std::remove_cvref_t<decltype(F)>::table_type,
+                                                          std::remove_cvref_t<decltype(F)>::type>;
 
 // A key field of table S in the saved-key records of a received table.
 template <class S, uint32_t C> class KeyField : public RecordField<S, C> {

@@ -102,7 +102,8 @@ void AddGroupMembers(const SelectionInfo& selection, SelectionInfo& target)
     CBaseData* groups = server.GetTable(G::kId);
     if (!groups)
         return;
-    RecordField groupNumber(groups, G::AdministrativeGroupNumber.name), member(groups, G::MemberNumber.name);
+    RecordField groupNumber(groups, G::AdministrativeGroupNumber);
+    RecordField member(groups, G::MemberNumber);
     auto inTarget = [&](const std::string& key) {
         const auto& items = target.GetItems();
         return std::any_of(items.begin(), items.end(), [&](const SelectionInfo::Item& t) { return TextEqualsNoCase(t.key, key); });
@@ -112,9 +113,9 @@ void AddGroupMembers(const SelectionInfo& selection, SelectionInfo& target)
             continue;
         for (uint32_t r = 0; r < groups->GetRowCount(); ++r) {
             const uint8_t* row = groups->GetRow(r);
-            if (!TextEqualsNoCase(groupNumber.Text(row), item.key))
+            if (!TextEqualsNoCase(groupNumber.Get(row), item.key))
                 continue;
-            std::string key = member.Text(row);
+            std::string key = member.Get(row);
             const uint8_t* node = server.FindRecord(key.c_str(), tables::NodeBase::kId);
             if (!node || NodeTypeOfRecord(node) == kAdministrativeGroupType || inTarget(key))
                 continue;

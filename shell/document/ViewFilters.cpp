@@ -20,20 +20,25 @@ constexpr uint32_t kLoggedInStates = TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_S
 // The fields of a server's NodeBase table the filters read.
 struct NodeFields {
     explicit NodeFields(CKernelData& server)
-        : table(server.GetTable(N::kId)), number(table, N::Number.name), description(table, N::Description.name),
-          type(table, N::NodeTypeMask.name), appVersion(table, N::AppVersion.name),
-          rpxVersion(table, N::RPXVersion.name), bwGroup(table, N::BWGroup.name)
+        : table(server.GetTable(N::kId)), number(table, N::Number), description(table, N::Description),
+          type(table, N::NodeTypeMask), appVersion(table, N::AppVersion),
+          rpxVersion(table, N::RPXVersion), bwGroup(table, N::BWGroup)
     {
     }
-    bool IsTemplate(const uint8_t* node) const { return description.Text(node) == "Template"; }
-    bool IsAdministrator(const uint8_t* node) const { return (type.Mask(node) & NODE_TYPE_ADMINISTRATOR) != 0; }
+    bool IsTemplate(const uint8_t* node) const { return description.Get(node) == "Template"; }
+    bool IsAdministrator(const uint8_t* node) const { return (uint64_t(type.Get(node)) & NODE_TYPE_ADMINISTRATOR) != 0; }
     bool LacksBandwidthGroup(const uint8_t* node) const
     {
-        return !IsTemplate(node) && !IsAdministrator(node) && int32_t(bwGroup.Int(node)) == -1;
+        return !IsTemplate(node) && !IsAdministrator(node) && int32_t(bwGroup.Get(node)) == -1;
     }
 
     CBaseData* table;
-    RecordField number, description, type, appVersion, rpxVersion, bwGroup;
+    FieldReader<N::Number> number;
+    FieldReader<N::Description> description;
+    FieldReader<N::NodeTypeMask> type;
+    FieldReader<N::AppVersion> appVersion;
+    FieldReader<N::RPXVersion> rpxVersion;
+    FieldReader<N::BWGroup> bwGroup;
 };
 
 // The status entry of a node; a node without one gets an empty entry.
@@ -80,21 +85,22 @@ bool IsOutdatedNode(CKernelData& server, const uint8_t* node)
         return false;
     using U = tables::AppUpgrade;
     using V = tables::ApplicationVersions;
-    const uint8_t* upgrade = server.FindRecord(nodes.number.Text(node).c_str(), U::kId);
-    int32_t required = int32_t(RecordField(server.GetTable(U::kId), U::RequiredVersionID.name).Int(upgrade));
+    const uint8_t* upgrade = server.FindRecord(nodes.number.Get(node).c_str(), U::kId);
+    int32_t required = int32_t(RecordField(server.GetTable(U::kId), U::RequiredVersionID).Get(upgrade));
     if (!upgrade || required == 0)
         return false;
     CBaseData* versions = server.GetTable(V::kId);
-    RecordField versionId(versions, V::VersionID.name), appVer(versions, V::AppVer.name),
-        rpxVer(versions, V::RPXVer.name);
+    RecordField versionId(versions, V::VersionID);
+    RecordField appVer(versions, V::AppVer);
+    RecordField rpxVer(versions, V::RPXVer);
     if (!versions || !versionId.ok())
         return false;
     for (uint32_t r = versions->GetRowCount(); r-- > 0;) {
         const uint8_t* row = versions->GetRow(r);
-        if (int32_t(versionId.Int(row)) != required)
+        if (int32_t(versionId.Get(row)) != required)
             continue;
-        return int32_t(nodes.appVersion.Int(node)) < int32_t(appVer.Int(row)) ||
-               int32_t(nodes.rpxVersion.Int(node)) < int32_t(rpxVer.Int(row));
+        return int32_t(nodes.appVersion.Get(node)) < int32_t(appVer.Get(row)) ||
+               int32_t(nodes.rpxVersion.Get(node)) < int32_t(rpxVer.Get(row));
     }
     return false;
 }
@@ -150,7 +156,7 @@ bool CVFSystemNotLoggedOn::Match(const SelectionInfo& item)
     if (!node || IsLoggedIn(StatusOf(server, it->key)) || !(it->kind & kLoggingInKinds))
         return false;
     NodeFields nodes(server);
-    return !nodes.IsTemplate(node) && nodes.type.Mask(node) != NODE_TYPE_ZONE && !server.GetZoneNode(node);
+    return !nodes.IsTemplate(node) && uint64_t(nodes.type.Get(node)) != NODE_TYPE_ZONE && !server.GetZoneNode(node);
 }
 
 void CVFSystemNotLoggedOn::CollectChanges(CKernelData* server, std::vector<FILTER_RESULT>& results, int hint)
@@ -181,9 +187,9 @@ void CVFSystemOutdated::CollectChanges(CKernelData* server, std::vector<FILTER_R
     CBaseData* upgrades = server->GetTable(U::kId);
     if (!upgrades || !server->GetTable(N::kId) || !server->GetTable(tables::ApplicationVersions::kId))
         return;
-    RecordField number(upgrades, U::Number.name);
+    RecordField number(upgrades, U::Number);
     for (uint32_t r = 0; r < upgrades->GetRowCount(); ++r) {
-        std::string key = number.Text(upgrades->GetRow(r));
+        std::string key = number.Get(upgrades->GetRow(r));
         if (const uint8_t* node = server->FindRecord(key.c_str(), N::kId))
             results.push_back({key, EntersWhen(IsOutdatedNode(*server, node))});
     }
@@ -207,7 +213,7 @@ void CVFSystemNoBWGroup::CollectChanges(CKernelData* server, std::vector<FILTER_
     NodeFields nodes(*server);
     for (uint32_t r = 0; r < nodes.table->GetRowCount(); ++r) {
         const uint8_t* node = nodes.table->GetRow(r);
-        results.push_back({nodes.number.Text(node), EntersWhen(nodes.LacksBandwidthGroup(node))});
+        results.push_back({nodes.number.Get(node), EntersWhen(nodes.LacksBandwidthGroup(node))});
     }
 }
 

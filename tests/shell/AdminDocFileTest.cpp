@@ -12,6 +12,7 @@
 #include "shell/document/AdminDoc.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
+#include "ui/KernelPromptBox.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,17 @@ Golden& Connection(Golden& g, const std::string& address)
 
 class DocumentFile : public IsolatedTest {
 protected:
-    DocumentFile() { SetMessageBoxHost(&boxes); }
-    ~DocumentFile() override { SetMessageBoxHost(nullptr); }
+    // The kernel's own refusals reach the user as the program shows them: as boxes.
+    DocumentFile()
+    {
+        SetMessageBoxHost(&boxes);
+        SetKernelPrompter(&prompter);
+    }
+    ~DocumentFile() override
+    {
+        SetKernelPrompter(nullptr);
+        SetMessageBoxHost(nullptr);
+    }
 
     static CKernelData* AddServer(CAdminDoc& doc, const std::string& address, const std::string& user)
     {
@@ -101,6 +111,7 @@ protected:
     }
 
     ScriptedMessageBox boxes;
+    MessageBoxPrompter prompter;
 };
 
 TEST_F(DocumentFile, TwoServersAndAFilterGoldenBytesAndBack)
