@@ -297,4 +297,22 @@ TEST(ArchiveTest, WrongClassAndReferencesWhereAnOwnedObjectIsWanted)
     EXPECT_EQ(owned.GetError(), ArchiveError::BadIndex);
 }
 
+TEST(ArchiveTest, ReferenceToAnObjectItsReaderDroppedIsRefused)
+{
+    CThing a;
+    std::vector<uint8_t> out;
+    CArchive ar(out);
+    ar.WriteObject(&a);
+    ar.WriteObject(&a);
+
+    CArchive in = Loader(out);
+    std::unique_ptr<CObject> first, again;
+    ASSERT_TRUE(in.ReadObject(&CThing::kClass, first));
+    first.reset();
+    CObject* ref = nullptr;
+    EXPECT_FALSE(in.ReadObject(&CThing::kClass, again, &ref));
+    EXPECT_EQ(in.GetError(), ArchiveError::BadIndex);
+    EXPECT_EQ(ref, nullptr);
+}
+
 } // namespace
