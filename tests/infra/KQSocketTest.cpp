@@ -168,6 +168,11 @@ TEST_F(SocketTest, AssemblesMessagesHoweverTheBytesArrive)
     got = ReceiveWhole(length);
     ASSERT_EQ(length, MSG_HEADER_SIZE);
     EXPECT_EQ(std::vector<char>(got.get(), got.get() + length), bare);
+    // What the header announces is not held before it arrives.
+    got.reset(m_client->Receive(&length));
+    EXPECT_TRUE(m_client->IsReceivingMessage());
+    EXPECT_GT(m_client->GetReceiveBufferBytes(), 0u);
+    EXPECT_LE(m_client->GetReceiveBufferBytes(), 64u * 1024);
     for (size_t at = 30 + 1000; at < stream.size(); at += 7777) {
         WriteAll(m_peer, stream.data() + at, std::min<size_t>(7777, stream.size() - at));
         if (at + 7777 < stream.size()) {
@@ -178,6 +183,8 @@ TEST_F(SocketTest, AssemblesMessagesHoweverTheBytesArrive)
     got = ReceiveWhole(length);
     ASSERT_EQ(length, int32_t(big.size()));
     EXPECT_EQ(std::vector<char>(got.get(), got.get() + length), big);
+    EXPECT_FALSE(m_client->IsReceivingMessage());
+    EXPECT_EQ(m_client->GetReceiveBufferBytes(), 0u);
 }
 
 TEST_F(SocketTest, TwoMessagesInOneReadComeOutSeparately)
@@ -248,6 +255,8 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
         expected.insert(expected.end(), m.begin(), m.end());
     }
     EXPECT_GE(m_client->GetSendQueueSize(), 2u); // the first went out only in part
+    EXPECT_GT(m_client->GetSendQueueBytes(), size_t(1 << 20));
+    EXPECT_LT(m_client->GetSendQueueBytes(), expected.size());
     std::vector<char> received(expected.size());
     size_t have = 0;
     int sendCalls = 0;
@@ -266,6 +275,7 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
     EXPECT_GT(sendCalls, 3);
     EXPECT_EQ(received, expected);
     EXPECT_EQ(m_client->Send(nullptr, 0), -1); // empty queue
+    EXPECT_EQ(m_client->GetSendQueueBytes(), 0u);
 }
 
 TEST_F(SocketTest, CompressedBodiesCrossTheWireAndComeBack)
