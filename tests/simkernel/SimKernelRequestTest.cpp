@@ -218,6 +218,7 @@ TEST_F(SimKernelRequests, LinkDroppedOnARequestAndInTheMiddleOfAMessage)
 
 TEST_F(SimKernelRequests, MessagesWithoutAnswerAreRecorded)
 {
+    kernel.KeepReceived(100, 1 << 20);
     const int32_t session = writer->session();
     std::vector<std::vector<uint8_t>> sent = {
         BuildHeaderMessage(MSG_KEEPALIVE, -1),
