@@ -277,7 +277,7 @@ TEST(ArchiveTest, DamagedBytesFailWithTheirReason)
     }
 }
 
-TEST(ArchiveTest, WrongClassAndReferencesWhereAnOwnedObjectIsWanted)
+TEST(ArchiveTest, WrongClassReferencesWhereAnOwnedObjectIsWantedAndToADroppedObject)
 {
     CThing a;
     std::vector<uint8_t> out;
@@ -295,23 +295,14 @@ TEST(ArchiveTest, WrongClassAndReferencesWhereAnOwnedObjectIsWanted)
     std::unique_ptr<CObject> second;
     EXPECT_FALSE(owned.ReadOwnedObject(&CThing::kClass, second));
     EXPECT_EQ(owned.GetError(), ArchiveError::BadIndex);
-}
 
-TEST(ArchiveTest, ReferenceToAnObjectItsReaderDroppedIsRefused)
-{
-    CThing a;
-    std::vector<uint8_t> out;
-    CArchive ar(out);
-    ar.WriteObject(&a);
-    ar.WriteObject(&a);
-
-    CArchive in = Loader(out);
-    std::unique_ptr<CObject> first, again;
-    ASSERT_TRUE(in.ReadObject(&CThing::kClass, first));
-    first.reset();
+    // Its reader has dropped the object since: the reference is refused, not followed.
+    CArchive dropped = Loader(out);
+    ASSERT_TRUE(dropped.ReadObject(&CThing::kClass, o));
+    o.reset();
     CObject* ref = nullptr;
-    EXPECT_FALSE(in.ReadObject(&CThing::kClass, again, &ref));
-    EXPECT_EQ(in.GetError(), ArchiveError::BadIndex);
+    EXPECT_FALSE(dropped.ReadObject(&CThing::kClass, second, &ref));
+    EXPECT_EQ(dropped.GetError(), ArchiveError::BadIndex);
     EXPECT_EQ(ref, nullptr);
 }
 

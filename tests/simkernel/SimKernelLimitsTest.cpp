@@ -1,9 +1,8 @@
 // The simulated kernel under hostile and broken clients, over real TCP: links that do
 // not log in or stop halfway, bytes sent without a login, a flood of idle links while
 // descriptors run out, a console that never reads, and password guessing.
-#include "WireConsole.h"
+#include "SimKernelFixture.h"
 #include "kernel/link/AdminKernelConnection.h"
-#include "simkernel/SimKernel.h"
 #include "support/ConsoleLink.h"
 #include "tests/kernel/ScriptServer.h"
 
@@ -70,24 +69,14 @@ int HighestOpenDescriptor()
     return highest;
 }
 
-class SimKernelLimits : public ::testing::Test {
+class SimKernelLimits : public SimKernelFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(kernel.Start("127.0.0.2", 0)); }
-
     void Set(const std::function<void(SimLimits&)>& change)
     {
         SimLimits limits = kernel.Limits();
         change(limits);
         kernel.SetLimits(limits);
     }
-    std::unique_ptr<WireConsole> Connected()
-    {
-        auto c = std::make_unique<WireConsole>();
-        EXPECT_TRUE(c->Connect(kernel.Port()));
-        return c;
-    }
-
-    SimKernel kernel;
 };
 
 TEST_F(SimKernelLimits, LinksThatDoNotLogInOrStopHalfwayAreClosed)
