@@ -14,8 +14,9 @@
 namespace {
 
 // A message buffer starts this large and doubles as its bytes arrive: a header alone
-// must not make the receiver hold what it announces.
-constexpr int32_t kFirstMessageChunk = 64 * 1024;
+// must not make the receiver hold what it announces. Much smaller first reads make a
+// large message far slower to take in.
+constexpr int32_t kFirstMessageChunk = 1024 * 1024;
 
 void PutI32(char* at, int32_t value)
 {
