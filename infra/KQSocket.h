@@ -121,6 +121,13 @@ public:
     void SetMaxMessageLength(int32_t bytes) { m_maxMessageLength = bytes; }
     int32_t GetMaxMessageLength() const { return m_maxMessageLength; }
     size_t GetSendQueueSize() const { return m_sendQueue.size(); }
+    // Bytes queued and not yet sent.
+    size_t GetSendQueueBytes() const { return m_queuedBytes; }
+    // Bytes held for the message being received (its buffer grows with what arrives,
+    // not with what the header announces).
+    size_t GetReceiveBufferBytes() const { return m_message ? size_t(m_capacity) : 0; }
+    // A message has begun to arrive and is not yet whole.
+    bool IsReceivingMessage() const { return m_headerCount > 0 || !m_awaitingHeader; }
 
 protected:
     void Init();
@@ -138,8 +145,12 @@ private:
     // Clears the last error and queues the message; false when sending is disabled.
     bool StartSend(const void* message, int length);
     int FlushQueue(bool datagram);
+    void ClearSendQueue();
+    // Makes room for at least one more byte of the message being received.
+    bool GrowMessage();
 
     std::deque<SEND_BUFFER_STRUCT> m_sendQueue;
+    size_t m_queuedBytes = 0;
     KQSOCKET m_socket = INVALID_SOCKET;
     KQNotifyWindow m_notifyWindow;
     uint32_t m_notifyMessage = 0;
@@ -151,6 +162,7 @@ private:
     int m_headerCount = 0;
     int32_t m_expectedLength = 0; // 0 none, -1 link closed or broken
     int32_t m_collected = 0;
+    int32_t m_capacity = 0; // of m_message
     std::unique_ptr<char[]> m_message;
     std::unique_ptr<char[]> m_header;
     KQSocketHost* m_mgr = nullptr;

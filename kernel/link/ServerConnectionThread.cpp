@@ -11,6 +11,7 @@
 #include "kernel/link/ServerConnectionPrivate.h"
 
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -223,9 +224,22 @@ void CServerConnection::LinkLost()
 
 void CServerConnection::ReceiveThread()
 {
+    std::chrono::steady_clock::time_point connectedAt{};
+    bool wasConnected = false;
     while (!m_stop) {
+        // A server that drops every link at once would otherwise get a new connect (and
+        // login) at once, thousands a second: a connect follows the last one by at least
+        // the retry interval, after a drop as after a failure.
+        if (wasConnected) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                connectedAt + std::chrono::milliseconds(m_connectRetryMs.load()) - std::chrono::steady_clock::now());
+            if (wait.count() > 0 && SleepOrStop(int(wait.count())))
+                break;
+        }
         if (!ConnectPhase())
             break;
+        connectedAt = std::chrono::steady_clock::now();
+        wasConnected = true;
         dbg_Message(DBG_NETWORK, 4, "CServerConnection: connected to %s port %u\n", m_address.c_str(),
                     unsigned(m_port));
         m_connected = true;

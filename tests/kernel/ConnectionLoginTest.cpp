@@ -70,6 +70,7 @@ TEST_F(ConnectionLoginTest, HandshakeFromBeforeTheServerListensToTheLoadedDataba
     ASSERT_TRUE(c.Start("127.0.0.2", nullptr, &ui));
     PumpFor(ui, 100); // refused, retrying
     EXPECT_EQ(link.linkUps, 0);
+    kernel.KeepReceived(100, 1 << 20);
     ASSERT_TRUE(kernel.Start("127.0.0.2", port));
 
     ASSERT_TRUE(Loaded(link));

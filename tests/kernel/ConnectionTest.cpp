@@ -260,6 +260,29 @@ TEST_F(ConnectionTest, LinkDroppedMidMessageReconnects)
     EXPECT_EQ(recorder.Seen().back(), std::make_pair(76, 5));
 }
 
+TEST_F(ConnectionTest, ServerThatDropsEveryLinkGetsAConnectOnlyEveryRetryInterval)
+{
+    ASSERT_TRUE(server.Listen());
+    ConnectionTimings timings = FastTimings();
+    timings.connectRetryMs = 200;
+    connection.SetPort(server.Port());
+    connection.SetTimings(timings);
+    ASSERT_TRUE(connection.Start("127.0.0.2", nullptr, &ui));
+    // The server takes every link and closes it at once.
+    std::vector<Clock::time_point> connects;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (connects.size() < 5 && Clock::now() < deadline) {
+        if (server.Accept(50)) {
+            connects.push_back(Clock::now());
+            server.Drop();
+        }
+        ui.Pump();
+    }
+    ASSERT_EQ(connects.size(), 5u);
+    // Four intervals at least, less what the server took to notice the first connect.
+    EXPECT_GE(connects.back() - connects.front(), std::chrono::milliseconds(4 * 200 - 100));
+}
+
 TEST_F(ConnectionTest, LinkDroppedMidRequestFailsItAndTheNextRequestWorks)
 {
     ASSERT_TRUE(server.Listen());

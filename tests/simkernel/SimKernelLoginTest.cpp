@@ -1,8 +1,7 @@
 // The simulated kernel's login: every result code, passwords compared by what they
 // unscramble to, the forced takeover that tells the displaced console, and the session
 // message answered with the whole database.
-#include "WireConsole.h"
-#include "simkernel/SimKernel.h"
+#include "SimKernelFixture.h"
 #include "simkernel/RowImage.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SimKernelLogin : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(kernel.Start("127.0.0.2", 0)); }
-
-    std::unique_ptr<WireConsole> Connected()
-    {
-        auto c = std::make_unique<WireConsole>();
-        EXPECT_TRUE(c->Connect(kernel.Port()));
-        return c;
-    }
-
-    SimKernel kernel;
-};
+class SimKernelLogin : public SimKernelFixture {};
 
 TEST_F(SimKernelLogin, ResultCodesOfSingleLogins)
 {
