@@ -224,7 +224,7 @@ TEST_F(ServerEntry, LayoutNamedTwiceWinsLastAndAReferenceToTheFirstIsRefused)
     ArchiveError error;
     EXPECT_FALSE(Load(entry(true), back, &error));
     EXPECT_EQ(error, ArchiveError::BadIndex);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ServerEntry, DocumentFileIsTheOwnersOnly)

@@ -4,6 +4,7 @@
 // key, and tables without rows dropped.
 #include "DocTestSupport.h"
 #include "kernel/CacheFixture.h"
+#include "support/LoginRequest.h"
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
@@ -204,6 +205,14 @@ TEST_F(ChangeLogins, BackupGoesOncePerServerWithItsSession)
         nodes.Add(NODE_KIND_H323_END_POINT, "10000", doc.GetServer(size_t(i)));
     SelectionInfo servers;
     CollectServers(nodes, servers);
+    // The kernel records only what logged-in links send.
+    const char* logins[] = {"admin", "monitor"};
+    for (size_t i = 0; i < 2; ++i) {
+        std::vector<uint8_t> login = corvane::test::LoginRequest(logins[i], logins[i], false);
+        ASSERT_GT(doc.GetServer(i)->GetConnection()->Send(login), 0);
+    }
+    ASSERT_TRUE(kernel.WaitForLoggedIn(2, std::chrono::seconds(10)));
+    kernel.KeepReceived(16, 1 << 20);
     doc.BackupDatabase(servers, DB_MOREINFO_BACKUP);
     ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, 2, std::chrono::seconds(10)));
     std::vector<SimRecord> sent = kernel.Received(MSG_DB);
