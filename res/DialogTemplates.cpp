@@ -1,6 +1,9 @@
 // The dialog templates of the program, found by id. One file of templates per part of
 // the program under res/dialogs/; a new part adds its file and one line below.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <algorithm>
 
@@ -15,6 +18,9 @@ const std::vector<DialogTemplate>& AllTemplates()
         const std::vector<DialogTemplate> parts[] = {
             {
 #include "res/dialogs/KernelLink.inc"
+            },
+            {
+#include "res/dialogs/Frame.inc"
             },
         };
         for (const auto& part : parts)
