@@ -35,16 +35,9 @@ bool MakeFolder(const std::string& path, std::string* error)
 
 std::string ConsoleSettings::AppVersionText(uint32_t major, uint32_t minor, bool withPrefix)
 {
-    char text[64];
-    if (withPrefix) {
-        std::string prefix = LoadResString(IDS_VERSION);
-        if (prefix.empty())
-            prefix = "Version";
-        std::snprintf(text, sizeof text, "%X.%02X", major & 0xFFFF, minor & 0xFFFF);
-        return prefix + " " + text;
-    }
+    char text[16];
     std::snprintf(text, sizeof text, "%X.%02X", major & 0xFFFF, minor & 0xFFFF);
-    return text;
+    return withPrefix ? LoadResString(IDS_VERSION) + " " + text : std::string(text);
 }
 
 std::string ConsoleSettings::ProfileName()
