@@ -40,11 +40,11 @@ int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin)
     return static_cast<int32_t>(v);
 }
 
-void SplitString(const std::string& text, std::vector<std::string>& pieces)
+void SplitString(const std::string& text, std::vector<std::string>& parts)
 {
     size_t start = 0;
     for (size_t end = text.find(';'); end != std::string::npos; end = text.find(';', start)) {
-        pieces.push_back(text.substr(start, end - start));
+        parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
 }

@@ -15,9 +15,9 @@ void SetSpinBuddyValue(CSpinButtonCtrl* spin, int32_t value);
 // ignored); 0 when there is no buddy or no number.
 int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin);
 
-// Appends every piece of the text that a ";" ends, empty pieces too; what follows the
-// last ";" is not a piece.
-void SplitString(const std::string& text, std::vector<std::string>& pieces);
+// Appends every part of the text that a ";" ends, empty parts too; what follows the
+// last ";" is not a part.
+void SplitString(const std::string& text, std::vector<std::string>& parts);
 
 // "Please type a value in %d unit steps." with the step, in an OK box.
 void ShowUnitStepMessage(int32_t step);

@@ -138,15 +138,15 @@ TEST_F(ShellServicesTest, WindowUtilities)
 {
     const struct {
         const char* text;
-        std::vector<std::string> pieces;
+        std::vector<std::string> parts;
     } splits[] = {
         {"a;;b;", {"a", "", "b"}}, {"a;b", {"a"}}, {"no separator", {}}, {"", {}}, {";", {""}},
     };
     for (const auto& c : splits) {
-        std::vector<std::string> pieces{"kept"};
-        SplitString(c.text, pieces);
-        pieces.erase(pieces.begin());
-        EXPECT_EQ(pieces, c.pieces) << c.text;
+        std::vector<std::string> parts{"kept"};
+        SplitString(c.text, parts);
+        parts.erase(parts.begin());
+        EXPECT_EQ(parts, c.parts) << c.text;
     }
     for (const char* group : {"Def Video GW Service HG", "No Group", "Attendant", "Def Ad-Hoc Permission Group"})
         EXPECT_TRUE(IsDefaultGroupName(group)) << group;
