@@ -109,7 +109,13 @@ enum : uint32_t {
     MB_DEFBUTTON3 = 0x200,
     MB_DEFBUTTON4 = 0x300,
     MB_DEFMASK = 0xF00,
+    MB_SYSTEMMODAL = 0x1000,
+    MB_TASKMODAL = 0x2000,
     MB_HELP = 0x4000,
+    MB_SETFOREGROUND = 0x10000,
+    MB_TOPMOST = 0x40000,
+    MB_RIGHT = 0x80000,
+    MB_RTLREADING = 0x100000,
 };
 
 // Wizard buttons of a property sheet.

@@ -1,7 +1,6 @@
 #include "verbosa/VerbosaResources.h"
 
 #include "ui/AdminMessageBox.h"
-#include "ui/ModalState.h"
 
 namespace {
 
@@ -104,10 +103,5 @@ int32_t VerbosaMessageBox(const std::string& text, uint32_t flags)
 {
     MessageBoxRequest request = MakeMessageBoxRequest(text, flags);
     request.title = "Verbosa";
-    MessageBoxHost* host = GetMessageBoxHost();
-    if (!host || request.buttons.empty())
-        return 0;
-    ModalScope modal;
-    bool checked = false;
-    return host->Show(request, checked);
+    return ShowMessageBox(request);
 }

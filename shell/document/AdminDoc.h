@@ -89,6 +89,9 @@ public:
     // The user chose a filter: it becomes current, the document is modified and the
     // views hear it. Choosing the current one, or an id of no filter, changes nothing.
     bool ChooseViewFilter(uint32_t id);
+    // Sets the current id without telling anyone (the filter combo keeping in step).
+    void SetViewFilterId(uint32_t id) { m_viewFilter = id; }
+    const ViewFilterMap& GetViewFilters() const { return m_viewFilters; }
 
     // ---- the modeless property sheet
     CDocumentSheet* GetPropertySheet() const { return m_sheet.get(); }

@@ -20,9 +20,10 @@ public:
     void Post(std::function<void()> task) override;
 };
 
-// The message box as a wx dialog: the text, the buttons of the type in their order,
-// the default button, and the "do not show again" check box when asked for.
+// The message box as a wx dialog: the text wrapped by the box's rule, the buttons of the
+// type in their order, the default button, and the "do not show again" check box when
+// asked for; every act goes to the box's session, which decides whether it ends.
 class WxMessageBox : public MessageBoxHost {
 public:
-    int32_t Show(const MessageBoxRequest& request, bool& checkBoxChecked) override;
+    void Run(MessageBoxSession& box) override;
 };
