@@ -4,8 +4,8 @@
 // with CRegisterReplyMsg. The simulated kernel uses the same classes the other way round.
 //
 // A received table is merged into the declared table of its name, which needs the same
-// row layout: a message carrying a table of a declared name with another layout is
-// refused as a whole (Parse returns false, the tables stay empty).
+// row layout: a table of a declared name with another layout is refused alone (that
+// table stays empty), the others are read.
 #pragma once
 
 #include "kernel/tables/AdditionalData.h"
@@ -214,7 +214,8 @@ public:
     CRegisterReplyMsg(uint32_t nodeTypeLow, uint32_t nodeTypeHigh, int32_t remoteUniqueID = 0);
     std::vector<uint8_t>* Build(bool schema, bool compress) override;
     // Takes the result, remote unique id, session id and newer-version flag from the
-    // header of a well-formed message.
+    // header of a whole message (Length within the bytes given), also when its tables
+    // cannot be read (then Parse returns false).
     bool Parse(const uint8_t* message, size_t size) override;
     int16_t GetMessageType() const override { return kTypeReply; }
     using CRegisterMsg::GetMessageType;

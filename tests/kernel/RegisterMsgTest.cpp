@@ -107,34 +107,55 @@ TEST(RegisterMsg, ReplyCarriesResultSessionAndNewerFlagInItsHeader)
     EXPECT_EQ(ip, "127.0.0.9");
 }
 
-TEST(RegisterMsg, MalformedMessagesAreRefusedAndLeaveTheResultUnset)
+TEST(RegisterMsg, CutMessagesAreRefusedAndLeaveTheResultUnset)
 {
     CRegisterReplyMsg reply;
     reply.SetMoreInfo(REGISTER_OK);
     std::vector<uint8_t> wire = *reply.Build(true, false);
     // Every cut of a whole message, in an exact-size buffer so an over-read shows.
     for (size_t cut = 0; cut < wire.size(); cut += 7) {
-        auto bytes = std::make_unique<uint8_t[]>(cut + 1);
-        std::memcpy(bytes.get(), wire.data(), cut);
+        auto bytes = std::make_unique<uint8_t[]>(cut);
+        if (cut)
+            std::memcpy(bytes.get(), wire.data(), cut);
         CRegisterReplyMsg parsed;
         EXPECT_FALSE(parsed.Parse(bytes.get(), cut)) << cut;
         EXPECT_EQ(parsed.GetMoreInfo(), REGISTER_NO_REPLY);
     }
+}
 
-    // A table of a declared name with another layout refuses the message.
+// The result, session and newer-version flag are the header's: a reply whose table of a
+// declared name has another layout still gives them, and only that table is refused.
+TEST(RegisterMsg, ReplyWithAnOddTableGivesItsHeaderAndTheOtherTables)
+{
+    CGKRegisterMsg gk;
+    ASSERT_TRUE(gk.SetIPAddress("10.1.2.3"));
     CDataSet odd;
+    odd.AddTableCopy(*gk.GetDataSet().GetTableByName("GKInfoFromRegisterMsgBaseData"));
     auto t = std::make_unique<CBaseData>();
     t->SetName("RegisterReplyBaseData");
     t->SetTypeId(10006);
     t->AddField("E164", 5, FT_STRING, true);
     t->AddRow();
     odd.AddTable(std::move(t));
-    std::vector<uint8_t> oddWire = *odd.BuildMessage(DB_UPDATE, false, true);
-    oddWire[0] = 8;
+    std::vector<uint8_t> wire = *odd.BuildMessage(DB_UPDATE, true, true);
+    MSG_HEADER h;
+    ASSERT_TRUE(DecodeMsgHeader(wire.data(), wire.size(), h));
+    h.msg_id = 8;
+    h.MoreInfo = REGISTER_OK;
+    h.code = 4711;
+    h.lCallID = 1;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), wire.begin());
+
     CRegisterReplyMsg parsed;
-    EXPECT_FALSE(parsed.Parse(oddWire.data(), oddWire.size()));
-    std::string e164;
-    EXPECT_FALSE(parsed.GetE164(e164)); // no row: the accessor fails rather than read stale data
+    EXPECT_TRUE(parsed.Parse(wire.data(), wire.size()));
+    EXPECT_EQ(parsed.GetMoreInfo(), REGISTER_OK);
+    EXPECT_EQ(parsed.GetCode(), 4711);
+    EXPECT_EQ(parsed.GetCallID(), 1);
+    std::string text;
+    EXPECT_TRUE(parsed.GetIPAddress(text));
+    EXPECT_EQ(text, "10.1.2.3");
+    EXPECT_FALSE(parsed.GetE164(text)) << "the odd table is refused: no row to read";
 }
 
 TEST(RegisterMsg, CallSignalSetterGivesItsTableARow)
