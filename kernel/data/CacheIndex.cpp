@@ -126,6 +126,11 @@ CCacheIndex::TableIndex& CCacheIndex::Fresh(const CBaseData& table)
     return index;
 }
 
+void CCacheIndex::Prepare(const CBaseData& table)
+{
+    Fresh(table);
+}
+
 int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
 {
     if (!keyRow || table.GetKeyRowLength() == 0)

@@ -32,6 +32,10 @@ public:
     // such 4-byte field.
     int64_t FindByUniqueId(const CBaseData& table, int32_t id);
 
+    // Builds the table's indexes now (a table that has just arrived whole), so that the
+    // first lookup or merge does not pay for it.
+    void Prepare(const CBaseData& table);
+
     // What the merges did. oldKeyRow / oldUniqueId: the row's saved key and id before.
     void RowAppended(const CBaseData& table, uint32_t row);
     void RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId);

@@ -21,10 +21,7 @@ std::span<const CRuntimeClass* const> CKernelData::ArchiveClasses()
     return classes;
 }
 
-CKernelData::CKernelData() = default;
-
-// The connection's destructor stops the link.
-CKernelData::~CKernelData() = default;
+// The constructor and destructor are in KernelDataSession.cpp, with the receiver of the link.
 
 void CKernelData::ForgetPasswordUnlessSaved()
 {

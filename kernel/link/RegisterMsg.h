@@ -8,6 +8,7 @@
 // table stays empty), the others are read.
 #pragma once
 
+#include "infra/EncryptedString.h"
 #include "kernel/tables/AdditionalData.h"
 #include "kernel/tables/DataSet.h"
 
@@ -157,8 +158,16 @@ public:
     bool GetBuildNumber(std::string& out) const override;
 
     REGISTER_MSG_TEXT(LoginName, m_adminTable)
-    // The password travels only in its scrambled form.
-    REGISTER_MSG_TEXT(Password, m_adminTable)
+    // The password travels only in its scrambled form: the setter takes nothing else.
+    bool GetPassword(char* out, size_t outSize) const
+    {
+        return m_adminTable && m_adminTable->GetString("Password", out, outSize);
+    }
+    bool GetPassword(std::string& out) const { return m_adminTable && m_adminTable->GetString("Password", out); }
+    bool SetPassword(const CEncryptedString& scrambled)
+    {
+        return m_adminTable && m_adminTable->SetString("Password", scrambled);
+    }
     REGISTER_MSG_FIELD(AppVersion, int32_t, GetInt, SetInt, m_adminTable)
     bool GetBuildNumber(char* out, size_t outSize) const
     {

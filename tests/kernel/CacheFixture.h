@@ -2,6 +2,7 @@
 // cache and received set are built from them, for the merge and lookup tests.
 #pragma once
 
+#include "infra/EncryptedString.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace corvane::test {
+
+// A text taken as a password's scrambled form as it is (files and messages carry it so).
+inline CEncryptedString ScrambledText(const char* text)
+{
+    CEncryptedString s;
+    s.assign(text);
+    return s;
+}
 
 using FieldValue = std::variant<int64_t, std::string>;
 using Values = std::vector<std::pair<const char*, FieldValue>>;
@@ -107,15 +116,11 @@ inline std::string TextOf(CKernelData& kd, int16_t tableId, const uint8_t* row, 
     return std::string(s, strnlen(s, t->GetFieldSizeByIndex(f)));
 }
 
-// A server with a cache (logged in), merging sets as the document does.
+// A server with a cache (logged in), merging sets as they arrive.
 class CacheFixture {
 public:
     CacheFixture() { kd.InitDatabase(); }
-    void Merge(CDataSet set, int32_t remoteUniqueId = 0)
-    {
-        kd.GetReceivedSet() = set;
-        kd.MergeReceivedSet(nullptr, remoteUniqueId);
-    }
+    void Merge(CDataSet set, int32_t remoteUniqueId = 0) { kd.MergeSet(std::move(set), remoteUniqueId); }
     void Load(std::vector<Rows*> tables) { Merge(MakeSet(DB_ADDNEW, std::move(tables))); }
     std::string NumberOf(const uint8_t* row) { return TextOf(kd, TABLE_NODE_BASE, row, "Number"); }
 
