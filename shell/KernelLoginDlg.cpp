@@ -163,6 +163,17 @@ void CKernelLoginDlg::DoDataExchange(CDataExchange* pDX)
     m_strEncryptedPassword = std::move(scrambled);
 }
 
+KernelLoginResults CKernelLoginDlg::GetLoginResults() const
+{
+    KernelLoginResults results;
+    results.address = m_strAddress;
+    results.port = uint16_t(m_nPort); // the exchange kept it within 1..65535
+    results.userName = m_strUserName;
+    results.password = m_strEncryptedPassword;
+    results.savePassword = m_bSavePassword != FALSE;
+    return results;
+}
+
 void CKernelLoginDlg::OnOK()
 {
     CDialog::OnOK();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "infra/EncryptedString.h"
+#include "kernel/data/KernelData.h"
 #include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
 #include "ui/KQIPCombo.h"
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class CKernelData;
 class CServerConnection;
 
 // What the dialog needs to know of a server the document already has.
@@ -60,6 +60,9 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+
+    // The results after IDOK, as the server's data take them (CKernelData::TakeLoginResults).
+    KernelLoginResults GetLoginResults() const;
 
     // Results after IDOK.
     std::string m_strAddress;
