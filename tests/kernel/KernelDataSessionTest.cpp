@@ -283,4 +283,22 @@ TEST_F(KernelDataSession, LinkComesUpLateAndComesBackAfterALoss)
     EXPECT_EQ(s.kd.GetLastLoginResult(), REGISTER_OK);
 }
 
+// A database too large for one message: the server refuses the session with a text,
+// and the console stops the link and keeps the text for the user instead of waiting.
+TEST_F(KernelDataSession, LoadTooLargeForOneMessageIsRefusedWithItsText)
+{
+    kernel.SetLoadLimit(1000);
+    Server s;
+    Connect(s, "admin", "admin");
+    ASSERT_TRUE(PumpUntil(ui, [&] { return !s.kd.GetLoadError().empty(); }));
+    EXPECT_EQ(s.kd.GetLoadError(),
+              FormatResString(CKernelData::kStringLoadRefused,
+                              {"127.0.0.2", "The database is too large to be sent in one message (its length is "
+                                            "limited to 2 GB)."}));
+    EXPECT_TRUE(LinkStopped(s));
+    EXPECT_EQ(s.kd.GetCache(), nullptr);
+    EXPECT_FALSE(s.kd.IsInitialLoadPending());
+    EXPECT_EQ(s.log.Codes().back(), HINT_SERVER_DISCONNECTED);
+}
+
 } // namespace
