@@ -301,4 +301,46 @@ TEST_F(KernelDataSession, LoadTooLargeForOneMessageIsRefusedWithItsText)
     EXPECT_EQ(s.log.Codes().back(), HINT_SERVER_DISCONNECTED);
 }
 
+// Result, session and newer-version flag are the reply's header: a reply whose table of a
+// declared name has another layout still logs in, and the session message follows.
+TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)
+{
+    ScriptServer server;
+    ASSERT_TRUE(server.Listen());
+    Server s;
+    Connect(s, "admin", "admin", false, server.Port());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(PumpUntil(ui, [&] { return s.kd.IsLoggingIn() && !s.log.hints.empty(); }));
+    auto login = server.Read();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(HeaderOf(*login).msg_id, MSG_REGISTER);
+
+    CDataSet odd;
+    auto t = std::make_unique<CBaseData>();
+    t->SetName("RegisterReplyBaseData");
+    t->SetTypeId(10006);
+    t->AddField("E164", 5, FT_STRING, true);
+    t->AddRow();
+    odd.AddTable(std::move(t));
+    std::vector<uint8_t> reply = *odd.BuildMessage(DB_UPDATE, true, true);
+    MSG_HEADER h = HeaderOf(reply);
+    h.msg_id = MSG_REGISTER;
+    h.MoreInfo = REGISTER_OK;
+    h.code = 4711;
+    h.lCallID = 1;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), reply.begin());
+    ASSERT_TRUE(server.Write(reply));
+
+    ASSERT_TRUE(Replied(s));
+    EXPECT_EQ(s.kd.GetLastLoginResult(), REGISTER_OK);
+    EXPECT_EQ(s.kd.GetSessionId(), 4711);
+    EXPECT_TRUE(s.kd.IsNewerVersionAvailable());
+    EXPECT_TRUE(s.kd.IsInitialLoadPending());
+    auto session = server.Read();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(HeaderOf(*session).msg_id, MSG_SESSION);
+    EXPECT_EQ(HeaderOf(*session).code, 4711);
+}
+
 } // namespace

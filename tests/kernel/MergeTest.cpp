@@ -217,6 +217,40 @@ TEST(MergeInitialLoad, AddNewBeforeTheSessionsOwnLoadIsDropped)
     EXPECT_EQ(RowCount(f.kd, TABLE_NODE_BASE), 3u) << "after the load every add-new merges";
 }
 
+// A field whose type code is outside the list comes in as plain bytes of its size, and
+// the initial load that carries it is merged like any other.
+TEST(MergeInitialLoad, FieldOfAnUnknownTypeIsLoadedAsItsBytes)
+{
+    CacheFixture f;
+    f.kd.SetSessionId(77);
+    f.kd.SetInitialLoadPending(true);
+    auto odd = std::make_unique<CBaseData>();
+    odd->SetTypeId(130);
+    odd->SetName("OddTable");
+    odd->AddField("Id", 8, FT_STRING, true);
+    odd->AddField("Blob", 12, 9, false);
+    const uint8_t row[20] = {'k', '1', 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF};
+    odd->AddRow(row);
+    CDataSet load;
+    load.AddTable(std::move(odd));
+    std::vector<uint8_t> message = *load.BuildMessage(DB_ADDNEW, true, true);
+    MSG_HEADER h;
+    ASSERT_TRUE(DecodeMsgHeader(message.data(), message.size(), h));
+    h.lRemoteUniqueID = 77;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), message.begin());
+
+    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message.data(), message.size())));
+    EXPECT_FALSE(f.kd.IsInitialLoadPending());
+    CBaseData* cached = f.kd.GetTable(130);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->GetFieldType(1), 9);
+    EXPECT_EQ(cached->GetFieldSizeByIndex(1), 12);
+    const uint8_t* found = f.kd.FindRecord("k1", 130);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(found, found + 20), std::vector<uint8_t>(row, row + 20));
+}
+
 // A database message with relation records, through the parser as the document does.
 TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 {
