@@ -3,7 +3,7 @@
 // afterwards every cached row is found by its saved key and by its UniqueID through the
 // cache's indexes exactly where a scan of the table finds it, and nothing crashes.
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/TableCatalogue.h"
+#include "kernel/tables/TableFactory.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,14 +16,11 @@ namespace {
 constexpr int16_t kNodeBase = 76;
 constexpr int16_t kH323 = 49;
 
+// A plain table (as the cache keeps them) of a catalogue table's layout.
 std::unique_ptr<CBaseData> MakeTable(int16_t id)
 {
-    const CatalogueTable* entry = FindCatalogueTable(id);
     auto t = std::make_unique<CBaseData>();
-    t->SetTypeId(id);
-    t->SetName(entry->name);
-    for (const CatalogueField& f : entry->fields)
-        t->AddField(f.name, f.size, int32_t(f.type), f.IsKey());
+    t->CopySchema(*CreateTable(id));
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -22,6 +23,28 @@ inline CEncryptedString ScrambledText(const char* text)
     CEncryptedString s;
     s.assign(text);
     return s;
+}
+
+// A login reply (message 8) whose "RegisterReplyBaseData" has another layout than the
+// declared one, after the tables given, with the header's result, session and flag.
+inline std::vector<uint8_t> ReplyWithOddTable(int32_t result, int32_t session, int32_t newer, CDataSet tables = {})
+{
+    auto odd = std::make_unique<CBaseData>();
+    odd->SetName("RegisterReplyBaseData");
+    odd->SetTypeId(10006);
+    odd->AddField("E164", 5, FT_STRING, true);
+    odd->AddRow();
+    tables.AddTable(std::move(odd));
+    std::vector<uint8_t> wire = *tables.BuildMessage(DB_UPDATE, true, true);
+    MSG_HEADER h;
+    DecodeMsgHeader(wire.data(), wire.size(), h);
+    h.msg_id = 8;
+    h.MoreInfo = result;
+    h.code = session;
+    h.lCallID = newer;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), wire.begin());
+    return wire;
 }
 
 using FieldValue = std::variant<int64_t, std::string>;

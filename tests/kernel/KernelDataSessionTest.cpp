@@ -201,8 +201,9 @@ TEST_F(KernelDataSession, EveryLoginResult)
         EXPECT_EQ(s.kd.GetLastLoginResult(), c.result);
         EXPECT_EQ(!LinkStopped(s), c.linkStays);
         EXPECT_EQ(!s.kd.GetPassword().empty(), c.passwordKept);
-        if (c.result == REGISTER_LOGGED_ELSEWHERE)
+        if (c.result == REGISTER_LOGGED_ELSEWHERE) {
             EXPECT_FALSE(s.kd.GetLoggedElsewhereAddress().empty());
+        }
         if (!c.linkStays) {
             EXPECT_EQ(s.kd.GetCache(), nullptr);
             EXPECT_EQ(s.log.Codes().back(), HINT_SERVER_DISCONNECTED);
@@ -315,21 +316,7 @@ TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)
     ASSERT_TRUE(login);
     EXPECT_EQ(HeaderOf(*login).msg_id, MSG_REGISTER);
 
-    CDataSet odd;
-    auto t = std::make_unique<CBaseData>();
-    t->SetName("RegisterReplyBaseData");
-    t->SetTypeId(10006);
-    t->AddField("E164", 5, FT_STRING, true);
-    t->AddRow();
-    odd.AddTable(std::move(t));
-    std::vector<uint8_t> reply = *odd.BuildMessage(DB_UPDATE, true, true);
-    MSG_HEADER h = HeaderOf(reply);
-    h.msg_id = MSG_REGISTER;
-    h.MoreInfo = REGISTER_OK;
-    h.code = 4711;
-    h.lCallID = 1;
-    const auto header = EncodeMsgHeader(h);
-    std::copy(header.begin(), header.end(), reply.begin());
+    const std::vector<uint8_t> reply = ReplyWithOddTable(REGISTER_OK, 4711, 1);
     ASSERT_TRUE(server.Write(reply));
 
     ASSERT_TRUE(Replied(s));

@@ -131,23 +131,9 @@ TEST(RegisterMsg, ReplyWithAnOddTableGivesItsHeaderAndTheOtherTables)
 {
     CGKRegisterMsg gk;
     ASSERT_TRUE(gk.SetIPAddress("10.1.2.3"));
-    CDataSet odd;
-    odd.AddTableCopy(*gk.GetDataSet().GetTableByName("GKInfoFromRegisterMsgBaseData"));
-    auto t = std::make_unique<CBaseData>();
-    t->SetName("RegisterReplyBaseData");
-    t->SetTypeId(10006);
-    t->AddField("E164", 5, FT_STRING, true);
-    t->AddRow();
-    odd.AddTable(std::move(t));
-    std::vector<uint8_t> wire = *odd.BuildMessage(DB_UPDATE, true, true);
-    MSG_HEADER h;
-    ASSERT_TRUE(DecodeMsgHeader(wire.data(), wire.size(), h));
-    h.msg_id = 8;
-    h.MoreInfo = REGISTER_OK;
-    h.code = 4711;
-    h.lCallID = 1;
-    const auto header = EncodeMsgHeader(h);
-    std::copy(header.begin(), header.end(), wire.begin());
+    CDataSet tables;
+    tables.AddTableCopy(*gk.GetDataSet().GetTableByName("GKInfoFromRegisterMsgBaseData"));
+    const std::vector<uint8_t> wire = corvane::test::ReplyWithOddTable(REGISTER_OK, 4711, 1, std::move(tables));
 
     CRegisterReplyMsg parsed;
     EXPECT_TRUE(parsed.Parse(wire.data(), wire.size()));
