@@ -11,6 +11,7 @@
 #include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RowBuffer.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include "LoadNetwork.h"
 
@@ -93,7 +94,7 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
             // The previous login's link may not be gone yet on the server's side.
             if (kd->GetLastLoginResult() == REGISTER_LOGGED_ELSEWHERE && !kd->IsLoggingIn())
                 kd->Login(true);
-            return (kd->GetTable(TABLE_NODE_BASE) && !kd->IsInitialLoadPending()) || !kd->GetLoadError().empty() ||
+            return (kd->GetTable(tables::NodeBase::kId) && !kd->IsInitialLoadPending()) || !kd->GetLoadError().empty() ||
                    !kd->GetConnection()->IsStarted();
         });
         return kd;
@@ -116,11 +117,11 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         std::unique_ptr<CKernelData> kd = logIn(ui);
 
         state.PauseTiming();
-        if (!kd->GetTable(TABLE_NODE_BASE)) {
+        if (!kd->GetTable(tables::NodeBase::kId)) {
             state.SkipWithError("login or load failed");
             break;
         }
-        rows = kd->GetTable(TABLE_NODE_BASE)->GetRowCount();
+        rows = kd->GetTable(tables::NodeBase::kId)->GetRowCount();
         heap = double(HeapInUse() - before);
         raw = double(RawRowBytes(*kd));
         kd.reset();

@@ -3,6 +3,7 @@
 // afterwards every cached row is found by its saved key and by its UniqueID through the
 // cache's indexes exactly where a scan of the table finds it, and nothing crashes.
 #include "kernel/data/KernelData.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "kernel/tables/TableFactory.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int16_t kNodeBase = 76;
-constexpr int16_t kH323 = 49;
+constexpr int16_t kNodeBase = tables::NodeBase::kId;
+constexpr int16_t kH323 = tables::H323::kId;
 
 // A plain table (as the cache keeps them) of a catalogue table's layout.
 std::unique_ptr<CBaseData> MakeTable(int16_t id)

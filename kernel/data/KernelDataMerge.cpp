@@ -118,7 +118,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
         m_cache->CopyRelations(m_received);
     const std::vector<int16_t> tables = TableIds(m_received);
     const int16_t action = m_received.GetAction();
-    Notify(HINT_DB_RECEIVED, tables);
+    Notify(KernelHint::kDbReceived, tables);
     // A receiver of the hint may have dropped the server's data.
     if (!m_cache)
         return false;
@@ -146,9 +146,9 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
     default: merged = false; break;
     }
     if (action == DB_ADDNEW)
-        Notify(HINT_DATA_CHANGED, tables);
+        Notify(KernelHint::kDataChanged, tables);
     if (m_connection && m_connection->IsConnected())
-        Notify(HINT_DB_APPLIED, tables);
+        Notify(KernelHint::kDbApplied, tables);
     return merged;
 }
 
@@ -258,7 +258,7 @@ void CKernelData::ApplyUpdate()
                 m_userName = description.Text(row);
                 if (m_owner)
                     m_owner->SetModifiedFlag();
-                Notify(HINT_DATA_CHANGED);
+                Notify(KernelHint::kDataChanged);
             }
             std::string now = number.Text(row);
             std::string before = SavedKeyText(*nodes, nodes->GetKeyRow(r), "Number");
@@ -271,7 +271,7 @@ void CKernelData::ApplyUpdate()
         std::string name = RecordField(system, "SysName").Text(system->GetRow(0));
         if (name != m_serverName) {
             m_serverName = name;
-            Notify(HINT_DATA_CHANGED);
+            Notify(KernelHint::kDataChanged);
         }
     }
 }

@@ -131,7 +131,7 @@ void CKernelData::FailLogin()
     m_initialLoadPending = false;
     ClearDatabase();
     ForgetPasswordUnlessSaved();
-    Notify(HINT_SERVER_DISCONNECTED);
+    Notify(KernelHint::kDisconnected);
 }
 
 // ---------------------------------------------------------------- messages of the own link
@@ -153,7 +153,7 @@ void CKernelData::OnLinkStatus(bool up)
 {
     if (up) {
         m_loggingIn = true;
-        Notify(HINT_SERVER_CONNECTED);
+        Notify(KernelHint::kConnected);
         InitDatabase();
         if (!m_password.empty())
             Login(false);
@@ -163,7 +163,7 @@ void CKernelData::OnLinkStatus(bool up)
     m_initialLoadPending = false;
     ClearDatabase();
     ForgetPasswordUnlessSaved();
-    Notify(HINT_SERVER_DISCONNECTED);
+    Notify(KernelHint::kDisconnected);
 }
 
 void CKernelData::OnLoginReply(const CReceivedMsg& message)
@@ -192,7 +192,7 @@ void CKernelData::OnLoginReply(const CReceivedMsg& message)
     default:
         break;
     }
-    Notify(HINT_LOGIN_RESULT);
+    Notify(KernelHint::kLoginResult);
 
     switch (header.MoreInfo) {
     case REGISTER_OK: {

@@ -8,17 +8,17 @@
 
 class CKernelData;
 
-// The update-hint codes a server's own data raise.
-enum KernelHintCode : int {
-    HINT_SERVER_CONNECTED = 3,    // the link came up
-    HINT_SERVER_DISCONNECTED = 4, // the link went down, or the login or load failed: the data are gone
-    HINT_LOGIN_RESULT = 5,        // a login reply arrived (CKernelData::GetLastLoginResult)
-    HINT_DB_RECEIVED = 6,         // a database message arrived and is about to be merged
-    HINT_DB_APPLIED = 7,          // a database message was merged (only while the link is up)
-    HINT_DATA_CHANGED = 9,        // the server's data changed as a whole (an add-new, a rename)
-};
-
 struct KernelHint {
+    // The update-hint codes a server's own data raise, numbered as the document's.
+    enum Code : int {
+        kConnected = 3,    // the link came up
+        kDisconnected = 4, // the link went down, or the login or load failed: the data are gone
+        kLoginResult = 5,  // a login reply arrived (CKernelData::GetLastLoginResult)
+        kDbReceived = 6,   // a database message arrived and is about to be merged
+        kDbApplied = 7,    // a database message was merged (only while the link is up)
+        kDataChanged = 9,  // the server's data changed as a whole (an add-new, a rename)
+    };
+
     int code = 0;
     CKernelData* server = nullptr;
     // Ids of the tables the database message carried (hints 6 and 7, and 9 after an

@@ -9,6 +9,7 @@
 #include "infra/EncryptedString.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
 #include "simkernel/SimKernel.h"
 
@@ -72,12 +73,12 @@ protected:
     {
         return PumpUntil(ui, [&] {
             const std::vector<int> codes = s.log.Codes();
-            return size_t(std::count(codes.begin(), codes.end(), HINT_LOGIN_RESULT)) >= replies;
+            return size_t(std::count(codes.begin(), codes.end(), KernelHint::kLoginResult)) >= replies;
         }, 10000);
     }
     bool Loaded(Server& s)
     {
-        return PumpUntil(ui, [&] { return s.kd.GetCache() && !s.kd.IsInitialLoadPending() && s.kd.GetTable(TABLE_NODE_BASE); },
+        return PumpUntil(ui, [&] { return s.kd.GetCache() && !s.kd.IsInitialLoadPending() && s.kd.GetTable(tables::NodeBase::kId); },
                          10000);
     }
     static bool LinkStopped(Server& s) { return !s.kd.GetConnection()->IsStarted(); }
@@ -98,13 +99,13 @@ TEST_F(KernelDataSession, LogsInTakesTheLoadOverAndMergesWhatIsPushed)
     EXPECT_EQ(s.kd.GetServerName(), "Demo OVX");
     kernel.WithDatabase([&](CSimDatabase& db) {
         EXPECT_EQ(s.kd.GetCache()->GetTableCount(), db.Tables().GetTableCount());
-        EXPECT_EQ(s.kd.GetTable(TABLE_NODE_BASE)->GetRowCount(), db.Tables().GetTable(TABLE_NODE_BASE)->GetRowCount());
+        EXPECT_EQ(s.kd.GetTable(tables::NodeBase::kId)->GetRowCount(), db.Tables().GetTable(tables::NodeBase::kId)->GetRowCount());
     });
     EXPECT_EQ(s.kd.GetReceivedSet().GetTableCount(), 0) << "the cache took the load's tables over: no second copy";
     EXPECT_FALSE(s.kd.GetCache()->GetRelations().empty());
-    EXPECT_EQ(s.log.Codes(), (std::vector<int>{HINT_SERVER_CONNECTED, HINT_LOGIN_RESULT, HINT_DB_RECEIVED,
-                                               HINT_DATA_CHANGED, HINT_DB_APPLIED}));
-    EXPECT_TRUE(s.log.Has(HINT_DATA_CHANGED, TABLE_SYSTEM));
+    EXPECT_EQ(s.log.Codes(), (std::vector<int>{KernelHint::kConnected, KernelHint::kLoginResult, KernelHint::kDbReceived,
+                                               KernelHint::kDataChanged, KernelHint::kDbApplied}));
+    EXPECT_TRUE(s.log.Has(KernelHint::kDataChanged, tables::System::kId));
     // What went over the wire: one login request without awaiting a reply, one session message.
     const auto logins = kernel.Received(MSG_REGISTER);
     ASSERT_EQ(logins.size(), 1u);
@@ -118,9 +119,9 @@ TEST_F(KernelDataSession, LogsInTakesTheLoadOverAndMergesWhatIsPushed)
     EXPECT_EQ(kernel.ReceivedCount(MSG_SESSION), 1u);
 
     // A change another administrator makes is pushed and merged, with its hints.
-    CBaseData* nodes = s.kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = s.kd.GetTable(tables::NodeBase::kId);
     const uint32_t last = nodes->GetRowCount() - 1;
-    const std::string number = TextOf(s.kd, TABLE_NODE_BASE, nodes->GetRow(last), "Number");
+    const std::string number = TextOf(s.kd, tables::NodeBase::kId, nodes->GetRow(last), "Number");
     CDataSet change;
     CBaseData* t = change.AddTableSchema(*nodes);
     std::vector<uint8_t> row(nodes->GetRow(last), nodes->GetRow(last) + nodes->GetRowLength());
@@ -129,11 +130,11 @@ TEST_F(KernelDataSession, LogsInTakesTheLoadOverAndMergesWhatIsPushed)
     s.log.hints.clear();
     ASSERT_TRUE(kernel.ApplyChange(change, DB_UPDATE));
     ASSERT_TRUE(PumpUntil(ui, [&] {
-        return TextOf(s.kd, TABLE_NODE_BASE, s.kd.FindRecord(number.c_str(), TABLE_NODE_BASE), "Description") ==
+        return TextOf(s.kd, tables::NodeBase::kId, s.kd.FindRecord(number.c_str(), tables::NodeBase::kId), "Description") ==
                "pushed here";
     }));
-    EXPECT_EQ(s.log.Codes(), (std::vector<int>{HINT_DB_RECEIVED, HINT_DB_APPLIED}));
-    EXPECT_TRUE(s.log.Has(HINT_DB_APPLIED, TABLE_NODE_BASE));
+    EXPECT_EQ(s.log.Codes(), (std::vector<int>{KernelHint::kDbReceived, KernelHint::kDbApplied}));
+    EXPECT_TRUE(s.log.Has(KernelHint::kDbApplied, tables::NodeBase::kId));
 }
 
 // A change sent is in the cache when SendDBMessage returns; a refusal comes back with
@@ -143,11 +144,11 @@ TEST_F(KernelDataSession, ChangeSentIsInTheCacheWhenTheCallReturns)
     Server s;
     Connect(s, "admin", "admin");
     ASSERT_TRUE(Loaded(s));
-    CBaseData* nodes = s.kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = s.kd.GetTable(tables::NodeBase::kId);
     const uint32_t last = nodes->GetRowCount() - 1;
-    const std::string number = TextOf(s.kd, TABLE_NODE_BASE, nodes->GetRow(last), "Number");
+    const std::string number = TextOf(s.kd, tables::NodeBase::kId, nodes->GetRow(last), "Number");
     auto renamed = [&](const char* description) {
-        CBaseData* cached = s.kd.GetTable(TABLE_NODE_BASE);
+        CBaseData* cached = s.kd.GetTable(tables::NodeBase::kId);
         const int64_t at = cached->FindRowIndexByKey(cached->GetKeyRow(last));
         CDataSet set;
         CBaseData* t = set.AddTableSchema(*cached);
@@ -157,7 +158,7 @@ TEST_F(KernelDataSession, ChangeSentIsInTheCacheWhenTheCallReturns)
         return set;
     };
     auto description = [&] {
-        return TextOf(s.kd, TABLE_NODE_BASE, s.kd.FindRecord(number.c_str(), TABLE_NODE_BASE), "Description");
+        return TextOf(s.kd, tables::NodeBase::kId, s.kd.FindRecord(number.c_str(), tables::NodeBase::kId), "Description");
     };
     CDataSet change = renamed("Renamed here");
     ASSERT_TRUE(s.kd.SendDBMessage(change, DB_UPDATE, 1029, nullptr));
@@ -206,7 +207,7 @@ TEST_F(KernelDataSession, EveryLoginResult)
         }
         if (!c.linkStays) {
             EXPECT_EQ(s.kd.GetCache(), nullptr);
-            EXPECT_EQ(s.log.Codes().back(), HINT_SERVER_DISCONNECTED);
+            EXPECT_EQ(s.log.Codes().back(), KernelHint::kDisconnected);
         }
     }
     kernel.SetAcceptedRPXVersion(40000);
@@ -241,7 +242,7 @@ TEST_F(KernelDataSession, ForcedLoginTakesOverAndTheOtherHearsResult4)
     ASSERT_TRUE(Replied(third));
     third.kd.FailLogin();
     EXPECT_TRUE(LinkStopped(third));
-    EXPECT_EQ(third.log.Codes().back(), HINT_SERVER_DISCONNECTED);
+    EXPECT_EQ(third.log.Codes().back(), KernelHint::kDisconnected);
 }
 
 TEST_F(KernelDataSession, NewerVersionFlagComesWithTheGoodLogin)
@@ -269,7 +270,7 @@ TEST_F(KernelDataSession, LinkComesUpLateAndComesBackAfterALoss)
 
     kernel.DropLinkOnNextRequest();
     CDataSet change;
-    change.AddTableSchema(*s.kd.GetTable(TABLE_NODE_BASE));
+    change.AddTableSchema(*s.kd.GetTable(tables::NodeBase::kId));
     const auto start = Clock::now();
     std::string text;
     EXPECT_FALSE(s.kd.SendDBMessage(change, DB_UPDATE, 1029, &text));
@@ -277,8 +278,8 @@ TEST_F(KernelDataSession, LinkComesUpLateAndComesBackAfterALoss)
     EXPECT_LT(Clock::now() - start, 3s);
     ASSERT_TRUE(PumpUntil(ui, [&] {
         const auto codes = s.log.Codes();
-        return std::count(codes.begin(), codes.end(), HINT_SERVER_DISCONNECTED) == 1 && s.kd.GetCache() &&
-               !s.kd.IsInitialLoadPending() && s.kd.GetTable(TABLE_NODE_BASE);
+        return std::count(codes.begin(), codes.end(), KernelHint::kDisconnected) == 1 && s.kd.GetCache() &&
+               !s.kd.IsInitialLoadPending() && s.kd.GetTable(tables::NodeBase::kId);
     }, 10000));
     EXPECT_EQ(kernel.ReceivedCount(MSG_REGISTER), 2u);
     EXPECT_EQ(s.kd.GetLastLoginResult(), REGISTER_OK);
@@ -299,7 +300,7 @@ TEST_F(KernelDataSession, LoadTooLargeForOneMessageIsRefusedWithItsText)
     EXPECT_TRUE(LinkStopped(s));
     EXPECT_EQ(s.kd.GetCache(), nullptr);
     EXPECT_FALSE(s.kd.IsInitialLoadPending());
-    EXPECT_EQ(s.log.Codes().back(), HINT_SERVER_DISCONNECTED);
+    EXPECT_EQ(s.log.Codes().back(), KernelHint::kDisconnected);
 }
 
 // Result, session and newer-version flag are the reply's header: a reply whose table of a

@@ -4,6 +4,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "shell/KernelLoginDlg.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
@@ -36,8 +37,8 @@ bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done)
 
 std::string Description(CKernelData& kd, const std::string& number)
 {
-    CBaseData* nodes = kd.GetTable(TABLE_NODE_BASE);
-    const uint8_t* row = kd.FindRecord(number.c_str(), TABLE_NODE_BASE);
+    CBaseData* nodes = kd.GetTable(tables::NodeBase::kId);
+    const uint8_t* row = kd.FindRecord(number.c_str(), tables::NodeBase::kId);
     if (!nodes || !row)
         return "<none>";
     const int f = nodes->GetFieldIndex("Description");
@@ -82,13 +83,13 @@ TEST_F(KernelLoginSession, DialogResultsLogInLoadTheDatabaseAndMergeAPush)
     EXPECT_EQ(kd.GetAddress(), "127.0.0.2");
     EXPECT_EQ(kd.GetUserName(), "chief");
     ASSERT_TRUE(kd.Connect(&ui));
-    ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetTable(TABLE_NODE_BASE) && !kd.IsInitialLoadPending(); }));
+    ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetTable(tables::NodeBase::kId) && !kd.IsInitialLoadPending(); }));
     EXPECT_EQ(kd.GetLastLoginResult(), REGISTER_OK);
     EXPECT_EQ(kd.GetSessionId(), kernel.SessionIdOf("chief"));
     EXPECT_EQ(kd.GetAdminLevel(), 3);
 
     // Another administrator's change reaches the cache.
-    CBaseData* nodes = kd.GetTable(TABLE_NODE_BASE);
+    CBaseData* nodes = kd.GetTable(tables::NodeBase::kId);
     const uint32_t last = nodes->GetRowCount() - 1;
     const int number = nodes->GetFieldIndex("Number");
     const int description = nodes->GetFieldIndex("Description");
