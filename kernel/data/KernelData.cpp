@@ -61,7 +61,7 @@ bool CKernelData::Serialize(CArchive& ar)
     if (connection) {
         // The entry's connection object, made as the document reads it; the link starts later.
         if (!m_connection)
-            m_connection = std::make_unique<CAdminKernelConnection>();
+            SetConnection(std::make_unique<CAdminKernelConnection>());
         SetConnectionSettings(static_cast<CConnectionArchive*>(connection.get())->settings);
     }
     if (!ar.ReadString(m_userName))

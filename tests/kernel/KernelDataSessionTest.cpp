@@ -331,4 +331,26 @@ TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)
     EXPECT_EQ(HeaderOf(*session).code, 4711);
 }
 
+// An entry read from a document that saved its password logs in by itself, with no
+// dialog, once its link starts.
+TEST_F(KernelDataSession, EntryReadFromADocumentLogsInWithItsSavedPassword)
+{
+    std::vector<uint8_t> bytes;
+    {
+        Server stored;
+        Connect(stored, "admin", "admin", true);
+        stored.kd.SetConnection(nullptr);
+        CArchive out(bytes);
+        ASSERT_TRUE(out.WriteObject(&stored.kd));
+    }
+    CArchive in(bytes.data(), bytes.size(), CKernelData::ArchiveClasses());
+    std::unique_ptr<CObject> object;
+    ASSERT_TRUE(in.ReadOwnedObject(&CKernelData::kClass, object));
+    auto& kd = static_cast<CKernelData&>(*object);
+    ASSERT_NE(kd.GetConnection(), nullptr);
+    ASSERT_TRUE(kd.Connect(&ui));
+    ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetTable(tables::NodeBase::kId) && !kd.IsInitialLoadPending(); }));
+    EXPECT_EQ(kd.GetLastLoginResult(), REGISTER_OK);
+}
+
 } // namespace
