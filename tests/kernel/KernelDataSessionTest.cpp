@@ -332,7 +332,7 @@ TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)
 }
 
 // An entry read from a document that saved its password logs in by itself, with no
-// dialog, once its link starts.
+// dialog, once its link starts, whoever starts it.
 TEST_F(KernelDataSession, EntryReadFromADocumentLogsInWithItsSavedPassword)
 {
     std::vector<uint8_t> bytes;
@@ -348,7 +348,8 @@ TEST_F(KernelDataSession, EntryReadFromADocumentLogsInWithItsSavedPassword)
     ASSERT_TRUE(in.ReadOwnedObject(&CKernelData::kClass, object));
     auto& kd = static_cast<CKernelData&>(*object);
     ASSERT_NE(kd.GetConnection(), nullptr);
-    ASSERT_TRUE(kd.Connect(&ui));
+    // Started as a document starts its servers' links: the entry hears its link anyway.
+    ASSERT_TRUE(kd.GetConnection()->Start(nullptr, nullptr, &ui));
     ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetTable(tables::NodeBase::kId) && !kd.IsInitialLoadPending(); }));
     EXPECT_EQ(kd.GetLastLoginResult(), REGISTER_OK);
 }
