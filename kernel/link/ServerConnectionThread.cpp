@@ -23,9 +23,8 @@ void CServerConnection::CloseSocketLocked()
     if (!socket)
         return;
     m_socket = nullptr;
-    // Closing removes the socket's firewall rule and its handle from the manager's lists;
-    // the manager then frees the object, which only it owns.
-    socket->Close();
+    // The manager closes the handle, takes it out of its lists and frees the object,
+    // which only it owns; the object's destruction removes its firewall rule.
     if (m_mgr)
         m_mgr->RemoveSocket(socket);
     else
