@@ -82,6 +82,13 @@ public:
     virtual KQSOCKET Create(unsigned port, uint32_t address, int type, bool reuse);
     // Makes the socket non-blocking; notices go through window with the message.
     virtual int AsyncSelect(const KQNotifyWindow& window, uint32_t message, long events);
+    // Where the socket's own notices go (a send that broke the link reports FD_CLOSE
+    // there instead of closing the socket), without asking for any event.
+    void SetNotifyWindow(const KQNotifyWindow& window, uint32_t message)
+    {
+        m_notifyWindow = window;
+        m_notifyMessage = message;
+    }
     virtual int Close();
     virtual int Connect(const sockaddr_in* address);
     virtual int Connect(const char* address, unsigned port);

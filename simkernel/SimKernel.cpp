@@ -32,6 +32,8 @@ constexpr int kMessagesPerWake = 64;
 constexpr int kAcceptsPerWake = 64;
 // Longest message a console may send: a peer must not make the server allocate at will.
 constexpr int32_t kMaxRequestLength = 64 * 1024 * 1024;
+constexpr const char* kDatabaseTooLarge =
+    "The database is too large to be sent in one message (its length is limited to 2 GB).";
 
 void Patch32(std::vector<uint8_t>& message, size_t offset, int32_t value)
 {
@@ -344,8 +346,11 @@ void SimKernel::HandleSession(Console& c, int32_t code)
         return;
     }
     std::vector<uint8_t> load = m_db.LoadMessage();
-    if (load.empty())
+    if (load.empty()) {
+        // Silence would leave the console waiting for a load that never comes.
+        SendTo(c, BuildDbErrorMessage(0, c.session, kDatabaseTooLarge));
         return;
+    }
     Patch32(load, kCodeOffset, c.session);
     Patch32(load, kRemoteUniqueIdOffset, c.session);
     SendTo(c, load);
@@ -598,6 +603,12 @@ void SimKernel::DropLinkMidNextMessage()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_dropMidMessage = true;
+}
+
+void SimKernel::SetLoadLimit(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_db.SetLoadLimit(bytes);
 }
 
 void SimKernel::DisconnectAll()

@@ -104,6 +104,10 @@ public:
     void DropLinkMidNextMessage();
     // Closes every console's link (they may reconnect).
     void DisconnectAll();
+    // The largest database, in bytes of its load message before compression, that a
+    // session is sent; a larger one is refused with a text (the wire's length is 32 bits,
+    // which is the default).
+    void SetLoadLimit(uint64_t bytes);
 
     // ---- pushing
     // A change made by another administrator: applied and pushed to every logged-in

@@ -31,14 +31,14 @@
 
 class CArchive;
 class CServerConnection;
-class KQSocketHost;
+class CKQSockMgr;
 class UiExecutor;
 
 class CAdminDoc : public CServerDispInterface, public CKernelDataOwner {
 public:
     // What the links of the document's servers need of the application.
     struct LinkServices {
-        KQSocketHost* manager = nullptr; // the socket manager (null: sockets of their own)
+        CKQSockMgr* manager = nullptr; // the socket manager (null: sockets of their own)
         UiExecutor* executor = nullptr;  // the way to the UI thread
     };
 
@@ -107,7 +107,7 @@ public:
     // The one way hints go out: the sheet, the views (but the sender), the frames of
     // every server.
     void UpdateAllViewsAndFrames(CDocView* sender, const DocHint& hint);
-    void UpdateAllViewsAndFrames(int hint, CKernelData* server) override;
+    void UpdateAllViewsAndFrames(const KernelHint& hint) override;
     // A server's data changed as a whole (hint 9), the document modified when asked.
     void OnNodeDataChanged(CKernelData* server, bool markModified);
 

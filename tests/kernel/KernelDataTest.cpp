@@ -1,6 +1,7 @@
 // A server entry of the configuration document: golden bytes of schema 258, the
 // older forms 256 and 257, refusal of newer versions, the saved-password choice, and
 // the document file's mode. Also the frame list of a server.
+#include "CacheFixture.h"
 #include "GoldenBytes.h"
 #include "support/TestEnv.h"
 
@@ -59,7 +60,7 @@ protected:
         settings.address = "10.1.2.3";
         kd.SetConnectionSettings(settings);
         kd.SetUserName("admin");
-        kd.SetPassword("ABCD0123A");
+        kd.SetPassword(ScrambledText("ABCD0123A"));
     }
     ScriptedPrompter prompts;
 };
@@ -232,7 +233,7 @@ TEST_F(ServerEntry, DocumentFileIsTheOwnersOnly)
     TempDir dir;
     std::string path = dir.file("servers.crv");
     CKernelData kd;
-    kd.SetPassword("SCRAMBLED");
+    kd.SetPassword(ScrambledText("SCRAMBLED"));
     kd.SetSavePassword(true);
     std::vector<uint8_t> bytes;
     CArchive ar(bytes);

@@ -2,8 +2,9 @@
 // not log in or stop halfway, bytes sent without a login, a flood of idle links while
 // descriptors run out, a console that never reads, and password guessing.
 #include "SimKernelFixture.h"
+#include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
-#include "support/ConsoleLink.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "tests/kernel/ScriptServer.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::vector<uint8_t> Padded(uint8_t id, size_t body, int32_t announce = 0)
     return m;
 }
 
-int32_t LoginResult(WireConsole& c)
+int32_t LoginResult(WireClient& c)
 {
     auto r = c.NextOf(MSG_REGISTER, 10000ms);
     CRegisterReplyMsg reply;
@@ -40,7 +41,7 @@ int32_t LoginResult(WireConsole& c)
 }
 
 // True once the server has closed the link (what it still sends is read and dropped).
-bool ClosedByServer(WireConsole& c)
+bool ClosedByServer(WireClient& c)
 {
     const auto deadline = Clock::now() + 10s;
     while (!c.closed() && Clock::now() < deadline)
@@ -183,15 +184,16 @@ TEST_F(SimKernelLimits, IdleLinkFloodNeitherSpinsTheServerNorKeepsAConsoleOut)
 
     // The idle links stay open; a real console logs in all the same.
     ManualExecutor ui;
-    CAdminKernelConnection connection;
-    conntest::ConsoleLink link(connection, "admin", "admin");
-    connection.SetPort(kernel.Port());
-    connection.SetTimings(conntest::FastTimings(5000));
-    ASSERT_TRUE(connection.Start("127.0.0.2", nullptr, &ui));
-    EXPECT_TRUE(conntest::PumpUntil(ui, [&] { return link.cache != nullptr; }, 20000));
-    EXPECT_EQ(link.results, std::vector<int32_t>{REGISTER_OK});
+    CKernelData console;
+    KernelLoginResults login{"127.0.0.2", kernel.Port(), "admin", {}, false};
+    login.password.SetPlainText("admin");
+    console.TakeLoginResults(login);
+    ASSERT_TRUE(console.Connect(&ui));
+    EXPECT_TRUE(conntest::PumpUntil(
+        ui, [&] { return console.GetTable(tables::NodeBase::kId) && !console.IsInitialLoadPending(); }, 20000));
+    EXPECT_EQ(console.GetLastLoginResult(), REGISTER_OK);
     EXPECT_LE(kernel.Consoles().size(), 8u);
-    connection.Stop();
+    console.SetConnection(nullptr);
     for (int fd : idle)
         ::close(fd);
 }
@@ -219,7 +221,7 @@ TEST_F(SimKernelLimits, WrongPasswordsSlowDownPerLinkAndPerAddress)
     });
     auto guesser = Connected();
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(guesser->Send(WireConsole::LoginRequest("admin", "guess" + std::to_string(i), false)));
+        ASSERT_TRUE(guesser->Send(WireClient::LoginRequest("admin", "guess" + std::to_string(i), false)));
     std::vector<Clock::time_point> answered;
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(LoginResult(*guesser), REGISTER_BAD_PASSWORD) << i;
@@ -230,7 +232,7 @@ TEST_F(SimKernelLimits, WrongPasswordsSlowDownPerLinkAndPerAddress)
 
     // A new link from the same address waits too, and a right password still logs in.
     auto next = Connected();
-    ASSERT_TRUE(next->Send(WireConsole::LoginRequest("admin", "admin", false)));
+    ASSERT_TRUE(next->Send(WireClient::LoginRequest("admin", "admin", false)));
     EXPECT_EQ(LoginResult(*next), REGISTER_OK);
     EXPECT_GE(Clock::now() - answered.back(), 350ms);
 }

@@ -15,25 +15,26 @@ class SimKernelLogin : public SimKernelFixture {};
 
 TEST_F(SimKernelLogin, ResultCodesOfSingleLogins)
 {
-    kernel.SetLatestAppVersion(400);
     struct Case {
         const char* user;
         const char* password;
-        int32_t rpx;
-        int32_t appVersion;
+        int32_t acceptedRpx;
+        int32_t latestVersion;
         int32_t result;
         int32_t newer;
     } cases[] = {
-        {"admin", "admin", 50000, 300, REGISTER_OK, 1},      // older console: newer-version flag
-        {"ADMIN", "admin", 50000, 400, REGISTER_OK, 0},      // names compare without case
-        {"admin", "Admin", 50000, 300, REGISTER_BAD_PASSWORD, 0},
-        {"nobody", "admin", 50000, 300, REGISTER_BAD_USER, 0},
-        {"admin", "admin", 40000, 300, REGISTER_VERSION_REFUSED, 0},
+        {"admin", "admin", 50000, 400, REGISTER_OK, 1},  // older console: newer-version flag
+        {"ADMIN", "admin", 50000, 0, REGISTER_OK, 0},    // names compare without case
+        {"admin", "Admin", 50000, 0, REGISTER_BAD_PASSWORD, 0},
+        {"nobody", "admin", 50000, 0, REGISTER_BAD_USER, 0},
+        {"admin", "admin", 40000, 0, REGISTER_VERSION_REFUSED, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + "/" + c.password + " rpx " + std::to_string(c.rpx));
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password + " rpx " + std::to_string(c.acceptedRpx));
+        kernel.SetAcceptedRPXVersion(c.acceptedRpx);
+        kernel.SetLatestAppVersion(c.latestVersion);
         auto console = Connected();
-        ASSERT_TRUE(console->Send(WireConsole::LoginRequest(c.user, c.password, false, 'T', c.rpx, c.appVersion)));
+        ASSERT_TRUE(console->Send(WireClient::LoginRequest(c.user, c.password)));
         auto r = console->NextOf(MSG_REGISTER);
         ASSERT_TRUE(r);
         CRegisterReplyMsg reply;
@@ -155,7 +156,7 @@ TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
     ASSERT_TRUE(console->Send(BuildHeaderMessage(MSG_KEEPALIVE, -1)));
     ASSERT_TRUE(kernel.WaitForReceived(MSG_KEEPALIVE, 1, 5s));
     // The login that follows is answered first: no database was sent before it.
-    ASSERT_TRUE(console->Send(WireConsole::LoginRequest("admin", "admin", false)));
+    ASSERT_TRUE(console->Send(WireClient::LoginRequest("admin", "admin", false)));
     auto first = console->Next();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->header.msg_id, MSG_REGISTER);
