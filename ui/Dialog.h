@@ -19,6 +19,8 @@ class DialogView {
 public:
     virtual ~DialogView() = default;
     virtual void OnStateChanged(ControlState& state, uint32_t what) = 0;
+    // Entries changed by one step; a view that cannot take the step reads them all.
+    virtual void OnItemsChanged(ControlState& state, const ItemDelta&) { OnStateChanged(state, CH_ITEMS); }
     virtual void OnFocusChanged(ControlState* state) = 0;
     virtual void OnDialogEnded(int32_t result) = 0;
 };

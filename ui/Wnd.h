@@ -48,6 +48,24 @@ struct TreeNode {
     int32_t check = 0; // the item's check box (trees with CS_CHECKBOXES)
 };
 
+// A change of the entries of a list-like control (rows of a list control or grid,
+// entries of a list box or combo, nodes of a tree), told to the view as it is so that
+// the widget changes by the same step and is never rebuilt.
+struct ItemDelta {
+    enum Op : uint8_t {
+        Insert, // count entries inserted at first
+        Delete, // count entries at first removed
+        Change, // the texts or data of count entries from first (column: one column, -1 all)
+        State,  // the selection, focus or check of count entries from first
+        Reset,  // anything else: the view reads the whole content again
+    };
+    Op op = Reset;
+    int32_t first = 0;
+    int32_t count = 1;
+    int32_t column = -1;
+    HTREEITEM node = 0; // a tree's node (its parent for Insert of the root level: 0)
+};
+
 // What changed in a state; the view mirrors only that.
 enum StateChange : uint32_t {
     CH_TEXT = 1u << 0,
