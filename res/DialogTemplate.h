@@ -29,7 +29,7 @@ enum class CtrlKind : uint8_t {
 enum CtrlStyle : uint32_t {
     CS_NONE = 0,
     CS_GROUP = 1u << 0,      // starts a group (radio groups, tab groups)
-    CS_TABSTOP = 1u << 1,
+    CS_TABSTOP = 1u << 1,    // set for every control that takes focus unless CS_NOTABSTOP
     CS_SORT = 1u << 2,       // list and combo: sorted insert
     CS_3STATE = 1u << 3,     // check box with the indeterminate state
     CS_READONLY = 1u << 4,
@@ -48,7 +48,13 @@ enum CtrlStyle : uint32_t {
     CS_SIMPLE = 1u << 17,      // combo with a list always shown
     CS_AUTO = 1u << 18,        // check and radio buttons that toggle themselves
     CS_UPPERCASE = 1u << 19,
-    CS_CHECKBOXES = 1u << 20,  // tree: a check box before every item
+    CS_CHECKBOXES = 1u << 20,  // tree: a check box before every item; list box: a check list
+    CS_NOTIFY = 1u << 21,      // static: reports clicks (STN_CLICKED) and stays enabled for them
+    CS_ICON = 1u << 22,        // static, push button: shows the image of ControlTemplate::image
+    CS_SINGLESEL = 1u << 23,   // list control: one selected row at most
+    CS_NOTABSTOP = 1u << 24,   // a control that takes focus but is left out of the tab order
+    CS_AUTOTICKS = 1u << 25,   // slider: tick marks
+    CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.
@@ -63,6 +69,7 @@ struct ControlTemplate {
     std::string label;
     uint32_t style = CS_NONE;
     DlgRect rect{};
+    uint32_t image = 0; // the icon of a CS_ICON static or button (res/Icons.h)
 };
 
 struct DialogTemplate {

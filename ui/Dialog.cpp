@@ -17,7 +17,7 @@ std::unique_ptr<CWnd> MakeWrapper(CtrlKind kind)
     case CtrlKind::RadioButton: return std::make_unique<CButton>();
     case CtrlKind::Edit: return std::make_unique<CEdit>();
     case CtrlKind::ComboBox: return std::make_unique<CComboBox>();
-    case CtrlKind::ListBox: return std::make_unique<CListBox>();
+    case CtrlKind::ListBox: return std::make_unique<CCheckListBox>(); // a plain box uses its CListBox part
     case CtrlKind::Spin: return std::make_unique<CSpinButtonCtrl>();
     case CtrlKind::Slider: return std::make_unique<CSliderCtrl>();
     case CtrlKind::Progress: return std::make_unique<CProgressCtrl>();
@@ -99,6 +99,12 @@ bool CDialog::CreateControls()
 void CDialog::DestroyControls()
 {
     m_focus = nullptr;
+    // A list control going away announced each of its rows, so that whoever keeps
+    // something per row (item data objects) lets it go.
+    for (const auto& s : m_controls)
+        if (s->kind == CtrlKind::ListCtrl)
+            if (auto* list = dynamic_cast<CListCtrl*>(s->Handler()))
+                list->DeleteAllItems();
     m_controls.clear();
     if (m_hWnd == &m_self)
         m_hWnd = nullptr;

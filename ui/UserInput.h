@@ -22,10 +22,31 @@ bool ReplaceText(ControlState& s, const std::string& text);
 // Moves the caret or selection of an edit (a click in the text).
 bool SetSelection(ControlState& s, int32_t start, int32_t end);
 bool Click(ControlState& s);
-// Chooses an entry of a combo or list box, a row of a list control.
+// Chooses an entry of a combo or list box, a row of a list control (as a plain click).
 bool Select(ControlState& s, int32_t index);
+
+// Toggles the check of an entry of a check-list box and raises CLBN_CHKCHANGE; a
+// read-only box refuses.
+bool ToggleListBoxCheck(ControlState& s, int32_t index);
+
+// List controls. A click on a row selects as a list view does (alone: that row; Ctrl:
+// toggles it; Shift: from the selection mark), then raises NM_CLICK with where it hit
+// (LVHT_*); a click on no row (-1) only raises NM_CLICK.
+bool ClickListItem(ControlState& s, int32_t item, bool ctrl = false, bool shift = false,
+                   uint32_t hitFlags = LVHT_ONITEMLABEL);
+// A notification about a row (NM_DBLCLK, NM_RCLICK) or a column (LVN_COLUMNCLICK).
+bool ListNotice(ControlState& s, int32_t code, int32_t item, uint32_t hitFlags = LVHT_ONITEMLABEL,
+                int32_t column = 0);
+// The state of a row as the widget shows it after the user changed it.
+bool SetListItemState(ControlState& s, int32_t item, uint32_t state, uint32_t mask);
+// A key pressed in a list: LVN_KEYDOWN; the space bar selects the focused row.
+bool ListKey(ControlState& s, uint32_t key);
+
+// Tree controls: select (TVN_SELCHANGING, refusable, then TVN_SELCHANGED), expand or
+// collapse (TVN_ITEMEXPANDING, refusable, then TVN_ITEMEXPANDED), toggle an item's check
+// box (CS_CHECKBOXES; NM_TREE_CHECK_CHANGED).
 bool SelectTreeItem(ControlState& s, HTREEITEM item);
-// Toggles the check box of a tree item (CS_CHECKBOXES) and raises NM_TREE_CHECK_CHANGED.
+bool ExpandTreeItem(ControlState& s, HTREEITEM item, bool expand);
 bool ToggleTreeCheck(ControlState& s, HTREEITEM item);
 bool Spin(ControlState& s, int32_t delta);
 bool SetSliderPos(ControlState& s, int32_t pos);

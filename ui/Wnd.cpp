@@ -1,6 +1,16 @@
 #include "ui/Wnd.h"
 
 #include "ui/Dialog.h"
+#include "ui/Grid.h"
+
+namespace {
+
+bool TakesFocusKind(CtrlKind k)
+{
+    return k != CtrlKind::Static && k != CtrlKind::GroupBox && k != CtrlKind::Progress;
+}
+
+} // namespace
 
 ControlState::ControlState(CDialog* dlg, const ControlTemplate* t, ControlState* parentState)
     : tmpl(t), dialog(dlg), parent(parentState)
@@ -13,6 +23,10 @@ ControlState::ControlState(CDialog* dlg, const ControlTemplate* t, ControlState*
     enabled = !(t->style & CS_DISABLED);
     visible = !(t->style & CS_HIDDEN);
     readOnly = (t->style & CS_READONLY) != 0;
+    // As in a resource script, a control that takes focus is a tab stop unless told not.
+    if (TakesFocusKind(kind) && !(style & CS_NOTABSTOP))
+        style |= CS_TABSTOP;
+    image = t->image;
     if (kind != CtrlKind::Edit && kind != CtrlKind::ComboBox && kind != CtrlKind::ListBox && kind != CtrlKind::ListCtrl &&
         kind != CtrlKind::TreeCtrl)
         text = t->label;
@@ -33,8 +47,38 @@ CWnd* ControlState::Handler() const
 
 void ControlState::Changed(uint32_t what)
 {
+    if (!redraw) {
+        heldChanges |= what;
+        return;
+    }
     if (dialog && dialog->GetView())
         dialog->GetView()->OnStateChanged(*this, what);
+}
+
+void ControlState::ItemsChanged(const ItemDelta& delta)
+{
+    if (!redraw) {
+        heldChanges |= CH_ITEMS; // shown as one reading of the whole content
+        return;
+    }
+    if (dialog && dialog->GetView())
+        dialog->GetView()->OnItemsChanged(*this, delta);
+}
+
+bool ControlState::IsTabStop() const
+{
+    return TakesFocusKind(kind) && enabled && visible && (style & CS_TABSTOP);
+}
+
+int32_t ControlState::Notify(int32_t code, const NotifyInfo& info)
+{
+    const NotifyInfo previous = notify;
+    notify = info;
+    notify.result = 0;
+    Notify(code);
+    const int32_t result = notify.result;
+    notify = previous;
+    return result;
 }
 
 void ControlState::Notify(int32_t code)
@@ -166,6 +210,38 @@ BOOL CWnd::ShowWindow(int32_t cmdShow)
         Changed(CH_VISIBLE);
     }
     return wasVisible;
+}
+
+void CWnd::SetRedraw(BOOL redraw)
+{
+    if (!m_hWnd || m_hWnd->redraw == (redraw != FALSE))
+        return;
+    m_hWnd->redraw = redraw != FALSE;
+    if (m_hWnd->redraw && m_hWnd->heldChanges) {
+        const uint32_t held = m_hWnd->heldChanges;
+        m_hWnd->heldChanges = 0;
+        Changed(held);
+    }
+}
+
+void CWnd::SetToolTipText(const std::string& text)
+{
+    if (!m_hWnd || m_hWnd->tooltip == text)
+        return;
+    m_hWnd->tooltip = text;
+    Changed(CH_TIP);
+}
+
+const NotifyInfo& CWnd::GetNotifyInfo() const
+{
+    static const NotifyInfo none;
+    return m_hWnd ? m_hWnd->notify : none;
+}
+
+void CWnd::RefuseChange()
+{
+    if (m_hWnd)
+        m_hWnd->notify.result = 1;
 }
 
 void CWnd::SetFocus()

@@ -55,6 +55,9 @@ public:
         return !alive.expired();
     }
     bool Pushing() const { return m_pushing; }
+    // Expires when the mirror goes; widgets that read the model on their own (virtual
+    // lists, grids) stop reading then.
+    std::weak_ptr<int> AliveToken() const { return m_alive; }
     // Shows a state again (a widget the model refused to follow shows the model).
     void Push(ControlState& s, uint32_t what);
     // A visibility or size change: lays the parent out again.
