@@ -54,8 +54,8 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
-        w->Bind(wxEVT_BUTTON, [mirror, state](wxCommandEvent&) { mirror->UserAct([&] { UserInput::Click(*state); }); });
+        const MirrorRef mirror(m);
+        w->Bind(wxEVT_BUTTON, [mirror, state](wxCommandEvent&) { mirror.UserAct([&] { UserInput::Click(*state); }); });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override { PushLabel(s, w, what); }
 };
@@ -70,10 +70,10 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         w->Bind(wxEVT_CHECKBOX, [mirror, state](wxCommandEvent&) {
-            if (mirror->UserAct([&] { UserInput::Click(*state); }))
-                mirror->Push(*state, CH_CHECK); // a box the model did not toggle shows its old state
+            if (mirror.UserAct([&] { UserInput::Click(*state); }))
+                mirror.Push(*state, CH_CHECK); // a box the model did not toggle shows its old state
         });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
@@ -98,14 +98,14 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         w->Bind(wxEVT_RADIOBUTTON, [mirror, state](wxCommandEvent&) {
-            if (!mirror->UserAct([&] { UserInput::Click(*state); }))
+            if (!mirror.UserAct([&] { UserInput::Click(*state); }))
                 return;
             // The widget group may differ from the model's: every radio shows the model.
-            for (const auto& c : mirror->Dialog().Controls())
+            for (const auto& c : state->dialog->Controls())
                 if (c->kind == CtrlKind::RadioButton)
-                    mirror->Push(*c, CH_CHECK);
+                    mirror.Push(*c, CH_CHECK);
         });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override

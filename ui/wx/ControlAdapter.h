@@ -4,11 +4,40 @@
 #pragma once
 
 #include "ui/Wnd.h"
+#include "ui/wx/DialogMirror.h"
 
 #include <wx/gdicmn.h>
 
-class DialogMirror;
 class wxWindow;
+
+// What a widget's handler holds of its mirror. A window is destroyed later than its
+// mirror (wx deletes windows when idle) and may still raise events then; the handler
+// does nothing once the mirror is gone.
+class MirrorRef {
+public:
+    explicit MirrorRef(DialogMirror& m) : m_mirror(&m), m_alive(m.AliveToken()) {}
+    DialogMirror* Get() const { return m_alive.expired() ? nullptr : m_mirror; }
+    template <class Act>
+    bool UserAct(Act&& act) const
+    {
+        DialogMirror* m = Get();
+        return m && m->UserAct(std::forward<Act>(act));
+    }
+    bool Pushing() const
+    {
+        DialogMirror* m = Get();
+        return !m || m->Pushing();
+    }
+    void Push(ControlState& s, uint32_t what) const
+    {
+        if (DialogMirror* m = Get())
+            m->Push(s, what);
+    }
+
+private:
+    DialogMirror* m_mirror;
+    std::weak_ptr<int> m_alive;
+};
 
 class ControlAdapter {
 public:

@@ -94,13 +94,15 @@ wxWindow* DialogMirror::Create(ControlState& s, wxWindow* parent, bool absolute)
     Register(s, w);
     adapter.Bind(*this, s, w);
     ControlState* state = &s;
-    w->Bind(wxEVT_SET_FOCUS, [this, state](wxFocusEvent& e) {
+    const MirrorRef mirror(*this);
+    w->Bind(wxEVT_SET_FOCUS, [mirror, state](wxFocusEvent& e) {
         e.Skip();
-        if (m_pushing)
+        DialogMirror* m = mirror.Get();
+        if (!m || m->m_pushing)
             return;
-        m_focusFromWidget = true;
-        m_dialog.SetFocusTo(state);
-        m_focusFromWidget = false;
+        m->m_focusFromWidget = true;
+        m->m_dialog.SetFocusTo(state);
+        m->m_focusFromWidget = false;
     });
     return w;
 }

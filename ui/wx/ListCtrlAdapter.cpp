@@ -128,14 +128,14 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         auto* list = static_cast<MirrorList*>(w);
         // The widget changed selection or focus (a click, a Ctrl+click, a Shift range, the
         // keys): every row whose state differs goes to the model, which may refuse; the
         // widget then shows the model again.
         auto reconcile = [mirror, state, list](wxListEvent& e) {
             e.Skip();
-            const bool acted = mirror->UserAct([&] {
+            const bool acted = mirror.UserAct([&] {
                 const long mask = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
                 for (size_t r = 0; r < state->rows.size(); ++r) {
                     const long shown = list->GetItemState(static_cast<long>(r), mask);
@@ -149,7 +149,7 @@ public:
                 }
             });
             if (acted)
-                mirror->Push(*state, CH_SELECTION); // what the model refused shows as it was
+                mirror.Push(*state, CH_SELECTION); // what the model refused shows as it was
         };
         for (auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
             w->Bind(type, reconcile);
@@ -158,16 +158,16 @@ public:
             e.Skip();
             uint32_t flags = 0;
             const int32_t item = list->HitTestModel(e.GetPosition(), flags);
-            mirror->UserAct([&] { UserInput::ListNotice(*state, NM_CLICK, item, flags); });
+            mirror.UserAct([&] { UserInput::ListNotice(*state, NM_CLICK, item, flags); });
         });
         w->Bind(wxEVT_LIST_ITEM_ACTIVATED, [mirror, state](wxListEvent& e) {
-            mirror->UserAct([&] { UserInput::ListNotice(*state, NM_DBLCLK, static_cast<int32_t>(e.GetIndex())); });
+            mirror.UserAct([&] { UserInput::ListNotice(*state, NM_DBLCLK, static_cast<int32_t>(e.GetIndex())); });
         });
         w->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [mirror, state](wxListEvent& e) {
-            mirror->UserAct([&] { UserInput::ListNotice(*state, NM_RCLICK, static_cast<int32_t>(e.GetIndex())); });
+            mirror.UserAct([&] { UserInput::ListNotice(*state, NM_RCLICK, static_cast<int32_t>(e.GetIndex())); });
         });
         w->Bind(wxEVT_LIST_COL_CLICK, [mirror, state](wxListEvent& e) {
-            mirror->UserAct([&] {
+            mirror.UserAct([&] {
                 UserInput::ListNotice(*state, LVN_COLUMNCLICK, -1, LVHT_NOWHERE, static_cast<int32_t>(e.GetColumn()));
             });
         });
@@ -178,7 +178,7 @@ public:
             const uint32_t vk = key == WXK_DELETE ? VK_DELETE : key == WXK_INSERT ? VK_INSERT : key == WXK_F2 ? VK_F2
                                 : key < 128 ? static_cast<uint32_t>(std::toupper(key)) : 0;
             if (vk)
-                mirror->UserAct([&] { UserInput::ListKey(*state, vk); });
+                mirror.UserAct([&] { UserInput::ListKey(*state, vk); });
         });
     }
 

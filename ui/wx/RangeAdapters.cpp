@@ -24,11 +24,11 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         for (auto [type, delta] : {std::pair{wxEVT_SPIN_UP, +1}, {wxEVT_SPIN_DOWN, -1}})
             w->Bind(type, [mirror, state, delta = delta](wxSpinEvent& e) {
                 e.Veto(); // the model moves the position
-                mirror->UserAct([&] { UserInput::Spin(*state, delta); });
+                mirror.UserAct([&] { UserInput::Spin(*state, delta); });
             });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
@@ -50,9 +50,9 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         w->Bind(wxEVT_SLIDER, [mirror, state](wxCommandEvent& e) {
-            mirror->UserAct([&] { UserInput::SetSliderPos(*state, e.GetInt()); });
+            mirror.UserAct([&] { UserInput::SetSliderPos(*state, e.GetInt()); });
         });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
@@ -93,10 +93,10 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         auto onDate = [mirror, state](wxDateEvent& e) {
             if (e.GetDate().IsValid())
-                mirror->UserAct([&] { UserInput::SetTime(*state, static_cast<int64_t>(e.GetDate().GetTicks())); });
+                mirror.UserAct([&] { UserInput::SetTime(*state, static_cast<int64_t>(e.GetDate().GetTicks())); });
         };
         w->Bind(wxEVT_DATE_CHANGED, onDate);
         w->Bind(wxEVT_TIME_CHANGED, onDate);

@@ -74,9 +74,9 @@ public:
         if (s.editChild)
             BindTextEntry(m, s, *s.editChild, w);
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         w->Bind(IsChoice(s) ? wxEVT_CHOICE : wxEVT_COMBOBOX, [mirror, state](wxCommandEvent& e) {
-            mirror->UserAct([&] { UserInput::Select(*state, e.GetSelection()); });
+            mirror.UserAct([&] { UserInput::Select(*state, e.GetSelection()); });
         });
     }
     void Push(DialogMirror& m, ControlState& s, wxWindow* w, uint32_t what) const override
@@ -112,26 +112,26 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         auto* l = static_cast<wxListBox*>(w);
         w->Bind(wxEVT_LISTBOX, [mirror, state, l](wxCommandEvent& e) {
             if (!(state->style & CS_MULTISEL)) {
-                mirror->UserAct([&] { UserInput::Select(*state, e.GetSelection()); });
+                mirror.UserAct([&] { UserInput::Select(*state, e.GetSelection()); });
                 return;
             }
             // Every entry whose selection differs from the model's goes to the model.
-            const bool acted = mirror->UserAct([&] {
+            const bool acted = mirror.UserAct([&] {
                 for (size_t i = 0; i < state->items.size(); ++i)
                     if (l->IsSelected(static_cast<int>(i)) != state->items[i].selected)
                         UserInput::Select(*state, static_cast<int32_t>(i));
             });
             if (acted)
-                mirror->Push(*state, CH_SELECTION);
+                mirror.Push(*state, CH_SELECTION);
         });
         if (s.style & CS_CHECKBOXES)
             w->Bind(wxEVT_CHECKLISTBOX, [mirror, state](wxCommandEvent& e) {
-                if (mirror->UserAct([&] { UserInput::ToggleListBoxCheck(*state, e.GetSelection()); }))
-                    mirror->Push(*state, CH_CHECK); // a read-only box shows its checks again
+                if (mirror.UserAct([&] { UserInput::ToggleListBoxCheck(*state, e.GetSelection()); }))
+                    mirror.Push(*state, CH_CHECK); // a read-only box shows its checks again
             });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override

@@ -1,7 +1,7 @@
 #include "ui/wx/TextBinding.h"
 
 #include "ui/UserInput.h"
-#include "ui/wx/DialogMirror.h"
+#include "ui/wx/ControlAdapter.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/textentry.h>
@@ -32,7 +32,7 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     const bool multiline = (edit.style & CS_MULTILINE) != 0;
     ControlState* topState = &top;
     ControlState* editState = &edit;
-    DialogMirror* mirror = &m;
+    const MirrorRef mirror(m);
     // The model's caret follows clicks and wx's own moves before each key.
     auto pullSelection = [editState, entry] {
         long from = 0, to = 0;
@@ -42,11 +42,11 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     };
     w->Bind(wxEVT_KEY_DOWN, [mirror, topState, pullSelection](wxKeyEvent& e) {
         const int32_t key = ModelKey(e.GetKeyCode());
-        if (mirror->Pushing() || key == 0 || e.ControlDown() || e.AltDown()) {
+        if (mirror.Pushing() || key == 0 || e.ControlDown() || e.AltDown()) {
             e.Skip();
             return;
         }
-        mirror->UserAct([&] {
+        mirror.UserAct([&] {
             pullSelection();
             UserInput::Key(*topState, static_cast<uint32_t>(key), e.ShiftDown());
         });
@@ -54,7 +54,7 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     w->Bind(wxEVT_CHAR, [mirror, topState, multiline, pullSelection](wxKeyEvent& e) {
         const int key = e.GetKeyCode();
         const wxChar uc = e.GetUnicodeKey();
-        if (mirror->Pushing() || key == WXK_TAB || key == WXK_ESCAPE || (key == WXK_RETURN && !multiline) ||
+        if (mirror.Pushing() || key == WXK_TAB || key == WXK_ESCAPE || (key == WXK_RETURN && !multiline) ||
             (e.ControlDown() && key != WXK_BACK) || e.AltDown()) {
             e.Skip();
             return;
@@ -71,13 +71,13 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
             MessageBeep(MB_ICONEXCLAMATION); // no byte for it in our code page
             return;
         }
-        mirror->UserAct([&] {
+        mirror.UserAct([&] {
             pullSelection();
             UserInput::Type(*topState, std::string(1, static_cast<char>(ch)));
         });
     });
     w->Bind(wxEVT_TEXT_PASTE, [mirror, topState, pullSelection](wxClipboardTextEvent&) {
-        mirror->UserAct([&] {
+        mirror.UserAct([&] {
             pullSelection();
             UserInput::Paste(*topState);
         });
@@ -86,16 +86,16 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     // the widget shows the model again when the text has no place in our code page.
     w->Bind(wxEVT_TEXT, [mirror, topState, editState, entry](wxCommandEvent& e) {
         e.Skip();
-        if (mirror->Pushing())
+        if (mirror.Pushing())
             return;
         std::string text;
         if (!ToAnsi(entry->GetValue(), text)) {
             MessageBeep(MB_ICONEXCLAMATION);
-            mirror->Push(*editState, CH_TEXT | CH_CARET);
+            mirror.Push(*editState, CH_TEXT | CH_CARET);
             return;
         }
         if (text != editState->text)
-            mirror->UserAct([&] { UserInput::ReplaceText(*topState, text); });
+            mirror.UserAct([&] { UserInput::ReplaceText(*topState, text); });
     });
 }
 

@@ -146,12 +146,12 @@ public:
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
-        DialogMirror* mirror = &m;
+        const MirrorRef mirror(m);
         auto* tree = static_cast<MirrorTree*>(w);
         w->Bind(wxEVT_TREE_SEL_CHANGED, [mirror, state, tree](wxTreeEvent& e) {
             const HTREEITEM h = tree->HandleOf(e.GetItem());
-            if (h && mirror->UserAct([&] { UserInput::SelectTreeItem(*state, h); }))
-                mirror->Push(*state, CH_SELECTION); // a refused choice shows the model's
+            if (h && mirror.UserAct([&] { UserInput::SelectTreeItem(*state, h); }))
+                mirror.Push(*state, CH_SELECTION); // a refused choice shows the model's
         });
         // Expanding and collapsing: the model hears it first and may refuse.
         for (auto [type, expand] : {std::pair{wxEVT_TREE_ITEM_EXPANDING, true}, {wxEVT_TREE_ITEM_COLLAPSING, false}})
@@ -159,7 +159,7 @@ public:
                 const HTREEITEM h = tree->HandleOf(e.GetItem());
                 bool accepted = true;
                 tree->userExpanding = h;
-                const bool acted = h && mirror->UserAct([&] { accepted = UserInput::ExpandTreeItem(*state, h, expand); });
+                const bool acted = h && mirror.UserAct([&] { accepted = UserInput::ExpandTreeItem(*state, h, expand); });
                 tree->userExpanding = 0; // (the widget outlives the mirror)
                 if (acted && !accepted)
                     e.Veto();
@@ -167,12 +167,12 @@ public:
         if (s.style & CS_CHECKBOXES) {
             w->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [mirror, state, tree](wxTreeEvent& e) {
                 if (HTREEITEM h = tree->HandleOf(e.GetItem()))
-                    mirror->UserAct([&] { UserInput::ToggleTreeCheck(*state, h); });
+                    mirror.UserAct([&] { UserInput::ToggleTreeCheck(*state, h); });
             });
         }
         w->Bind(wxEVT_TREE_KEY_DOWN, [mirror, state](wxTreeEvent& e) {
             if ((state->style & CS_CHECKBOXES) && e.GetKeyCode() == WXK_SPACE && state->selectedNode) {
-                mirror->UserAct([&] { UserInput::ToggleTreeCheck(*state, state->selectedNode); });
+                mirror.UserAct([&] { UserInput::ToggleTreeCheck(*state, state->selectedNode); });
                 return;
             }
             e.Skip();
