@@ -23,6 +23,7 @@ enum class CtrlKind : uint8_t {
     ListCtrl,
     TreeCtrl,
     Progress,
+    Grid,       // rows and columns of cells, each column with its cell control (ui/Grid.h)
 };
 
 // Style bits of a control; one set for every kind, each meaningful for some kinds.

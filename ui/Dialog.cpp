@@ -3,6 +3,7 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogHost.h"
+#include "ui/GridControls.h"
 #include "ui/ModalState.h"
 
 #include <cstdlib>
@@ -24,6 +25,7 @@ std::unique_ptr<CWnd> MakeWrapper(CtrlKind kind)
     case CtrlKind::DateTime: return std::make_unique<CDateTimeCtrl>();
     case CtrlKind::ListCtrl: return std::make_unique<CListCtrl>();
     case CtrlKind::TreeCtrl: return std::make_unique<CTreeCtrl>();
+    case CtrlKind::Grid: return std::make_unique<CGXGridWnd>();
     case CtrlKind::Static:
     case CtrlKind::GroupBox: break;
     }
@@ -82,6 +84,14 @@ bool CDialog::CreateControls()
                 edit->style = s->style & CS_UPPERCASE;
                 AttachWrapper(*edit);
                 s->editChild = std::move(edit);
+            }
+            if (s->kind == CtrlKind::Grid) {
+                // The in-place edit of the cell being edited.
+                auto edit = std::make_unique<ControlState>(this, nullptr, s.get());
+                edit->id = 0;
+                edit->kind = CtrlKind::Edit;
+                s->editChild = std::move(edit);
+                CreateGridModel(*s);
             }
             m_controls.push_back(std::move(s));
         }

@@ -1,6 +1,7 @@
 #include "ui/UserInput.h"
 
 #include "ui/CommonControls.h"
+#include "ui/Grid.h"
 
 #include <algorithm>
 
@@ -14,11 +15,14 @@ bool Usable(const ControlState& s)
     return top.enabled && top.visible && top.dialog;
 }
 
-// The state that takes text: an edit, or a combo's edit part.
+// The state that takes text: an edit, a combo's edit part, a grid's in-place edit while a
+// cell edits.
 ControlState* TextTarget(ControlState& s)
 {
     if (s.kind == CtrlKind::ComboBox)
         return s.editChild.get();
+    if (s.kind == CtrlKind::Grid)
+        return s.grid && s.grid->Editing() ? s.editChild.get() : nullptr;
     return s.kind == CtrlKind::Edit ? &s : nullptr;
 }
 
@@ -78,6 +82,9 @@ bool Focus(ControlState& s)
 
 bool Type(ControlState& s, const std::string& chars)
 {
+    // Typing on a grid's current cell opens it for editing, its text selected.
+    if (s.kind == CtrlKind::Grid && s.grid && !s.grid->Editing() && s.grid->currentRow > 0)
+        StartCellEdit(s, s.grid->currentRow, s.grid->currentCol);
     ControlState* t = TextTarget(s);
     if (!t || !Focus(s))
         return false;
@@ -306,6 +313,57 @@ bool ToggleTreeCheck(ControlState& s, HTREEITEM item)
     info.data = tree->GetItemData(item);
     s.Notify(NM_TREE_CHECK_CHANGED, info);
     return true;
+}
+
+namespace {
+
+CGXGridWnd* GridOf(ControlState& s)
+{
+    return s.kind == CtrlKind::Grid && Usable(s) ? dynamic_cast<CGXGridWnd*>(s.Handler()) : nullptr;
+}
+
+} // namespace
+
+bool SelectCell(ControlState& s, int32_t row, int32_t col)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserSelectCell(row, col);
+}
+
+bool StartCellEdit(ControlState& s, int32_t row, int32_t col)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserStartEdit(row, col);
+}
+
+bool CommitCellEdit(ControlState& s)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserCommitEdit();
+}
+
+bool CancelCellEdit(ControlState& s)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserCancelEdit();
+}
+
+bool SpinCell(ControlState& s, bool up)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserSpin(up);
+}
+
+bool ChooseCell(ControlState& s, int32_t row, int32_t col, int32_t choice)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserChoose(row, col, choice);
+}
+
+bool ClickCell(ControlState& s, int32_t row, int32_t col, bool right)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserClick(row, col, right);
 }
 
 bool Spin(ControlState& s, int32_t delta)

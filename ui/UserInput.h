@@ -49,6 +49,20 @@ bool SelectTreeItem(ControlState& s, HTREEITEM item);
 bool ExpandTreeItem(ControlState& s, HTREEITEM item, bool expand);
 bool ToggleTreeCheck(ControlState& s, HTREEITEM item);
 bool Spin(ControlState& s, int32_t delta);
+
+// Grids (rows and columns from 1). Selecting another cell stores the cell being edited
+// first and fails when its value is refused. A text cell opens its in-place edit, which
+// Type, Key and Paste then reach through the cell's control; Commit stores it (the
+// control's and the grid's checks may refuse: the cell stays in edit), Cancel drops it.
+// Typing on the current cell opens it. Choose picks a line of a drop-down list cell;
+// Click toggles a check box cell, reports a link cell, or a right click.
+bool SelectCell(ControlState& s, int32_t row, int32_t col);
+bool StartCellEdit(ControlState& s, int32_t row, int32_t col);
+bool CommitCellEdit(ControlState& s);
+bool CancelCellEdit(ControlState& s);
+bool SpinCell(ControlState& s, bool up);
+bool ChooseCell(ControlState& s, int32_t row, int32_t col, int32_t choice);
+bool ClickCell(ControlState& s, int32_t row, int32_t col, bool right = false);
 bool SetSliderPos(ControlState& s, int32_t pos);
 bool SetTime(ControlState& s, int64_t time);
 

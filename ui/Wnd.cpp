@@ -1,7 +1,7 @@
 #include "ui/Wnd.h"
 
 #include "ui/Dialog.h"
-#include "ui/Grid.h"
+#include "ui/GridControls.h"
 
 namespace {
 
@@ -86,7 +86,10 @@ void ControlState::Notify(int32_t code)
     if (!dialog)
         return;
     if (parent) {
-        // The edit part of a combo speaks for the combo.
+        // The edit part of a combo speaks for the combo; a grid's in-place edit keeps its
+        // notes to itself (the grid reports the cell).
+        if (parent->kind != CtrlKind::ComboBox)
+            return;
         if (code == EN_CHANGE)
             parent->Notify(CBN_EDITCHANGE);
         else if (code == EN_UPDATE)

@@ -8,8 +8,8 @@ const ControlAdapter& AdapterFor(CtrlKind kind)
     static const ControlAdapter* const table[] = {
         &StaticAdapter(),   &GroupBoxAdapter(), &PushButtonAdapter(), &CheckBoxAdapter(), &RadioButtonAdapter(),
         &EditAdapter(),     &ComboBoxAdapter(), &ListBoxAdapter(),    &SpinAdapter(),     &SliderAdapter(),
-        &DateTimeAdapter(), &ListCtrlAdapter(), &TreeCtrlAdapter(),   &ProgressAdapter(),
+        &DateTimeAdapter(), &ListCtrlAdapter(), &TreeCtrlAdapter(),   &ProgressAdapter(), &GridAdapter(),
     };
-    static_assert(std::size(table) == static_cast<size_t>(CtrlKind::Progress) + 1, "one adapter per kind");
+    static_assert(std::size(table) == static_cast<size_t>(CtrlKind::Grid) + 1, "one adapter per kind");
     return *table[static_cast<size_t>(kind)];
 }

@@ -75,3 +75,4 @@ const ControlAdapter& DateTimeAdapter();
 const ControlAdapter& ListCtrlAdapter();
 const ControlAdapter& TreeCtrlAdapter();
 const ControlAdapter& ProgressAdapter();
+const ControlAdapter& GridAdapter();
