@@ -3,6 +3,8 @@
 // states from it. Templates themselves live in res/ and are found by id.
 #pragma once
 
+#include "res/DialogLayout.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -78,6 +80,7 @@ struct DialogTemplate {
     std::string caption;
     int16_t cx = 0, cy = 0; // dialog size in dialog units, 0 when not given
     std::vector<ControlTemplate> controls; // in dialog order (tab and z-order)
+    LayoutNode layout{};                   // how to arrange controls without rectangles
 
     const ControlTemplate* Find(int32_t ctrlId) const
     {

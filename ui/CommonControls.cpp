@@ -1,6 +1,7 @@
 #include "ui/CommonControls.h"
 
 #include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
 
 #include <algorithm>
 
@@ -75,6 +76,38 @@ void CSliderCtrl::SetPos(int32_t pos)
         return;
     m_hWnd->pos = std::clamp(pos, m_hWnd->rangeMin, std::max(m_hWnd->rangeMin, m_hWnd->rangeMax));
     Changed(CH_POS);
+}
+
+void CSliderCtrl::SetTicFreq(int32_t freq)
+{
+    if (!m_hWnd || freq < 0 || m_hWnd->tickFreq == freq)
+        return;
+    m_hWnd->tickFreq = freq;
+    Changed(CH_TICKS);
+}
+
+void CSliderCtrl::ClearTics(BOOL)
+{
+    SetTicFreq(0);
+}
+
+DlgRect CSliderCtrl::GetThumbRect() const
+{
+    if (!m_hWnd)
+        return DlgRect{};
+    const DlgRect r = GetControlRect();
+    const int32_t left = ThumbLeft(r.cx, kThumbWidth, m_hWnd->pos, m_hWnd->rangeMin, m_hWnd->rangeMax);
+    return DlgRect{static_cast<int16_t>(left), 0, kThumbWidth, r.cy};
+}
+
+void CSliderCtrl::PlaceLabelAtThumb(CWnd* label)
+{
+    ControlState* s = label ? label->GetSafeHwnd() : nullptr;
+    if (!m_hWnd || !s)
+        return;
+    s->placed = false;
+    s->thumbOf = m_hWnd->id;
+    s->Changed(CH_PLACE);
 }
 
 BOOL CDateTimeCtrl::SetTime(int64_t secondsSince1970)

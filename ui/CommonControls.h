@@ -28,6 +28,15 @@ public:
     int32_t GetRangeMax() const { return m_hWnd ? m_hWnd->rangeMax : 0; }
     void SetPos(int32_t pos);
     int32_t GetPos() const { return m_hWnd ? m_hWnd->pos : 0; }
+    // A tick every freq positions (0: none); the slider shows them with CS_AUTOTICKS.
+    void SetTicFreq(int32_t freq);
+    void ClearTics(BOOL redraw = FALSE);
+    int32_t GetTicFreq() const { return m_hWnd ? m_hWnd->tickFreq : 0; }
+    // The thumb, in dialog units from the slider's top-left.
+    DlgRect GetThumbRect() const;
+    // From now on the label's left follows the thumb (its top stays where the layout
+    // puts it).
+    void PlaceLabelAtThumb(CWnd* label);
 };
 
 class CProgressCtrl : public CSliderCtrl {};

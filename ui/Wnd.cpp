@@ -1,6 +1,7 @@
 #include "ui/Wnd.h"
 
 #include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
 #include "ui/GridControls.h"
 
 namespace {
@@ -139,6 +140,23 @@ void CWnd::ModifyStyle(uint32_t remove, uint32_t add)
 DlgRect CWnd::GetTemplateRect() const
 {
     return m_hWnd && m_hWnd->tmpl ? m_hWnd->tmpl->rect : DlgRect{};
+}
+
+DlgRect CWnd::GetControlRect() const
+{
+    if (!m_hWnd || !m_hWnd->dialog)
+        return DlgRect{};
+    return DialogGeometry(*m_hWnd->dialog).Rect(m_hWnd);
+}
+
+void CWnd::MoveWindow(const DlgRect& rect)
+{
+    if (!m_hWnd)
+        return;
+    m_hWnd->placed = true;
+    m_hWnd->placedRect = rect;
+    m_hWnd->thumbOf = 0;
+    Changed(CH_PLACE);
 }
 
 void CWnd::SetWindowText(const std::string& text)

@@ -105,6 +105,7 @@ enum StateChange : uint32_t {
     CH_TIP = 1u << 13,    // the tooltip
     CH_TICKS = 1u << 14,  // slider ticks
     CH_CELL = 1u << 15,   // a grid's current cell or in-place edit
+    CH_PLACE = 1u << 16,  // placed outside the layout (or following a slider's thumb)
     CH_ALL = 0xFFFFFFFFu,
 };
 
@@ -145,6 +146,11 @@ public:
     uint32_t image = 0;                // static, button: the icon shown (CS_ICON)
     int32_t tickFreq = 0;              // slider: a tick every tickFreq positions, 0 none
     std::string tooltip;
+    // Placement outside the layout's flow: at a rectangle (MoveWindow), or a label whose
+    // left follows the thumb of the slider with this id.
+    bool placed = false;
+    DlgRect placedRect{};
+    int32_t thumbOf = 0;
     NotifyInfo notify;                 // of the notification being raised
     std::unique_ptr<GridModel> grid;   // grids
     // SetRedraw(FALSE): changes are held and shown as one when drawing resumes.
@@ -192,6 +198,11 @@ public:
     uint32_t GetStyle() const { return m_hWnd ? m_hWnd->style : 0; }
     void ModifyStyle(uint32_t remove, uint32_t add);
     DlgRect GetTemplateRect() const;
+    // Where the control is, in dialog units from the dialog's client top-left, as the
+    // layout places it (ui/DialogGeometry.h); empty when hidden.
+    DlgRect GetControlRect() const;
+    // Places the control at a rectangle, out of the layout's flow.
+    void MoveWindow(const DlgRect& rect);
 
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;

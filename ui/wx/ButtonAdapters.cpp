@@ -45,7 +45,10 @@ class PushButtonAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
-        const wxWindowID id = s.id == IDOK ? wxID_OK : s.id == IDCANCEL ? wxID_CANCEL : wxID_ANY;
+        const wxWindowID id = s.id == IDOK       ? wxID_OK
+                              : s.id == IDCANCEL ? wxID_CANCEL
+                              : (s.id == IDHELP || s.id == ID_HELP) ? wxID_HELP
+                                                                    : wxID_ANY;
         auto* b = new wxButton(parent, id, Label(s), pos, size);
         if (s.style & CS_DEFAULT)
             b->SetDefault();

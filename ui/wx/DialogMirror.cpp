@@ -1,40 +1,14 @@
 #include "ui/wx/DialogMirror.h"
 
+#include "ui/DialogGeometry.h"
 #include "ui/wx/ControlAdapter.h"
+#include "ui/wx/LayoutSizers.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/toplevel.h>
 
-namespace {
-
-bool IsDialogButton(const ControlState& s)
-{
-    return s.kind == CtrlKind::PushButton && (s.id == IDOK || s.id == IDCANCEL || s.id == ID_HELP || s.id == IDHELP);
-}
-
-bool TakesLabel(CtrlKind k)
-{
-    switch (k) {
-    case CtrlKind::Edit:
-    case CtrlKind::ComboBox:
-    case CtrlKind::ListBox:
-    case CtrlKind::Slider:
-    case CtrlKind::DateTime:
-    case CtrlKind::ListCtrl:
-    case CtrlKind::TreeCtrl:
-    case CtrlKind::Progress: return true;
-    default: return false;
-    }
-}
-
-bool Grows(CtrlKind k)
-{
-    return k == CtrlKind::ListBox || k == CtrlKind::ListCtrl || k == CtrlKind::TreeCtrl;
-}
-
-} // namespace
 
 DialogMirror::DialogMirror(CDialog& dialog, wxWindow* parent) : m_dialog(dialog), m_parent(parent) {}
 
@@ -117,69 +91,29 @@ void DialogMirror::LayoutAbsolute()
 
 void DialogMirror::LayoutWithSizers()
 {
-    auto* main = new wxBoxSizer(wxVERTICAL);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto newGrid = [] {
-        auto* g = new wxFlexGridSizer(2, wxSize(8, 6));
-        g->AddGrowableCol(1, 1);
-        return g;
-    };
-    wxFlexGridSizer* grid = newGrid();
-    main->Add(grid, 0, wxEXPAND | wxALL, 8);
-    wxWindow* parent = m_parent;
     const auto& all = m_dialog.Controls();
-    for (size_t i = 0; i < all.size(); ++i) {
-        ControlState& s = *all[i];
-        if (IsDialogButton(s)) {
-            buttons->Add(Create(s, m_parent, false), 0, wxALL, 4);
-            continue;
+    wxSizer* sizer = BuildLayoutSizers(*m_dialog.GetTemplate(), m_parent, [&](int32_t index, wxWindow* parent) -> wxWindow* {
+        return index >= 0 && static_cast<size_t>(index) < all.size() ? Create(*all[index], parent, false) : nullptr;
+    });
+    m_parent->SetSizer(sizer);
+    sizer->SetSizeHints(m_parent);
+    // After every layout the controls placed outside it go back to their places.
+    const MirrorRef mirror(*this);
+    m_parent->Bind(wxEVT_SIZE, [mirror](wxSizeEvent& e) {
+        DialogMirror* m = mirror.Get();
+        if (!m) {
+            e.Skip();
+            return;
         }
-        if (s.kind == CtrlKind::GroupBox) {
-            // The group box frames what follows it, up to the next group box.
-            auto* box = new wxStaticBoxSizer(wxVERTICAL, m_parent, FromAnsi(s.tmpl->label));
-            Register(s, box->GetStaticBox());
-            box->GetStaticBox()->SetName(wxString::Format("ctrl_%d", static_cast<int>(s.id)));
-            parent = box->GetStaticBox();
-            grid = newGrid();
-            box->Add(grid, 1, wxEXPAND | wxALL, 4);
-            main->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-            continue;
-        }
-        // A spin sits beside its buddy.
-        auto withBuddySpin = [&](wxWindow* control) -> wxSizer* {
-            auto* row = new wxBoxSizer(wxHORIZONTAL);
-            row->Add(control, 1, wxEXPAND);
-            if (i + 1 < all.size() && all[i + 1]->kind == CtrlKind::Spin && (all[i + 1]->style & CS_AUTOBUDDY)) {
-                ++i;
-                row->Add(Create(*all[i], parent, false), 0, wxEXPAND);
-            }
-            return row;
-        };
-        if (s.kind == CtrlKind::Static && i + 1 < all.size() && TakesLabel(all[i + 1]->kind) &&
-            !IsDialogButton(*all[i + 1])) {
-            grid->Add(Create(s, parent, false), 0, wxALIGN_CENTER_VERTICAL);
-            ++i;
-            const bool grows = Grows(all[i]->kind);
-            grid->Add(withBuddySpin(Create(*all[i], parent, false)), grows ? 1 : 0, wxEXPAND);
-            continue;
-        }
-        grid->AddSpacer(0);
-        if (TakesLabel(s.kind))
-            grid->Add(withBuddySpin(Create(s, parent, false)), Grows(s.kind) ? 1 : 0, wxEXPAND);
-        else
-            grid->Add(Create(s, parent, false), 0, wxALIGN_CENTER_VERTICAL);
-    }
-    main->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
-    // A size the template gives is the least the dialog gets.
-    const DialogTemplate* t = m_dialog.GetTemplate();
-    if (t && t->cx > 0 && t->cy > 0)
-        main->SetMinSize(m_parent->ConvertDialogToPixels(wxSize(t->cx, t->cy)));
-    m_parent->SetSizer(main);
-    main->SetSizeHints(m_parent);
+        m->m_parent->Layout();
+        m->ApplyPlacements();
+    });
 }
 
 void DialogMirror::Build()
 {
+    if (!m_dialog.GetTemplate())
+        return;
     if (AllRectsGiven())
         LayoutAbsolute();
     else
@@ -196,14 +130,42 @@ void DialogMirror::Build()
         tl->SetTitle(FromAnsi(m_dialog.SelfState()->text));
     m_dialog.SetView(this);
     m_attached = true;
+    ApplyPlacements();
     OnFocusChanged(m_dialog.GetFocusState());
 }
 
 void DialogMirror::Relayout()
 {
     m_parent->Layout();
-    if (wxWindow* top = wxGetTopLevelParent(m_parent))
+    if (wxWindow* top = wxGetTopLevelParent(m_parent); top && top != m_parent)
         top->Layout();
+    ApplyPlacements();
+}
+
+void DialogMirror::ApplyPlacements()
+{
+    for (const auto& s : m_dialog.Controls()) {
+        wxWindow* w = FindWidget(s.get());
+        if (!w || (!s->placed && !s->thumbOf))
+            continue;
+        if (s->placed) {
+            const DlgRect& r = s->placedRect;
+            w->SetSize(wxRect(m_parent->ConvertDialogToPixels(wxPoint(r.x, r.y)),
+                              m_parent->ConvertDialogToPixels(wxSize(r.cx, r.cy))));
+            continue;
+        }
+        const ControlState* slider = m_dialog.FindState(s->thumbOf);
+        wxWindow* sw = FindWidget(slider);
+        if (!sw || !slider || !w->GetParent())
+            continue;
+        // The label's left at the thumb's; its top stays where the layout put it.
+        const int thumb = sw->FromDIP(16);
+        const int sliderLeft = sw->GetParent() == w->GetParent()
+                                   ? sw->GetPosition().x
+                                   : w->GetParent()->ScreenToClient(sw->GetScreenPosition()).x;
+        const int x = sliderLeft + ThumbLeft(sw->GetSize().x, thumb, slider->pos, slider->rangeMin, slider->rangeMax);
+        w->Move(x, w->GetPosition().y);
+    }
 }
 
 void DialogMirror::Push(ControlState& s, uint32_t what)
@@ -227,6 +189,11 @@ void DialogMirror::Push(ControlState& s, uint32_t what)
         }
     }
     AdapterFor(s.kind).Push(*this, s, w, what);
+    // A placed control, or a slider whose thumb a label follows, moved.
+    if ((what & CH_PLACE) && what != CH_ALL && !s.placed && !s.thumbOf)
+        Relayout(); // back into the layout
+    else if ((what & CH_PLACE) || (s.kind == CtrlKind::Slider && (what & (CH_POS | CH_RANGE))))
+        ApplyPlacements();
 }
 
 void DialogMirror::OnStateChanged(ControlState& state, uint32_t what)

@@ -62,6 +62,9 @@ public:
     void Push(ControlState& s, uint32_t what);
     // A visibility or size change: lays the parent out again.
     void Relayout();
+    // Puts the controls placed outside the layout where the model says: at their
+    // rectangle, or a label over its slider's thumb.
+    void ApplyPlacements();
     // Another state shown by the same widget (a combo's edit part).
     void Register(const ControlState& s, wxWindow* w) { m_widgets[&s] = w; }
 
