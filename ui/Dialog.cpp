@@ -5,6 +5,7 @@
 #include "ui/DialogHost.h"
 #include "ui/GridControls.h"
 #include "ui/ModalState.h"
+#include "ui/UiServices.h"
 
 #include <cstdlib>
 
@@ -109,6 +110,7 @@ bool CDialog::CreateControls()
 void CDialog::DestroyControls()
 {
     m_focus = nullptr;
+    KillAllTimers(); // a window's timers go with it
     // A list control going away announced each of its rows, so that whoever keeps
     // something per row (item data objects) lets it go.
     for (const auto& s : m_controls)
@@ -217,10 +219,19 @@ void CDialog::EndDialog(int32_t result)
         m_view->OnDialogEnded(result);
 }
 
+void CDialog::OnHelp()
+{
+    GetUiServices().ShowHelp(m_helpId);
+}
+
 BOOL CDialog::OnCmdMsg(int32_t id, int32_t code)
 {
     if (code != BN_CLICKED)
         return FALSE;
+    if (id == IDHELP || id == ID_HELP) {
+        OnHelp();
+        return TRUE;
+    }
     if (id == IDOK) {
         OnOK();
         return TRUE;
@@ -354,6 +365,41 @@ void CDialog::SetFocusTo(ControlState* state)
     if (state && m_focus == state)
         if (int32_t code = focusCode(state, true))
             NotifyFromControl(*state, code);
+}
+
+ControlState* CDialog::NextTabStop(const ControlState* from, bool forward) const
+{
+    const size_t n = m_controls.size();
+    if (n == 0)
+        return nullptr;
+    size_t start = n; // none: begin at the first (or last)
+    for (size_t i = 0; i < n; ++i)
+        if (m_controls[i].get() == from)
+            start = i;
+    // A radio takes the tab when it is its group's checked one, or the group's first when
+    // none is checked.
+    auto radioStop = [&](size_t i) {
+        size_t first = i;
+        while (first > 0 && !(m_controls[first]->style & CS_GROUP) && m_controls[first - 1]->kind == CtrlKind::RadioButton)
+            --first;
+        size_t last = i;
+        while (last + 1 < n && m_controls[last + 1]->kind == CtrlKind::RadioButton && !(m_controls[last + 1]->style & CS_GROUP))
+            ++last;
+        for (size_t k = first; k <= last; ++k)
+            if (m_controls[k]->check == BST_CHECKED && m_controls[k]->IsTabStop())
+                return k == i;
+        for (size_t k = first; k <= last; ++k)
+            if (m_controls[k]->IsTabStop())
+                return k == i;
+        return false;
+    };
+    for (size_t step = 1; step <= n; ++step) {
+        const size_t i = start == n ? (forward ? step - 1 : n - step) : (forward ? (start + step) % n : (start + n - step) % n);
+        const ControlState& s = *m_controls[i];
+        if (s.IsTabStop() && (s.kind != CtrlKind::RadioButton || radioStop(i)))
+            return m_controls[i].get();
+    }
+    return nullptr;
 }
 
 ControlState* CDialog::FirstTabStop() const

@@ -128,6 +128,11 @@ public:
     ControlState* GetFocusState() const { return m_focus; }
     // The state that gets the first focus: the first visible, enabled tab stop.
     ControlState* FirstTabStop() const;
+    // The tab stop after (before) from in dialog order, wrapping: a shown, enabled control
+    // with CS_TABSTOP; of a radio group only its checked radio (the first when none is).
+    ControlState* NextTabStop(const ControlState* from, bool forward = true) const;
+    // The Help button or F1: the help of the dialog's help id (UiServices::ShowHelp).
+    virtual void OnHelp();
 
     void SetHelpID(uint32_t id) { m_helpId = id; }
     uint32_t GetHelpID() const { return m_helpId; }

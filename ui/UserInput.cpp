@@ -72,6 +72,15 @@ void SelectRows(ControlState& s, int32_t item, bool ctrl, bool shift)
 
 } // namespace
 
+bool Tab(CDialog& dialog, bool back)
+{
+    ControlState* next = dialog.NextTabStop(dialog.GetFocusState(), !back);
+    if (!next)
+        return false;
+    dialog.GotoDlgCtrl(next->Handler());
+    return true;
+}
+
 bool Focus(ControlState& s)
 {
     if (!Usable(s))
@@ -146,6 +155,12 @@ bool Click(ControlState& s)
 {
     if (!Usable(s))
         return false;
+    if (s.kind == CtrlKind::Static) {
+        if (!(s.style & CS_NOTIFY))
+            return false;
+        s.Notify(STN_CLICKED);
+        return true;
+    }
     if (s.kind != CtrlKind::PushButton && s.kind != CtrlKind::CheckBox && s.kind != CtrlKind::RadioButton)
         return false;
     if (s.kind != CtrlKind::PushButton)

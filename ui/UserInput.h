@@ -12,6 +12,9 @@
 namespace UserInput {
 
 bool Focus(ControlState& s);
+// The Tab key (Shift+Tab: back): the focus goes to the next tab stop in dialog order, an
+// edit's text selected; FALSE when there is none.
+bool Tab(CDialog& dialog, bool back = false);
 // Types each byte of chars (control characters such as "\b" included).
 bool Type(ControlState& s, const std::string& chars);
 bool Key(ControlState& s, uint32_t key, bool shift = false);
@@ -21,6 +24,8 @@ bool Paste(ControlState& s);
 bool ReplaceText(ControlState& s, const std::string& text);
 // Moves the caret or selection of an edit (a click in the text).
 bool SetSelection(ControlState& s, int32_t start, int32_t end);
+// A click on a button (an auto check box or radio toggles first), or on a notifying
+// static (CS_NOTIFY: STN_CLICKED).
 bool Click(ControlState& s);
 // Chooses an entry of a combo or list box, a row of a list control (as a plain click).
 bool Select(ControlState& s, int32_t index);

@@ -3,6 +3,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogGeometry.h"
 #include "ui/GridControls.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -102,7 +103,34 @@ void ControlState::Notify(int32_t code)
 
 CWnd::~CWnd()
 {
+    KillAllTimers();
     UnsubclassWindow();
+}
+
+uint32_t CWnd::SetTimer(uint32_t id, uint32_t elapseMs)
+{
+    if (id == 0)
+        return 0;
+    KillTimer(id);
+    m_timers[id] = GetUiServices().StartTimer(elapseMs, [this, id] { OnTimer(id); });
+    return id;
+}
+
+BOOL CWnd::KillTimer(uint32_t id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return FALSE;
+    GetUiServices().StopTimer(it->second);
+    m_timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::KillAllTimers()
+{
+    for (const auto& [id, token] : m_timers)
+        GetUiServices().StopTimer(token);
+    m_timers.clear();
 }
 
 bool CWnd::SubclassDlgItem(int32_t id, CWnd* parent)

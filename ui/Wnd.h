@@ -9,6 +9,7 @@
 #include "ui/WinDefs.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +238,12 @@ public:
     // TRUE keeps it from the dialog.
     virtual BOOL OnChildNotify(int32_t code);
 
+    // A timer that calls OnTimer(id) every elapse milliseconds until killed, or until the
+    // object or its window goes. Setting an id again restarts it. Returns id (0: failed).
+    uint32_t SetTimer(uint32_t id, uint32_t elapseMs);
+    BOOL KillTimer(uint32_t id);
+    virtual void OnTimer(uint32_t id) { (void)id; }
+
 protected:
     void Changed(uint32_t what)
     {
@@ -248,7 +255,16 @@ protected:
         if (m_hWnd)
             m_hWnd->ItemsChanged(delta);
     }
+    void KillAllTimers();
+    void SetImage(uint32_t iconId)
+    {
+        if (m_hWnd && m_hWnd->image != iconId) {
+            m_hWnd->image = iconId;
+            Changed(CH_IMAGES);
+        }
+    }
     ControlState* m_hWnd = nullptr;
+    std::map<uint32_t, uint32_t> m_timers; // id to the services' token
 
     friend class ControlState;
     friend class CDialog;

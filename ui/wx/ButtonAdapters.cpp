@@ -2,13 +2,16 @@
 #include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/DialogMirror.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/generic/stattextg.h>
 
 namespace {
 
@@ -23,18 +26,54 @@ void PushLabel(const ControlState& s, wxWindow* w, uint32_t what)
         w->SetLabel(FromAnsi(s.text));
 }
 
+constexpr int kIconSize = 16;
+
+// A label: text, or an icon (CS_ICON); a notifying one (CS_NOTIFY) reports clicks and a
+// link (CS_LINK) looks like one.
 class StaticAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
+        if (s.style & CS_ICON)
+            return new wxStaticBitmap(parent, wxID_ANY, wxBitmap(), pos, size);
+        if (s.style & (CS_NOTIFY | CS_LINK)) // a window of its own, so that it hears the mouse
+            return new wxGenericStaticText(parent, wxID_ANY, Label(s), pos, size);
         return new wxStaticText(parent, wxID_ANY, Label(s), pos, size);
     }
-    void Bind(DialogMirror&, ControlState&, wxWindow*) const override {}
-    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override { PushLabel(s, w, what); }
+    void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
+    {
+        ControlState* state = &s;
+        const MirrorRef mirror(m);
+        w->Bind(wxEVT_LEFT_UP, [mirror, state](wxMouseEvent& e) {
+            e.Skip();
+            if (state->style & CS_NOTIFY)
+                mirror.UserAct([&] { UserInput::Click(*state); });
+        });
+    }
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(w)) {
+            if (what & CH_IMAGES)
+                bitmap->SetBitmap(IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w));
+            return;
+        }
+        PushLabel(s, w, what);
+        if (what & CH_STYLE) {
+            const bool link = (s.style & CS_LINK) != 0;
+            wxFont font = w->GetParent()->GetFont();
+            font.SetUnderlined(link);
+            w->SetFont(font);
+            w->SetForegroundColour(link ? *wxBLUE : wxNullColour);
+            w->SetCursor(link || (s.style & CS_NOTIFY) ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+            w->Refresh();
+        }
+    }
 };
 
 class GroupBoxAdapterImpl : public StaticAdapterImpl {
 public:
+    void Bind(DialogMirror&, ControlState&, wxWindow*) const override {}
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override { PushLabel(s, w, what); }
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
         return new wxStaticBox(parent, wxID_ANY, Label(s), pos, size);
@@ -60,7 +99,12 @@ public:
         const MirrorRef mirror(m);
         w->Bind(wxEVT_BUTTON, [mirror, state](wxCommandEvent&) { mirror.UserAct([&] { UserInput::Click(*state); }); });
     }
-    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override { PushLabel(s, w, what); }
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        PushLabel(s, w, what);
+        if ((what & CH_IMAGES) && s.image)
+            static_cast<wxButton*>(w)->SetBitmap(IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w));
+    }
 };
 
 class CheckBoxAdapterImpl : public ControlAdapter {

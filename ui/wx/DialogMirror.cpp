@@ -1,6 +1,7 @@
 #include "ui/wx/DialogMirror.h"
 
 #include "ui/DialogGeometry.h"
+#include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/LayoutSizers.h"
 #include "ui/wx/WxText.h"
@@ -130,8 +131,41 @@ void DialogMirror::Build()
         tl->SetTitle(FromAnsi(m_dialog.SelfState()->text));
     m_dialog.SetView(this);
     m_attached = true;
+    // Tab goes by the model's tab stops; F1 asks for the dialog's help.
+    if (wxWindow* top = wxGetTopLevelParent(m_parent)) {
+        const MirrorRef mirror(*this);
+        top->Bind(wxEVT_CHAR_HOOK, [mirror](wxKeyEvent& e) {
+            DialogMirror* m = mirror.Get();
+            if (!m || !m->OnKey(e))
+                e.Skip();
+        });
+    }
     ApplyPlacements();
     OnFocusChanged(m_dialog.GetFocusState());
+}
+
+ControlState* DialogMirror::FocusedState() const
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        for (const auto& [state, widget] : m_widgets)
+            if (widget == w)
+                return const_cast<ControlState*>(state->parent ? state->parent : state);
+    return nullptr;
+}
+
+bool DialogMirror::OnKey(wxKeyEvent& e)
+{
+    ControlState* focused = FocusedState();
+    if (!focused || m_pushing || e.ControlDown() || e.AltDown())
+        return false;
+    if (e.GetKeyCode() == WXK_F1) {
+        UserAct([&] { m_dialog.OnHelp(); });
+        return true;
+    }
+    // A grid uses Tab itself, between its cells.
+    if (e.GetKeyCode() != WXK_TAB || focused->kind == CtrlKind::Grid)
+        return false;
+    return UserAct([&] { UserInput::Tab(m_dialog, e.ShiftDown()); }) || true;
 }
 
 void DialogMirror::Relayout()
@@ -182,6 +216,8 @@ void DialogMirror::Push(ControlState& s, uint32_t what)
     if (!s.parent) { // a combo's edit part shares its combo's widget
         if (what & CH_ENABLED)
             w->Enable(s.enabled);
+        if ((what & CH_TIP) && (what != CH_ALL || !s.tooltip.empty()))
+            w->SetToolTip(s.tooltip.empty() ? wxString() : FromAnsi(s.tooltip));
         if ((what & CH_VISIBLE) && w->IsShown() != s.visible) {
             w->Show(s.visible);
             if (what != CH_ALL)

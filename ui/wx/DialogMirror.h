@@ -70,6 +70,10 @@ public:
 
 private:
     wxWindow* Create(ControlState& s, wxWindow* parent, bool absolute);
+    // The control whose widget (or a widget inside it) has the focus.
+    ControlState* FocusedState() const;
+    // Tab and F1 when one of this dialog's widgets has the focus; TRUE when taken.
+    bool OnKey(class wxKeyEvent& e);
     void LayoutWithSizers();
     void LayoutAbsolute();
     bool AllRectsGiven() const;

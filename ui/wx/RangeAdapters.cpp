@@ -45,7 +45,9 @@ class SliderAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
-        return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size, (s.style & CS_VERTICAL) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
+        return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size,
+                            ((s.style & CS_VERTICAL) ? wxSL_VERTICAL : wxSL_HORIZONTAL) |
+                                ((s.style & CS_AUTOTICKS) ? wxSL_AUTOTICKS : 0));
     }
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
@@ -62,6 +64,12 @@ public:
             sl->SetRange(s.rangeMin, std::max(s.rangeMin, s.rangeMax));
         if (what & (CH_RANGE | CH_POS))
             sl->SetValue(s.pos);
+        if (what & CH_TICKS) {
+            if (s.tickFreq > 0)
+                sl->SetTickFreq(s.tickFreq);
+            else
+                sl->ClearTicks();
+        }
     }
 };
 
