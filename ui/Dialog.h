@@ -162,4 +162,5 @@ protected:
     std::vector<std::unique_ptr<ControlState>> m_controls;
 
     friend class ControlState;
+    friend class CPropertySheet; // creates and destroys its side panel's controls
 };

@@ -87,7 +87,10 @@ void DialogMirror::LayoutAbsolute()
     for (const auto& s : m_dialog.Controls())
         Create(*s, m_parent, true);
     const DialogTemplate* t = m_dialog.GetTemplate();
-    m_parent->SetClientSize(m_parent->ConvertDialogToPixels(wxSize(t->cx, t->cy)));
+    // The template's size is the least the window (or page) gets: its margins stay.
+    const wxSize size = m_parent->ConvertDialogToPixels(wxSize(t->cx, t->cy));
+    m_parent->SetMinClientSize(size);
+    m_parent->SetClientSize(size);
 }
 
 void DialogMirror::LayoutWithSizers()
