@@ -232,7 +232,7 @@ BOOL CGXGridWnd::SetValueRange(int32_t row, int32_t col, const std::string& text
     }
     auto& cells = g->rows[row - 1].cells;
     if (static_cast<int32_t>(cells.size()) <= col)
-        cells.resize(static_cast<size_t>(col) + 1);
+        cells.resize(std::max(static_cast<size_t>(col) + 1, g->columns.size())); // one allocation per row
     if (cells[col] == text)
         return TRUE;
     cells[col] = text;

@@ -67,6 +67,7 @@ int32_t CListCtrl::InsertItem(int32_t index, const std::string& text, int32_t im
     auto& rows = m_hWnd->rows;
     index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(rows.size()));
     ListRow row;
+    row.texts.reserve(std::max<size_t>(m_hWnd->columns.size(), 1)); // one allocation per row
     row.texts.push_back(text);
     row.image = image;
     row.data = data;
@@ -86,7 +87,7 @@ BOOL CListCtrl::SetItemText(int32_t item, int32_t subItem, const std::string& te
         return FALSE;
     auto& texts = m_hWnd->rows[item].texts;
     if (static_cast<int32_t>(texts.size()) <= subItem)
-        texts.resize(subItem + 1);
+        texts.resize(std::max<size_t>(subItem + 1, m_hWnd->columns.size()));
     if (texts[subItem] == text)
         return TRUE;
     texts[subItem] = text;
@@ -154,15 +155,19 @@ BOOL CListCtrl::DeleteAllItems()
 {
     if (!m_hWnd)
         return FALSE;
-    // Every row's data is announced before any goes, as the window system did.
-    std::vector<ListRow> gone;
-    gone.swap(m_hWnd->rows);
+    // Every row is announced with its data once the rows are gone (the list keeps its
+    // room for a refill).
+    std::vector<uint64_t> gone;
+    gone.reserve(m_hWnd->rows.size());
+    for (const ListRow& row : m_hWnd->rows)
+        gone.push_back(row.data);
+    m_hWnd->rows.clear();
     m_hWnd->anchor = -1;
     ItemsChanged(ItemDelta{});
     NotifyInfo info;
     for (size_t i = 0; i < gone.size() && m_hWnd; ++i) {
         info.item = static_cast<int32_t>(i);
-        info.data = gone[i].data;
+        info.data = gone[i];
         m_hWnd->Notify(LVN_DELETEITEM, info);
     }
     return TRUE;
