@@ -72,6 +72,14 @@ struct LayoutNode {
 
 namespace layout {
 
+// A control named by its id, or by its label when it has no id.
+struct ControlRef {
+    ControlRef(int32_t controlId) : id(controlId) {}
+    ControlRef(const char* controlLabel) : label(controlLabel) {}
+    int32_t id = -1;
+    const char* label = "";
+};
+
 inline LayoutNode Node(LayoutKind kind, std::initializer_list<LayoutNode> children = {})
 {
     LayoutNode n;
@@ -93,35 +101,24 @@ inline LayoutNode Grid(uint8_t columns, std::initializer_list<LayoutNode> childr
     n.columns = columns;
     return n;
 }
-inline LayoutNode Group(int32_t boxId, std::initializer_list<LayoutNode> children)
+inline LayoutNode Named(LayoutKind kind, ControlRef ref, std::initializer_list<LayoutNode> children = {})
 {
-    LayoutNode n = Node(LayoutKind::Group, children);
-    n.id = boxId;
+    LayoutNode n = Node(kind, children);
+    n.id = ref.id;
+    n.label = ref.label;
     return n;
 }
-inline LayoutNode Group(const char* boxLabel, std::initializer_list<LayoutNode> children)
+inline LayoutNode Group(ControlRef box, std::initializer_list<LayoutNode> children)
 {
-    LayoutNode n = Node(LayoutKind::Group, children);
-    n.label = boxLabel;
-    return n;
+    return Named(LayoutKind::Group, box, children);
 }
-inline LayoutNode Ctl(int32_t id)
+inline LayoutNode Ctl(ControlRef control)
 {
-    LayoutNode n = Node(LayoutKind::Control);
-    n.id = id;
-    return n;
+    return Named(LayoutKind::Control, control);
 }
-inline LayoutNode Ctl(const char* label)
+inline LayoutNode Field(ControlRef control)
 {
-    LayoutNode n = Node(LayoutKind::Control);
-    n.label = label;
-    return n;
-}
-inline LayoutNode Field(int32_t id)
-{
-    LayoutNode n = Node(LayoutKind::Field);
-    n.id = id;
-    return n;
+    return Named(LayoutKind::Field, control);
 }
 inline LayoutNode Buttons()
 {

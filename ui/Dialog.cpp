@@ -189,7 +189,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
         AfxMessageBox(dx.FailedMessage(), MB_OK | MB_ICONEXCLAMATION);
     if (ControlState* s = FindState(dx.FailedControl())) {
         SetFocusTo(s);
-        ControlState* edit = s->kind == CtrlKind::Edit ? s : s->editChild.get();
+        ControlState* edit = s->kind == CtrlKind::Edit ? s : s->kind == CtrlKind::ComboBox ? s->editChild.get() : nullptr;
         if (edit) {
             edit->selStart = 0;
             edit->selEnd = static_cast<int32_t>(edit->text.size());
@@ -336,7 +336,7 @@ void CDialog::GotoDlgCtrl(CWnd* ctrl)
         return;
     ControlState* s = ctrl->GetSafeHwnd();
     SetFocusTo(s->parent ? s->parent : s);
-    ControlState* edit = s->kind == CtrlKind::Edit ? s : s->editChild.get();
+    ControlState* edit = s->kind == CtrlKind::Edit ? s : s->kind == CtrlKind::ComboBox ? s->editChild.get() : nullptr;
     if (edit) {
         edit->selStart = 0;
         edit->selEnd = static_cast<int32_t>(edit->text.size());

@@ -381,24 +381,25 @@ private:
         }
         return -1;
     }
-    LayoutNode Leaf(int32_t index, const LayoutNode& like)
+    // A node naming the control at index, placed as like says.
+    static LayoutNode Resolved(LayoutKind kind, int32_t index, const LayoutNode& like)
     {
-        LayoutNode n = layout::Node(LayoutKind::Control);
+        LayoutNode n = layout::Node(kind);
         n.index = static_cast<int16_t>(index);
         n.stretch = like.stretch;
         n.span = like.span;
         n.align = like.align;
-        m_used[index] = true;
         return n;
+    }
+    LayoutNode Leaf(int32_t index, const LayoutNode& like)
+    {
+        m_used[index] = true;
+        return Resolved(LayoutKind::Control, index, like);
     }
     // A field: the label before the control, the control, its buddy spin after it.
     LayoutNode FieldOf(int32_t index, const LayoutNode& like)
     {
-        LayoutNode f = layout::Node(LayoutKind::Field);
-        f.index = static_cast<int16_t>(index);
-        f.stretch = like.stretch;
-        f.span = like.span;
-        f.align = like.align;
+        LayoutNode f = Resolved(LayoutKind::Field, index, like);
         if (index > 0 && m_t.controls[index - 1].kind == K::Static && !m_used[index - 1])
             f.children.push_back(Leaf(index - 1, LayoutNode{}));
         LayoutNode control = Leaf(index, LayoutNode{});

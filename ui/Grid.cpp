@@ -25,23 +25,22 @@ std::string CGXStyle::UserAttribute(int32_t id) const
 CGXStyle CGXStyle::Over(const CGXStyle& base) const
 {
     CGXStyle s = base;
-    if (control)
-        s.control = control;
+    auto take = [](auto& to, const auto& from) {
+        if (from)
+            to = from;
+    };
+    take(s.control, control);
+    take(s.maxLength, maxLength);
+    take(s.choiceList, choiceList);
+    take(s.readOnly, readOnly);
+    take(s.startValue, startValue);
     for (const auto& [id, text] : userAttributes)
         s.userAttributes[id] = text;
-    if (maxLength)
-        s.maxLength = maxLength;
-    if (choiceList)
-        s.choiceList = choiceList;
-    if (readOnly)
-        s.readOnly = readOnly;
     if (spinMin || spinMax) {
         s.spinMin = spinMin;
         s.spinMax = spinMax;
         s.wrap = wrap;
     }
-    if (startValue)
-        s.startValue = startValue;
     if (validMin || validMax) {
         s.validMin = validMin;
         s.validMax = validMax;

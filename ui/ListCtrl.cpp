@@ -266,11 +266,7 @@ void CListCtrl::SetSelectionMark(int32_t item)
 
 void CListCtrl::SetImageList(const CImageList* list, int32_t which)
 {
-    if (!m_hWnd)
-        return;
-    std::vector<uint32_t> icons = list ? list->Icons() : std::vector<uint32_t>();
-    (which == LVSIL_STATE ? m_hWnd->stateImages : m_hWnd->images) = std::move(icons);
-    Changed(CH_IMAGES);
+    SetImageIcons(list ? list->Icons() : std::vector<uint32_t>(), which == LVSIL_STATE);
 }
 
 BOOL CListCtrl::EnsureVisible(int32_t item, BOOL)

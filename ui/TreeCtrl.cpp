@@ -214,9 +214,5 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, int32_t code)
 
 void CTreeCtrl::SetImageList(const CImageList* list, int32_t which)
 {
-    if (!m_hWnd)
-        return;
-    std::vector<uint32_t> icons = list ? list->Icons() : std::vector<uint32_t>();
-    (which == TVSIL_STATE ? m_hWnd->stateImages : m_hWnd->images) = std::move(icons);
-    Changed(CH_IMAGES);
+    SetImageIcons(list ? list->Icons() : std::vector<uint32_t>(), which == TVSIL_STATE);
 }

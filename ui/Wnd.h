@@ -256,6 +256,14 @@ protected:
             m_hWnd->ItemsChanged(delta);
     }
     void KillAllTimers();
+    // The icon ids of an image list for the items (or, with state, for their state images).
+    void SetImageIcons(const std::vector<uint32_t>& icons, bool state)
+    {
+        if (!m_hWnd)
+            return;
+        (state ? m_hWnd->stateImages : m_hWnd->images) = icons;
+        Changed(CH_IMAGES);
+    }
     void SetImage(uint32_t iconId)
     {
         if (m_hWnd && m_hWnd->image != iconId) {

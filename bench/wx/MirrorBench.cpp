@@ -72,93 +72,77 @@ std::string Text(int row, int col)
     return "row " + std::to_string(row) + " col " + std::to_string(col);
 }
 
-void FillList(CListCtrl* list, int rows)
-{
-    for (int r = 0; r < rows; ++r) {
-        const int i = list->InsertItem(r, Text(r, 0));
-        for (int c = 1; c < kColumns; ++c)
-            list->SetItemText(i, c, Text(r, c));
+// What the benchmarks do to each control: fill rows, empty it, change one cell.
+struct ListOps {
+    static Shown& Dialog() { return ListDialog(); }
+    static CListCtrl* Control() { return Dialog().dialog.GetDlgItemAs<CListCtrl>(10); }
+    static void Clear() { Control()->DeleteAllItems(); }
+    static void Fill(int rows)
+    {
+        CListCtrl* list = Control();
+        for (int r = 0; r < rows; ++r) {
+            const int i = list->InsertItem(r, Text(r, 0));
+            for (int c = 1; c < kColumns; ++c)
+                list->SetItemText(i, c, Text(r, c));
+        }
     }
-}
+    static void Change(int row, int col, const std::string& text) { Control()->SetItemText(row, col, text); }
+};
 
-void FillGrid(CGXGridWnd* grid, int rows)
-{
-    for (int r = 1; r <= rows; ++r) {
-        grid->InsertRows(grid->GetRowCount() + 1);
-        for (int c = 1; c <= kColumns; ++c)
-            grid->SetValueRange(r, c, Text(r, c));
+struct GridOps {
+    static Shown& Dialog() { return GridDialog(); }
+    static CGXGridWnd* Control() { return Dialog().dialog.GetDlgItemAs<CGXGridWnd>(20); }
+    static void Clear() { Control()->SetRowCount(0); }
+    static void Fill(int rows)
+    {
+        CGXGridWnd* grid = Control();
+        for (int r = 1; r <= rows; ++r) {
+            grid->InsertRows(grid->GetRowCount() + 1);
+            for (int c = 1; c <= kColumns; ++c)
+                grid->SetValueRange(r, c, Text(r, c));
+        }
     }
-}
+    static void Change(int row, int col, const std::string& text) { Control()->SetValueRange(row + 1, col + 1, text); }
+};
 
-void BM_ShownListFill(benchmark::State& state)
+// Filling the shown control with range(0) rows, from empty; the time per row is the
+// reciprocal of items_per_second.
+template <class Ops>
+void BM_Fill(benchmark::State& state)
 {
-    Shown& shown = ListDialog();
-    auto* list = shown.dialog.GetDlgItemAs<CListCtrl>(10);
     const int rows = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        list->DeleteAllItems();
-        shown.Draw();
+        Ops::Clear();
+        Ops::Dialog().Draw();
         state.ResumeTiming();
-        FillList(list, rows);
-        shown.Draw();
+        Ops::Fill(rows);
+        Ops::Dialog().Draw();
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ShownListFill)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_ShownListChange(benchmark::State& state)
+// 1,000 single-cell changes spread over range(0) shown rows.
+template <class Ops>
+void BM_Change(benchmark::State& state)
 {
-    Shown& shown = ListDialog();
-    auto* list = shown.dialog.GetDlgItemAs<CListCtrl>(10);
     const int rows = static_cast<int>(state.range(0));
-    list->DeleteAllItems();
-    FillList(list, rows);
+    Ops::Clear();
+    Ops::Fill(rows);
     int round = 0;
     for (auto _ : state) {
         for (int k = 0; k < kChanges; ++k)
-            list->SetItemText((k * 7919) % rows, k % kColumns, Text(k, round));
-        shown.Draw();
+            Ops::Change((k * 7919) % rows, k % kColumns, Text(k, round));
+        Ops::Dialog().Draw();
         ++round;
     }
     state.SetItemsProcessed(state.iterations() * kChanges);
 }
-BENCHMARK(BM_ShownListChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_ShownGridFill(benchmark::State& state)
-{
-    Shown& shown = GridDialog();
-    auto* grid = shown.dialog.GetDlgItemAs<CGXGridWnd>(20);
-    const int rows = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid->SetRowCount(0);
-        shown.Draw();
-        state.ResumeTiming();
-        FillGrid(grid, rows);
-        shown.Draw();
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
-}
-BENCHMARK(BM_ShownGridFill)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-void BM_ShownGridChange(benchmark::State& state)
-{
-    Shown& shown = GridDialog();
-    auto* grid = shown.dialog.GetDlgItemAs<CGXGridWnd>(20);
-    const int rows = static_cast<int>(state.range(0));
-    grid->SetRowCount(0);
-    FillGrid(grid, rows);
-    int round = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < kChanges; ++k)
-            grid->SetValueRange(1 + (k * 7919) % rows, 1 + k % kColumns, Text(k, round));
-        shown.Draw();
-        ++round;
-    }
-    state.SetItemsProcessed(state.iterations() * kChanges);
-}
-BENCHMARK(BM_ShownGridChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Fill, ListOps)->Name("BM_ShownListFill")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Change, ListOps)->Name("BM_ShownListChange")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Fill, GridOps)->Name("BM_ShownGridFill")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Change, GridOps)->Name("BM_ShownGridChange")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

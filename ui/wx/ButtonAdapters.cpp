@@ -167,30 +167,25 @@ public:
 
 const ControlAdapter& StaticAdapter()
 {
-    static const StaticAdapterImpl a;
-    return a;
+    return AdapterInstance<StaticAdapterImpl>();
 }
 
 const ControlAdapter& GroupBoxAdapter()
 {
-    static const GroupBoxAdapterImpl a;
-    return a;
+    return AdapterInstance<GroupBoxAdapterImpl>();
 }
 
 const ControlAdapter& PushButtonAdapter()
 {
-    static const PushButtonAdapterImpl a;
-    return a;
+    return AdapterInstance<PushButtonAdapterImpl>();
 }
 
 const ControlAdapter& CheckBoxAdapter()
 {
-    static const CheckBoxAdapterImpl a;
-    return a;
+    return AdapterInstance<CheckBoxAdapterImpl>();
 }
 
 const ControlAdapter& RadioButtonAdapter()
 {
-    static const RadioButtonAdapterImpl a;
-    return a;
+    return AdapterInstance<RadioButtonAdapterImpl>();
 }

@@ -60,6 +60,14 @@ public:
 
 const ControlAdapter& AdapterFor(CtrlKind kind);
 
+// The one instance of an adapter class.
+template <class Impl>
+const ControlAdapter& AdapterInstance()
+{
+    static const Impl adapter;
+    return adapter;
+}
+
 // The adapters, one per file group; AdapterFor keeps them in one table by kind.
 const ControlAdapter& StaticAdapter();
 const ControlAdapter& GroupBoxAdapter();

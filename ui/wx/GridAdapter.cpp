@@ -447,6 +447,5 @@ public:
 
 const ControlAdapter& GridAdapter()
 {
-    static const GridAdapterImpl a;
-    return a;
+    return AdapterInstance<GridAdapterImpl>();
 }

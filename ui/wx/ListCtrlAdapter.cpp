@@ -256,6 +256,5 @@ private:
 
 const ControlAdapter& ListCtrlAdapter()
 {
-    static const ListCtrlAdapterImpl a;
-    return a;
+    return AdapterInstance<ListCtrlAdapterImpl>();
 }

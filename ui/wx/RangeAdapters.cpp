@@ -125,24 +125,20 @@ public:
 
 const ControlAdapter& SpinAdapter()
 {
-    static const SpinAdapterImpl a;
-    return a;
+    return AdapterInstance<SpinAdapterImpl>();
 }
 
 const ControlAdapter& SliderAdapter()
 {
-    static const SliderAdapterImpl a;
-    return a;
+    return AdapterInstance<SliderAdapterImpl>();
 }
 
 const ControlAdapter& ProgressAdapter()
 {
-    static const ProgressAdapterImpl a;
-    return a;
+    return AdapterInstance<ProgressAdapterImpl>();
 }
 
 const ControlAdapter& DateTimeAdapter()
 {
-    static const DateTimeAdapterImpl a;
-    return a;
+    return AdapterInstance<DateTimeAdapterImpl>();
 }

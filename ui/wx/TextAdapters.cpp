@@ -175,18 +175,15 @@ private:
 
 const ControlAdapter& EditAdapter()
 {
-    static const EditAdapterImpl a;
-    return a;
+    return AdapterInstance<EditAdapterImpl>();
 }
 
 const ControlAdapter& ComboBoxAdapter()
 {
-    static const ComboBoxAdapterImpl a;
-    return a;
+    return AdapterInstance<ComboBoxAdapterImpl>();
 }
 
 const ControlAdapter& ListBoxAdapter()
 {
-    static const ListBoxAdapterImpl a;
-    return a;
+    return AdapterInstance<ListBoxAdapterImpl>();
 }

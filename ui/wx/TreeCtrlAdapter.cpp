@@ -230,6 +230,5 @@ public:
 
 const ControlAdapter& TreeCtrlAdapter()
 {
-    static const TreeCtrlAdapterImpl a;
-    return a;
+    return AdapterInstance<TreeCtrlAdapterImpl>();
 }

@@ -11,7 +11,6 @@
 #include <wx/dialog.h>
 #include <wx/grid.h>
 
-#include <chrono>
 
 namespace {
 
@@ -42,17 +41,6 @@ protected:
         wxGridCellEditor* editor = grid->GetCellEditor(row - 1, col - 1);
         TypeInto(editor->GetControl(), text);
         editor->DecRef();
-    }
-    // Waits, with a deadline, until the condition holds, running the event loop.
-    template <class Cond>
-    bool WaitFor(Cond cond)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!cond() && std::chrono::steady_clock::now() < deadline) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-        return cond();
     }
     GridDialog dlg;
     wxGrid* grid = nullptr;

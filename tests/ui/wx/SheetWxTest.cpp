@@ -12,7 +12,6 @@
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 
-#include <chrono>
 
 namespace {
 
@@ -36,16 +35,6 @@ struct Owned : CPropertySheet {
 
 class SheetWxTest : public WxDialogFixture<> {
 protected:
-    template <class Cond>
-    static bool WaitFor(Cond cond)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!cond() && std::chrono::steady_clock::now() < deadline) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-        return cond();
-    }
     static bool IsTopLevel(wxWindow* w)
     {
         for (wxWindow* t : wxTopLevelWindows)
