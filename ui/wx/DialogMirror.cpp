@@ -36,14 +36,6 @@ wxWindow* DialogMirror::FindWidget(const ControlState* state) const
     return it == m_widgets.end() ? nullptr : it->second;
 }
 
-ControlState* DialogMirror::FindState(const wxWindow* widget) const
-{
-    for (const auto& s : m_dialog.Controls())
-        if (FindWidget(s.get()) == widget)
-            return s.get();
-    return nullptr;
-}
-
 bool DialogMirror::AllRectsGiven() const
 {
     const DialogTemplate* t = m_dialog.GetTemplate();

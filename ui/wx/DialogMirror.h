@@ -28,8 +28,6 @@ public:
     // The widget of a control, by control id (nullptr when none).
     wxWindow* FindWidget(int32_t id) const;
     wxWindow* FindWidget(const ControlState* state) const;
-    // The state shown by a widget (nullptr when none).
-    ControlState* FindState(const wxWindow* widget) const;
     CDialog& Dialog() { return m_dialog; }
     wxWindow* Parent() { return m_parent; }
 
