@@ -1,6 +1,7 @@
 // Lists and trees as real widgets: a Ctrl+click multi-selection in the list reaches the
 // model, the model's changes reach the widget row by row, and what the user opened in a
 // tree stays open while the program changes it.
+#include "res/Icons.h"
 #include "ui/CommonControls.h"
 #include "ui/wx/WxDialogHost.h"
 
@@ -27,12 +28,13 @@ wxWindow* RowArea(wxListCtrl* list)
     return nullptr;
 }
 
-void ClickRow(wxListCtrl* list, long row, bool ctrl)
+// A click on a row's label, or on its icon (where a state image draws first).
+void ClickRow(wxListCtrl* list, long row, bool ctrl, int part = wxLIST_RECT_LABEL)
 {
     wxWindow* area = RowArea(list);
     ASSERT_NE(area, nullptr);
     wxRect rect;
-    ASSERT_TRUE(list->GetItemRect(row, rect, wxLIST_RECT_LABEL));
+    ASSERT_TRUE(list->GetSubItemRect(row, 0, rect, part));
     const wxPoint at = area->ScreenToClient(list->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
         wxMouseEvent e(type);
@@ -82,6 +84,36 @@ TEST_F(ListTreeWxTest, CtrlClicksInTheListReachTheModelAndTheModelReachesTheRows
     EXPECT_EQ(widget->GetItemText(5), "renamed");
     EXPECT_EQ(widget->GetItemState(5, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED); // the selection moved with its row
     EXPECT_EQ(widget->GetSelectedItemCount(), 1);
+    dlg.DestroyWindow();
+}
+
+TEST_F(ListTreeWxTest, AClickOnAStateImageIsReportedAsSuch)
+{
+    struct Checks : CDialog {
+        Checks() : CDialog(&kTemplate) {}
+        BOOL OnCmdMsg(int32_t id, int32_t code) override
+        {
+            if (id == 20 && code == NM_CLICK)
+                hits.push_back(FindState(20)->notify.hitFlags);
+            return CDialog::OnCmdMsg(id, code);
+        }
+        std::vector<uint32_t> hits;
+    } dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* list = dlg.GetDlgItemAs<CListCtrl>(20);
+    CImageList states;
+    states.Add(IDI_CHECKED);
+    states.Add(IDI_PARTCHECKED);
+    states.Add(IDI_UNCHECKED);
+    list->SetImageList(&states, LVSIL_STATE);
+    list->InsertColumn(0, "Description", 200);
+    list->InsertItem(0, "Gateway", -1, INDEXTOSTATEIMAGEMASK(3), 1);
+    auto* widget = dynamic_cast<wxListCtrl*>(host.MirrorOf(dlg)->FindWidget(20));
+    host.WindowOf(dlg)->SetSize(400, 300);
+    host.WindowOf(dlg)->Layout();
+    ClickRow(widget, 0, false, wxLIST_RECT_ICON);
+    ClickRow(widget, 0, false, wxLIST_RECT_LABEL);
+    EXPECT_EQ(dlg.hits, (std::vector<uint32_t>{LVHT_ONITEMSTATEICON, LVHT_ONITEMLABEL}));
     dlg.DestroyWindow();
 }
 
