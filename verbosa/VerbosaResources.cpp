@@ -80,6 +80,9 @@ const char* const kTextLevelNotStored =
 
 const char* const kTextMonLevelNotStored =
     "The monitoring level could not be stored in the registry.\nNo module level was changed.";
+const std::string kTextModulesNotSet =
+    "The monitoring level was stored, but the debug level of these modules could not be written; they keep "
+    "their previous levels:";
 
 const DialogTemplate* FindVerbosaTemplate(int32_t id)
 {

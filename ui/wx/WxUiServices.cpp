@@ -13,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/settings.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -38,6 +39,39 @@ void WxUiServices::SetClipboardText(const std::string& text)
     wxClipboardLocker lock;
     if (!!lock)
         wxTheClipboard->SetData(new wxTextDataObject(FromAnsi(text)));
+}
+
+uint32_t WxUiServices::StartTimer(uint32_t elapseMs, std::function<void()> fire)
+{
+    const uint32_t token = m_nextToken++;
+    auto* timer = new wxTimer;
+    timer->Bind(wxEVT_TIMER, [fire = std::move(fire)](wxTimerEvent&) { fire(); });
+    m_timers[token] = timer;
+    timer->Start(static_cast<int>(std::max<uint32_t>(elapseMs, 1)));
+    return token;
+}
+
+void WxUiServices::StopTimer(uint32_t token)
+{
+    auto it = m_timers.find(token);
+    if (it == m_timers.end())
+        return;
+    it->second->Stop();
+    // A timer may stop itself while it fires: delete it when the event is done.
+    wxTimer* timer = it->second;
+    m_timers.erase(it);
+    if (wxTheApp)
+        wxTheApp->CallAfter([timer] { delete timer; });
+    else
+        delete timer;
+}
+
+WxUiServices::~WxUiServices()
+{
+    for (auto& [token, timer] : m_timers) {
+        timer->Stop();
+        delete timer;
+    }
 }
 
 void WxUiExecutor::Post(std::function<void()> task)
