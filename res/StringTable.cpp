@@ -24,6 +24,9 @@ const StringEntry kNodeStatus[] = {
 const StringEntry kDocument[] = {
 #include "res/strings/Document.inc"
 };
+const StringEntry kEventLog[] = {
+#include "res/strings/EventLog.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -32,6 +35,7 @@ const std::span<const StringEntry> kTables[] = {
     kSharedControls,
     kNodeStatus,
     kDocument,
+    kEventLog,
 };
 
 // Sorted by id once, on first use.
