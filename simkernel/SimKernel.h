@@ -16,10 +16,12 @@
 // with change rights (level 3) while another one with change rights is logged in 7.
 // Monitors (levels 1 and 2) log in alongside anyone; they cannot change the database.
 //
-// Every public member is safe to call from any thread. Storage is in memory only.
+// Every public member is safe to call from any thread. The tables live in memory, the
+// event log in SQLite (EventStore.h).
 #pragma once
 
 #include "kernel/status/StatusMsgBuilders.h"
+#include "simkernel/EventStore.h"
 #include "simkernel/SimDatabase.h"
 
 #include <atomic>
@@ -113,6 +115,16 @@ public:
     void StartChurn(std::chrono::milliseconds interval);
     void StopChurn();
 
+    // ---- the event log (SimKernelEvents.cpp): logins, database changes and the churn
+    // write events; consoles read them with event-log queries and mark them handled.
+    // Keeps the log in that file from now on (an empty path: in memory, the default);
+    // false, with the reason, when the file cannot be used.
+    bool OpenEventStore(const std::string& path, std::string& error);
+    // Appends events as if the server had written them; their record numbers are filled in.
+    bool AddEvents(std::vector<SimEvent>& events);
+    // Runs a function on the event log under the server's lock.
+    void WithEventStore(const std::function<void(CEventStore&)>& use);
+
     // ---- what happened
     // Messages received from consoles, in order; msgId 0 for all.
     std::vector<SimRecord> Received(uint8_t msgId = 0) const;
@@ -147,6 +159,10 @@ private:
     void PushNodeStatusLocked(const NodeStatusValues& values);
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
+    // Events the server writes (SimKernelEvents.cpp).
+    void LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer, int32_t session);
+    void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
+    void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
 
     // Churn state of an endpoint.
     struct Registration {
@@ -177,4 +193,5 @@ private:
     uint32_t m_random = 0x2545F491;
     std::map<int32_t, Registration> m_registered; // by UniqueID
     int32_t m_nextCall = 1;
+    CEventStore m_events;
 };

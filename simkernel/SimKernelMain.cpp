@@ -1,7 +1,7 @@
 // simkernel: the simulated management server for the demo and for load tests.
 //   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]
-// The database lives in memory; --db is accepted for the day the tables are kept in a
-// file, and says so when given. The demo administrators' passwords are settings: the
+// The tables live in memory; the event log is kept in the SQLite file of --db (made
+// when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
 // and "monitor" when unset (environment rather than arguments: arguments are public).
 #include "simkernel/SimKernel.h"
@@ -25,7 +25,7 @@ int Usage(const char* program)
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
-                 "  --db PATH      accepted; the database is kept in memory for now\n",
+                 "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n",
                  program, CSimDatabase::kDefaultEndpoints);
     return 2;
 }
@@ -64,9 +64,6 @@ int main(int argc, char** argv)
         else
             return Usage(argv[0]);
     }
-    if (!db.empty())
-        std::fprintf(stderr, "simkernel: --db %s: the database is kept in memory for now; nothing is written\n",
-                     db.c_str());
 
     // Signals are taken by sigwait below, so every thread starts with them blocked.
     sigset_t signals;
@@ -76,6 +73,10 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
+    if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
+        std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
+        return 1;
+    }
     for (const auto& [variable, admin, level] :
          {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
         const char* password = std::getenv(variable);

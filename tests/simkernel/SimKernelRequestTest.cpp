@@ -405,7 +405,7 @@ TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const char* argv[] = {program.c_str(), "--listen", "127.0.0.2", "--port", "0", "--nodes", "12", "--churn",
-                          "--db", "/nonexistent/kept-in-memory.db", nullptr};
+                          nullptr};
     // The administrator's password is a setting; the built-in one no longer logs in.
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
