@@ -90,6 +90,13 @@ protected:
 TEST_F(SimEventLog, AQueryIsAnsweredWithItsPageInTheOrderAsked)
 {
     const std::vector<SimEvent> events = AddEvents({1000, 1002, 1002, 1002, 1001});
+    // The database a console loads holds the event table without its events: pages
+    // replace its rows.
+    CDataSet load;
+    ASSERT_TRUE(admin->LoadDatabase(load));
+    ASSERT_NE(load.GetTable(L::kId), nullptr);
+    EXPECT_EQ(load.GetTable(L::kId)->GetRowCount(), 0u);
+
     auto page = AskEvents(*admin, "SELECT TOP 3 * FROM [TARN].[TraceLog]  WHERE UniqueID = 4242 ORDER BY Time DESC");
     ASSERT_TRUE(page);
     ASSERT_FALSE(page->refused) << page->error;

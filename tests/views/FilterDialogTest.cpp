@@ -132,6 +132,7 @@ TEST(FilterDialogChecks, TheTimeChoicesAndTheirOwnChecks)
         {"before, without a start", [](C& c) { c.timeMode = FILTER_LESS, c.from.status = 2; },
          FilterCheckFailure{Ids::IDC_FROM, 1066, "Please enter a valid date/time string."}, FILTER_LESS},
         {"between, one moment", [](C& c) { c.to = c.from; }, std::nullopt, FILTER_BETWEEN},
+        {"no radio checked", [](C& c) { c.timeRadio = -1; }, std::nullopt, FILTER_ANY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -272,6 +272,12 @@ TEST(TraceLogFilter, TheSetKeepsItsDefaultFilterAndFindsItsCurrentOne)
     ASSERT_NE(set.GetCurrentFilter(), nullptr);
     EXPECT_EQ(set.GetCurrentFilter()->name, "Default Filter");
 
+    // Removing the current filter makes the default one current.
+    set.SelectFilter("Gateways");
+    set.RemoveFilter("Gateways");
+    EXPECT_EQ(set.GetCurrentName(), "Default Filter");
+    ASSERT_NE(set.GetCurrentFilter(), nullptr);
+
     // Copies are deep and keep the current name.
     set.SelectFilter("Alarms");
     Set copy(set);

@@ -68,6 +68,8 @@ std::optional<FilterCheckFailure> ReadTime(const FilterControls& c, CTraceLogFil
         f.timeMode = FILTER_LAST_DAYS;
         return ReadNumber(c.lastDaysText, Ids::IDC_LAST_DAYS, 1, 60, f.lastDays);
     }
+    if (c.timeRadio != 2)
+        return std::nullopt; // no radio checked: the time stays as it was
     if (!c.timeMode)
         return Fail(Ids::IDC_TIME_COMBO, kNoChoice);
     f.from = c.from;

@@ -19,7 +19,7 @@ struct FilterControls {
     uint32_t checkedSeverities = 0;
     bool showAllTypes = false;
     uint64_t checkedTypes = 0;       // OR of the ticked types
-    int32_t timeRadio = 0;           // 0 any time, 1 last days, 2 a comparison
+    int32_t timeRadio = 0;           // 0 any time, 1 last days, 2 a comparison; -1 none checked
     std::string lastDaysText;
     std::optional<int32_t> timeMode;
     OleDateTime from, to;            // a control without a valid date gives an invalid value

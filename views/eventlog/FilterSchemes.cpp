@@ -9,10 +9,7 @@ CFilterSchemes::CFilterSchemes(const CTraceLogFilterArr& viewFilters) : m_filter
 
 CTraceLogFilter& CFilterSchemes::Current()
 {
-    if (CTraceLogFilter* current = m_filters.GetCurrentFilter())
-        return *current;
-    m_filters.SelectFilter(CTraceLogFilterArr::kDefaultFilterName);
-    return *m_filters.GetCurrentFilter(); // the set always holds the default filter
+    return *m_filters.GetCurrentFilter(); // a set of filters always has a current one
 }
 
 void CFilterSchemes::Select(const std::string& name)

@@ -204,8 +204,12 @@ void CTraceLogFilterArr::RemoveFilter(const std::string& name)
     if (name == kDefaultFilterName)
         return;
     auto it = std::find_if(m_filters.begin(), m_filters.end(), [&](const auto& f) { return f->name == name; });
-    if (it != m_filters.end())
-        m_filters.erase(it);
+    if (it == m_filters.end())
+        return;
+    m_filters.erase(it);
+    // The current filter gone (and no other of its name), the default one is current.
+    if (name == m_currentName && !FindFilter(name))
+        SelectFilter(kDefaultFilterName);
 }
 
 CTraceLogFilter* CTraceLogFilterArr::AddFilter(std::unique_ptr<CTraceLogFilter> filter)

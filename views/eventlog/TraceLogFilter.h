@@ -3,8 +3,8 @@
 // carry the set into the configuration document.
 //
 // The set always holds a filter named "Default Filter": it is made with one, a loaded
-// set that lacks one gets one, and it is never removed. So there is always a filter to
-// fall back on when the current name is gone.
+// set that lacks one gets one, and it is never removed. A current name that no filter
+// has falls back to it, so the set always has a current filter.
 #pragma once
 
 #include "platform/Archive.h"
@@ -87,8 +87,8 @@ public:
     CTraceLogFilter* GetCurrentFilter();
     // The first filter of that name and its index; null and -1 when none.
     CTraceLogFilter* FindFilter(const std::string& name, int32_t* index = nullptr);
-    // Removes the first filter of that name; the current index and name stay. The
-    // "Default Filter" is kept.
+    // Removes the first filter of that name; the current name stays unless it named the
+    // removed filter, which makes "Default Filter" current. "Default Filter" is kept.
     void RemoveFilter(const std::string& name);
     // Appends a filter (a new scheme, the events of one node).
     CTraceLogFilter* AddFilter(std::unique_ptr<CTraceLogFilter> filter);
