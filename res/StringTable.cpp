@@ -21,11 +21,11 @@ const StringEntry kSharedControls[] = {
 const StringEntry kNodeStatus[] = {
 #include "res/strings/NodeStatus.inc"
 };
-const StringEntry kDocument[] = {
-#include "res/strings/Document.inc"
-};
 const StringEntry kEventLog[] = {
 #include "res/strings/EventLog.inc"
+};
+const StringEntry kDocument[] = {
+#include "res/strings/Document.inc"
 };
 
 const std::span<const StringEntry> kTables[] = {
@@ -34,8 +34,8 @@ const std::span<const StringEntry> kTables[] = {
     kKernelData,
     kSharedControls,
     kNodeStatus,
-    kDocument,
     kEventLog,
+    kDocument,
 };
 
 // Sorted by id once, on first use.

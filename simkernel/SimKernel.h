@@ -16,13 +16,12 @@
 // with change rights (level 3) while another one with change rights is logged in 7.
 // Monitors (levels 1 and 2) log in alongside anyone; they cannot change the database.
 //
-// Every public member is safe to call from any thread. The tables live in memory, the
-// event log in SQLite (EventStore.h).
+// Every public member is safe to call from any thread. Storage is in memory only.
 #pragma once
 
 #include "kernel/status/StatusMsgBuilders.h"
-#include "simkernel/EventStore.h"
 #include "simkernel/SimDatabase.h"
+#include "simkernel/EventStore.h"
 
 #include <atomic>
 #include <chrono>
@@ -117,6 +116,7 @@ public:
 
     // ---- the event log (SimKernelEvents.cpp): logins, database changes and the churn
     // write events; consoles read them with event-log queries and mark them handled.
+    // Unlike the tables, which live in memory, the log is kept in SQLite (EventStore.h).
     // Keeps the log in that file from now on (an empty path: in memory, the default);
     // false, with the reason, when the file cannot be used.
     bool OpenEventStore(const std::string& path, std::string& error);

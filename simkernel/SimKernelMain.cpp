@@ -73,15 +73,15 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
-    if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
-        std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
-        return 1;
-    }
     for (const auto& [variable, admin, level] :
          {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
         const char* password = std::getenv(variable);
         if (password && *password)
             kernel.SetAdmin(admin, password, level);
+    }
+    if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
+        std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
+        return 1;
     }
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
