@@ -21,6 +21,9 @@ const StringEntry kSharedControls[] = {
 const StringEntry kNodeStatus[] = {
 #include "res/strings/NodeStatus.inc"
 };
+const StringEntry kEventLog[] = {
+#include "res/strings/EventLog.inc"
+};
 const StringEntry kDocument[] = {
 #include "res/strings/Document.inc"
 };
@@ -34,6 +37,7 @@ const std::span<const StringEntry> kTables[] = {
     kKernelData,
     kSharedControls,
     kNodeStatus,
+    kEventLog,
     kDocument,
     kFrame,
 };

@@ -263,6 +263,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     switch (h.msg_id) {
     case MSG_REGISTER:
         HandleLogin(c, message, length);
+        LogLogin(message, length, c.loggedIn, c.peer, c.session);
         break;
     case MSG_SESSION:
         HandleSession(c, h.code);
@@ -270,6 +271,8 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     case MSG_DB:
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             HandleDbRequest(c, message, length, h.AckNumber, h.code);
+        else if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY && c.loggedIn && h.code == c.session)
+            SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
         break; // backup and other header-only requests are only recorded
     default:
         break; // keep-alive, remote call, hang-up, node command...: recorded
@@ -387,8 +390,15 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
         return refuse("The request could not be read.");
     SimChange change;
     std::string error;
-    if (!m_db.Apply(request, request.GetAction(), change, error))
+    // Event records are the event log's; a request holding them holds nothing else.
+    if (request.GetTable(tables::TraceLog::kId)) {
+        if (!m_events.Apply(request, request.GetAction(), change, error))
+            return refuse(error);
+    } else if (!m_db.Apply(request, request.GetAction(), change, error)) {
         return refuse(error);
+    } else {
+        LogChange(c.admin, c.peer, c.session, change);
+    }
     // Every console, the requester included, gets the change before the requester
     // gets the acceptance: its command sees its own change merged when it returns.
     PushChange(change);
@@ -468,6 +478,7 @@ void SimKernel::ChurnStepLocked()
         if (!TouchNode(id, true, number))
             return;
         m_registered[id].number = number;
+        LogNodeEvent(id, 1, "Endpoint registered", "registered");
         status.node = number;
         status.stateHigh = TEL_NODE_CONNECT_STATE;
         status.stateLow = TEL_ONHOOK_STATE;
@@ -482,9 +493,11 @@ void SimKernel::ChurnStepLocked()
         status.stateLow = TEL_ONHOOK_STATE;
         status.callId = reg.call;
         reg.call = 0;
+        LogNodeEvent(id, 1, "Call ended", "ended a call");
         PushNodeStatusLocked(status);
     } else if (m_random & 0x100) {
         reg.call = m_nextCall++;
+        LogNodeEvent(id, 1, "Call started", "started a call");
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
         status.stateLow = TEL_STATE_TALKING;
         status.callId = reg.call;
@@ -505,6 +518,7 @@ void SimKernel::ChurnStepLocked()
     } else {
         std::string number;
         TouchNode(id, false, number);
+        LogNodeEvent(id, 2, "Endpoint unregistered", "unregistered");
         m_registered.erase(found);
         status.stateHigh = TEL_NODE_DISCONNECT_STATE;
         PushNodeStatusLocked(status);

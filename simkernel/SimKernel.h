@@ -21,12 +21,13 @@
 // bound on what waits to be sent to one console and on what links that have not logged
 // in may make it hold, and a growing wait after failed logins.
 //
-// Every public member is safe to call from any thread. Storage is in memory only.
+// Every public member is safe to call from any thread. The tables live in memory; the event log in SQLite (a file with --db).
 #pragma once
 
 #include "kernel/status/StatusMsgBuilders.h"
 #include "simkernel/LinkLimits.h"
 #include "simkernel/SimDatabase.h"
+#include "simkernel/EventStore.h"
 
 #include <array>
 #include <atomic>
@@ -129,6 +130,17 @@ public:
     void StartChurn(std::chrono::milliseconds interval);
     void StopChurn();
 
+    // ---- the event log (SimKernelEvents.cpp): logins, database changes and the churn
+    // write events; consoles read them with event-log queries and mark them handled.
+    // Unlike the tables, which live in memory, the log is kept in SQLite (EventStore.h).
+    // Keeps the log in that file from now on (an empty path: in memory, the default);
+    // false, with the reason, when the file cannot be used.
+    bool OpenEventStore(const std::string& path, std::string& error);
+    // Appends events as if the server had written them; their record numbers are filled in.
+    bool AddEvents(std::vector<SimEvent>& events);
+    // Runs a function on the event log under the server's lock.
+    void WithEventStore(const std::function<void(CEventStore&)>& use);
+
     // ---- what happened
     // Keeps copies of the messages logged-in consoles send (the login that logs a link
     // in included): the latest maxMessages within maxBytes. Nothing is kept until asked.
@@ -179,6 +191,10 @@ private:
     void PushNodeStatusLocked(const NodeStatusValues& values);
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
+    // Events the server writes (SimKernelEvents.cpp).
+    void LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer, int32_t session);
+    void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
+    void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
 
     // Churn state of an endpoint.
     struct Registration {
@@ -217,4 +233,5 @@ private:
     uint32_t m_random = 0x2545F491;
     std::map<int32_t, Registration> m_registered; // by UniqueID
     int32_t m_nextCall = 1;
+    CEventStore m_events;
 };

@@ -1,8 +1,8 @@
 // simkernel: the simulated management server for the demo and for load tests.
 //   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH] [limits]
 // The limits against hostile clients (LinkLimits.h) have options of their own.
-// The database lives in memory; --db is accepted for the day the tables are kept in a
-// file, and says so when given. The demo administrators' passwords are settings: the
+// The tables live in memory; the event log is kept in the SQLite file of --db (made
+// when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
 // and "monitor" when unset (environment rather than arguments: arguments are public).
 #include "platform/CoreDumps.h"
@@ -27,7 +27,7 @@ int Usage(const char* program)
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
-                 "  --db PATH      accepted; the database is kept in memory for now\n"
+                 "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
     return 2;
@@ -75,9 +75,6 @@ int main(int argc, char** argv)
     // Its memory holds the administrators' passwords in clear.
     if (!platform::DisableCoreDumps())
         std::fprintf(stderr, "simkernel: core dumps could not be switched off\n");
-    if (!db.empty())
-        std::fprintf(stderr, "simkernel: --db %s: the database is kept in memory for now; nothing is written\n",
-                     db.c_str());
 
     // Signals are taken by sigwait below, so every thread starts with them blocked.
     sigset_t signals;
@@ -93,6 +90,10 @@ int main(int argc, char** argv)
         const char* password = std::getenv(variable);
         if (password && *password)
             kernel.SetAdmin(admin, password, level);
+    }
+    if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
+        std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
+        return 1;
     }
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);

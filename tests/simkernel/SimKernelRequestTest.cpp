@@ -412,7 +412,7 @@ TEST_F(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const char* argv[] = {program.c_str(), "--listen", "127.0.0.2", "--port", "0", "--nodes", "12", "--churn",
-                          "--db", "/nonexistent/kept-in-memory.db", "--max-links", "4", nullptr};
+                          "--max-links", "4", nullptr};
     // The administrator's password is a setting; the built-in one no longer logs in.
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
