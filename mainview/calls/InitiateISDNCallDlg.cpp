@@ -137,6 +137,8 @@ void CInitiateISDNCallDlg::OnBonding()
     for (int32_t id : {int32_t(IDC_BANDWIDTH_LABEL), int32_t(IDC_BANDWIDTH_SPIN), int32_t(IDC_BANDWIDTH)})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(bonding ? SW_SHOW : SW_HIDE);
+    // The status group and the buttons move up by the room the numbers gave back.
+    FitToContent();
     // With bonding only the first number counts.
     UpdateOkState();
 }
