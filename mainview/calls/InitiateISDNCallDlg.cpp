@@ -66,6 +66,7 @@ BOOL CInitiateISDNCallDlg::OnInitDialog()
     if (auto* spin = GetDlgItemAs<CSpinButtonCtrl>(IDC_BANDWIDTH_SPIN)) {
         spin->SetRange32(m_nMinBandwidth, m_nMaxBandwidth);
         spin->SetPos32(m_nBandwidth);
+        ScaleSpinAccel(spin, Step(), GetDlgItemAs<CSpinButtonCtrl>(IDC_SPIN_REFERENCE));
     }
     if (auto* initiators = GetDlgItemAs<CComboBox>(IDC_INITIATOR)) {
         for (const std::string& party : {m_strParty1, m_strParty2})
@@ -162,6 +163,9 @@ void CInitiateISDNCallDlg::OnRestricted()
     }
     spin->SetRange32(m_nMinBandwidth, m_nMaxBandwidth);
     spin->SetPos32(position);
+    // From the untouched reference steps each time, so switching back and forth does not
+    // multiply them again.
+    ScaleSpinAccel(spin, Step(), GetDlgItemAs<CSpinButtonCtrl>(IDC_SPIN_REFERENCE));
 }
 
 void CInitiateISDNCallDlg::OnLoopback()

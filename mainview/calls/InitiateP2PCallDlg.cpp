@@ -107,6 +107,7 @@ BOOL CInitiateP2PCallDlg::OnInitDialog()
     if (auto* spin = GetDlgItemAs<CSpinButtonCtrl>(IDC_BANDWIDTH_SPIN)) {
         spin->SetRange32(kMinBandwidth, kMaxBandwidth);
         spin->SetPos32(m_nBandwidth);
+        ScaleSpinAccel(spin, kBandwidthStep);
     }
     SetDlgItemText(IDC_TAB_NAME, m_strCallName);
     CheckRadioButton(IDC_DONT_SHOW, IDC_SHOW_IN_TAB, m_nShowInNSV ? IDC_SHOW_IN_TAB : IDC_DONT_SHOW);

@@ -206,6 +206,13 @@ TEST_F(CallDialogs, PointToPointOpensOnTheSelection)
         EXPECT_EQ(d.GetDlgItemText(P2P::IDC_INITIATOR), "10000");
         u.Retype(P2P::IDC_CALL_NAME, std::string(70, 'n'));
         EXPECT_EQ(d.GetDlgItemText(P2P::IDC_CALL_NAME), std::string(64, 'n'));
+        // The spin moves by the bandwidth's step.
+        ControlState& spin = *d.FindState(P2P::IDC_BANDWIDTH_SPIN);
+        UserInput::Spin(spin, 1);
+        EXPECT_EQ(d.GetDlgItemText(P2P::IDC_BANDWIDTH), "448");
+        UserInput::Spin(spin, -1);
+        UserInput::Spin(spin, -1);
+        EXPECT_EQ(d.GetDlgItemText(P2P::IDC_BANDWIDTH), "320");
     });
 }
 
@@ -325,11 +332,19 @@ TEST_F(CallDialogs, IsdnOffersTheOtherPartysNumbersAndBondingMakesRoom)
         u.Click(ISDN::IDC_BONDING);
         EXPECT_EQ(group->GetControlRect().y, top);
 
-        // A restricted line counts in 56k steps: 384 becomes 336 and back.
+        // A restricted line counts in 56k steps: 384 becomes 336 and back, and the spin
+        // moves by the step of the moment however often the line was switched.
+        ControlState& spin = *d.FindState(ISDN::IDC_BANDWIDTH_SPIN);
+        u.Click(ISDN::IDC_BONDING);
         u.Click(ISDN::IDC_RESTRICTED);
         EXPECT_EQ(d.GetDlgItemText(ISDN::IDC_BANDWIDTH), "336");
+        UserInput::Spin(spin, -1);
+        EXPECT_EQ(d.GetDlgItemText(ISDN::IDC_BANDWIDTH), "280");
+        UserInput::Spin(spin, 1);
         u.Click(ISDN::IDC_RESTRICTED);
         EXPECT_EQ(d.GetDlgItemText(ISDN::IDC_BANDWIDTH), "384");
+        UserInput::Spin(spin, -1);
+        EXPECT_EQ(d.GetDlgItemText(ISDN::IDC_BANDWIDTH), "320");
     });
 }
 
