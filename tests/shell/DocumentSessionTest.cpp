@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace corvane::test;
@@ -344,7 +345,7 @@ TEST_F(DocumentSession, NodeStatusAndStatusMessages)
 // no shell) or opens an http(s) page; anything else is refused.
 TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
 {
-    enum class Run { Program, Page, Nothing };
+    enum class Run { Program, Page, Nothing, Fails }; // Fails: the program cannot start
     struct Case {
         const char* runUrl;
         const char* prompt;
@@ -356,6 +357,7 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
     const Case cases[] = {
         {"/bin/true", "Version 5 %s%d%1 is ready", IDOK, Run::Program},
         {"/bin/true", "", IDCANCEL, Run::Nothing},
+        {"/bin/true", "", IDOK, Run::Fails},
         {"https://updates.example/console", "", IDOK, Run::Page},
         {"true", "", 0, Run::Nothing},
         {"/bin/true; rm -rf ~", "", 0, Run::Nothing},
@@ -376,6 +378,8 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
         SelfUpgradeServices services;
         services.spawn = [&](const std::vector<std::string>& argv) {
             started.push_back(argv);
+            if (c.run == Run::Fails)
+                return EACCES;
             pid_t pid = 0;
             int exitCode = -1;
             const int error = platform::Spawn(argv, &pid);
@@ -394,9 +398,8 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
         HintLog log;
         RecordingView view(log, "view");
         site.doc.AddView(&view);
-        if (c.answer)
-            boxes.Answer(c.answer);
-        else
+        boxes.Answer(c.answer ? c.answer : IDOK);
+        if (c.run == Run::Fails)
             boxes.Answer(IDOK);
 
         CDataSet order;
@@ -415,7 +418,10 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
         EXPECT_TRUE(Stopped(s));
         EXPECT_EQ(s->GetCache(), nullptr);
         EXPECT_EQ(log.codes, std::vector<int>{HINT_DISCONNECTED});
-        ASSERT_EQ(boxes.shown.size(), 1u);
+        ASSERT_EQ(boxes.shown.size(), c.run == Run::Fails ? 2u : 1u);
+        EXPECT_EQ(boxes.unexpected, 0);
+        if (c.run == Run::Fails)
+            EXPECT_EQ(boxes.shown[1].text, "Failed to run the new version installation. (CreateProcess failure code 13)");
         const std::string& text = boxes.shown[0].text;
         if (c.answer) {
             const std::string prompt = *c.prompt ? c.prompt : kDefault;
@@ -429,13 +435,13 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
                                 "\nOnly an existing program named by its full path, or an http or https web address, "
                                 "is started: the installation was not started.");
         }
-        EXPECT_EQ(started.size(), c.run == Run::Program ? 1u : 0u);
+        EXPECT_EQ(started.size(), c.run == Run::Program || c.run == Run::Fails ? 1u : 0u);
         if (c.run == Run::Program) {
             EXPECT_EQ(started[0], std::vector<std::string>{c.runUrl});
             EXPECT_EQ(exitCodes, std::vector<int>{0}) << "the program ran";
         }
         EXPECT_EQ(pages, c.run == Run::Page ? std::vector<std::string>{c.runUrl} : std::vector<std::string>{});
-        EXPECT_EQ(closed, c.run == Run::Nothing ? 0 : 1);
+        EXPECT_EQ(closed, c.run == Run::Program || c.run == Run::Page ? 1 : 0) << "a failed start keeps the console";
 
         // Before it starts, the installation is told where to report.
         platform::RegistryKey key;
