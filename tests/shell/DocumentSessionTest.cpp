@@ -327,7 +327,10 @@ TEST_F(DocumentSession, NodeStatusAndStatusMessages)
         EXPECT_EQ(stateOf(group), c.groupToo ? c.stateHigh : groupBefore);
     }
 
+    // Messages too short to hold a status are dropped; the link goes on.
     log = {};
+    site.kernel.PushToConsoles(BuildHeaderMessage(MSG_NODE_STATUS, 0));
+    site.kernel.PushToConsoles(BuildHeaderMessage(MSG_STATUS, 0));
     CDataSet sets;
     ASSERT_TRUE(AddConversationRecord(sets, 7, 1, 1, 384, "G.722", "H.264"));
     ASSERT_TRUE(site.kernel.PushStatusMessage(node, sets));
