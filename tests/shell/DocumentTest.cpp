@@ -150,6 +150,7 @@ protected:
             return true;
         }));
         doc.AddView(&view);
+        log = {};
     }
 
     SimKernel kernel;
