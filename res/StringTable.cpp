@@ -24,6 +24,12 @@ const StringEntry kNodeStatus[] = {
 const StringEntry kDocument[] = {
 #include "res/strings/Document.inc"
 };
+const StringEntry kNodeNames[] = {
+#include "res/strings/NodeNames.inc"
+};
+const StringEntry kMainView[] = {
+#include "res/strings/MainView.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -32,6 +38,8 @@ const std::span<const StringEntry> kTables[] = {
     kSharedControls,
     kNodeStatus,
     kDocument,
+    kNodeNames,
+    kMainView,
 };
 
 // Sorted by id once, on first use.
