@@ -226,24 +226,23 @@ CMainTree::ItemList CMainTree::ItemsWithIdBelow(const ServerTree& tree, int32_t 
     return out;
 }
 
-CMainTree::ItemList CMainTree::ItemsWithKeyBelow(const ServerTree& tree, const std::string& key,
-                                                 const CTreeItem* below) const
-{
-    ItemList out;
-    auto it = tree.byKey.find(key);
-    if (it != tree.byKey.end())
-        for (CTreeItem* item : it->second)
-            if (item != below && IsBelow(item, below))
-                out.push_back(item);
-    return out;
-}
-
 CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
 {
     auto it = tree.byKey.find(key);
     if (it != tree.byKey.end())
         for (CTreeItem* item : it->second)
             if (item->m_parent == parent)
+                return item;
+    return nullptr;
+}
+
+CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
+                                   uint64_t kind) const
+{
+    auto it = tree.byId.find(uniqueId);
+    if (it != tree.byId.end())
+        for (CTreeItem* item : it->second)
+            if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
                 return item;
     return nullptr;
 }

@@ -29,6 +29,7 @@ class CAdminDoc;
 class CKernelData;
 class CMainViewOptions;
 class SelectionInfo;
+struct NodeLinks;
 class CBaseData;
 struct TreeStructureRow;
 
@@ -116,8 +117,10 @@ private:
     CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
     // The items of a node's UniqueID at or below an item.
     ItemList ItemsWithIdBelow(const ServerTree& tree, int32_t uniqueId, const CTreeItem* below) const;
-    ItemList ItemsWithKeyBelow(const ServerTree& tree, const std::string& key, const CTreeItem* below) const;
     CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const;
+    // A child of that UniqueID (and kind, unless 0).
+    CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
+                           uint64_t kind = 0) const;
     static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);
     void Begin();
     void Commit();
@@ -152,8 +155,7 @@ private:
     const uint8_t* ZoneNodeOf(ServerTree& tree, const uint8_t* record);
     const std::vector<std::string>& GroupsOfMember(ServerTree& tree, const std::string& member);
     const std::vector<std::string>& MembersOfGroup(ServerTree& tree, const std::string& group);
-    const std::vector<std::string>& BandwidthMembers(ServerTree& tree, int32_t group);
-    const std::vector<std::string>& ChildrenOf(ServerTree& tree, int32_t parent);
+    NodeLinks& Links(ServerTree& tree);
 
     // ---- updates (TreeUpdates.cpp)
     void OnDatabaseReceived(ServerTree& tree, const MergeChange& change);
@@ -164,8 +166,11 @@ private:
     void ApplyOtherChanges(ServerTree& tree, PendingChange& change);
     // Takes every item of the nodes away and places them again, with every node whose
     // items sat below theirs.
-    void ReplaceNodes(ServerTree& tree, std::vector<std::string> keys);
-    void UpdateNodeInPlace(ServerTree& tree, const std::string& oldKey, const uint8_t* record);
+    // ids: UniqueIDs the nodes had, whose nodes below follow them.
+    void ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, const std::vector<int32_t>& ids = {});
+    void UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record);
+    // A node's new Number: false when it is to be placed again.
+    bool Renumber(ServerTree& tree, const std::string& saved, const uint8_t* record);
     void ApplyFilterResults(ServerTree& tree, int hint);
     void RefreshOutdatedMarks(ServerTree& tree);
     void UpdateNodeStatusItems(ServerTree& tree, bool partial);

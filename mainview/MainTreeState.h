@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A node's fields that decide where and how it shows, as they were before a merge.
@@ -25,13 +26,32 @@ struct NodeSnapshot {
     static NodeSnapshot Of(const TreeNodeFields& fields, const uint8_t* row);
 };
 
+// Nodes by the fields that link them to other nodes: their parent, their bandwidth group
+// and their MAC address (without regard to case, as hardware records are keyed). Built
+// from the node table when first needed, then kept current from the rows each merge
+// replaces, so a change costs its own rows.
+struct NodeLinks {
+    using Keys = std::unordered_set<std::string>;
+    bool valid = false;
+    std::unordered_map<int32_t, Keys> byParent;
+    std::unordered_map<int32_t, Keys> byBandwidth;
+    std::unordered_map<std::string, Keys> byMac;
+
+    void Add(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac);
+    void Remove(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac);
+    static std::string MacKey(const std::string& mac);
+};
+
 // A database message heard before its merge (hint 6), applied when the merge is through.
 struct CMainTree::PendingChange {
     int16_t action = 0;
     std::vector<int16_t> tables;
-    // The NodeBase rows the message replaces, by their saved Number.
+    // The NodeBase rows the message replaces or deletes, by their saved Number.
     std::unordered_map<std::string, NodeSnapshot> oldNodes;
-    // The message came while the server showed no node: it is the server's load.
+    // The members listed for the nodes the message changes, before it: groups inside a
+    // group follow it when it goes or takes another Number.
+    std::vector<std::string> innerGroups;
+    // The message is the server's load: an add-new into a cache without nodes.
     bool load = false;
 };
 
@@ -42,6 +62,8 @@ struct CMainTree::ServerTree {
     std::unordered_map<int32_t, ItemList> byId;
     std::unordered_map<std::string, CTreeItem*> logins; // by CLSTreeItemParam::MatchKey
     std::unique_ptr<PendingChange> pending;
+    // A refresh emptied the server's subtree: its next add-new is placed whole.
+    bool refreshing = false;
     // The item that holds each administrative group's members (by Number) and each
     // bandwidth group's (by UniqueID).
     std::unordered_map<std::string, CTreeItem*> groupItems;
@@ -53,22 +75,17 @@ struct CMainTree::ServerTree {
     bool hasUpgrades = false;  // an AppUpgrade row may mark nodes outdated
     bool hasHardware = false;  // hardware records may refine kinds
 
-    // Group memberships (AdministrativeGroups) and bandwidth-group members, in table
-    // order; built when first needed, dropped when their tables change.
+    // Group memberships (AdministrativeGroups) in table order, as the group paths read
+    // them; built when first needed, dropped when the table changes.
     bool groupsValid = false;
     std::unordered_map<std::string, std::vector<std::string>> groupMembers;
     std::unordered_map<std::string, std::vector<std::string>> memberGroups;
-    bool bandwidthValid = false;
-    std::unordered_map<int32_t, std::vector<std::string>> bandwidthMembers;
-    // The nodes below each node by ParentUniqueID, built when first needed.
-    bool childrenValid = false;
-    std::unordered_map<int32_t, std::vector<std::string>> childrenOf;
+    NodeLinks links;
 
     void Resolve();
     void DropIndexes()
     {
         groupsValid = false;
-        bandwidthValid = false;
-        childrenValid = false;
+        links.valid = false;
     }
 };

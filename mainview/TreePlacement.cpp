@@ -173,38 +173,50 @@ const std::vector<std::string>& CMainTree::MembersOfGroup(ServerTree& tree, cons
     return it == tree.groupMembers.end() ? kNone : it->second;
 }
 
-const std::vector<std::string>& CMainTree::BandwidthMembers(ServerTree& tree, int32_t group)
+void NodeLinks::Add(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac)
 {
-    static const std::vector<std::string> kNone;
-    if (!tree.bandwidthValid) {
-        tree.bandwidthMembers.clear();
-        for (uint32_t r = 0; tree.nodes && r < tree.nodes->GetRowCount(); ++r) {
-            const uint8_t* row = tree.nodes->GetRow(r);
-            const int32_t bw = tree.fields.BWGroup(row);
-            if (bw != -1)
-                tree.bandwidthMembers[bw].push_back(tree.fields.Number(row));
-        }
-        tree.bandwidthValid = true;
-    }
-    auto it = tree.bandwidthMembers.find(group);
-    return it == tree.bandwidthMembers.end() ? kNone : it->second;
+    if (parent >= 0)
+        byParent[parent].insert(number);
+    if (bandwidth != -1)
+        byBandwidth[bandwidth].insert(number);
+    if (!mac.empty())
+        byMac[MacKey(mac)].insert(number);
 }
 
-const std::vector<std::string>& CMainTree::ChildrenOf(ServerTree& tree, int32_t parent)
+void NodeLinks::Remove(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac)
 {
-    static const std::vector<std::string> kNone;
-    if (!tree.childrenValid) {
-        tree.childrenOf.clear();
+    auto drop = [&number](auto& map, const auto& key) {
+        auto it = map.find(key);
+        if (it != map.end() && it->second.erase(number) && it->second.empty())
+            map.erase(it);
+    };
+    drop(byParent, parent);
+    drop(byBandwidth, bandwidth);
+    drop(byMac, MacKey(mac));
+}
+
+std::string NodeLinks::MacKey(const std::string& mac)
+{
+    std::string key = mac;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return key;
+}
+
+NodeLinks& CMainTree::Links(ServerTree& tree)
+{
+    NodeLinks& links = tree.links;
+    if (!links.valid) {
+        links = NodeLinks();
         for (uint32_t r = 0; tree.nodes && r < tree.nodes->GetRowCount(); ++r) {
             const uint8_t* row = tree.nodes->GetRow(r);
-            const int32_t id = tree.fields.ParentId(row);
-            if (id >= 0)
-                tree.childrenOf[id].push_back(tree.fields.Number(row));
+            links.Add(tree.fields.Number(row), tree.fields.ParentId(row), tree.fields.BWGroup(row),
+                      tree.fields.mac.Get(row));
         }
-        tree.childrenValid = true;
+        links.valid = true;
     }
-    auto it = tree.childrenOf.find(parent);
-    return it == tree.childrenOf.end() ? kNone : it->second;
+    return links;
 }
 
 // ---------------------------------------------------------------- items of nodes
@@ -276,16 +288,15 @@ void CMainTree::AddNodeRecord(ServerTree& tree, const uint8_t* record)
         AddAdministrativeGroup(tree, record);
     } else if (kind == NODE_KIND_BANDWIDTH_GROUP) {
         AddBandwidthGroup(tree, record);
-    } else {
-        if (!PassesViewFilter(tree, kind, tree.fields.Number(record)))
-            return;
+    } else if (PassesViewFilter(tree, kind, tree.fields.Number(record))) {
         bool placeable = true;
         CTreeItem* root = ZoneItemFor(tree, record, placeable);
-        if (!placeable)
-            return;
-        for (const TreeStructureRow* row : CachedRowsOfKind(kind))
-            PlaceStructural(tree, record, kind, *row, root);
+        if (placeable)
+            for (const TreeStructureRow* row : CachedRowsOfKind(kind))
+                PlaceStructural(tree, record, kind, *row, root);
     }
+    // A member shows below its bandwidth group even where its own place is not shown, as
+    // it does when the group is placed after it.
     AddToBandwidthGroupItem(tree, record);
 }
 
@@ -347,9 +358,8 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
             position = tree.root;
         } else if (IsParentDeviceKind(*k)) {
             const int32_t parentId = tree.fields.ParentId(record);
-            ItemList devices = ItemsWithIdBelow(tree, parentId, position);
-            if (!devices.empty()) {
-                position = devices.back();
+            if (CTreeItem* device = ChildWithId(tree, position, parentId)) {
+                position = device;
                 continue;
             }
             const uint8_t* parent = NodeById(tree, parentId);
@@ -366,11 +376,10 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
         }
     }
     if (IsPlacedOnceKind(kind)) {
-        for (CTreeItem* item : ItemsWithIdBelow(tree, tree.fields.UniqueId(record), position))
-            if (item->GetKind() == kind) {
-                item->m_own = true;
-                return;
-            }
+        if (CTreeItem* item = ChildWithId(tree, position, tree.fields.UniqueId(record), kind)) {
+            item->m_own = true;
+            return;
+        }
     }
     NewNodeItem(tree, position, kind, record, true);
 }
@@ -459,7 +468,7 @@ void CMainTree::AddGroupMembers(ServerTree& tree, CTreeItem* groupItem, const st
             continue;
         }
         const uint64_t kind = NodeKind(tree, record, true);
-        if (kind != 0 && PassesViewFilter(tree, kind, member))
+        if (kind != 0 && !IsHiddenNode(tree, record, kind) && PassesViewFilter(tree, kind, member))
             NewNodeItem(tree, groupItem, kind, record, true);
     }
 }
@@ -472,7 +481,7 @@ void CMainTree::AddMemberToGroups(ServerTree& tree, const uint8_t* record)
         if (it == tree.groupItems.end() || ChildWithKey(tree, it->second, key))
             continue;
         const uint64_t kind = NodeKind(tree, record, true);
-        if (kind != 0 && PassesViewFilter(tree, kind, key))
+        if (kind != 0 && !IsHiddenNode(tree, record, kind) && PassesViewFilter(tree, kind, key))
             NewNodeItem(tree, it->second, kind, record, true);
     }
 }
@@ -501,9 +510,11 @@ void CMainTree::AddBandwidthGroup(ServerTree& tree, const uint8_t* record)
         return;
     const int32_t id = tree.fields.UniqueId(record);
     tree.bandwidthItems[id] = item;
-    for (const std::string& member : std::vector<std::string>(BandwidthMembers(tree, id)))
-        if (const uint8_t* row = NodeRecord(tree, member))
-            AddToBandwidthGroupItem(tree, row);
+    const auto& members = Links(tree).byBandwidth;
+    if (auto it = members.find(id); it != members.end())
+        for (const std::string& member : std::vector<std::string>(it->second.begin(), it->second.end()))
+            if (const uint8_t* row = NodeRecord(tree, member))
+                AddToBandwidthGroupItem(tree, row);
 }
 
 void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
@@ -517,13 +528,12 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
     if (target == tree.bandwidthItems.end())
         return;
     const std::string key = tree.fields.Number(record);
-    ItemList existing = ItemsWithKeyBelow(tree, key, target->second);
-    if (!existing.empty()) {
-        existing.front()->m_own = true;
+    if (CTreeItem* existing = ChildWithKey(tree, target->second, key)) {
+        existing->m_own = true;
         return;
     }
     const uint64_t kind = NodeKind(tree, record, true);
-    if (kind == 0 || !PassesViewFilter(tree, kind, key))
+    if (kind == 0 || IsHiddenNode(tree, record, kind) || !PassesViewFilter(tree, kind, key))
         return;
     // A service sits below its device here too; a parent that is no device (a zone, a
     // gatekeeper) is not shown inside a bandwidth group.
@@ -531,10 +541,13 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
     const uint8_t* parent = isGroup ? nullptr : NodeById(tree, parentId);
     const uint64_t parentKind = parent ? NodeKind(tree, parent, true) : 0;
     if (parent && IsParentDeviceKind(parentKind)) {
-        ItemList devices = ItemsWithIdBelow(tree, parentId, position);
-        position = devices.empty() ? NewNodeItem(tree, position, parentKind, parent, false) : devices.back();
+        CTreeItem* device = ChildWithId(tree, position, parentId);
+        position = device ? device : NewNodeItem(tree, position, parentKind, parent, false);
     }
-    NewNodeItem(tree, position, kind, record, true);
+    if (CTreeItem* existing = ChildWithKey(tree, position, key))
+        existing->m_own = true;
+    else
+        NewNodeItem(tree, position, kind, record, true);
 }
 
 // ---------------------------------------------------------------- login requests

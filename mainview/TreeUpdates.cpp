@@ -139,6 +139,7 @@ void CMainTree::OnUpdate(CDocView*, const DocHint& hint)
                     m_remembered->Add(item->GetKind(), item->GetKey(), item->GetServer());
         DeleteChildren(tree->root);
         tree->DropIndexes();
+        tree->refreshing = true;
         break;
     case HINT_DATA_CHANGED:
         if (tree)
@@ -189,14 +190,19 @@ void CMainTree::OnDatabaseReceived(ServerTree& tree, const MergeChange& change)
     auto pending = std::make_unique<PendingChange>();
     pending->action = change.action;
     pending->tables = change.tables;
-    pending->load = tree.byKey.empty();
     tree.Resolve();
+    // The server's load comes as an add-new into a cache without nodes.
+    pending->load = change.action == DB_ADDNEW && (!tree.nodes || tree.nodes->GetRowCount() == 0 || tree.refreshing);
     const CBaseData* rows = change.Rows(N::kId);
-    if (rows && !pending->load && (change.action == DB_UPDATE || change.action == DB_ADDNEW)) {
+    const bool replaces = change.action == DB_UPDATE || change.action == DB_ADDNEW || change.action == DB_DELETE;
+    if (rows && !pending->load && replaces) {
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r) {
             const std::string saved = SavedNumber(*rows, r);
-            if (const uint8_t* old = NodeRecord(tree, saved))
+            if (const uint8_t* old = NodeRecord(tree, saved)) {
                 pending->oldNodes.emplace(saved, NodeSnapshot::Of(tree.fields, old));
+                for (const std::string& member : MembersOfGroup(tree, saved))
+                    pending->innerGroups.push_back(member);
+            }
         }
     }
     tree.pending = std::move(pending);
@@ -215,6 +221,8 @@ void CMainTree::ApplyPending(ServerTree& tree)
         return;
     }
     if (change->load && action == DB_ADDNEW) {
+        tree.refreshing = false;
+        DeleteChildren(tree.root);
         tree.DropIndexes();
         if (tree.nodes)
             AddAllNodes(tree);
@@ -239,16 +247,27 @@ void CMainTree::ApplyNodeChanges(ServerTree& tree, PendingChange& change)
         return;
     RecordField number(rows, N::Number);
     std::vector<std::string> moved;
-    tree.DropIndexes();
+    std::vector<int32_t> ids;
     for (uint32_t r = 0; r < rows->GetRowCount(); ++r) {
         const std::string saved = SavedNumber(*rows, r);
+        auto old = change.oldNodes.find(saved);
+        const std::string now = number.Get(rows->GetRow(r));
+        const uint8_t* record = change.action == DB_DELETE ? nullptr : NodeRecord(tree, now);
+        if (tree.links.valid) {
+            if (old != change.oldNodes.end())
+                tree.links.Remove(saved, old->second.parentId, old->second.bwGroup, old->second.mac);
+            if (record)
+                tree.links.Add(now, tree.fields.ParentId(record), tree.fields.BWGroup(record),
+                               tree.fields.mac.Get(record));
+        }
         if (change.action == DB_DELETE) {
+            // Memberships of the node went with it; nodes below it follow.
+            tree.groupsValid = false;
             moved.push_back(saved);
+            if (old != change.oldNodes.end())
+                ids.push_back(old->second.uniqueId);
             continue;
         }
-        const std::string now = number.Get(rows->GetRow(r));
-        const uint8_t* record = NodeRecord(tree, now);
-        auto old = change.oldNodes.find(saved);
         if (old == change.oldNodes.end()) {
             if (change.action == DB_UPDATE) {
                 dbg_Message(DBG_MAINVIEW, 2, "Error finding node old record for updated one. Key is %s\n",
@@ -261,17 +280,49 @@ void CMainTree::ApplyNodeChanges(ServerTree& tree, PendingChange& change)
         }
         if (!record)
             continue;
-        if (saved != now) {
-            // A new Number: the node's items keep their places and take the new key.
-            for (CTreeItem* item : ItemList(tree.byKey.count(saved) ? tree.byKey[saved] : ItemList()))
-                SetKey(item, now);
-        }
-        if (MovesNode(old->second, NodeSnapshot::Of(tree.fields, record)))
+        const NodeSnapshot snapshot = NodeSnapshot::Of(tree.fields, record);
+        if (MovesNode(old->second, snapshot)) {
             moved.push_back(now);
-        else
+            if (saved != now)
+                moved.push_back(saved);
+            ids.push_back(old->second.uniqueId);
+            continue;
+        }
+        if (saved != now && !Renumber(tree, saved, record)) {
+            moved.push_back(now);
+            moved.push_back(saved);
+        } else {
             UpdateNodeInPlace(tree, now, record);
+        }
     }
-    ReplaceNodes(tree, std::move(moved));
+    moved.insert(moved.end(), change.innerGroups.begin(), change.innerGroups.end());
+    ReplaceNodes(tree, std::move(moved), ids);
+}
+
+bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8_t* record)
+{
+    // Groups and hunting groups are found by their Number in the groups directory: they
+    // are placed again. Other nodes keep their items, which take the new key.
+    const uint64_t kind = NodeKind(tree, record, true);
+    if (kind == NODE_KIND_GROUP || kind == NODE_KIND_HUNTING_GROUP || kind == NODE_KIND_BANDWIDTH_GROUP)
+        return false;
+    const std::string now = tree.fields.Number(record);
+    tree.groupsValid = false;
+    if (auto it = tree.byKey.find(saved); it != tree.byKey.end())
+        for (CTreeItem* item : ItemList(it->second))
+            SetKey(item, now);
+    // Its places as a group member follow the memberships the new Number has.
+    const std::vector<std::string>& groups = GroupsOfMember(tree, now);
+    if (auto it = tree.byKey.find(now); it != tree.byKey.end())
+        for (CTreeItem* item : ItemList(it->second)) {
+            const CTreeItem* parent = item->m_parent;
+            auto holder = tree.groupItems.find(parent->GetKey());
+            if (holder != tree.groupItems.end() && holder->second == parent &&
+                std::find(groups.begin(), groups.end(), parent->GetKey()) == groups.end())
+                DeleteTreeItem(item);
+        }
+    AddMemberToGroups(tree, record);
+    return true;
 }
 
 void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record)
@@ -283,7 +334,7 @@ void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, cons
         RefreshItem(item, record, tree.fields);
 }
 
-void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys)
+void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, const std::vector<int32_t>& ids)
 {
     if (keys.empty())
         return;
@@ -297,6 +348,10 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys)
     };
     for (const std::string& key : keys)
         add(key);
+    for (int32_t id : ids)
+        if (auto it = Links(tree).byParent.find(id); id >= 0 && it != Links(tree).byParent.end())
+            for (const std::string& child : std::vector<std::string>(it->second.begin(), it->second.end()))
+                add(child);
     std::vector<const CTreeItem*> stack;
     for (size_t i = 0; i < affected.size(); ++i) {
         const std::string key = affected[i];
@@ -308,9 +363,22 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys)
                     add(below->GetKey());
                     stack.insert(stack.end(), below->m_children.begin(), below->m_children.end());
                 }
-        if (const uint8_t* record = NodeRecord(tree, key); record && CanHoldItems(NodeKind(tree, record, true)))
-            for (const std::string& child : std::vector<std::string>(ChildrenOf(tree, tree.fields.UniqueId(record))))
-                add(child);
+        // Groups listed as its members follow it, shown or not: their path passes it.
+        for (const std::string& member : std::vector<std::string>(MembersOfGroup(tree, key)))
+            if (const uint8_t* inner = NodeRecord(tree, member); inner && NodeKind(tree, inner, true) == NODE_KIND_GROUP)
+                add(member);
+        // Nodes whose parent it is (or was) may sit in its zone, or below it as their device.
+        std::vector<int32_t> parents;
+        if (const uint8_t* record = NodeRecord(tree, key))
+            parents.push_back(tree.fields.UniqueId(record));
+        if (auto it = tree.byKey.find(key); it != tree.byKey.end())
+            for (const CTreeItem* item : it->second)
+                parents.push_back(item->GetUniqueId());
+        const auto& children = Links(tree).byParent;
+        for (int32_t id : parents)
+            if (auto it = children.find(id); id >= 0 && it != children.end())
+                for (const std::string& child : std::vector<std::string>(it->second.begin(), it->second.end()))
+                    add(child);
     }
     for (const std::string& key : affected)
         while (tree.byKey.count(key))
@@ -457,21 +525,18 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
                     UpdateNodeInPlace(tree, key, record);
     }
     if (const CBaseData* rows = received.GetTable(tables::RPXHWGeneral::kId)) {
-        // A board type makes a node of another kind: it moves.
+        // A board type makes a node of another kind (a template another picture): it moves.
         RecordField id(rows, tables::RPXHWGeneral::HWUniqueID);
         KeyField saved(rows, tables::RPXHWGeneral::HWUniqueID);
         std::vector<std::string> moved;
+        const auto& byMac = Links(tree).byMac;
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
-            for (const std::string& mac : {saved.Get(rows->GetKeyRow(r)), id.Get(rows->GetRow(r))})
-                if (const uint8_t* node = tree.server->FindNodeByMACAddress(mac.c_str())) {
-                    const std::string key = tree.fields.Number(node);
-                    const uint64_t kind = NodeKind(tree, node, true);
-                    for (const CTreeItem* item : itemsOf(key))
-                        if (item->m_own && item->GetKind() != kind && item->GetKind() != NODE_KIND_GROUP) {
-                            moved.push_back(key);
-                            break;
-                        }
-                }
+            for (const std::string& mac : {saved.Get(rows->GetKeyRow(r)), id.Get(rows->GetRow(r))}) {
+                auto nodes = byMac.find(NodeLinks::MacKey(mac));
+                if (nodes == byMac.end())
+                    continue;
+                moved.insert(moved.end(), nodes->second.begin(), nodes->second.end());
+            }
         ReplaceNodes(tree, std::move(moved));
     }
     if (received.GetTable(tables::AppUpgrade::kId) || received.GetTable(tables::ApplicationVersions::kId))
@@ -484,6 +549,15 @@ void CMainTree::ApplyFilterResults(ServerTree& tree, int hint)
 {
     std::vector<FILTER_RESULT> results;
     m_doc.FilterCollect(tree.server, results, hint);
+    if (hint == HINT_NODE_STATUS || hint == HINT_STATUS_MESSAGE) {
+        // The node whose status changed is asked again: a filter reports only the
+        // transitions it watches (a call that ends), not every way a node leaves it (a
+        // logout that drops its calls).
+        const std::string& key = tree.server->GetLastStatusNode();
+        if (const uint8_t* record = NodeRecord(tree, key))
+            results.push_back({key, PassesViewFilter(tree, NodeKind(tree, record, true), key) ? FILTER_RESULT::kEnters
+                                                                                                 : FILTER_RESULT::kLeaves});
+    }
     std::vector<std::string> moved;
     for (const FILTER_RESULT& result : results) {
         auto it = tree.byKey.find(result.key);

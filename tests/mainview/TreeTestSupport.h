@@ -272,6 +272,30 @@ public:
     CMainTree tree{doc};
 };
 
+// The lines in which two dumps of a tree differ ("-" only in the first, "+" only in the
+// second), empty when they are the same.
+inline std::string DumpDiff(const std::string& a, const std::string& b)
+{
+    auto lines = [](const std::string& text) {
+        std::multiset<std::string> out;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            out.insert(text.substr(start, end - start));
+        return out;
+    };
+    std::multiset<std::string> x = lines(a), y = lines(b);
+    std::string diff;
+    for (const std::string& line : x)
+        if (!y.count(line))
+            diff += "- " + line + "\n";
+    for (const std::string& line : y)
+        if (!x.count(line))
+            diff += "+ " + line + "\n";
+    if (diff.empty() && a != b)
+        diff = "(same lines, another order)\n";
+    return diff;
+}
+
 // The texts from the root to each item of a node, one path per item ("a/b/c").
 inline std::vector<std::string> PathsOf(const CMainTree& tree, const CKernelData* server, const std::string& key)
 {
