@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -462,29 +463,37 @@ void CMainTree::MarkChanged(CTreeItem* item)
     m_touched.push_back(item);
 }
 
-void CMainTree::SetText(CTreeItem* item, std::string text)
+void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change)
 {
-    if (item->m_text == text)
-        return;
     CTreeItem* parent = item->m_parent;
     if (!parent) {
-        item->m_text = std::move(text);
+        change();
         MarkChanged(item);
         return;
     }
+    // The item leaves its siblings while what orders it changes, and is reported moved
+    // when its neighbours are others afterwards.
+    auto neighbours = [parent](TreeChildren::iterator at) {
+        const CTreeItem* before = at == parent->m_children.begin() ? nullptr : *std::prev(at);
+        const CTreeItem* after = std::next(at) == parent->m_children.end() ? nullptr : *std::next(at);
+        return std::pair(before, after);
+    };
     auto at = parent->m_children.find(item);
-    const CTreeItem* before = at == parent->m_children.begin() ? nullptr : *std::prev(at);
-    const CTreeItem* after = std::next(at) == parent->m_children.end() ? nullptr : *std::next(at);
+    const auto was = neighbours(at);
     parent->m_children.erase(at);
-    item->m_text = std::move(text);
-    auto now = parent->m_children.insert(item).first;
-    const CTreeItem* nowBefore = now == parent->m_children.begin() ? nullptr : *std::prev(now);
-    const CTreeItem* nowAfter = std::next(now) == parent->m_children.end() ? nullptr : *std::next(now);
+    change();
+    const auto now = neighbours(parent->m_children.insert(item).first);
     MarkChanged(item);
-    if ((before != nowBefore || after != nowAfter) && !item->m_new && !item->m_moved) {
+    if (was != now && !item->m_new && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);
     }
+}
+
+void CMainTree::SetText(CTreeItem* item, std::string text)
+{
+    if (item->m_text != text)
+        Reorder(item, [&] { item->m_text = std::move(text); });
 }
 
 void CMainTree::SetAddressText(CTreeItem* item, std::string text)
@@ -526,10 +535,6 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     CTreeItemParam& p = *item->m_param;
     if (p.key == key)
         return;
-    // The key breaks ties of the order: the item leaves its siblings while it changes.
-    CTreeItem* parent = item->m_parent;
-    if (parent)
-        parent->m_children.erase(item);
     if (ServerTree* tree = TreeOf(p.server)) {
         auto it = tree->byKey.find(p.key);
         if (it != tree->byKey.end()) {
@@ -546,10 +551,8 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
             tree->groupItems[key] = item;
         }
     }
-    p.key = key;
-    if (parent)
-        parent->m_children.insert(item);
-    MarkChanged(item);
+    // The key breaks ties of the order.
+    Reorder(item, [&] { p.key = key; });
 }
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
@@ -571,15 +574,15 @@ void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
     if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
         return;
     const ItemStatus status = ComputeItemStatus(p);
+    // The outdated mark stays until the node is up to date, whatever its status says.
+    const uint8_t stateImage = item->m_outdated ? 3 : status.stateImage;
     if (partial) {
         SetLineStates(item, ComputeLineStates(p));
         // The line indicator follows the status reports that announce the line states.
-        if (!item->m_outdated)
-            SetImages(item, item->m_image, status.stateImage, item->m_overlay);
+        SetImages(item, item->m_image, stateImage, item->m_overlay);
         return;
     }
-    item->m_outdated = false;
-    SetImages(item, item->m_image, status.stateImage, status.overlay);
+    SetImages(item, item->m_image, stateImage, status.overlay);
     UpdateStateText(item);
 }
 

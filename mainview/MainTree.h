@@ -19,6 +19,7 @@
 #include "shell/document/DocHint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -108,6 +109,8 @@ private:
     void SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay);
     void SetLineStates(CTreeItem* item, uint16_t states);
     void SetKey(CTreeItem* item, const std::string& key);
+    // Changes what orders an item among its siblings; it moves to its new place.
+    void Reorder(CTreeItem* item, const std::function<void()>& change);
     void MarkChanged(CTreeItem* item);
     void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
     void UpdateItemStatus(CTreeItem* item, bool partial);

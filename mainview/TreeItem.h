@@ -103,7 +103,7 @@ private:
     // The node's own placement put it here (else it only holds other nodes' items and
     // goes with its last child).
     bool m_own = true;
-    bool m_outdated = false; // shows the outdated mark until the next status update
+    bool m_outdated = false; // shows the outdated mark instead of the line indicator
     bool m_copied = false;
     // Bookkeeping of the update under way.
     bool m_new = false;

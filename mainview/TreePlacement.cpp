@@ -375,13 +375,16 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
             return;
         }
     }
-    if (IsPlacedOnceKind(kind)) {
-        if (CTreeItem* item = ChildWithId(tree, position, tree.fields.UniqueId(record), kind)) {
-            item->m_own = true;
-            return;
-        }
-    }
-    NewNodeItem(tree, position, kind, record, true);
+    // A node shows once below a position, however often it is placed there (a device
+    // made for its services, a zone placed for its nodes).
+    CTreeItem* placed = IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind)
+                                               : nullptr;
+    if (!placed)
+        placed = ChildWithKey(tree, position, tree.fields.Number(record));
+    if (placed)
+        placed->m_own = true;
+    else
+        NewNodeItem(tree, position, kind, record, true);
 }
 
 // ---------------------------------------------------------------- administrative groups

@@ -280,6 +280,8 @@ void CMainTree::ApplyNodeChanges(ServerTree& tree, PendingChange& change)
         }
         if (!record)
             continue;
+        if (saved != now)
+            tree.groupsValid = false; // memberships may follow the Number
         const NodeSnapshot snapshot = NodeSnapshot::Of(tree.fields, record);
         if (MovesNode(old->second, snapshot)) {
             moved.push_back(now);
@@ -307,7 +309,6 @@ bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8
     if (kind == NODE_KIND_GROUP || kind == NODE_KIND_HUNTING_GROUP || kind == NODE_KIND_BANDWIDTH_GROUP)
         return false;
     const std::string now = tree.fields.Number(record);
-    tree.groupsValid = false;
     if (auto it = tree.byKey.find(saved); it != tree.byKey.end())
         for (CTreeItem* item : ItemList(it->second))
             SetKey(item, now);
@@ -482,10 +483,7 @@ void CMainTree::ApplyLoginChanges(ServerTree& tree, PendingChange& change)
             std::unique_ptr<CLSTreeItemParam> now = LoginParamOf(tree, *rows, rows->GetRow(r));
             auto* param = static_cast<CLSTreeItemParam*>(item->m_param.get());
             tree.logins.erase(found);
-            CTreeItem* parent = item->m_parent;
-            parent->m_children.erase(item);
-            param->loginKey = now->loginKey;
-            parent->m_children.insert(item);
+            Reorder(item, [&] { param->loginKey = now->loginKey; });
             tree.logins[param->MatchKey()] = item;
             param->loginAddress = now->loginAddress;
             const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(param->KeyType()), MaskHigh(param->KeyType()), nullptr);
@@ -590,7 +588,7 @@ void CMainTree::RefreshOutdatedMarks(ServerTree& tree)
         const bool mark = result.change == FILTER_RESULT::kEnters;
         for (CTreeItem* item : it->second) {
             item->m_outdated = mark;
-            SetImages(item, item->m_image, mark ? 3 : 0, item->m_overlay);
+            SetImages(item, item->m_image, mark ? 3 : ComputeItemStatus(item->GetParam()).stateImage, item->m_overlay);
         }
     }
 }

@@ -1,48 +1,65 @@
 #include "mainview/WorkspaceValues.h"
 
+#include "platform/Registry.h"
 #include "ui/AppProfile.h"
 
 #include <cstdlib>
+#include <functional>
 
-CProfileWorkspaceValues::CProfileWorkspaceValues(std::string section) : m_section(std::move(section)) {}
-
-void CProfileWorkspaceValues::Split(const std::string& key, std::string& section, std::string& entry) const
+bool CWorkspaceValueMap::ReadInt(const std::string& key, int32_t& value, int32_t defaultValue) const
 {
-    const size_t last = key.rfind('\\');
-    section = last == std::string::npos ? m_section : m_section + "\\" + key.substr(0, last);
-    entry = last == std::string::npos ? key : key.substr(last + 1);
+    auto it = m_values.find(key);
+    value = it == m_values.end() ? defaultValue : int32_t(std::atoi(it->second.c_str()));
+    return it != m_values.end();
 }
 
-bool CProfileWorkspaceValues::ReadInt(const std::string& key, int32_t& value, int32_t defaultValue) const
+bool CWorkspaceValueMap::ReadString(const std::string& key, std::string& value, const std::string& defaultValue) const
 {
-    std::string text;
-    if (!ReadString(key, text, std::string())) {
-        value = defaultValue;
-        return false;
+    auto it = m_values.find(key);
+    value = it == m_values.end() ? defaultValue : it->second;
+    return it != m_values.end();
+}
+
+void CWorkspaceValueMap::WriteInt(const std::string& key, int32_t value)
+{
+    m_values[key] = std::to_string(value);
+}
+
+void CWorkspaceValueMap::WriteString(const std::string& key, const std::string& value)
+{
+    m_values[key] = value;
+}
+
+bool CWorkspaceValueMap::SaveToProfile(const std::string& section) const
+{
+    bool all = true;
+    for (const auto& [key, value] : m_values) {
+        const size_t last = key.rfind('\\');
+        const std::string where = last == std::string::npos ? section : section + "\\" + key.substr(0, last);
+        all = WriteProfileString(where, last == std::string::npos ? key : key.substr(last + 1), value) && all;
     }
-    value = int32_t(std::atoi(text.c_str()));
-    return true;
+    return all;
 }
 
-bool CProfileWorkspaceValues::ReadString(const std::string& key, std::string& value,
-                                         const std::string& defaultValue) const
+void CWorkspaceValueMap::LoadFromProfile(const std::string& section)
 {
-    std::string section, entry;
-    Split(key, section, entry);
-    if (ReadProfileString(section, entry, value))
-        return true;
-    value = defaultValue;
-    return false;
-}
-
-void CProfileWorkspaceValues::WriteInt(const std::string& key, int32_t value)
-{
-    WriteString(key, std::to_string(value));
-}
-
-void CProfileWorkspaceValues::WriteString(const std::string& key, const std::string& value)
-{
-    std::string section, entry;
-    Split(key, section, entry);
-    WriteProfileString(section, entry, value);
+    using namespace platform;
+    const std::string base = GetProfileRegistryBase() + "\\" + section;
+    std::function<void(const RegistryKey&, const std::string&)> walk = [&](const RegistryKey& key,
+                                                                         const std::string& prefix) {
+        std::string name;
+        for (uint32_t i = 0; key.EnumValue(i, name) == REG_OK; ++i) {
+            std::string text;
+            if (key.QueryString(name, text) == REG_OK)
+                m_values[prefix + name] = text;
+        }
+        for (uint32_t i = 0; key.EnumSubKey(i, name) == REG_OK; ++i) {
+            RegistryKey sub;
+            if (key.OpenSubKey(name, RegAccess::Read, sub) == REG_OK)
+                walk(sub, prefix + name + "\\");
+        }
+    };
+    RegistryKey root;
+    if (RegistryKey::Open(Hive::CurrentUser, base, RegAccess::Read, root) == REG_OK)
+        walk(root, "");
 }

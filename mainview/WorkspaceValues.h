@@ -1,10 +1,12 @@
 // The workspace's store of settings that views, pages and dialogs keep with it: texts
 // under keys whose parts are separated by backslashes ("Main View Options\Animate"),
-// integers stored as their decimal text. The workspace manager holds it; the main view
-// reads and writes its options through this interface.
+// integers stored as their decimal text. The main view reads and writes its options
+// through the interface; the workspace holds the values in memory (CWorkspaceValueMap)
+// and writes them out with the workspace.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class CWorkspaceValues {
@@ -18,18 +20,21 @@ public:
     virtual void WriteString(const std::string& key, const std::string& value) = 0;
 };
 
-// The store kept in the user's profile as the workspace keeps it in the registry: the
-// key "A\B\C" is the text value C of the profile key "<section>\A\B".
-class CProfileWorkspaceValues : public CWorkspaceValues {
+class CWorkspaceValueMap : public CWorkspaceValues {
 public:
-    explicit CProfileWorkspaceValues(std::string section = "Workspace\\Customize Properties");
-
     bool ReadInt(const std::string& key, int32_t& value, int32_t defaultValue) const override;
     bool ReadString(const std::string& key, std::string& value, const std::string& defaultValue) const override;
     void WriteInt(const std::string& key, int32_t value) override;
     void WriteString(const std::string& key, const std::string& value) override;
+    const std::map<std::string, std::string>& GetValues() const { return m_values; }
+
+    // The values in the user's profile as the workspace keeps them in the registry: the
+    // key "A\B\C" is the text value C of the profile key "<section>\A\B". Saving writes
+    // every value (false when one could not be written); loading adds what the section
+    // holds, keeping values it does not hold.
+    bool SaveToProfile(const std::string& section) const;
+    void LoadFromProfile(const std::string& section);
 
 private:
-    void Split(const std::string& key, std::string& section, std::string& entry) const;
-    std::string m_section;
+    std::map<std::string, std::string> m_values;
 };

@@ -164,11 +164,11 @@ inline void AddTreeExtras(CSimDatabase& db)
 // admin, and the tree over it.
 class TreeNetwork {
 public:
-    explicit TreeNetwork(int endpoints = 16, bool extras = true)
+    explicit TreeNetwork(int endpoints = 16, const std::function<void(CSimDatabase&)>& extras = AddTreeExtras)
     {
         db.BuildDemo(endpoints);
         if (extras)
-            AddTreeExtras(db);
+            extras(db);
         server = doc.AddServer(std::make_unique<CKernelData>());
         LoadDatabase(*server, db, "admin");
         doc.AddView(&tree);
