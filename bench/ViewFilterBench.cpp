@@ -31,10 +31,10 @@ Network& Loaded()
         n->server.ParseDatabaseMessage(load.data(), load.size());
         n->server.MergeReceivedSet(nullptr, 0);
         CBaseData* table = n->server.GetTable(tables::NodeBase::kId);
-        RecordField number(table, tables::NodeBase::Number.name);
+        RecordField number(table, tables::NodeBase::Number);
         for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
             const uint8_t* row = table->GetRow(r);
-            n->nodes.emplace_back(GetNodeKindMask(row, n->server.GetCache()), number.Text(row));
+            n->nodes.emplace_back(GetNodeKindMask(row, n->server.GetCache()), number.Get(row));
         }
         return n;
     }();

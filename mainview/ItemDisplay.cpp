@@ -152,8 +152,10 @@ bool IsDefaultGroupName(const std::string& name)
     return false;
 }
 
-std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record)
+std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields)
 {
+    if (fields && fields->table && record && DisplayNameIsDescription(item.kind))
+        return fields->Description(record);
     if (item.kind == NODE_KIND_LOGIN_REQUEST) {
         const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
         std::string name = login ? login->KeyLoginName() : std::string();

@@ -16,7 +16,9 @@ class CNodeStatus;
 
 // Column 0: the display name of the item's kind and record; a login request shows its
 // login name or "N/A".
-std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record);
+// fields: the server's node fields when at hand (they spare a lookup of the table).
+std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record,
+                            const TreeNodeFields* fields = nullptr);
 // Column 1, or nothing when the kind keeps its text.
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields);

@@ -21,28 +21,33 @@
 namespace {
 
 // Text comparison without regard to case, Windows-1252 letters included.
-unsigned char Fold(unsigned char c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 32);
-    switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+struct FoldTable {
+    unsigned char map[256];
+    constexpr FoldTable() : map()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = static_cast<unsigned char>(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            map[c] = static_cast<unsigned char>(c + 32);
+        for (int c = 0xC0; c <= 0xDE; ++c)
+            if (c != 0xD7)
+                map[c] = static_cast<unsigned char>(c + 32);
+        map[0x8A] = 0x9A;
+        map[0x8C] = 0x9C;
+        map[0x8E] = 0x9E;
+        map[0x9F] = 0xFF;
     }
-}
+};
+constexpr FoldTable kFold;
 
 int CompareNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i] && kFold.map[x[i]] != kFold.map[y[i]])
+            return kFold.map[x[i]] < kFold.map[y[i]] ? -1 : 1;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
@@ -106,6 +111,9 @@ CTreeItem::~CTreeItem()
 {
     for (CTreeItem* child : m_children)
         delete child;
+    if (m_pending)
+        for (CTreeItem* child : *m_pending)
+            delete child;
 }
 
 bool CTreeItem::IsFolder() const
@@ -205,7 +213,7 @@ std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, con
     if (!tree)
         return {};
     auto it = tree->byKey.find(key);
-    return it == tree->byKey.end() ? ItemList() : it->second;
+    return it == tree->byKey.end() ? ItemList() : ItemList(it->second);
 }
 
 bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
@@ -283,7 +291,7 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
     } else {
         item->m_image = GetNodeImageIndex(MaskLow(p.kind), MaskHigh(p.kind));
     }
-    item->m_text = ComputeItemText(p, record);
+    item->m_text = ComputeItemText(p, record, &fields);
     if (auto address = ComputeAddressText(p, record, fields))
         p.addressText = std::move(*address);
     const ItemStatus status = ComputeItemStatus(p);
@@ -327,21 +335,21 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
 void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
 {
     child->m_parent = parent;
-    const bool first = parent->m_children.empty();
-    parent->m_children.insert(child);
-    if (first && parent->m_parent && !parent->m_sortsAsParent) {
-        // An item with children sorts before those without: it moves up.
-        CTreeItem* grand = parent->m_parent;
-        grand->m_children.erase(parent);
-        parent->m_sortsAsParent = true;
-        grand->m_children.insert(parent);
-        if (!parent->m_new) {
-            parent->m_moved = true;
-            m_touched.push_back(parent);
+    const bool first = !parent->HasChildren();
+    if (m_building) {
+        // A build sorts each parent's children once, when it is through.
+        if (!parent->m_pending) {
+            parent->m_pending = std::make_unique<std::vector<CTreeItem*>>();
+            m_pendingParents.push_back(parent);
         }
-    } else if (first) {
-        parent->m_sortsAsParent = true;
+        parent->m_pending->push_back(child);
+        child->m_inPending = true;
+    } else {
+        parent->m_children.insert(child);
     }
+    // An item with children sorts before those without: it moves up.
+    if (first && !parent->m_sortsAsParent)
+        Reorder(parent, [parent] { parent->m_sortsAsParent = true; }, false);
 }
 
 void CMainTree::DetachChild(CTreeItem* child)
@@ -351,21 +359,32 @@ void CMainTree::DetachChild(CTreeItem* child)
         m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), child), m_roots.end());
         return;
     }
-    parent->m_children.erase(child);
+    if (child->m_inPending) {
+        auto& pending = *parent->m_pending;
+        pending.erase(std::find(pending.begin(), pending.end(), child));
+        child->m_inPending = false;
+    } else {
+        parent->m_children.erase(child);
+    }
     child->m_parent = nullptr;
-    if (parent->m_children.empty() && parent->m_sortsAsParent && !parent->m_dead) {
-        if (CTreeItem* grand = parent->m_parent) {
-            grand->m_children.erase(parent);
-            parent->m_sortsAsParent = false;
-            grand->m_children.insert(parent);
-            if (!parent->m_new) {
-                parent->m_moved = true;
-                m_touched.push_back(parent);
-            }
-        } else {
-            parent->m_sortsAsParent = false;
+    if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
+        Reorder(parent, [parent] { parent->m_sortsAsParent = false; }, false);
+}
+
+void CMainTree::SortInPending()
+{
+    for (CTreeItem* parent : m_pendingParents) {
+        if (!parent->m_pending)
+            continue;
+        std::vector<CTreeItem*> children = std::move(*parent->m_pending);
+        parent->m_pending.reset();
+        std::sort(children.begin(), children.end(), TreeItemOrder());
+        for (CTreeItem* child : children) {
+            child->m_inPending = false;
+            parent->m_children.insert(parent->m_children.end(), child);
         }
     }
+    m_pendingParents.clear();
 }
 
 void CMainTree::Unindex(CTreeItem* item)
@@ -376,9 +395,8 @@ void CMainTree::Unindex(CTreeItem* item)
             auto it = map.find(key);
             if (it == map.end())
                 return;
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), item), list.end());
-            if (list.empty())
+            it->second.Remove(item);
+            if (it->second.empty())
                 map.erase(it);
         };
         if (!p.key.empty())
@@ -413,10 +431,14 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
 {
     // Children first, so each is unindexed while its parent is still known.
     std::vector<CTreeItem*> stack(item->m_children.begin(), item->m_children.end());
+    if (item->m_pending)
+        stack.insert(stack.end(), item->m_pending->begin(), item->m_pending->end());
     while (!stack.empty()) {
         CTreeItem* c = stack.back();
         stack.pop_back();
         stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
+        if (c->m_pending)
+            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
         Unindex(c);
         c->m_dead = true;
         --m_itemCount;
@@ -433,7 +455,7 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
 
 void CMainTree::PruneUpwards(CTreeItem* item)
 {
-    while (item && item->m_parent && item->m_children.empty() && (item->IsFolder() || !item->m_own)) {
+    while (item && item->m_parent && !item->HasChildren() && (item->IsFolder() || !item->m_own)) {
         CTreeItem* parent = item->m_parent;
         RemoveSubtree(item);
         item = parent;
@@ -463,12 +485,13 @@ void CMainTree::MarkChanged(CTreeItem* item)
     m_touched.push_back(item);
 }
 
-void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change)
+void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bool changed)
 {
     CTreeItem* parent = item->m_parent;
-    if (!parent) {
-        change();
+    if (changed)
         MarkChanged(item);
+    if (!parent || item->m_inPending) {
+        change();
         return;
     }
     // The item leaves its siblings while what orders it changes, and is reported moved
@@ -483,7 +506,6 @@ void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change)
     parent->m_children.erase(at);
     change();
     const auto now = neighbours(parent->m_children.insert(item).first);
-    MarkChanged(item);
     if (was != now && !item->m_new && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);
@@ -538,9 +560,8 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     if (ServerTree* tree = TreeOf(p.server)) {
         auto it = tree->byKey.find(p.key);
         if (it != tree->byKey.end()) {
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), item), list.end());
-            if (list.empty())
+            it->second.Remove(item);
+            if (it->second.empty())
                 tree->byKey.erase(it);
         }
         if (!key.empty())
@@ -557,7 +578,7 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
 {
-    SetText(item, ComputeItemText(*item->m_param, record));
+    SetText(item, ComputeItemText(*item->m_param, record, &fields));
     if (auto address = ComputeAddressText(*item->m_param, record, fields))
         SetAddressText(item, std::move(*address));
 }

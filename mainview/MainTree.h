@@ -109,8 +109,11 @@ private:
     void SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay);
     void SetLineStates(CTreeItem* item, uint16_t states);
     void SetKey(CTreeItem* item, const std::string& key);
-    // Changes what orders an item among its siblings; it moves to its new place.
-    void Reorder(CTreeItem* item, const std::function<void()>& change);
+    // Changes what orders an item among its siblings; it moves to its new place, and is
+    // reported changed when what it shows changed.
+    void Reorder(CTreeItem* item, const std::function<void()>& change, bool changed = true);
+    // The children a build placed go into their parents' order.
+    void SortInPending();
     void MarkChanged(CTreeItem* item);
     void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
     void UpdateItemStatus(CTreeItem* item, bool partial);
@@ -151,6 +154,7 @@ private:
     void UpdateRootTexts(ServerTree& tree, bool address);
     bool PassesViewFilter(ServerTree& tree, uint64_t kind, const std::string& key);
     bool IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind);
+    bool IsZoneRecord(ServerTree& tree, const uint8_t* record);
     uint64_t NodeKind(ServerTree& tree, const uint8_t* record, bool templates);
     const uint8_t* NodeRecord(ServerTree& tree, const std::string& key);
     int64_t NodeRow(ServerTree& tree, const std::string& key);
@@ -201,6 +205,9 @@ private:
     std::vector<std::unique_ptr<CTreeItem>> m_graveyard;
     std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
+    // A server's nodes are being placed whole (bandwidth groups first).
+    bool m_building = false;
+    std::vector<CTreeItem*> m_pendingParents;
     // Zones being placed, so that zones whose parents lead back to them stop.
     std::vector<int32_t> m_zonesInProgress;
     // The selection a refresh remembered: (kind, key, server) of each selected item.

@@ -3,11 +3,57 @@
 
 #include "mainview/MainTree.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+// The items of one key or UniqueID: most nodes show once or twice, so two are kept in
+// place and more in a vector.
+class ItemSet {
+public:
+    CTreeItem* const* begin() const { return m_more.empty() ? m_inline : m_more.data(); }
+    CTreeItem* const* end() const { return begin() + size(); }
+    size_t size() const { return m_more.empty() ? m_count : m_more.size(); }
+    bool empty() const { return size() == 0; }
+    CTreeItem* back() const { return *(end() - 1); }
+    void push_back(CTreeItem* item)
+    {
+        if (m_more.empty() && m_count < 2) {
+            m_inline[m_count++] = item;
+            return;
+        }
+        if (m_more.empty())
+            m_more.assign(m_inline, m_inline + m_count);
+        m_more.push_back(item);
+    }
+    void Remove(CTreeItem* item)
+    {
+        if (!m_more.empty()) {
+            m_more.erase(std::remove(m_more.begin(), m_more.end(), item), m_more.end());
+            if (m_more.size() <= 2) {
+                m_count = uint32_t(m_more.size());
+                std::copy(m_more.begin(), m_more.end(), m_inline);
+                m_more.clear();
+                m_more.shrink_to_fit();
+            }
+            return;
+        }
+        for (uint32_t i = 0; i < m_count; ++i)
+            if (m_inline[i] == item) {
+                m_inline[i] = m_inline[--m_count];
+                return;
+            }
+    }
+    operator std::vector<CTreeItem*>() const { return std::vector<CTreeItem*>(begin(), end()); }
+
+private:
+    CTreeItem* m_inline[2] = {};
+    uint32_t m_count = 0;
+    std::vector<CTreeItem*> m_more;
+};
 
 // A node's fields that decide where and how it shows, as they were before a merge.
 struct NodeSnapshot {
@@ -58,8 +104,8 @@ struct CMainTree::PendingChange {
 struct CMainTree::ServerTree {
     CKernelData* server = nullptr;
     CTreeItem* root = nullptr;
-    std::unordered_map<std::string, ItemList> byKey;
-    std::unordered_map<int32_t, ItemList> byId;
+    std::unordered_map<std::string, ItemSet> byKey;
+    std::unordered_map<int32_t, ItemSet> byId;
     std::unordered_map<std::string, CTreeItem*> logins; // by CLSTreeItemParam::MatchKey
     std::unique_ptr<PendingChange> pending;
     // A refresh emptied the server's subtree: its next add-new is placed whole.

@@ -27,8 +27,18 @@ MergeChange DescribeMerge(const DocHint& hint)
     change.server = hint.server;
     change.action = received.GetAction();
     change.received = &received;
-    for (const CatalogueTable& table : TableCatalogue())
-        if (received.GetTable(table.id))
-            change.tables.push_back(table.id);
+    // Hints that carry the tables of their message are taken at their word; otherwise the
+    // received set tells which tables it holds.
+    auto carried = [](const auto& h) -> std::vector<int16_t> {
+        if constexpr (requires { h.tables; })
+            return h.tables;
+        else
+            return {};
+    };
+    change.tables = carried(hint);
+    if (change.tables.empty())
+        for (const CatalogueTable& table : TableCatalogue())
+            if (received.GetTable(table.id))
+                change.tables.push_back(table.id);
     return change;
 }

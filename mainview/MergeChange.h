@@ -1,9 +1,9 @@
 // What a database hint tells the tree: which server, before or after the merge, the
 // message's action and the tables it carried, with the message's rows as parsed.
 //
-// The hints the document forwards carry only their code and server; what the message
-// changed is read here from the server's received set, the one place that knows it. When
-// the hints carry the changed table ids themselves, DescribeMerge reads them instead.
+// The table ids come from the hint when it carries them, else from the server's received
+// set; the rows always come from the received set, which holds the message from before
+// its merge (hint 6) until the next message is parsed.
 #pragma once
 
 #include "shell/document/DocHint.h"

@@ -66,7 +66,7 @@ public:
 
     CTreeItem* GetParent() const { return m_parent; }
     const TreeChildren& GetChildren() const { return m_children; }
-    bool HasChildren() const { return !m_children.empty(); }
+    bool HasChildren() const { return !m_children.empty() || (m_pending && !m_pending->empty()); }
     const CTreeItemParam& GetParam() const { return *m_param; }
     // The login-request data, or null for any other item.
     const CLSTreeItemParam* GetLoginParam() const { return dynamic_cast<const CLSTreeItemParam*>(m_param.get()); }
@@ -92,6 +92,8 @@ private:
 
     CTreeItem* m_parent = nullptr;
     TreeChildren m_children;
+    // Children placed by a build, sorted in once it is through.
+    std::unique_ptr<std::vector<CTreeItem*>> m_pending;
     std::unique_ptr<CTreeItemParam> m_param;
     std::string m_text;
     int m_image = -1;
@@ -105,6 +107,7 @@ private:
     bool m_own = true;
     bool m_outdated = false; // shows the outdated mark instead of the line indicator
     bool m_copied = false;
+    bool m_inPending = false; // among its parent's pending children
     // Bookkeeping of the update under way.
     bool m_new = false;
     bool m_dead = false;

@@ -51,6 +51,18 @@ const std::vector<const TreeStructureRow*>& CachedRowsOfKind(uint64_t kind)
     return it == rows.end() ? kNone : it->second;
 }
 
+// The ancestor kinds of each structure row below a server's root, found once.
+const std::vector<uint64_t>& CachedChain(const TreeStructureRow& row)
+{
+    static const std::unordered_map<const TreeStructureRow*, std::vector<uint64_t>> chains = [] {
+        std::unordered_map<const TreeStructureRow*, std::vector<uint64_t>> map;
+        for (const TreeStructureRow& r : TreeStructureTable())
+            map[&r] = GetParentChain(r, NODE_KIND_SERVER);
+        return map;
+    }();
+    return chains.at(&row);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- lookups
@@ -117,6 +129,11 @@ uint64_t CMainTree::NodeKind(ServerTree& tree, const uint8_t* record, bool templ
         kind = RefineZrbServiceKind(kind, NodeById(tree, tree.fields.ParentId(record)));
     }
     return kind;
+}
+
+bool CMainTree::IsZoneRecord(ServerTree& tree, const uint8_t* record)
+{
+    return tree.fields.Type(record) == NODE_TYPE_ZONE;
 }
 
 bool CMainTree::IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind)
@@ -261,8 +278,20 @@ void CMainTree::AddServerTables(ServerTree& tree)
 
 void CMainTree::AddAllNodes(ServerTree& tree)
 {
-    for (uint32_t r = 0; r < tree.nodes->GetRowCount(); ++r)
-        AddNodeRecord(tree, tree.nodes->GetRow(r));
+    // Bandwidth groups first, so that every member finds its group when it is placed and
+    // no group needs to look for its members.
+    const uint32_t rows = tree.nodes->GetRowCount();
+    tree.byKey.reserve(tree.byKey.size() + rows);
+    tree.byId.reserve(tree.byId.size() + rows);
+    m_building = true;
+    for (uint32_t r = 0; r < rows; ++r)
+        if (tree.fields.IsBandwidthGroup(tree.nodes->GetRow(r)))
+            AddNodeRecord(tree, tree.nodes->GetRow(r));
+    for (uint32_t r = 0; r < rows; ++r)
+        if (!tree.fields.IsBandwidthGroup(tree.nodes->GetRow(r)))
+            AddNodeRecord(tree, tree.nodes->GetRow(r));
+    m_building = false;
+    SortInPending();
 }
 
 void CMainTree::UpdateRootTexts(ServerTree& tree, bool address)
@@ -337,19 +366,25 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
                                 CTreeItem* root)
 {
     // The root (a server's, or a zone's item standing for one) ends every chain.
-    std::vector<uint64_t> chain = GetParentChain(row, NODE_KIND_SERVER);
+    const std::vector<uint64_t>& rowChain = CachedChain(row);
+    const bool rurare = kind == NODE_KIND_GATEWAY_SERVICE && [&] {
+        const uint8_t* parent = NodeById(tree, tree.fields.ParentId(record));
+        return parent && tree.fields.Type(parent) == kRurareGatewayType;
+    }();
+    std::vector<uint64_t> replaced;
+    if (rurare) {
+        // A service of a Rurare gateway sits below that gateway's kind and folder.
+        replaced = rowChain;
+        for (uint64_t& k : replaced) {
+            if (k == NODE_KIND_GATEWAY)
+                k = NODE_KIND_RURARE_GATEWAY;
+            else if (k == FolderOf(NODE_KIND_GATEWAY))
+                k = FolderOf(NODE_KIND_RURARE_GATEWAY);
+        }
+    }
+    const std::vector<uint64_t>& chain = rurare ? replaced : rowChain;
     if (!chain.empty() && chain.back() == 0)
         return;
-    if (kind == NODE_KIND_GATEWAY_SERVICE) {
-        const uint8_t* parent = NodeById(tree, tree.fields.ParentId(record));
-        if (parent && tree.fields.Type(parent) == kRurareGatewayType)
-            for (uint64_t& k : chain) {
-                if (k == NODE_KIND_GATEWAY)
-                    k = NODE_KIND_RURARE_GATEWAY;
-                else if (k == FolderOf(NODE_KIND_GATEWAY))
-                    k = FolderOf(NODE_KIND_RURARE_GATEWAY);
-            }
-    }
     CTreeItem* position = root;
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
         if (IsFolderKind(*k)) {
@@ -379,7 +414,8 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
     // made for its services, a zone placed for its nodes).
     CTreeItem* placed = IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind)
                                                : nullptr;
-    if (!placed)
+    // A build places each row once, but for the zones its nodes place first.
+    if (!placed && (!m_building || !m_zonesInProgress.empty() || IsZoneRecord(tree, record)))
         placed = ChildWithKey(tree, position, tree.fields.Number(record));
     if (placed)
         placed->m_own = true;
@@ -513,6 +549,8 @@ void CMainTree::AddBandwidthGroup(ServerTree& tree, const uint8_t* record)
         return;
     const int32_t id = tree.fields.UniqueId(record);
     tree.bandwidthItems[id] = item;
+    if (m_building)
+        return; // its members come after it
     const auto& members = Links(tree).byBandwidth;
     if (auto it = members.find(id); it != members.end())
         for (const std::string& member : std::vector<std::string>(it->second.begin(), it->second.end()))

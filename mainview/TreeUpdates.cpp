@@ -503,7 +503,7 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
     const CDataSet& received = tree.server->GetReceivedSet();
     auto itemsOf = [&](const std::string& key) {
         auto it = tree.byKey.find(key);
-        return it == tree.byKey.end() ? ItemList() : it->second;
+        return it == tree.byKey.end() ? ItemList() : ItemList(it->second);
     };
     if (const CBaseData* rows = received.GetTable(tables::BWGroup::kId)) {
         // The usage a bandwidth group shows; a group without its row shows none.

@@ -206,8 +206,14 @@ std::string GetNodeDisplayName(uint32_t low, uint32_t high, CKernelData* server,
         return UserNamed(server, record, description);
     if (kind == NODE_KIND_GATEWAY_LOCATION)
         return RoutingLocationName(server, key);
-    if (kind == NODE_KIND_LOGIN_REQUEST || !IsSingleBit(kind))
-        return {};
+    return DisplayNameIsDescription(kind) ? description : std::string();
+}
+
+bool DisplayNameIsDescription(uint64_t kind)
+{
+    if (kind == NODE_KIND_SERVER || kind == NODE_KIND_TEMPLATE || kind == NODE_KIND_LOGIN_REQUEST ||
+        kind == NODE_KIND_GATEWAY_LOCATION || (kind & kUserNamedKinds) || !IsSingleBit(kind))
+        return false;
     const NodeKindInfo* info = FindNodeKind(kind);
-    return info && !info->folderOnly ? description : std::string();
+    return info && !info->folderOnly;
 }

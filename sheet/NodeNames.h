@@ -21,3 +21,6 @@ bool GetNodeTypeNameOfNode(uint32_t typeLow, uint32_t typeHigh, std::string* nam
 // the server. Empty when the kind has no name.
 std::string GetNodeDisplayName(uint32_t low, uint32_t high, CKernelData* server, const uint8_t* record,
                                const char* key = nullptr, bool withAddress = false);
+
+// True for the kinds whose items show their node's Description and nothing else.
+bool DisplayNameIsDescription(uint64_t kind);

@@ -160,6 +160,32 @@ inline void AddTreeExtras(CSimDatabase& db)
     db.Tables().GetTable(N::kId)->SaveKeys(true);
 }
 
+// A database message merged into a server as its link delivers one, the document hearing
+// 6 before the merge, 9 after an add-new and 7 after it. The one place that plays the
+// link's part, for both forms of the server's merge entry: one call that tells the
+// server's owner itself, or a parse and a merge whose hints are sent here.
+template <class Server> bool MergeMessage(Server& server, CAdminDoc& doc, const std::vector<uint8_t>& message)
+{
+    if constexpr (requires(CDataSet set) { server.MergeSet(std::move(set), 0); }) {
+        server.SetOwner(&doc);
+        CDataSet set;
+        if (!set.ParseMessage(message.data(), message.size()) || !server.MergeSet(std::move(set), 0))
+            return false;
+    } else {
+        if (!server.ParseDatabaseMessage(message.data(), message.size()))
+            return false;
+        doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_RECEIVED, &server));
+        const int16_t action = server.GetReceivedSet().GetAction();
+        if (!server.MergeReceivedSet(&doc, 0))
+            return false;
+        if (action == DB_ADDNEW)
+            doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DATA_CHANGED, &server));
+    }
+    // The test's server has no link, whose being up lets the merged message be announced.
+    doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_APPLIED, &server));
+    return true;
+}
+
 // A document with one server holding the demo network (and the extras), logged in as
 // admin, and the tree over it.
 class TreeNetwork {
@@ -190,21 +216,8 @@ public:
     }
 
     // A database message as the server's link delivers it: the document hears 6, the
-    // cache merges, the document hears 9 after an add-new and 7. The one place that
-    // plays the document's part in a merge.
-    bool Push(const std::vector<uint8_t>& message)
-    {
-        if (!server->ParseDatabaseMessage(message.data(), message.size()))
-            return false;
-        doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_RECEIVED, server));
-        const int16_t action = server->GetReceivedSet().GetAction();
-        if (!server->MergeReceivedSet(&doc, 0))
-            return false;
-        if (action == DB_ADDNEW)
-            doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DATA_CHANGED, server));
-        doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_APPLIED, server));
-        return true;
-    }
+    // cache merges, the document hears 9 after an add-new and 7.
+    bool Push(const std::vector<uint8_t>& message) { return MergeMessage(*server, doc, message); }
 
     void PushStatus(const NodeStatusValues& values)
     {
