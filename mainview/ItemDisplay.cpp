@@ -13,14 +13,8 @@ namespace {
 
 using N = tables::NodeBase;
 
-constexpr uint64_t L(uint32_t v)
-{
-    return MakeMask(v, 0);
-}
-constexpr uint64_t H(uint32_t v)
-{
-    return MakeMask(0, v);
-}
+constexpr auto L = KindLow;
+constexpr auto H = KindHigh;
 
 // How the second column reads for a kind.
 enum class AddressForm { Keep, Number, HuntingGroup, NumberAndAddress, AddressOrLocalhost, Address, Description };

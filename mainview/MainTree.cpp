@@ -627,45 +627,43 @@ void CMainTree::Commit()
         m_listener->Cleared();
     } else if (m_listener) {
         // Removed, in the order they went, by parent.
-        for (size_t i = 0; i < m_removed.size();) {
-            CTreeItem* parent = m_removed[i].first;
-            std::vector<CTreeItem*> items;
-            for (; i < m_removed.size() && m_removed[i].first == parent; ++i)
-                items.push_back(m_removed[i].second);
-            m_listener->ItemsRemoved(parent, items);
-        }
+        // Runs of items with one parent, each run in one call.
+        using Pair = std::pair<CTreeItem*, CTreeItem*>; // parent, item
+        auto runs = [](const std::vector<Pair>& list, auto emit) {
+            for (size_t i = 0; i < list.size();) {
+                std::vector<CTreeItem*> items;
+                size_t j = i;
+                for (; j < list.size() && list[j].first == list[i].first; ++j)
+                    items.push_back(list[j].second);
+                emit(list[i].first, items);
+                i = j;
+            }
+        };
+        auto byParent = [](std::vector<Pair>& list) {
+            std::stable_sort(list.begin(), list.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        };
+        // Removed, in the order they went (an item before the folder it emptied).
+        runs(m_removed, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsRemoved(parent, items); });
         // Added: the new items whose parent is older, each with its subtree.
-        std::vector<CTreeItem*> added;
+        std::vector<Pair> added;
         for (CTreeItem* item : m_added)
             if (!item->m_dead && (!item->m_parent || !item->m_parent->m_new))
-                added.push_back(item);
-        std::stable_sort(added.begin(), added.end(),
-                         [](const CTreeItem* a, const CTreeItem* b) { return a->m_parent < b->m_parent; });
-        for (size_t i = 0; i < added.size();) {
-            CTreeItem* parent = added[i]->m_parent;
-            std::vector<CTreeItem*> items;
-            for (; i < added.size() && added[i]->m_parent == parent; ++i)
-                items.push_back(added[i]);
-            m_listener->ItemsAdded(parent, items);
-        }
-        std::vector<CTreeItem*> moved, changed;
+                added.emplace_back(item->m_parent, item);
+        byParent(added);
+        runs(added, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsAdded(parent, items); });
+        std::vector<Pair> moved;
+        std::vector<CTreeItem*> changed;
+        std::unordered_set<const CTreeItem*> seenMoved, seenChanged;
         for (CTreeItem* item : m_touched) {
             if (item->m_dead || item->m_new)
                 continue;
-            if (item->m_moved && std::find(moved.begin(), moved.end(), item) == moved.end())
-                moved.push_back(item);
-            if (item->m_changed && std::find(changed.begin(), changed.end(), item) == changed.end())
+            if (item->m_moved && seenMoved.insert(item).second)
+                moved.emplace_back(item->m_parent, item);
+            if (item->m_changed && seenChanged.insert(item).second)
                 changed.push_back(item);
         }
-        std::stable_sort(moved.begin(), moved.end(),
-                         [](const CTreeItem* a, const CTreeItem* b) { return a->m_parent < b->m_parent; });
-        for (size_t i = 0; i < moved.size();) {
-            CTreeItem* parent = moved[i]->m_parent;
-            std::vector<CTreeItem*> items;
-            for (; i < moved.size() && moved[i]->m_parent == parent; ++i)
-                items.push_back(moved[i]);
-            m_listener->ItemsMoved(parent, items);
-        }
+        byParent(moved);
+        runs(moved, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsMoved(parent, items); });
         if (!changed.empty())
             m_listener->ItemsChanged(changed);
         for (CTreeItem* item : m_restore)

@@ -1,6 +1,7 @@
 #include "mainview/MainViewOptions.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
 #include "shell/document/AdminDoc.h"
@@ -11,14 +12,8 @@
 
 namespace {
 
-constexpr uint64_t L(uint32_t v)
-{
-    return MakeMask(v, 0);
-}
-constexpr uint64_t H(uint32_t v)
-{
-    return MakeMask(0, v);
-}
+constexpr auto L = KindLow;
+constexpr auto H = KindHigh;
 constexpr uint64_t F(uint64_t kind)
 {
     return kind | NODE_KIND_FOLDER;

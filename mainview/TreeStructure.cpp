@@ -4,14 +4,8 @@
 
 namespace {
 
-constexpr uint64_t L(uint32_t v)
-{
-    return MakeMask(v, 0);
-}
-constexpr uint64_t H(uint32_t v)
-{
-    return MakeMask(0, v);
-}
+constexpr auto L = KindLow;
+constexpr auto H = KindHigh;
 constexpr uint64_t F(uint64_t kind)
 {
     return FolderOf(kind);

@@ -27,6 +27,16 @@ std::vector<const TreeStructureRow*> RowsOfKind(uint64_t kind);
 // root's kind ends with 0, which places nothing.
 std::vector<uint64_t> GetParentChain(const TreeStructureRow& row, uint64_t rootKind);
 
+// A kind of one word: KindLow(0x200) is the Desktop, KindHigh(0x1000) the Kivo.
+constexpr uint64_t KindLow(uint32_t bits)
+{
+    return MakeMask(bits, 0);
+}
+constexpr uint64_t KindHigh(uint32_t bits)
+{
+    return MakeMask(0, bits);
+}
+
 // Folders carry the kind of what they hold with the folder bit.
 constexpr uint64_t FolderOf(uint64_t kind)
 {

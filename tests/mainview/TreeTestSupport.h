@@ -233,17 +233,22 @@ public:
         set.AddTableSchema(*db.Tables().GetTable(table));
         return set;
     }
-    // Updates a node's fields; false when the database refuses.
-    bool UpdateNode(const std::string& number, const std::vector<Field>& fields)
+    // Updates fields of the row with that saved key; false when there is none or the
+    // database refuses.
+    bool UpdateRow(int16_t table, const std::vector<uint8_t>& key, const std::vector<Field>& fields)
     {
-        CBaseData* nodes = db.Tables().GetTable(N::kId);
-        const int64_t at = nodes->FindRowIndexByKey(KeyRow(*nodes, number).data());
+        CBaseData* t = db.Tables().GetTable(table);
+        const int64_t at = t->FindRowIndexByKey(key.data());
         if (at < 0)
             return false;
-        CDataSet set = RequestOf(N::kId);
-        std::vector<uint8_t> row = RowOf(*nodes, fields, nodes->GetRow(uint32_t(at)));
-        set.GetTable(N::kId)->AddRow(row.data(), nodes->GetKeyRow(uint32_t(at)));
+        CDataSet set = RequestOf(table);
+        std::vector<uint8_t> row = RowOf(*t, fields, t->GetRow(uint32_t(at)));
+        set.GetTable(table)->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
         return Apply(set, DB_UPDATE);
+    }
+    bool UpdateNode(const std::string& number, const std::vector<Field>& fields)
+    {
+        return UpdateRow(N::kId, KeyRow(*db.Tables().GetTable(N::kId), number), fields);
     }
     bool DeleteRow(int16_t table, const std::vector<uint8_t>& key)
     {

@@ -140,11 +140,7 @@ private:
             m_net.DeleteRow(S::kId, key);
             return "login gone " + name;
         }
-        CDataSet set = m_net.RequestOf(S::kId);
-        std::vector<uint8_t> row = RowOf(*rows, {{"Status", int64_t(1 + Pick(2))}, {"StrIPAddress", "127.9.2.2"}},
-                                         rows->GetRow(uint32_t(at)));
-        set.GetTable(S::kId)->AddRow(row.data(), key.data());
-        m_net.Apply(set, DB_UPDATE);
+        m_net.UpdateRow(S::kId, key, {{"Status", int64_t(1 + Pick(2))}, {"StrIPAddress", "127.9.2.2"}});
         return "login changed " + name;
     }
     std::string Hardware()
@@ -176,30 +172,18 @@ private:
         using G = tables::HuntingGroupsDir;
         CBaseData* rows = m_net.db.Tables().GetTable(G::kId);
         const std::string group = OneOf(std::vector<std::string>{"600", "601", "503"});
-        std::vector<uint8_t> key = TreeNetwork::KeyRow(*rows, group);
-        const int64_t at = rows->FindRowIndexByKey(key.data());
-        if (at < 0)
+        if (!m_net.UpdateRow(G::kId, TreeNetwork::KeyRow(*rows, group),
+                             {{"HuntingGroupType", OneOf(std::vector<int64_t>{1, 3, 7})}}))
             return "no group type";
-        CDataSet set = m_net.RequestOf(G::kId);
-        std::vector<uint8_t> row =
-            RowOf(*rows, {{"HuntingGroupType", OneOf(std::vector<int64_t>{1, 3, 7})}}, rows->GetRow(uint32_t(at)));
-        set.GetTable(G::kId)->AddRow(row.data(), key.data());
-        m_net.Apply(set, DB_UPDATE);
         return "group type " + group;
     }
     std::string UserName()
     {
         using U = tables::RPXDeskTopUserData;
         CBaseData* rows = m_net.db.Tables().GetTable(U::kId);
-        std::vector<uint8_t> key = TreeNetwork::KeyRow(*rows, "10002");
-        const int64_t at = rows->FindRowIndexByKey(key.data());
-        if (at < 0)
+        if (!m_net.UpdateRow(U::kId, TreeNetwork::KeyRow(*rows, "10002"),
+                             {{"FirstName", OneOf(std::vector<std::string>{"", "Zoe", "ann"})}}))
             return "no user";
-        CDataSet set = m_net.RequestOf(U::kId);
-        std::vector<uint8_t> row =
-            RowOf(*rows, {{"FirstName", OneOf(std::vector<std::string>{"", "Zoe", "ann"})}}, rows->GetRow(uint32_t(at)));
-        set.GetTable(U::kId)->AddRow(row.data(), key.data());
-        m_net.Apply(set, DB_UPDATE);
         return "user name";
     }
     std::string Renumber()
