@@ -224,17 +224,6 @@ bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
     return false;
 }
 
-CMainTree::ItemList CMainTree::ItemsWithIdBelow(const ServerTree& tree, int32_t uniqueId, const CTreeItem* below) const
-{
-    ItemList out;
-    auto it = tree.byId.find(uniqueId);
-    if (it != tree.byId.end())
-        for (CTreeItem* item : it->second)
-            if (item != below && IsBelow(item, below))
-                out.push_back(item);
-    return out;
-}
-
 CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
 {
     auto it = tree.byKey.find(key);
@@ -284,7 +273,7 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
         const uint64_t modelKind = NodeKind(*tree, record, false);
         item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
-    } else if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p)) {
+    } else if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
         const uint64_t type = login->KeyType();
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
@@ -317,8 +306,9 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
             tree->byKey[p.key].push_back(item);
         if (p.uniqueId != -1)
             tree->byId[p.uniqueId].push_back(item);
-        if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
-            tree->logins[login->MatchKey()] = item;
+        if (p.kind == NODE_KIND_LOGIN_REQUEST)
+            if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
+                tree->logins[login->MatchKey()] = item;
     }
     if (IsFolderKind(p.kind) && parent)
         m_folders[{parent, p.kind}] = item;
@@ -403,7 +393,7 @@ void CMainTree::Unindex(CTreeItem* item)
             drop(tree->byKey, p.key);
         if (p.uniqueId != -1)
             drop(tree->byId, p.uniqueId);
-        if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p)) {
+        if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
             auto it = tree->logins.find(login->MatchKey());
             if (it != tree->logins.end() && it->second == item)
                 tree->logins.erase(it);

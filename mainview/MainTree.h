@@ -121,8 +121,6 @@ private:
     ServerTree* TreeOf(const CKernelData* server) const;
     CTreeItem* FindFolder(const CTreeItem* parent, uint64_t kind) const;
     CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
-    // The items of a node's UniqueID at or below an item.
-    ItemList ItemsWithIdBelow(const ServerTree& tree, int32_t uniqueId, const CTreeItem* below) const;
     CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const;
     // A child of that UniqueID (and kind, unless 0).
     CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,

@@ -337,11 +337,11 @@ CTreeItem* CMainTree::ZoneItemFor(ServerTree& tree, const uint8_t* record, bool&
     const int32_t zoneId = tree.fields.UniqueId(zone);
     auto find = [&]() -> CTreeItem* {
         CTreeItem* zones = FindFolder(tree.root, kZoneFolderKind);
-        if (!zones)
-            return nullptr;
-        for (CTreeItem* item : ItemsWithIdBelow(tree, zoneId, zones))
-            if (item->GetKind() == NODE_KIND_ZONE)
-                return item;
+        auto items = zones ? tree.byId.find(zoneId) : tree.byId.end();
+        if (items != tree.byId.end())
+            for (CTreeItem* item : items->second)
+                if (item->GetKind() == NODE_KIND_ZONE && IsBelow(item, zones))
+                    return item;
         return nullptr;
     };
     if (CTreeItem* item = find())
