@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -156,18 +157,23 @@ void PushChanges(benchmark::State& state, bool withTree)
         tree->OnInitialUpdate();
         n.doc.AddView(tree.get());
     }
+    // The first change that moves a node builds the index of the nodes' links once (see
+    // BM_FirstMoveAfterBuild); the changes are measured after it.
+    if (tree)
+        for (int i = 4; i < kChanges; i += 5)
+            Push(n, n.changes[0][size_t(i)]), Push(n, n.changes[1][size_t(i)]);
     int set = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (const std::vector<uint8_t>& message : n.changes[set])
             Push(n, message);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         set ^= 1;
     }
     if (tree)
         n.doc.RemoveView(tree.get());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kChanges);
-    state.counters["per_change_us"] =
-        benchmark::Counter(double(state.iterations()) * kChanges, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_change_us"] = state.counters["per_change_us"] * 1e6;
+    state.counters["per_change_us"] = seconds * 1e6 / (double(state.iterations()) * kChanges);
 }
 
 void BM_PushedChangeMergeOnly(benchmark::State& state)
@@ -181,5 +187,27 @@ void BM_PushedChangeWithTree(benchmark::State& state)
     PushChanges(state, true);
 }
 BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first change after a build that moves a node (into a bandwidth group): it builds the
+// index of nodes by parent, bandwidth group and MAC address that moves read.
+void BM_FirstMoveAfterBuild(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    int set = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<CMainTree>(n.doc);
+        tree->OnInitialUpdate();
+        n.doc.AddView(tree.get());
+        state.ResumeTiming();
+        Push(n, n.changes[set][4]);
+        state.PauseTiming();
+        n.doc.RemoveView(tree.get());
+        tree.reset();
+        set ^= 1;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstMoveAfterBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

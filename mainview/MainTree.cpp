@@ -171,8 +171,13 @@ NodeSnapshot NodeSnapshot::Of(const TreeNodeFields& f, const uint8_t* row)
 
 void CMainTree::ServerTree::Resolve()
 {
-    fields = TreeNodeFields(server);
-    nodes = fields.table;
+    // The fields are found again only when the node table is another or has another layout.
+    CBaseData* table = server->GetTable(tables::NodeBase::kId);
+    if (table != nodes || !table || table->GetRowLength() != resolvedRowLength) {
+        fields = TreeNodeFields(server);
+        nodes = fields.table;
+        resolvedRowLength = nodes ? nodes->GetRowLength() : 0;
+    }
     CBaseData* upgrades = server->GetTable(tables::AppUpgrade::kId);
     hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
     CBaseData* hardware = server->GetTable(tables::RPXHWGeneral::kId);

@@ -161,6 +161,8 @@ private:
     const std::vector<std::string>& GroupsOfMember(ServerTree& tree, const std::string& member);
     const std::vector<std::string>& MembersOfGroup(ServerTree& tree, const std::string& group);
     NodeLinks& Links(ServerTree& tree);
+    // The Numbers of nodes given by UniqueID (null: none).
+    std::vector<std::string> NumbersOf(ServerTree& tree, const std::unordered_set<int32_t>* ids);
 
     // ---- updates (TreeUpdates.cpp)
     void OnDatabaseReceived(ServerTree& tree, const MergeChange& change);

@@ -72,19 +72,19 @@ struct NodeSnapshot {
     static NodeSnapshot Of(const TreeNodeFields& fields, const uint8_t* row);
 };
 
-// Nodes by the fields that link them to other nodes: their parent, their bandwidth group
-// and their MAC address (without regard to case, as hardware records are keyed). Built
-// from the node table when first needed, then kept current from the rows each merge
-// replaces, so a change costs its own rows.
+// Nodes (their UniqueIDs) by the fields that link them to other nodes: their parent,
+// their bandwidth group and their MAC address (without regard to case, as hardware
+// records are keyed). Built from the node table when first needed, then kept current
+// from the rows each merge replaces, so a change costs its own rows.
 struct NodeLinks {
-    using Keys = std::unordered_set<std::string>;
+    using Ids = std::unordered_set<int32_t>;
     bool valid = false;
-    std::unordered_map<int32_t, Keys> byParent;
-    std::unordered_map<int32_t, Keys> byBandwidth;
-    std::unordered_map<std::string, Keys> byMac;
+    std::unordered_map<int32_t, Ids> byParent;
+    std::unordered_map<int32_t, Ids> byBandwidth;
+    std::unordered_map<std::string, Ids> byMac;
 
-    void Add(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac);
-    void Remove(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac);
+    void Add(int32_t id, int32_t parent, int32_t bandwidth, const std::string& mac);
+    void Remove(int32_t id, int32_t parent, int32_t bandwidth, const std::string& mac);
     static std::string MacKey(const std::string& mac);
 };
 
@@ -117,6 +117,7 @@ struct CMainTree::ServerTree {
 
     // The node table and its fields, resolved at the start of each build or hint.
     CBaseData* nodes = nullptr;
+    uint32_t resolvedRowLength = 0;
     TreeNodeFields fields;
     bool hasUpgrades = false;  // an AppUpgrade row may mark nodes outdated
     bool hasHardware = false;  // hardware records may refine kinds

@@ -190,21 +190,21 @@ const std::vector<std::string>& CMainTree::MembersOfGroup(ServerTree& tree, cons
     return it == tree.groupMembers.end() ? kNone : it->second;
 }
 
-void NodeLinks::Add(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac)
+void NodeLinks::Add(int32_t id, int32_t parent, int32_t bandwidth, const std::string& mac)
 {
     if (parent >= 0)
-        byParent[parent].insert(number);
+        byParent[parent].insert(id);
     if (bandwidth != -1)
-        byBandwidth[bandwidth].insert(number);
+        byBandwidth[bandwidth].insert(id);
     if (!mac.empty())
-        byMac[MacKey(mac)].insert(number);
+        byMac[MacKey(mac)].insert(id);
 }
 
-void NodeLinks::Remove(const std::string& number, int32_t parent, int32_t bandwidth, const std::string& mac)
+void NodeLinks::Remove(int32_t id, int32_t parent, int32_t bandwidth, const std::string& mac)
 {
-    auto drop = [&number](auto& map, const auto& key) {
+    auto drop = [id](auto& map, const auto& key) {
         auto it = map.find(key);
-        if (it != map.end() && it->second.erase(number) && it->second.empty())
+        if (it != map.end() && it->second.erase(id) && it->second.empty())
             map.erase(it);
     };
     drop(byParent, parent);
@@ -228,12 +228,22 @@ NodeLinks& CMainTree::Links(ServerTree& tree)
         links = NodeLinks();
         for (uint32_t r = 0; tree.nodes && r < tree.nodes->GetRowCount(); ++r) {
             const uint8_t* row = tree.nodes->GetRow(r);
-            links.Add(tree.fields.Number(row), tree.fields.ParentId(row), tree.fields.BWGroup(row),
+            links.Add(tree.fields.UniqueId(row), tree.fields.ParentId(row), tree.fields.BWGroup(row),
                       tree.fields.mac.Get(row));
         }
         links.valid = true;
     }
     return links;
+}
+
+std::vector<std::string> CMainTree::NumbersOf(ServerTree& tree, const std::unordered_set<int32_t>* ids)
+{
+    std::vector<std::string> numbers;
+    if (ids)
+        for (int32_t id : *ids)
+            if (const uint8_t* row = NodeById(tree, id))
+                numbers.push_back(tree.fields.Number(row));
+    return numbers;
 }
 
 // ---------------------------------------------------------------- items of nodes
@@ -552,10 +562,10 @@ void CMainTree::AddBandwidthGroup(ServerTree& tree, const uint8_t* record)
     if (m_building)
         return; // its members come after it
     const auto& members = Links(tree).byBandwidth;
-    if (auto it = members.find(id); it != members.end())
-        for (const std::string& member : std::vector<std::string>(it->second.begin(), it->second.end()))
-            if (const uint8_t* row = NodeRecord(tree, member))
-                AddToBandwidthGroupItem(tree, row);
+    auto it = members.find(id);
+    for (const std::string& member : NumbersOf(tree, it == members.end() ? nullptr : &it->second))
+        if (const uint8_t* row = NodeRecord(tree, member))
+            AddToBandwidthGroupItem(tree, row);
 }
 
 void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)

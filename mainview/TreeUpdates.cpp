@@ -255,9 +255,9 @@ void CMainTree::ApplyNodeChanges(ServerTree& tree, PendingChange& change)
         const uint8_t* record = change.action == DB_DELETE ? nullptr : NodeRecord(tree, now);
         if (tree.links.valid) {
             if (old != change.oldNodes.end())
-                tree.links.Remove(saved, old->second.parentId, old->second.bwGroup, old->second.mac);
+                tree.links.Remove(old->second.uniqueId, old->second.parentId, old->second.bwGroup, old->second.mac);
             if (record)
-                tree.links.Add(now, tree.fields.ParentId(record), tree.fields.BWGroup(record),
+                tree.links.Add(tree.fields.UniqueId(record), tree.fields.ParentId(record), tree.fields.BWGroup(record),
                                tree.fields.mac.Get(record));
         }
         if (change.action == DB_DELETE) {
@@ -349,10 +349,14 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
     };
     for (const std::string& key : keys)
         add(key);
+    const auto& children = Links(tree).byParent;
+    auto childrenOf = [&](int32_t id) {
+        auto it = id >= 0 ? children.find(id) : children.end();
+        return NumbersOf(tree, it == children.end() ? nullptr : &it->second);
+    };
     for (int32_t id : ids)
-        if (auto it = Links(tree).byParent.find(id); id >= 0 && it != Links(tree).byParent.end())
-            for (const std::string& child : std::vector<std::string>(it->second.begin(), it->second.end()))
-                add(child);
+        for (const std::string& child : childrenOf(id))
+            add(child);
     std::vector<const CTreeItem*> stack;
     for (size_t i = 0; i < affected.size(); ++i) {
         const std::string key = affected[i];
@@ -375,11 +379,9 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
         if (auto it = tree.byKey.find(key); it != tree.byKey.end())
             for (const CTreeItem* item : it->second)
                 parents.push_back(item->GetUniqueId());
-        const auto& children = Links(tree).byParent;
         for (int32_t id : parents)
-            if (auto it = children.find(id); id >= 0 && it != children.end())
-                for (const std::string& child : std::vector<std::string>(it->second.begin(), it->second.end()))
-                    add(child);
+            for (const std::string& child : childrenOf(id))
+                add(child);
     }
     for (const std::string& key : affected)
         while (tree.byKey.count(key))
@@ -531,9 +533,8 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
             for (const std::string& mac : {saved.Get(rows->GetKeyRow(r)), id.Get(rows->GetRow(r))}) {
                 auto nodes = byMac.find(NodeLinks::MacKey(mac));
-                if (nodes == byMac.end())
-                    continue;
-                moved.insert(moved.end(), nodes->second.begin(), nodes->second.end());
+                for (const std::string& key : NumbersOf(tree, nodes == byMac.end() ? nullptr : &nodes->second))
+                    moved.push_back(key);
             }
         ReplaceNodes(tree, std::move(moved));
     }
