@@ -4,6 +4,7 @@
 #include "TreeTestSupport.h"
 
 #include "kernel/status/TelState.h"
+#include "mainview/MainViewOptions.h"
 #include "mainview/TreeStructure.h"
 #include "shell/document/SelectionInfo.h"
 
@@ -354,6 +355,44 @@ TEST_F(TreeUpdates, StatusAndRefresh)
     EXPECT_TRUE(restored.count("10001/Personal Systems"));
     EXPECT_TRUE(restored.count("admin/Administrators"));
     EXPECT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "");
+}
+
+// A server added shows as a new root after the others, a disconnected one keeps its root
+// without children, a removed one goes; a new login request plays its style's sound.
+TEST_F(TreeUpdates, ServersComeAndGo)
+{
+    CMainViewOptions options;
+    net.tree.SetOptions(&options);
+    CSimDatabase second;
+    second.BuildDemo(4);
+    AddRow(second, S::kId, {{"NodeTypeMask", int64_t(T(0x200))}, {"LoginName", "fred"}, {"StrMACAddress", "00:55"},
+                            {"Status", 2}});
+    CKernelData* other = net.doc.AddServer(std::make_unique<CKernelData>());
+    LoadDatabase(*other, second, "admin");
+    mirror.ResetCounts();
+    net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_ADDED, other));
+    ASSERT_EQ(net.tree.GetRoots().size(), 2u);
+    EXPECT_EQ(net.tree.GetRoots()[1], net.tree.FindServerRootItem(other));
+    EXPECT_EQ(mirror.added, 1);
+    EXPECT_TRUE(net.tree.IsContainer(net.tree.GetRoots()[1]));
+    EXPECT_EQ(mirror.sounds, (std::vector<std::string>{"LoginRequestsWaiting.wav", "NewLoginRequest.wav"}))
+        << "its login requests' folder and request, once each";
+    mirror.Verify();
+
+    mirror.sounds.clear();
+    ASSERT_TRUE(net.AddRows(S::kId, {{{"NodeTypeMask", int64_t(T(0x200))}, {"LoginName", "erin"},
+                                      {"StrMACAddress", "00:44"}, {"Status", 2}}}));
+    EXPECT_EQ(mirror.sounds, std::vector<std::string>{"NewLoginRequest.wav"});
+    mirror.Verify();
+
+    net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DISCONNECTED, other));
+    EXPECT_FALSE(net.tree.FindServerRootItem(other)->HasChildren());
+    EXPECT_TRUE(net.tree.FindServerRootItem(other)->IsDisabled());
+    mirror.Verify();
+    net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_REMOVED, other));
+    EXPECT_EQ(net.tree.FindServerRootItem(other), nullptr);
+    EXPECT_EQ(net.tree.GetRoots().size(), 1u);
+    net.doc.RemoveServer(other);
 }
 
 // Every view filter, two seeds for the whole system.
