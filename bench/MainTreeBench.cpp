@@ -145,7 +145,7 @@ void BM_BuildTree(benchmark::State& state)
     }
     state.counters["items"] = double(items);
 }
-BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 1,000 pushed changes, one by one; the time is per change.
 void PushChanges(benchmark::State& state, bool withTree)
