@@ -22,6 +22,7 @@ test: build
 
 bench: release
 	$(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/corvane_gui_bench $(BENCH_ARGS)
 
 demo: release
 	tools/demo $(RELEASE)

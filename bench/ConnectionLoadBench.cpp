@@ -1,12 +1,17 @@
-// The console's initial load over its own link: from the start of the connection
-// through login and session to the whole database parsed into the cache, for a network
-// of 100,000 endpoints. The floor moves the same compressed message over loopback TCP
-// and decompresses it. Run with --benchmark_filter=ConnectionLoad.
+// The console's initial load over its own link, through the production path: the
+// server's data (CKernelData) log in, ask for the session and take the whole database
+// into their cache, for networks of 100,000 and 300,000 endpoints, from a server whose
+// load message is built (warm) and from one that builds it for this login (fresh, as a
+// server's first login does). The floor moves the same compressed message over loopback
+// TCP and decompresses it. Counters: nodes, and the heap the console holds afterwards
+// against the raw bytes of its rows and saved keys. Run with --benchmark_filter=ConnectionLoad.
+#include "kernel/data/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/link/RegisterMsg.h"
 #include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RowBuffer.h"
-#include "kernel/link/ServerConnection.h"
-#include "tests/support/ConsoleLink.h"
+#include "kernel/tables/TableCatalogue.h"
 
 #include "LoadNetwork.h"
 
@@ -15,9 +20,9 @@
 #include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -53,38 +58,98 @@ private:
     std::deque<std::function<void()>> m_tasks;
 };
 
-void BM_ConnectionLoadLoginToCache(benchmark::State& state)
+size_t HeapInUse()
 {
-    SimKernel& kernel = LoadKernel();
-    size_t rows = 0;
-    for (auto _ : state) {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The bytes of every cached row and saved key: what the cache cannot do without.
+uint64_t RawRowBytes(CKernelData& kd)
+{
+    uint64_t bytes = 0;
+    CDataSet* cache = kd.GetCache();
+    for (cache->MoveFirstTable(); !cache->IsEndOfTables(); cache->MoveNextTable()) {
+        const CBaseData* t = cache->GetCurrentTable();
+        bytes += uint64_t(t->GetRowCount()) * (t->GetRowLength() + t->GetKeyRowLength());
+    }
+    return bytes;
+}
+
+// Arguments: nodes, and 1 for a server that builds its load message for this login.
+void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
+{
+    SimKernel& kernel = LoadKernel(int(state.range(0)));
+    const bool fresh = state.range(1) != 0;
+    KernelLoginResults login;
+    login.address = "127.0.0.2";
+    login.port = kernel.Port();
+    login.userName = "monitor";
+    login.password.SetPlainText("monitor");
+    auto logIn = [&](WaitingExecutor& ui) {
+        auto kd = std::make_unique<CKernelData>();
+        kd->TakeLoginResults(login);
+        kd->Connect(&ui);
+        ui.RunUntil([&] {
+            // The previous login's link may not be gone yet on the server's side.
+            if (kd->GetLastLoginResult() == REGISTER_LOGGED_ELSEWHERE && !kd->IsLoggingIn())
+                kd->Login(true);
+            return (kd->GetTable(tables::NodeBase::kId) && !kd->IsInitialLoadPending()) || !kd->GetLoadError().empty() ||
+                   !kd->GetConnection()->IsStarted();
+        });
+        return kd;
+    };
+    {
+        // The process's first load also sets up what later ones reuse (allocator arenas,
+        // the codec, the receive path): not what a login costs.
         WaitingExecutor ui;
-        CKernelConnection connection;
-        conntest::ConsoleLink link(connection, "monitor", "monitor");
-        connection.SetPort(kernel.Port());
-        connection.Start("127.0.0.2", nullptr, &ui);
-        ui.RunUntil([&] { return link.cache != nullptr || (!link.results.empty() && link.results[0] != 1); });
-        if (!link.cache) {
-            state.SkipWithError("login failed");
+        logIn(ui);
+    }
+    double rows = 0, heap = 0, raw = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (fresh)
+            kernel.WithDatabase([](CSimDatabase& db) { db.SetLoadLimit(INT32_MAX); }); // forgets the built load
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+
+        WaitingExecutor ui;
+        std::unique_ptr<CKernelData> kd = logIn(ui);
+
+        state.PauseTiming();
+        if (!kd->GetTable(tables::NodeBase::kId)) {
+            state.SkipWithError("login or load failed");
             break;
         }
-        rows = link.cache->GetTable(76)->GetRowCount();
-        state.PauseTiming();
-        connection.Stop();
-        link.cache.reset();
+        rows = kd->GetTable(tables::NodeBase::kId)->GetRowCount();
+        heap = double(HeapInUse() - before);
+        raw = double(RawRowBytes(*kd));
+        kd.reset();
         state.ResumeTiming();
     }
-    state.counters["NodeBaseRows"] = double(rows);
+    state.counters["NodeBaseRows"] = rows;
+    state.counters["HeapPerRawRows"] = raw > 0 ? heap / raw : 0;
+    state.counters["RawRowMB"] = raw / 1e6;
+    state.counters["ns/node"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ConnectionLoadLoginToCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ConnectionLoadLoginThroughKernelData)
+    ->Args({kLoadNodes, 0})
+    ->Args({kLoadNodes, 1})
+    ->Args({kLargeLoadNodes, 0})
+    ->Args({kLargeLoadNodes, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Floor: the same load message across a loopback TCP link, then its body decompressed,
-// into a buffer that stays warm between iterations (0) or into new memory (1).
+// into a buffer that stays warm between iterations (second argument 0) or into new
+// memory (1).
 void BM_ConnectionLoadFloor(benchmark::State& state)
 {
-    const bool freshOutput = state.range(0) != 0;
+    const bool freshOutput = state.range(1) != 0;
     std::vector<uint8_t> message;
-    LoadKernel().WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
+    LoadKernel(int(state.range(0))).WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
     DB_MSG_HEADER h;
     ByteReader in(message);
     h.Decode(in);
@@ -133,19 +198,25 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out);
     }
-    state.counters["WireBytes"] = double(message.size());
-    state.counters["PlainBytes"] = double(plainBody + DB_MSG_HEADER::kSize);
+    state.counters["WireMB"] = double(message.size()) / 1e6;
+    state.counters["PlainMB"] = double(plainBody + DB_MSG_HEADER::kSize) / 1e6;
     ::close(reader);
     ::close(writer);
     ::close(listener);
 }
-BENCHMARK(BM_ConnectionLoadFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ConnectionLoadFloor)
+    ->Args({kLoadNodes, 0})
+    ->Args({kLoadNodes, 1})
+    ->Args({kLargeLoadNodes, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Where the rest goes: the same message parsed into a data set, without any link.
 void BM_ConnectionLoadParseOnly(benchmark::State& state)
 {
     std::vector<uint8_t> message;
-    LoadKernel().WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
+    LoadKernel(int(state.range(0))).WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
     for (auto _ : state) {
         auto set = std::make_unique<CDataSet>();
         if (!set->ParseMessage(message.data(), message.size())) {
@@ -157,6 +228,6 @@ void BM_ConnectionLoadParseOnly(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ConnectionLoadParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ConnectionLoadParseOnly)->Arg(kLoadNodes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace

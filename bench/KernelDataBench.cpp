@@ -1,6 +1,7 @@
 // What a server's cache costs at the size of a large network (100,000 nodes): merging
-// a pushed update of 1,000 node rows, against a plain copy of those rows, and looking
-// records up by key and by parent as the tree and the pages do for every node.
+// a pushed update of 1,000 node rows (with the key index ready, as after a load, and
+// cold, as after a cascade invalidated it), against a plain copy of those rows, and
+// looking records up by key and by parent as the tree and the pages do for every node.
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
 
@@ -66,9 +67,10 @@ struct Network {
         for (uint32_t i = 0; i < kNodes; ++i)
             nodes->AddRow(NodeRow(*nodes, i, "node").data(), nullptr);
         kd.InitDatabase();
-        kd.GetReceivedSet().SetAction(DB_ADDNEW);
-        kd.GetReceivedSet().AddTable(std::move(nodes));
-        kd.MergeReceivedSet(nullptr, 0);
+        CDataSet load;
+        load.SetAction(DB_ADDNEW);
+        load.AddTable(std::move(nodes));
+        kd.MergeSet(std::move(load), 0);
 
         // The update: 1,000 rows spread over the table, each with a new Description.
         auto changed = NodeTable();
@@ -92,15 +94,22 @@ Network& Shared()
     return network;
 }
 
+// Argument 1: the index is cold, and the merge builds it first.
 void BM_MergeUpdate1000Rows(benchmark::State& state)
 {
     Network& n = Shared();
-    n.kd.GetReceivedSet() = n.update;
-    for (auto _ : state)
-        n.kd.MergeReceivedSet(nullptr, 0);
+    const bool cold = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDataSet update = n.update;
+        if (cold)
+            n.kd.GetIndex().InvalidateAll();
+        state.ResumeTiming();
+        n.kd.MergeSet(std::move(update), 0);
+    }
     state.SetItemsProcessed(state.iterations() * kChanged);
 }
-BENCHMARK(BM_MergeUpdate1000Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeUpdate1000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor the merge is measured against: copying the changed rows into place.
 void BM_MemcpyOf1000Rows(benchmark::State& state)

@@ -1,19 +1,24 @@
-// The large network the load benchmarks share: the same size for the server's start-up
+// The large networks the load benchmarks share: the same sizes for the server's start-up
 // and for the console's initial load, so their figures can be read together.
 #pragma once
 
 #include "simkernel/SimKernel.h"
 
-constexpr int kLoadNodes = 100000;
+#include <map>
 
-// One server for the whole run, started on first use with its load message already built.
-inline SimKernel& LoadKernel()
+constexpr int kLoadNodes = 100000;
+constexpr int kLargeLoadNodes = 300000;
+
+// One server per size for the whole run, started on first use with its load message
+// already built (a server that has served a login before: warm).
+inline SimKernel& LoadKernel(int nodes = kLoadNodes)
 {
-    static SimKernel* kernel = [] {
-        auto* k = new SimKernel(kLoadNodes);
-        k->Start("127.0.0.2", 0);
-        k->WithDatabase([](CSimDatabase& db) { db.LoadMessage(); }); // a running server has it built
-        return k;
-    }();
+    static std::map<int, SimKernel*> kernels;
+    SimKernel*& kernel = kernels[nodes];
+    if (!kernel) {
+        kernel = new SimKernel(nodes);
+        kernel->Start("127.0.0.2", 0);
+        kernel->WithDatabase([](CSimDatabase& db) { db.LoadMessage(); });
+    }
     return *kernel;
 }

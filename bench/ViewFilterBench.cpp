@@ -28,8 +28,9 @@ Network& Loaded()
         const std::vector<uint8_t>& load = db.LoadMessage();
         n->server.SetUserName("admin");
         n->server.InitDatabase();
-        n->server.ParseDatabaseMessage(load.data(), load.size());
-        n->server.MergeReceivedSet(nullptr, 0);
+        CDataSet set;
+        set.ParseMessage(load.data(), load.size());
+        n->server.MergeSet(std::move(set), 0);
         CBaseData* table = n->server.GetTable(tables::NodeBase::kId);
         RecordField number(table, tables::NodeBase::Number);
         for (uint32_t r = 0; r < table->GetRowCount(); ++r) {

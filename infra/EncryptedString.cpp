@@ -214,6 +214,26 @@ void CEncryptedString::SetPlainText(const char* password, char letter)
         assign(buffer.data(), size_t(written));
 }
 
+void CEncryptedString::SetPlainTextWithin(const char* password, size_t maxLength)
+{
+    SetPlainText(password, kRandomLetter);
+    if (size() <= maxLength)
+        return;
+    clear();
+    if (!password)
+        return;
+    // The text's length follows from the block size alone, so which ciphers fit is known
+    // before any of them runs.
+    const size_t plainSize = strnlen(password, kMaxLength + 1);
+    std::vector<char> fitting;
+    for (const ScramblerCipher& cipher : ScramblerCiphers())
+        if (2 * PassphraseEncryptedSize(cipher, plainSize) + kTailLength <= maxLength)
+            fitting.push_back(cipher.letter);
+    if (fitting.empty())
+        return;
+    SetPlainText(password, fitting[size_t(std::rand()) % fitting.size()]);
+}
+
 void CDecryptedString::SetEncryptedText(const char* scrambled)
 {
     clear();

@@ -20,6 +20,10 @@ public:
     CEncryptedString() = default;
     // letter: 'A'..'R', or 'T' for a random cipher.
     void SetPlainText(const char* password, char letter = 'T');
+    // Scrambles with a random cipher, as SetPlainText with 'T'; when the text of the cipher
+    // drawn is longer than maxLength, the draw is made again among the ciphers whose text
+    // fits. Empty when none fits (the password is too long for that limit).
+    void SetPlainTextWithin(const char* password, size_t maxLength);
 };
 
 // Plain password unscrambled from a scrambled text; empty when the text cannot be

@@ -13,6 +13,11 @@
 
 namespace {
 
+// A message buffer starts this large and doubles as its bytes arrive: a header alone
+// must not make the receiver hold what it announces. Much smaller first reads make a
+// large message far slower to take in.
+constexpr int32_t kFirstMessageChunk = 1024 * 1024;
+
 void PutI32(char* at, int32_t value)
 {
     StoreIntLE(reinterpret_cast<uint8_t*>(at), 4, uint32_t(value));
@@ -41,7 +46,7 @@ CKQSocket::~CKQSocket()
 
 void CKQSocket::Init()
 {
-    m_sendQueue.clear();
+    ClearSendQueue();
     m_socket = INVALID_SOCKET;
     m_notifyWindow = nullptr;
     m_notifyMessage = 0;
@@ -74,8 +79,32 @@ void CKQSocket::ResetReceive()
     m_headerCount = 0;
     m_expectedLength = 0;
     m_collected = 0;
+    m_capacity = 0;
     m_message.reset();
     m_datagramCount = 0;
+}
+
+void CKQSocket::ClearSendQueue()
+{
+    m_sendQueue.clear();
+    m_queuedBytes = 0;
+}
+
+bool CKQSocket::GrowMessage()
+{
+    const int32_t want = m_capacity < m_expectedLength / 2 ? std::max(m_capacity * 2, kFirstMessageChunk)
+                                                            : m_expectedLength;
+    const int32_t capacity = std::min(std::max(want, m_headerSize), m_expectedLength);
+    std::unique_ptr<char[]> grown(new (std::nothrow) char[size_t(capacity)]);
+    if (!grown) {
+        dbg_Message(m_dbgId, 1, "No memory for a message of %d bytes on socket %d\n", m_expectedLength, m_socket);
+        return false;
+    }
+    if (m_collected > 0)
+        std::memcpy(grown.get(), m_message.get(), size_t(m_collected));
+    m_message = std::move(grown);
+    m_capacity = capacity;
+    return true;
 }
 
 // ---- receiving -------------------------------------------------------------------
@@ -142,9 +171,8 @@ bool CKQSocket::StartBody(int32_t* length)
         BrokenLink(length);
         return false;
     }
-    m_message.reset(new (std::nothrow) char[size_t(m_expectedLength)]);
-    if (!m_message) {
-        dbg_Message(m_dbgId, 1, "No memory for a message of %d bytes on socket %d\n", m_expectedLength, m_socket);
+    m_collected = 0;
+    if (!GrowMessage()) {
         BrokenLink(length);
         return false;
     }
@@ -161,6 +189,7 @@ char* CKQSocket::CompleteMessage(int32_t* length)
     m_awaitingHeader = true;
     m_expectedLength = 0;
     m_collected = 0;
+    m_capacity = 0;
 
     if (m_compress && m_codec && uncompressed > 0 && total > m_headerSize) {
         // A compressing peer sends header + LZO body, with the body's size before
@@ -202,9 +231,11 @@ char* CKQSocket::Receive(int32_t* length)
     if (!m_message)
         return nullptr;
     if (m_collected < m_expectedLength) {
+        if (m_collected == m_capacity && !GrowMessage())
+            return BrokenLink(length);
         ssize_t n;
         do
-            n = ::recv(m_socket, m_message.get() + m_collected, size_t(m_expectedLength - m_collected), 0);
+            n = ::recv(m_socket, m_message.get() + m_collected, size_t(m_capacity - m_collected), 0);
         while (n < 0 && errno == EINTR);
         if (n == 0)
             return BrokenLink(length);
@@ -269,6 +300,7 @@ bool CKQSocket::QueueMessage(const void* message, int length)
     dbg_Message(m_dbgId, 4, "Tx %d bytes in socket %d\n", entry.total, m_socket);
     if (entry.total >= m_headerSize)
         TraceHeaderBytes(entry.bytes.get(), size_t(entry.total), "Tx");
+    m_queuedBytes += size_t(entry.total);
     m_sendQueue.push_back(std::move(entry));
     return true;
 }
@@ -326,6 +358,7 @@ int CKQSocket::FlushQueue(bool datagram)
             m_lastError = err;
             return -1;
         }
+        m_queuedBytes -= size_t(sent);
         if (sent == head.left) {
             m_sendQueue.pop_front();
             continue;
@@ -417,6 +450,7 @@ char* CKQSocket::ReceiveFrom(int32_t* length)
                 return BrokenLink(length);
             }
             m_message.reset(new char[size_t(m_expectedLength)]);
+            m_capacity = m_expectedLength;
             std::memcpy(m_message.get(), m_header.get(), size_t(m_headerSize));
             m_collected = m_headerSize;
         }

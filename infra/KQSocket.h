@@ -82,6 +82,13 @@ public:
     virtual KQSOCKET Create(unsigned port, uint32_t address, int type, bool reuse);
     // Makes the socket non-blocking; notices go through window with the message.
     virtual int AsyncSelect(const KQNotifyWindow& window, uint32_t message, long events);
+    // Where the socket's own notices go (a send that broke the link reports FD_CLOSE
+    // there instead of closing the socket), without asking for any event.
+    void SetNotifyWindow(const KQNotifyWindow& window, uint32_t message)
+    {
+        m_notifyWindow = window;
+        m_notifyMessage = message;
+    }
     virtual int Close();
     virtual int Connect(const sockaddr_in* address);
     virtual int Connect(const char* address, unsigned port);
@@ -121,6 +128,13 @@ public:
     void SetMaxMessageLength(int32_t bytes) { m_maxMessageLength = bytes; }
     int32_t GetMaxMessageLength() const { return m_maxMessageLength; }
     size_t GetSendQueueSize() const { return m_sendQueue.size(); }
+    // Bytes queued and not yet sent.
+    size_t GetSendQueueBytes() const { return m_queuedBytes; }
+    // Bytes held for the message being received (its buffer grows with what arrives,
+    // not with what the header announces).
+    size_t GetReceiveBufferBytes() const { return m_message ? size_t(m_capacity) : 0; }
+    // A message has begun to arrive and is not yet whole.
+    bool IsReceivingMessage() const { return m_headerCount > 0 || !m_awaitingHeader; }
 
 protected:
     void Init();
@@ -138,8 +152,12 @@ private:
     // Clears the last error and queues the message; false when sending is disabled.
     bool StartSend(const void* message, int length);
     int FlushQueue(bool datagram);
+    void ClearSendQueue();
+    // Makes room for at least one more byte of the message being received.
+    bool GrowMessage();
 
     std::deque<SEND_BUFFER_STRUCT> m_sendQueue;
+    size_t m_queuedBytes = 0;
     KQSOCKET m_socket = INVALID_SOCKET;
     KQNotifyWindow m_notifyWindow;
     uint32_t m_notifyMessage = 0;
@@ -151,6 +169,7 @@ private:
     int m_headerCount = 0;
     int32_t m_expectedLength = 0; // 0 none, -1 link closed or broken
     int32_t m_collected = 0;
+    int32_t m_capacity = 0; // of m_message
     std::unique_ptr<char[]> m_message;
     std::unique_ptr<char[]> m_header;
     KQSocketHost* m_mgr = nullptr;

@@ -181,7 +181,7 @@ void CKQSocket::CloseHandle()
             ::close(m_socket);
     }
     m_socket = INVALID_SOCKET;
-    m_sendQueue.clear();
+    ClearSendQueue();
     ResetReceive();
 }
 

@@ -6,6 +6,7 @@
 #include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
+#include "shell/util/WindowUtils.h"
 
 #include <cstdio>
 
@@ -133,17 +134,6 @@ const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key)
     static const CNodeStatus kEmpty;
     const CNodeStatus* status = server.GetNodeStatus(key);
     return status ? *status : kEmpty;
-}
-
-bool IsDefaultGroupName(const std::string& name)
-{
-    static const char* const kNames[] = {"Def Video GW Service HG", "Def Audio GW Service HG",
-                                         "Def MCU Service Permission Group", "Def Ad-Hoc Permission Group",
-                                         "No Group", "Attendant"};
-    for (const char* n : kNames)
-        if (name == n)
-            return true;
-    return false;
 }
 
 std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields)

@@ -38,5 +38,3 @@ uint16_t ComputeLineStates(const CTreeItemParam& item);
 // The node status of a key; an empty status when the node has none (nothing is made).
 const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key);
 
-// True for the names of the built-in groups, with exact case.
-bool IsDefaultGroupName(const std::string& name);

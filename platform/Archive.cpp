@@ -278,7 +278,7 @@ const CRuntimeClass* CArchive::ReadClass(uint16_t* schema)
         }
         if (!TakeIndex())
             return nullptr;
-        m_loadMap.push_back({cls, stored, nullptr});
+        m_loadMap.push_back({cls, stored, nullptr, nullptr, {}});
         if (schema)
             *schema = stored;
         return cls;
@@ -307,14 +307,15 @@ bool CArchive::ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject
     if (!isClass) {
         if (index == 0)
             return true;
-        if (index >= m_loadMap.size() || !m_loadMap[index].object)
+        // Nothing of the object is touched before it is known to live: its reader may
+        // have dropped it (a document that names a layout twice drops the first).
+        if (index >= m_loadMap.size() || !m_loadMap[index].object || !reference ||
+            m_loadMap[index].alive.expired())
             return Fail(ArchiveError::BadIndex);
-        CObject* known = m_loadMap[index].object;
-        if (expected && known->GetRuntimeClass() != expected)
+        const LoadEntry& known = m_loadMap[index];
+        if (expected && known.objectClass != expected)
             return Fail(ArchiveError::WrongClass);
-        if (!reference)
-            return Fail(ArchiveError::BadIndex);
-        *reference = known;
+        *reference = known.object;
         return true;
     }
     // A class tag: read it again through ReadClass, which keeps the class table.
@@ -332,7 +333,9 @@ bool CArchive::ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject
     if (!TakeIndex())
         return false;
     size_t slot = m_loadMap.size();
-    m_loadMap.push_back({nullptr, 0, object.get()});
+    auto alive = std::make_shared<const char>(0);
+    object->m_life.alive = alive;
+    m_loadMap.push_back({nullptr, 0, object.get(), cls, alive});
     int32_t outer = m_objectSchema;
     m_objectSchema = schema;
     bool loaded = object->Serialize(*this);

@@ -49,6 +49,19 @@ public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const = 0;
     virtual bool Serialize(CArchive& ar) = 0;
+
+private:
+    friend class CArchive;
+    // Lets an archive that loaded the object tell whether its reader has dropped it since:
+    // a later reference to it is then refused instead of followed. Never copied with the
+    // object (a copy is another object).
+    struct LifeToken {
+        LifeToken() = default;
+        LifeToken(const LifeToken&) {}
+        LifeToken& operator=(const LifeToken&) { return *this; }
+        std::shared_ptr<const char> alive;
+    };
+    LifeToken m_life;
 };
 
 enum class ArchiveError {
@@ -116,8 +129,9 @@ public:
     bool Read(void* bytes, size_t size);
     // Reads an object written by WriteObject. A new object is made from its class and
     // loaded; it is handed out in owned. A reference to an object read before comes back
-    // in *reference (owned stays empty; the first reader owns it). expected, when given,
-    // must be the object's class. Null objects give both empty and true.
+    // in *reference (owned stays empty; the first reader owns it); a reference to one
+    // its reader has dropped meanwhile is refused. expected, when given, must be the
+    // object's class. Null objects give both empty and true.
     bool ReadObject(const CRuntimeClass* expected, std::unique_ptr<CObject>& owned, CObject** reference = nullptr);
     // The same for callers that accept only a new object (or null): a reference fails.
     bool ReadOwnedObject(const CRuntimeClass* expected, std::unique_ptr<CObject>& owned);
@@ -154,6 +168,8 @@ private:
         const CRuntimeClass* cls = nullptr; // set for a class entry
         uint16_t schema = 0;
         CObject* object = nullptr;          // set for an object entry
+        const CRuntimeClass* objectClass = nullptr;
+        std::weak_ptr<const char> alive;    // expires when the object is destroyed
     };
     std::vector<LoadEntry> m_loadMap;
     int32_t m_objectSchema = -1;

@@ -1,6 +1,7 @@
 #include "platform/RegistryHive.h"
 
 #include "platform/Report.h"
+#include "platform/RuntimeFolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -242,16 +243,22 @@ bool RegistryHive::SetAside(const FileId& bad, const std::string& why, bool lock
 
 bool RegistryHive::EnsureFolder()
 {
-    if (IsDirectory(m_folder))
-        return true;
-    for (size_t pos = 1; pos <= m_folder.size(); ++pos) {
-        if (pos == m_folder.size() || m_folder[pos] == '/') {
-            std::string prefix = m_folder.substr(0, pos);
-            if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
+    if (!IsDirectory(m_folder)) {
+        for (size_t pos = 1; pos < m_folder.size(); ++pos) {
+            if (m_folder[pos] == '/') {
+                std::string prefix = m_folder.substr(0, pos);
+                if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+                    return false;
+            }
         }
     }
-    return IsDirectory(m_folder);
+    // Nobody else may put a file (or a link) where the hive and its temporary file go.
+    std::string error;
+    if (!MakePrivateFolder(m_folder, &error)) {
+        m_reports.push_back("Registry: " + error);
+        return false;
+    }
+    return true;
 }
 
 int RegistryHive::TakeLock()
@@ -272,9 +279,20 @@ int RegistryHive::TakeLock()
 bool RegistryHive::Commit(const std::string& text)
 {
     std::string tmp = m_path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Always a new file of the owner's only, never opened through a link: one left by a
+    // crash must not pass its mode on to the hive, nor may a link redirect the write.
+    // The lock is held, so no other writer is using a file found there.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+        fd = ::open(tmp.c_str(), flags, 0600);
     if (fd < 0)
         return false;
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     struct stat st{};
     if (!WriteAll(fd, text) || ::fsync(fd) != 0 || ::rename(tmp.c_str(), m_path.c_str()) != 0 ||
         ::fstat(fd, &st) != 0) {

@@ -9,10 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-// Makes path a folder only this user can enter; an existing one must be ours and not a
-// link (in /tmp anyone could have made it first).
 bool MakePrivateFolder(const std::string& path, std::string* error)
 {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -33,6 +29,8 @@ bool MakePrivateFolder(const std::string& path, std::string* error)
     }
     return true;
 }
+
+namespace {
 
 bool IsKeptByte(unsigned char c)
 {

@@ -13,6 +13,11 @@ namespace platform {
 // or is not safely ours.
 std::string RuntimeFolder(std::string* error = nullptr);
 
+// Makes path a folder only this user can enter (its parent must exist); an existing one
+// must be ours and not a link (in /tmp anyone could have made it first), and loses any
+// access of others.
+bool MakePrivateFolder(const std::string& path, std::string* error = nullptr);
+
 // A subfolder of RuntimeFolder(), made with mode 0700.
 std::string RuntimeSubfolder(const std::string& name, std::string* error = nullptr);
 

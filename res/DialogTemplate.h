@@ -3,6 +3,8 @@
 // states from it. Templates themselves live in res/ and are found by id.
 #pragma once
 
+#include "res/DialogLayout.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -24,13 +26,14 @@ enum class CtrlKind : uint8_t {
     ListCtrl,
     TreeCtrl,
     Progress,
+    Grid,       // rows and columns of cells, each column with its cell control (ui/Grid.h)
 };
 
 // Style bits of a control; one set for every kind, each meaningful for some kinds.
 enum CtrlStyle : uint32_t {
     CS_NONE = 0,
     CS_GROUP = 1u << 0,      // starts a group (radio groups, tab groups)
-    CS_TABSTOP = 1u << 1,
+    CS_TABSTOP = 1u << 1,    // set for every control that takes focus unless CS_NOTABSTOP
     CS_SORT = 1u << 2,       // list and combo: sorted insert
     CS_3STATE = 1u << 3,     // check box with the indeterminate state
     CS_READONLY = 1u << 4,
@@ -49,7 +52,13 @@ enum CtrlStyle : uint32_t {
     CS_SIMPLE = 1u << 17,      // combo with a list always shown
     CS_AUTO = 1u << 18,        // check and radio buttons that toggle themselves
     CS_UPPERCASE = 1u << 19,
-    CS_CHECKBOXES = 1u << 20,  // tree: a check box before every item
+    CS_CHECKBOXES = 1u << 20,  // tree: a check box before every item; list box: a check list
+    CS_NOTIFY = 1u << 21,      // static: reports clicks (STN_CLICKED) and stays enabled for them
+    CS_ICON = 1u << 22,        // static, push button: shows the image of ControlTemplate::image
+    CS_SINGLESEL = 1u << 23,   // list control: one selected row at most
+    CS_NOTABSTOP = 1u << 24,   // a control that takes focus but is left out of the tab order
+    CS_AUTOTICKS = 1u << 25,   // slider: tick marks
+    CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.
@@ -64,6 +73,7 @@ struct ControlTemplate {
     std::string label;
     uint32_t style = CS_NONE;
     DlgRect rect{};
+    uint32_t image = 0; // the icon of a CS_ICON static or button (res/Icons.h)
 };
 
 struct DialogTemplate {
@@ -71,6 +81,7 @@ struct DialogTemplate {
     std::string caption;
     int16_t cx = 0, cy = 0; // dialog size in dialog units, 0 when not given
     std::vector<ControlTemplate> controls; // in dialog order (tab and z-order)
+    LayoutNode layout{};                   // how to arrange controls without rectangles
 
     const ControlTemplate* Find(int32_t ctrlId) const
     {

@@ -2,7 +2,10 @@
 // the program under res/dialogs/; a new part adds its file and one line below, and the
 // id headers of its dialogs to the includes.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <algorithm>
 
@@ -17,6 +20,9 @@ const std::vector<DialogTemplate>& AllTemplates()
         const std::vector<DialogTemplate> parts[] = {
             {
 #include "res/dialogs/KernelLink.inc"
+            },
+            {
+#include "res/dialogs/Frame.inc"
             },
         };
         for (const auto& part : parts)

@@ -21,6 +21,9 @@ const StringEntry kSharedControls[] = {
 const StringEntry kNodeStatus[] = {
 #include "res/strings/NodeStatus.inc"
 };
+const StringEntry kEventLog[] = {
+#include "res/strings/EventLog.inc"
+};
 const StringEntry kDocument[] = {
 #include "res/strings/Document.inc"
 };
@@ -30,6 +33,9 @@ const StringEntry kNodeNames[] = {
 const StringEntry kMainView[] = {
 #include "res/strings/MainView.inc"
 };
+const StringEntry kFrame[] = {
+#include "res/strings/Frame.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -37,9 +43,11 @@ const std::span<const StringEntry> kTables[] = {
     kKernelData,
     kSharedControls,
     kNodeStatus,
+    kEventLog,
     kDocument,
     kNodeNames,
     kMainView,
+    kFrame,
 };
 
 // Sorted by id once, on first use.

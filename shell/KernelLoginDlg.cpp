@@ -153,22 +153,25 @@ void CKernelLoginDlg::DoDataExchange(CDataExchange* pDX)
         pDX->FailOn(IDC_PASSWORD, LoadResString(IDS_TYPE_PASSWORD));
         return;
     }
-    // The limit is on the plain text: the scrambled length depends on the cipher drawn
-    // at random, so a limit on it alone would take some passwords one time and refuse
-    // them the next.
-    if (m_strPassword.size() > kMaxPassword) {
-        WipePassword();
-        pDX->FailOn(IDC_PASSWORD, LoadResString(IDS_PASSWORD_TOO_LONG));
-        return;
-    }
     CEncryptedString scrambled;
-    scrambled.SetPlainText(m_strPassword.c_str(), 'T');
+    scrambled.SetPlainTextWithin(m_strPassword.c_str(), kMaxScrambled);
     WipePassword();
-    if (scrambled.size() > kMaxScrambled) {
+    if (scrambled.empty()) {
         pDX->FailOn(IDC_PASSWORD, LoadResString(IDS_PASSWORD_TOO_LONG));
         return;
     }
     m_strEncryptedPassword = std::move(scrambled);
+}
+
+KernelLoginResults CKernelLoginDlg::GetLoginResults() const
+{
+    KernelLoginResults results;
+    results.address = m_strAddress;
+    results.port = uint16_t(m_nPort); // the exchange kept it within 1..65535
+    results.userName = m_strUserName;
+    results.password = m_strEncryptedPassword;
+    results.savePassword = m_bSavePassword != FALSE;
+    return results;
 }
 
 void CKernelLoginDlg::OnOK()

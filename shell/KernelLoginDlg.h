@@ -8,6 +8,7 @@
 #pragma once
 
 #include "infra/EncryptedString.h"
+#include "kernel/data/KernelData.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class CKernelData;
 class CServerConnection;
 
 // What the dialog needs to know of a server the document already has.
@@ -34,10 +34,9 @@ public:
     static constexpr uint32_t kDefaultPort = 26505;
     static constexpr uint32_t kMaxUserName = 32;
     static constexpr uint32_t kMaxRecentServers = 5;
-    // The longest plain password whose scrambled form fits the kernel's 128 characters
-    // whichever cipher is drawn (a 16-byte block cipher needs 117 for 31 bytes, 149
-    // for 32).
-    static constexpr size_t kMaxPassword = 31;
+    // The kernel takes scrambled passwords of at most 128 characters. How long a
+    // password's text is depends on the cipher drawn (31 bytes fit every cipher, 39 only
+    // those of 8-byte blocks), so the draw keeps to the ciphers whose text fits.
     static constexpr size_t kMaxScrambled = 128;
     static constexpr const char* kRecentSection = "MRU Management Servers";
 
@@ -54,6 +53,9 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+
+    // The results after IDOK, as the server's data take them (CKernelData::TakeLoginResults).
+    KernelLoginResults GetLoginResults() const;
 
     // Results after IDOK.
     std::string m_strAddress;

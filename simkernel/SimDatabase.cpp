@@ -209,11 +209,19 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
     return true;
 }
 
+void CSimDatabase::SetLoadLimit(uint64_t bytes)
+{
+    m_loadLimit = bytes;
+    m_loadVersion = UINT64_MAX;
+}
+
 const std::vector<uint8_t>& CSimDatabase::LoadMessage()
 {
     if (m_loadVersion == m_version)
         return m_load;
-    std::vector<uint8_t>* built = m_tables.BuildMessage(DB_ADDNEW, true, true, true);
+    const uint64_t plain =
+        m_tables.GetMessageSize(true) + uint64_t(m_tables.GetRelations().size()) * TABLE_RELATION::kSize;
+    std::vector<uint8_t>* built = plain <= m_loadLimit ? m_tables.BuildMessage(DB_ADDNEW, true, true, true) : nullptr;
     if (built) {
         m_load.swap(*built);
         built->clear();

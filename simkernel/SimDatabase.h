@@ -48,8 +48,12 @@ public:
 
     // The whole database as one compressed add-new message with every table's schema
     // and the relation records; rebuilt only after a change. The header's code,
-    // lRemoteUniqueID and AckNumber are for the caller to set.
+    // lRemoteUniqueID and AckNumber are for the caller to set. Empty when the database
+    // does not fit one message: its length is 32 bits on the wire.
     const std::vector<uint8_t>& LoadMessage();
+    // The largest load message, before compression, that LoadMessage builds (tests lower
+    // it to meet the limit without building gigabytes).
+    void SetLoadLimit(uint64_t bytes);
 
     CDataSet& Tables() { return m_tables; }
     const CDataSet& Tables() const { return m_tables; }
@@ -66,6 +70,7 @@ private:
     CDataSet m_tables;
     std::vector<uint8_t> m_load;
     uint64_t m_loadVersion = UINT64_MAX;
+    uint64_t m_loadLimit = INT32_MAX;
     uint64_t m_version = 0;
     int32_t m_nextUniqueId = 1000;
     std::vector<int32_t> m_endpoints;

@@ -8,9 +8,12 @@
 #include "kernel/link/ServerMsg.h"
 #include "kernel/status/TelState.h"
 #include "simkernel/RowImage.h"
+#include "simkernel/SimConsole.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,8 +28,12 @@ constexpr size_t kCodeOffset = 1;
 constexpr size_t kRemoteUniqueIdOffset = 17;
 // Messages taken from one link per wake-up, so that one busy console cannot starve the others.
 constexpr int kMessagesPerWake = 64;
+// Links taken per wake-up, so that a flood of connects cannot starve the links there are.
+constexpr int kAcceptsPerWake = 64;
 // Longest message a console may send: a peer must not make the server allocate at will.
 constexpr int32_t kMaxRequestLength = 64 * 1024 * 1024;
+constexpr const char* kDatabaseTooLarge =
+    "The database is too large to be sent in one message (its length is limited to 2 GB).";
 
 void Patch32(std::vector<uint8_t>& message, size_t offset, int32_t value)
 {
@@ -34,18 +41,6 @@ void Patch32(std::vector<uint8_t>& message, size_t offset, int32_t value)
 }
 
 } // namespace
-
-struct SimKernel::Console {
-    int id = 0;
-    std::unique_ptr<CKQSocket> socket;
-    std::string peer;
-    bool loggedIn = false;
-    std::string admin;
-    int level = 0;
-    int32_t session = 0;
-    bool closeNow = false;        // close at the next turn of the loop
-    bool closeAfterFlush = false; // close once what is queued has gone out
-};
 
 SimKernel::SimKernel(int endpoints)
 {
@@ -130,6 +125,8 @@ void SimKernel::Loop()
         int timeout = -1;
         {
             std::lock_guard<std::mutex> lock(m_lock);
+            const SimClock::time_point now = SimClock::now();
+            SimClock::time_point next = GuardLinks(now);
             for (auto& c : m_consoles) {
                 if (m_disconnectAll || c->closeNow || !c->socket->IsValid() ||
                     (c->closeAfterFlush && c->socket->GetSendQueueSize() == 0))
@@ -137,17 +134,24 @@ void SimKernel::Loop()
             }
             m_disconnectAll = false;
             std::erase_if(m_consoles, [](const auto& c) { return !c->socket->IsValid(); });
-            fds.assign({{m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}});
+            // After a failed accept (out of descriptors) the listening socket stays
+            // readable: it is left out for a while instead of being polled in a spin.
+            const bool acceptPaused = now < m_acceptPausedUntil;
+            if (acceptPaused)
+                next = std::min(next, m_acceptPausedUntil);
+            fds.assign({{acceptPaused ? -1 : m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}});
             polled.clear();
             for (auto& c : m_consoles) {
-                const short events = short(POLLIN | (c->socket->GetSendQueueSize() ? POLLOUT : 0));
+                const short events =
+                    short((c->held ? 0 : POLLIN) | (c->socket->GetSendQueueSize() ? POLLOUT : 0));
                 fds.push_back({c->socket->GetSocket(), events, 0});
                 polled.push_back(c.get());
             }
-            if (m_churnInterval.count() > 0) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextChurn -
-                                                                                  std::chrono::steady_clock::now());
-                timeout = int(std::max<int64_t>(0, left.count()));
+            if (m_churnInterval.count() > 0)
+                next = std::min(next, m_nextChurn);
+            if (next != SimClock::time_point::max()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+                timeout = int(std::clamp<int64_t>(left, 0, INT32_MAX));
             }
             m_changed.notify_all();
         }
@@ -161,6 +165,7 @@ void SimKernel::Loop()
         }
         if (fds[0].revents & POLLIN)
             AcceptAll();
+        size_t unloggedHeld = UnloggedReceiveBytes();
         for (size_t i = 0; i < polled.size(); ++i) {
             Console& c = *polled[i];
             const short got = fds[i + 2].revents;
@@ -168,8 +173,10 @@ void SimKernel::Loop()
                 continue;
             if ((got & POLLOUT) && c.socket->GetSendQueueSize())
                 c.socket->Send(nullptr, 0);
-            if (got & (POLLIN | POLLHUP | POLLERR))
-                ReadConsole(c);
+            if (c.held && (got & (POLLHUP | POLLERR)))
+                c.closeNow = true; // not read while it waits, and broken: nothing to wait for
+            else if (!c.held && (got & (POLLIN | POLLHUP | POLLERR)))
+                ReadLink(c, unloggedHeld);
         }
         if (m_churnInterval.count() > 0 && std::chrono::steady_clock::now() >= m_nextChurn) {
             ChurnStepLocked();
@@ -185,13 +192,24 @@ void SimKernel::Loop()
 
 void SimKernel::AcceptAll()
 {
-    for (;;) {
+    for (int i = 0; i < kAcceptsPerWake; ++i) {
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const int fd = ::accept4(m_listen, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == ECONNABORTED || errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                AcceptFailed(errno);
             return;
+        }
+        m_acceptBackoff = {};
+        if (!AdmitLink()) {
+            ::close(fd);
+            continue;
+        }
         auto c = std::make_unique<Console>();
+        c->guard.unloggedSince = c->guard.lastBytes = SimClock::now();
         c->id = m_nextConsole++;
         c->socket = std::make_unique<CKQSocket>(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false);
         c->socket->SetSocket(fd);
@@ -218,6 +236,8 @@ bool SimKernel::ReadConsole(Console& c)
         Handle(c, reinterpret_cast<const uint8_t*>(message.get()), length);
         if (c.closeNow || !c.socket->IsValid())
             return false;
+        if (c.held)
+            return true; // a failed login: what follows waits
     }
     return true;
 }
@@ -238,18 +258,12 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     MSG_HEADER h;
     if (length < MSG_HEADER_SIZE || !DecodeMsgHeader(message, size_t(length), h))
         return;
-    SimRecord record;
-    record.console = c.id;
-    record.msgId = h.msg_id;
-    record.code = h.code;
-    record.moreInfo = h.MoreInfo;
-    record.ackNumber = h.AckNumber;
-    record.bytes.assign(message, message + length);
-    m_received.push_back(std::move(record));
+    ++m_counts[h.msg_id];
 
     switch (h.msg_id) {
     case MSG_REGISTER:
         HandleLogin(c, message, length);
+        LogLogin(message, length, c.loggedIn, c.peer, c.session);
         break;
     case MSG_SESSION:
         HandleSession(c, h.code);
@@ -257,10 +271,14 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     case MSG_DB:
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             HandleDbRequest(c, message, length, h.AckNumber, h.code);
+        else if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY && c.loggedIn && h.code == c.session)
+            SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
         break; // backup and other header-only requests are only recorded
     default:
         break; // keep-alive, remote call, hang-up, node command...: recorded
     }
+    if (c.loggedIn)
+        Keep(c, message, length);
 }
 
 void SimKernel::SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp)
@@ -295,10 +313,10 @@ void SimKernel::HandleLogin(Console& c, const uint8_t* message, int32_t length)
     if (rpx != m_acceptedRpx)
         return SendReply(c, REGISTER_VERSION_REFUSED, 0, 0, "");
     if (!m_db.FindAdmin(name, admin))
-        return SendReply(c, REGISTER_BAD_USER, 0, 0, "");
+        return RefuseLogin(c, REGISTER_BAD_USER);
     // Passwords compare by what they unscramble to: two scramblings of one password differ.
     if (!CompareEncryptedStrings(admin.scrambledPassword.c_str(), password.c_str()))
-        return SendReply(c, REGISTER_BAD_PASSWORD, 0, 0, "");
+        return RefuseLogin(c, REGISTER_BAD_PASSWORD);
 
     Console* holder = nullptr;
     for (auto& other : m_consoles)
@@ -315,6 +333,7 @@ void SimKernel::HandleLogin(Console& c, const uint8_t* message, int32_t length)
         holder->loggedIn = false;
     }
     c.loggedIn = true;
+    c.guard.failures = 0;
     c.admin = admin.name;
     c.level = admin.level;
     c.session = admin.uniqueId;
@@ -330,8 +349,11 @@ void SimKernel::HandleSession(Console& c, int32_t code)
         return;
     }
     std::vector<uint8_t> load = m_db.LoadMessage();
-    if (load.empty())
+    if (load.empty()) {
+        // Silence would leave the console waiting for a load that never comes.
+        SendTo(c, BuildDbErrorMessage(0, c.session, kDatabaseTooLarge));
         return;
+    }
     Patch32(load, kCodeOffset, c.session);
     Patch32(load, kRemoteUniqueIdOffset, c.session);
     SendTo(c, load);
@@ -368,8 +390,15 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
         return refuse("The request could not be read.");
     SimChange change;
     std::string error;
-    if (!m_db.Apply(request, request.GetAction(), change, error))
+    // Event records are the event log's; a request holding them holds nothing else.
+    if (request.GetTable(tables::TraceLog::kId)) {
+        if (!m_events.Apply(request, request.GetAction(), change, error))
+            return refuse(error);
+    } else if (!m_db.Apply(request, request.GetAction(), change, error)) {
         return refuse(error);
+    } else {
+        LogChange(c.admin, c.peer, c.session, change);
+    }
     // Every console, the requester included, gets the change before the requester
     // gets the acceptance: its command sees its own change merged when it returns.
     PushChange(change);
@@ -390,7 +419,7 @@ void SimKernel::PushChange(const SimChange& change)
 
 void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& message)
 {
-    if (!c.socket->IsValid() || c.closeNow || c.closeAfterFlush)
+    if (!c.socket->IsValid() || c.closeNow || c.closeAfterFlush || FallenBehind(c, message.size()))
         return;
     if (m_dropMidMessage) {
         m_dropMidMessage = false;
@@ -449,6 +478,7 @@ void SimKernel::ChurnStepLocked()
         if (!TouchNode(id, true, number))
             return;
         m_registered[id].number = number;
+        LogNodeEvent(id, 1, "Endpoint registered", "registered");
         status.node = number;
         status.stateHigh = TEL_NODE_CONNECT_STATE;
         status.stateLow = TEL_ONHOOK_STATE;
@@ -463,9 +493,11 @@ void SimKernel::ChurnStepLocked()
         status.stateLow = TEL_ONHOOK_STATE;
         status.callId = reg.call;
         reg.call = 0;
+        LogNodeEvent(id, 1, "Call ended", "ended a call");
         PushNodeStatusLocked(status);
     } else if (m_random & 0x100) {
         reg.call = m_nextCall++;
+        LogNodeEvent(id, 1, "Call started", "started a call");
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
         status.stateLow = TEL_STATE_TALKING;
         status.callId = reg.call;
@@ -486,6 +518,7 @@ void SimKernel::ChurnStepLocked()
     } else {
         std::string number;
         TouchNode(id, false, number);
+        LogNodeEvent(id, 2, "Endpoint unregistered", "unregistered");
         m_registered.erase(found);
         status.stateHigh = TEL_NODE_DISCONNECT_STATE;
         PushNodeStatusLocked(status);
@@ -586,6 +619,12 @@ void SimKernel::DropLinkMidNextMessage()
     m_dropMidMessage = true;
 }
 
+void SimKernel::SetLoadLimit(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_db.SetLoadLimit(bytes);
+}
+
 void SimKernel::DisconnectAll()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -637,7 +676,7 @@ std::vector<SimRecord> SimKernel::Received(uint8_t msgId) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<SimRecord> out;
-    for (const SimRecord& r : m_received)
+    for (const SimRecord& r : m_kept)
         if (msgId == 0 || r.msgId == msgId)
             out.push_back(r);
     return out;
@@ -646,9 +685,11 @@ std::vector<SimRecord> SimKernel::Received(uint8_t msgId) const
 size_t SimKernel::ReceivedCount(uint8_t msgId) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (msgId != 0)
+        return m_counts[msgId];
     size_t n = 0;
-    for (const SimRecord& r : m_received)
-        n += (msgId == 0 || r.msgId == msgId) ? 1 : 0;
+    for (size_t count : m_counts)
+        n += count;
     return n;
 }
 

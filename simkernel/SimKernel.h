@@ -16,16 +16,25 @@
 // with change rights (level 3) while another one with change rights is logged in 7.
 // Monitors (levels 1 and 2) log in alongside anyone; they cannot change the database.
 //
-// Every public member is safe to call from any thread. Storage is in memory only.
+// Limits keep hostile or broken clients from taking it down (LinkLimits.h): a cap on
+// links, time-outs for links that do not log in and for messages that stop halfway, a
+// bound on what waits to be sent to one console and on what links that have not logged
+// in may make it hold, and a growing wait after failed logins.
+//
+// Every public member is safe to call from any thread. The tables live in memory; the event log in SQLite (a file with --db).
 #pragma once
 
 #include "kernel/status/StatusMsgBuilders.h"
+#include "simkernel/LinkLimits.h"
 #include "simkernel/SimDatabase.h"
+#include "simkernel/EventStore.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +78,10 @@ public:
     bool IsRunning() const { return m_running.load(); }
     uint16_t Port() const { return m_port.load(); }
 
+    // ---- limits (may change while it runs)
+    void SetLimits(const SimLimits& limits);
+    SimLimits Limits() const;
+
     // ---- login rules
     // Login requests whose RPXVersion differs get result 2 (default: the console's 50000).
     void SetAcceptedRPXVersion(int32_t version);
@@ -92,6 +105,10 @@ public:
     void DropLinkMidNextMessage();
     // Closes every console's link (they may reconnect).
     void DisconnectAll();
+    // The largest database, in bytes of its load message before compression, that a
+    // session is sent; a larger one is refused with a text (the wire's length is 32 bits,
+    // which is the default).
+    void SetLoadLimit(uint64_t bytes);
 
     // ---- pushing
     // A change made by another administrator: applied and pushed to every logged-in
@@ -113,9 +130,24 @@ public:
     void StartChurn(std::chrono::milliseconds interval);
     void StopChurn();
 
+    // ---- the event log (SimKernelEvents.cpp): logins, database changes and the churn
+    // write events; consoles read them with event-log queries and mark them handled.
+    // Unlike the tables, which live in memory, the log is kept in SQLite (EventStore.h).
+    // Keeps the log in that file from now on (an empty path: in memory, the default);
+    // false, with the reason, when the file cannot be used.
+    bool OpenEventStore(const std::string& path, std::string& error);
+    // Appends events as if the server had written them; their record numbers are filled in.
+    bool AddEvents(std::vector<SimEvent>& events);
+    // Runs a function on the event log under the server's lock.
+    void WithEventStore(const std::function<void(CEventStore&)>& use);
+
     // ---- what happened
-    // Messages received from consoles, in order; msgId 0 for all.
+    // Keeps copies of the messages logged-in consoles send (the login that logs a link
+    // in included): the latest maxMessages within maxBytes. Nothing is kept until asked.
+    void KeepReceived(size_t maxMessages, size_t maxBytes);
+    // The messages kept, in order; msgId 0 for all.
     std::vector<SimRecord> Received(uint8_t msgId = 0) const;
+    // Messages of that id handled from any link, kept or not; msgId 0 for all.
     size_t ReceivedCount(uint8_t msgId) const;
     // Waits until at least count messages of that id were received; false on time-out.
     bool WaitForReceived(uint8_t msgId, size_t count, std::chrono::milliseconds timeout) const;
@@ -124,6 +156,9 @@ public:
     bool WaitForLoggedIn(size_t count, std::chrono::milliseconds timeout) const;
     // Waits for a condition on the server's state, checked after every event.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+    // Bytes the server holds for its links: messages half received, bytes waiting to be
+    // sent, messages kept.
+    size_t HeldBytes() const;
     // Runs a function on the database under the server's lock (to read tables in tests).
     void WithDatabase(const std::function<void(CSimDatabase&)>& use);
 
@@ -135,6 +170,15 @@ private:
     void Wake();
     void AcceptAll();
     bool ReadConsole(Console& c);
+    // Link limits (SimKernelLinks.cpp).
+    SimClock::time_point GuardLinks(SimClock::time_point now);
+    bool AdmitLink();
+    void AcceptFailed(int error);
+    void ReadLink(Console& c, size_t& unloggedHeld);
+    size_t UnloggedReceiveBytes() const;
+    void RefuseLogin(Console& c, int32_t result);
+    bool FallenBehind(Console& c, size_t more);
+    void Keep(const Console& c, const uint8_t* message, int32_t length);
     void Handle(Console& c, const uint8_t* message, int32_t length);
     void HandleLogin(Console& c, const uint8_t* message, int32_t length);
     void HandleSession(Console& c, int32_t code);
@@ -147,6 +191,10 @@ private:
     void PushNodeStatusLocked(const NodeStatusValues& values);
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
+    // Events the server writes (SimKernelEvents.cpp).
+    void LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer, int32_t session);
+    void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
+    void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
 
     // Churn state of an endpoint.
     struct Registration {
@@ -158,7 +206,15 @@ private:
     mutable std::condition_variable m_changed;
     CSimDatabase m_db;
     std::vector<std::unique_ptr<Console>> m_consoles;
-    std::vector<SimRecord> m_received;
+    SimLimits m_limits;
+    LoginThrottle m_throttle;
+    SimClock::time_point m_acceptPausedUntil{};
+    SimClock::duration m_acceptBackoff{};
+    std::array<size_t, 256> m_counts{};
+    std::deque<SimRecord> m_kept;
+    size_t m_keptBytes = 0;
+    size_t m_keepMessages = 0;
+    size_t m_keepBytes = 0;
     int m_nextConsole = 1;
     int m_listen = -1;
     int m_wake = -1;
@@ -177,4 +233,5 @@ private:
     uint32_t m_random = 0x2545F491;
     std::map<int32_t, Registration> m_registered; // by UniqueID
     int32_t m_nextCall = 1;
+    CEventStore m_events;
 };

@@ -1,9 +1,11 @@
 // simkernel: the simulated management server for the demo and for load tests.
-//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]
-// The database lives in memory; --db is accepted for the day the tables are kept in a
-// file, and says so when given. The demo administrators' passwords are settings: the
+//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH] [limits]
+// The limits against hostile clients (LinkLimits.h) have options of their own.
+// The tables live in memory; the event log is kept in the SQLite file of --db (made
+// when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
 // and "monitor" when unset (environment rather than arguments: arguments are public).
+#include "platform/CoreDumps.h"
 #include "simkernel/SimKernel.h"
 
 #include <cerrno>
@@ -20,13 +22,14 @@ namespace {
 int Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH]\n"
+                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
-                 "  --db PATH      accepted; the database is kept in memory for now\n",
-                 program, CSimDatabase::kDefaultEndpoints);
+                 "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
+                 "limits against hostile or broken clients:\n%s",
+                 program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
     return 2;
 }
 
@@ -46,10 +49,15 @@ int main(int argc, char** argv)
     long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
     bool churn = false;
     std::string db;
+    SimLimits limits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--listen" && hasValue)
+        if (const int taken = ParseLimitOption(arg, hasValue ? argv[i + 1] : nullptr, limits)) {
+            if (taken < 0)
+                return Usage(argv[0]);
+            ++i;
+        } else if (arg == "--listen" && hasValue)
             address = argv[++i];
         else if (arg == "--port" && hasValue) {
             if (!ParseNumber(argv[++i], 0, 65535, port))
@@ -64,9 +72,9 @@ int main(int argc, char** argv)
         else
             return Usage(argv[0]);
     }
-    if (!db.empty())
-        std::fprintf(stderr, "simkernel: --db %s: the database is kept in memory for now; nothing is written\n",
-                     db.c_str());
+    // Its memory holds the administrators' passwords in clear.
+    if (!platform::DisableCoreDumps())
+        std::fprintf(stderr, "simkernel: core dumps could not be switched off\n");
 
     // Signals are taken by sigwait below, so every thread starts with them blocked.
     sigset_t signals;
@@ -76,11 +84,16 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
+    kernel.SetLimits(limits);
     for (const auto& [variable, admin, level] :
          {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
         const char* password = std::getenv(variable);
         if (password && *password)
             kernel.SetAdmin(admin, password, level);
+    }
+    if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
+        std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
+        return 1;
     }
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);

@@ -1,13 +1,19 @@
 #include "ui/AdminMessageBox.h"
 
 #include "res/StringTable.h"
+#include "res/dialogs/AdminMessageBoxIds.h"
 #include "ui/ModalState.h"
 
 #include <algorithm>
 
 namespace {
 
+using Ids = AdminMessageBoxIds;
+
 MessageBoxHost* g_host = nullptr;
+std::function<void(const MessageBoxRequest&)> g_helpHandler;
+
+constexpr size_t kMaxPathPart = 259;
 
 // The button ids of each message box type, left to right.
 const std::vector<int32_t> kButtonSets[] = {
@@ -26,13 +32,111 @@ struct ButtonText {
     uint32_t stringId;
 };
 constexpr ButtonText kButtonTexts[] = {
-    {IDOK, 32736},  {IDCANCEL, 32737}, {IDABORT, 32738}, {IDRETRY, 32739},    {IDIGNORE, 32740},
-    {IDYES, 32741}, {IDNO, 32742},     {IDHELP, 32743},  {IDYESTOALL, 32744}, {IDNOTOALL, 32745},
+    {IDOK, Ids::IDS_BUTTON_OK},         {IDCANCEL, Ids::IDS_BUTTON_CANCEL},
+    {IDABORT, Ids::IDS_BUTTON_ABORT},   {IDRETRY, Ids::IDS_BUTTON_RETRY},
+    {IDIGNORE, Ids::IDS_BUTTON_IGNORE}, {IDYES, Ids::IDS_BUTTON_YES},
+    {IDNO, Ids::IDS_BUTTON_NO},         {IDHELP, Ids::IDS_BUTTON_HELP},
+    {IDYESTOALL, Ids::IDS_BUTTON_YES_TO_ALL}, {IDNOTOALL, Ids::IDS_BUTTON_NO_TO_ALL},
 };
-constexpr uint32_t IDS_APP_TITLE = 57344;
-constexpr uint32_t IDS_DONT_SHOW_AGAIN = 32746;
+
+bool Has(const std::vector<int32_t>& buttons, int32_t id)
+{
+    return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+}
 
 } // namespace
+
+bool RememberedAnswerPath::Split(const std::string& path, RememberedAnswerPath& out)
+{
+    const size_t first = path.find('\\');
+    if (path.size() < 3 || first == std::string::npos || first == 0 || first == path.size() - 1 ||
+        path.back() == '\\')
+        return false;
+    const size_t last = path.rfind('\\');
+    if (last > kMaxPathPart || path.size() - last - 1 > kMaxPathPart)
+        return false;
+    out.keyPath = path.substr(0, last);
+    out.valueName = path.substr(last + 1);
+    return true;
+}
+
+MessageBoxSession::MessageBoxSession(MessageBoxRequest request) : m_request(std::move(request))
+{
+    m_usablePath = RememberedAnswerPath::Split(m_request.registryPath, m_path);
+    // A box whose path is unusable shows no check box and remembers nothing.
+    if (!m_usablePath)
+        m_request.showCheckBox = false;
+}
+
+int32_t MessageBoxSession::RememberedAnswer() const
+{
+    if (!m_usablePath)
+        return 0;
+    platform::RegistryKey key;
+    uint32_t value = 0;
+    if (platform::RegistryKey::Open(m_request.root, m_path.keyPath, platform::RegAccess::Read, key) !=
+            platform::REG_OK ||
+        key.QueryDword(m_path.valueName, value) != platform::REG_OK)
+        return 0;
+    return static_cast<int32_t>(value);
+}
+
+uint32_t MessageBoxSession::BeepType() const
+{
+    const uint32_t icon = m_request.flags & MB_ICONMASK;
+    return icon >= MB_ICONHAND && icon <= MB_ICONASTERISK ? icon : 0;
+}
+
+bool MessageBoxSession::CanCancel() const
+{
+    return Has(m_request.buttons, IDCANCEL) || Has(m_request.buttons, IDOK);
+}
+
+void MessageBoxSession::ClickCheckBox(bool checked)
+{
+    if (!m_request.showCheckBox || m_ended)
+        return;
+    m_touched = true;
+    m_checked = checked;
+}
+
+bool MessageBoxSession::PressButton(int32_t id)
+{
+    if (m_ended || !Has(m_request.buttons, id))
+        return m_ended;
+    if (id == IDHELP) {
+        if (g_helpHandler)
+            g_helpHandler(m_request);
+        return false;
+    }
+    End(id);
+    return true;
+}
+
+bool MessageBoxSession::PressCancel()
+{
+    if (m_ended)
+        return true;
+    if (Has(m_request.buttons, IDCANCEL))
+        End(IDCANCEL);
+    else if (Has(m_request.buttons, IDOK))
+        End(IDOK);
+    return m_ended;
+}
+
+void MessageBoxSession::End(int32_t id)
+{
+    m_ended = true;
+    m_result = id;
+    if (!m_touched)
+        return;
+    // Unticked before the press clears an answer remembered earlier. A value that
+    // cannot be written is lost; the box has done its work either way.
+    platform::RegistryKey key;
+    if (platform::RegistryKey::Create(m_request.root, m_path.keyPath, platform::RegAccess::ReadWrite, key) ==
+        platform::REG_OK)
+        key.SetDword(m_path.valueName, m_checked ? static_cast<uint32_t>(id) : 0);
+}
 
 MessageBoxHost* GetMessageBoxHost()
 {
@@ -42,6 +146,11 @@ MessageBoxHost* GetMessageBoxHost()
 void SetMessageBoxHost(MessageBoxHost* host)
 {
     g_host = host;
+}
+
+void SetMessageBoxHelpHandler(std::function<void(const MessageBoxRequest&)> handler)
+{
+    g_helpHandler = std::move(handler);
 }
 
 std::vector<int32_t> MessageBoxButtons(uint32_t flags)
@@ -70,7 +179,7 @@ MessageBoxRequest MakeMessageBoxRequest(const std::string& text, uint32_t flags,
     if ((flags & MB_ICONMASK) == 0 && (type == MB_OK || type == MB_OKCANCEL || type == MB_YESNOCANCEL || type == MB_YESNO))
         flags |= MB_ICONEXCLAMATION;
     r.text = text;
-    r.title = LoadResString(IDS_APP_TITLE);
+    r.title = LoadResString(Ids::IDS_APP_TITLE);
     r.flags = flags;
     r.helpId = helpId;
     r.buttons = MessageBoxButtons(flags);
@@ -79,13 +188,22 @@ MessageBoxRequest MakeMessageBoxRequest(const std::string& text, uint32_t flags,
     return r;
 }
 
-static int32_t ShowRequest(const MessageBoxRequest& request)
+int32_t ShowMessageBox(const MessageBoxRequest& request)
 {
-    if (request.buttons.empty() || !g_host)
+    if (request.buttons.empty())
         return 0;
-    ModalScope modal;
-    bool checked = false;
-    return g_host->Show(request, checked);
+    MessageBoxSession box(request);
+    if (const int32_t remembered = box.RememberedAnswer())
+        return remembered;
+    if (!g_host)
+        return 0;
+    {
+        ModalScope modal;
+        g_host->Run(box);
+    }
+    if (!box.Ended())
+        box.PressCancel();
+    return box.Result();
 }
 
 int32_t AdminMessageBox(uint32_t textId, uint32_t flags, const char* registryPath, uint32_t checkTextId, int32_t helpId)
@@ -97,15 +215,15 @@ int32_t AdminMessageBox(uint32_t textId, uint32_t flags, const char* registryPat
         r.showCheckBox = true;
         std::string check;
         if (checkTextId == 0 || !LoadResString(checkTextId, check))
-            check = LoadResString(IDS_DONT_SHOW_AGAIN);
+            check = LoadResString(Ids::IDS_DONT_SHOW_AGAIN);
         r.checkBoxText = check;
     }
-    return ShowRequest(r);
+    return ShowMessageBox(r);
 }
 
 int32_t AfxMessageBox(const std::string& text, uint32_t flags, uint32_t helpId)
 {
-    return ShowRequest(MakeMessageBoxRequest(text, flags, helpId));
+    return ShowMessageBox(MakeMessageBoxRequest(text, flags, helpId));
 }
 
 int32_t AfxMessageBox(uint32_t textId, uint32_t flags, int32_t helpId)
@@ -113,20 +231,28 @@ int32_t AfxMessageBox(uint32_t textId, uint32_t flags, int32_t helpId)
     return AfxMessageBox(LoadResString(textId), flags, helpId == -1 ? textId : static_cast<uint32_t>(helpId));
 }
 
-int32_t ScriptedMessageBox::Show(const MessageBoxRequest& request, bool& checkBoxChecked)
+void ScriptedMessageBox::Answer(int32_t button, bool checked)
 {
-    shown.push_back(request);
-    if (m_next < m_answers.size()) {
-        const Reply r = m_answers[m_next++];
-        checkBoxChecked = r.checked;
-        return r.button;
+    Play([button, checked](MessageBoxSession& box) {
+        if (checked)
+            box.ClickCheckBox(true);
+        box.PressButton(button);
+    });
+}
+
+void ScriptedMessageBox::Run(MessageBoxSession& box)
+{
+    shown.push_back(box.Request());
+    const auto& buttons = box.Request().buttons;
+    if (m_next < m_scripts.size()) {
+        m_scripts[m_next++](box);
+        if (box.Ended())
+            return;
+    } else if (buttons.size() == 1) { // a plain notice needs no scripted answer
+        box.PressButton(buttons.front());
+        return;
     }
-    checkBoxChecked = false;
-    const auto& b = request.buttons;
-    if (b.size() == 1) // a plain notice needs no scripted answer
-        return b.front();
     ++unexpected;
-    if (std::find(b.begin(), b.end(), IDCANCEL) != b.end())
-        return IDCANCEL;
-    return b.empty() ? 0 : b.front();
+    if (!box.PressCancel() && !buttons.empty())
+        box.PressButton(buttons.front());
 }

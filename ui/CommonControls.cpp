@@ -1,6 +1,7 @@
 #include "ui/CommonControls.h"
 
 #include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
 
 #include <algorithm>
 
@@ -77,6 +78,38 @@ void CSliderCtrl::SetPos(int32_t pos)
     Changed(CH_POS);
 }
 
+void CSliderCtrl::SetTicFreq(int32_t freq)
+{
+    if (!m_hWnd || freq < 0 || m_hWnd->tickFreq == freq)
+        return;
+    m_hWnd->tickFreq = freq;
+    Changed(CH_TICKS);
+}
+
+void CSliderCtrl::ClearTics(BOOL)
+{
+    SetTicFreq(0);
+}
+
+DlgRect CSliderCtrl::GetThumbRect() const
+{
+    if (!m_hWnd)
+        return DlgRect{};
+    const DlgRect r = GetControlRect();
+    const int32_t left = ThumbLeft(r.cx, kThumbWidth, m_hWnd->pos, m_hWnd->rangeMin, m_hWnd->rangeMax);
+    return DlgRect{static_cast<int16_t>(left), 0, kThumbWidth, r.cy};
+}
+
+void CSliderCtrl::PlaceLabelAtThumb(CWnd* label)
+{
+    ControlState* s = label ? label->GetSafeHwnd() : nullptr;
+    if (!m_hWnd || !s)
+        return;
+    s->placed = false;
+    s->thumbOf = m_hWnd->id;
+    s->Changed(CH_PLACE);
+}
+
 BOOL CDateTimeCtrl::SetTime(int64_t secondsSince1970)
 {
     if (!m_hWnd)
@@ -92,256 +125,4 @@ BOOL CDateTimeCtrl::GetTime(int64_t& out) const
         return FALSE;
     out = m_hWnd->time;
     return TRUE;
-}
-
-int32_t CListCtrl::InsertColumn(int32_t index, const std::string& heading, int32_t width)
-{
-    if (!m_hWnd)
-        return -1;
-    auto& cols = m_hWnd->columns;
-    index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(cols.size()));
-    cols.insert(cols.begin() + index, ListColumn{heading, width});
-    for (auto& row : m_hWnd->rows)
-        if (static_cast<int32_t>(row.texts.size()) > index)
-            row.texts.insert(row.texts.begin() + index, std::string());
-    Changed(CH_ITEMS);
-    return index;
-}
-
-int32_t CListCtrl::InsertItem(int32_t index, const std::string& text, int32_t image)
-{
-    if (!m_hWnd)
-        return -1;
-    auto& rows = m_hWnd->rows;
-    index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(rows.size()));
-    ListRow row;
-    row.texts.push_back(text);
-    row.image = image;
-    rows.insert(rows.begin() + index, std::move(row));
-    Changed(CH_ITEMS);
-    return index;
-}
-
-BOOL CListCtrl::SetItemText(int32_t item, int32_t subItem, const std::string& text)
-{
-    if (!Valid(item) || subItem < 0 || subItem > 255)
-        return FALSE;
-    auto& texts = m_hWnd->rows[item].texts;
-    if (static_cast<int32_t>(texts.size()) <= subItem)
-        texts.resize(subItem + 1);
-    texts[subItem] = text;
-    Changed(CH_ITEMS);
-    return TRUE;
-}
-
-std::string CListCtrl::GetItemText(int32_t item, int32_t subItem) const
-{
-    if (!Valid(item) || subItem < 0)
-        return std::string();
-    const auto& texts = m_hWnd->rows[item].texts;
-    return subItem < static_cast<int32_t>(texts.size()) ? texts[subItem] : std::string();
-}
-
-BOOL CListCtrl::SetItemData(int32_t item, uint64_t data)
-{
-    if (!Valid(item))
-        return FALSE;
-    m_hWnd->rows[item].data = data;
-    return TRUE;
-}
-
-uint64_t CListCtrl::GetItemData(int32_t item) const
-{
-    return Valid(item) ? m_hWnd->rows[item].data : 0;
-}
-
-BOOL CListCtrl::DeleteItem(int32_t item)
-{
-    if (!Valid(item))
-        return FALSE;
-    m_hWnd->rows.erase(m_hWnd->rows.begin() + item);
-    Changed(CH_ITEMS);
-    return TRUE;
-}
-
-BOOL CListCtrl::DeleteAllItems()
-{
-    if (!m_hWnd)
-        return FALSE;
-    m_hWnd->rows.clear();
-    Changed(CH_ITEMS);
-    return TRUE;
-}
-
-BOOL CListCtrl::SetItemSelected(int32_t item, bool selected)
-{
-    if (!Valid(item))
-        return FALSE;
-    m_hWnd->rows[item].selected = selected;
-    Changed(CH_SELECTION);
-    return TRUE;
-}
-
-bool CListCtrl::IsItemSelected(int32_t item) const
-{
-    return Valid(item) && m_hWnd->rows[item].selected;
-}
-
-int32_t CListCtrl::GetNextSelected(int32_t start) const
-{
-    for (int32_t i = std::max(start + 1, 0); i < GetItemCount(); ++i)
-        if (m_hWnd->rows[i].selected)
-            return i;
-    return -1;
-}
-
-int32_t CListCtrl::GetSelectedCount() const
-{
-    if (!m_hWnd)
-        return 0;
-    return static_cast<int32_t>(std::count_if(m_hWnd->rows.begin(), m_hWnd->rows.end(),
-                                              [](const ListRow& r) { return r.selected; }));
-}
-
-const TreeNode* CTreeCtrl::Node(HTREEITEM item) const
-{
-    if (!m_hWnd || item == 0)
-        return nullptr;
-    for (const auto& n : m_hWnd->nodes)
-        if (n.handle == item)
-            return &n;
-    return nullptr;
-}
-
-HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREEITEM after)
-{
-    if (!m_hWnd)
-        return 0;
-    if (parent == TVI_ROOT)
-        parent = 0;
-    else if (!Node(parent))
-        return 0;
-    auto& nodes = m_hWnd->nodes;
-    // Siblings keep their order in the node vector; find where the new one goes.
-    auto pos = nodes.end();
-    if (after == TVI_FIRST) {
-        pos = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode& n) { return n.parent == parent; });
-    } else if (after != TVI_LAST && Node(after)) {
-        pos = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode& n) { return n.handle == after; }) + 1;
-    }
-    TreeNode node;
-    node.handle = m_hWnd->nextHandle++;
-    node.parent = parent;
-    node.text = text;
-    nodes.insert(pos, node);
-    Changed(CH_ITEMS);
-    return node.handle;
-}
-
-BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
-{
-    if (!Node(item))
-        return FALSE;
-    std::vector<HTREEITEM> doomed{item};
-    for (size_t i = 0; i < doomed.size(); ++i)
-        for (const auto& n : m_hWnd->nodes)
-            if (n.parent == doomed[i])
-                doomed.push_back(n.handle);
-    auto& nodes = m_hWnd->nodes;
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [&](const TreeNode& n) { return std::find(doomed.begin(), doomed.end(), n.handle) != doomed.end(); }),
-                nodes.end());
-    if (std::find(doomed.begin(), doomed.end(), m_hWnd->selectedNode) != doomed.end())
-        m_hWnd->selectedNode = 0;
-    Changed(CH_ITEMS | CH_SELECTION);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::DeleteAllItems()
-{
-    if (!m_hWnd)
-        return FALSE;
-    m_hWnd->nodes.clear();
-    m_hWnd->selectedNode = 0;
-    Changed(CH_ITEMS | CH_SELECTION);
-    return TRUE;
-}
-
-std::string CTreeCtrl::GetItemText(HTREEITEM item) const
-{
-    const TreeNode* n = Node(item);
-    return n ? n->text : std::string();
-}
-
-BOOL CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
-{
-    return EditNode(item, CH_ITEMS, [&](TreeNode& n) { n.text = text; });
-}
-
-BOOL CTreeCtrl::SetItemData(HTREEITEM item, uint64_t data)
-{
-    return EditNode(item, 0, [data](TreeNode& n) { n.data = data; });
-}
-
-uint64_t CTreeCtrl::GetItemData(HTREEITEM item) const
-{
-    const TreeNode* n = Node(item);
-    return n ? n->data : 0;
-}
-
-HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
-{
-    if (!m_hWnd)
-        return 0;
-    const HTREEITEM parent = item == TVI_ROOT ? 0 : item;
-    for (const auto& n : m_hWnd->nodes)
-        if (n.parent == parent)
-            return n.handle;
-    return 0;
-}
-
-HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
-{
-    const TreeNode* self = Node(item);
-    if (!self)
-        return 0;
-    bool past = false;
-    for (const auto& n : m_hWnd->nodes) {
-        if (past && n.parent == self->parent)
-            return n.handle;
-        if (n.handle == item)
-            past = true;
-    }
-    return 0;
-}
-
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
-{
-    const TreeNode* n = Node(item);
-    return n ? n->parent : 0;
-}
-
-BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
-{
-    return EditNode(item, CH_CHECK, [check](TreeNode& n) { n.check = check ? 1 : 0; });
-}
-
-BOOL CTreeCtrl::GetCheck(HTREEITEM item) const
-{
-    const TreeNode* n = Node(item);
-    return n && n->check ? TRUE : FALSE;
-}
-
-BOOL CTreeCtrl::SelectItem(HTREEITEM item)
-{
-    if (!m_hWnd || (item != 0 && !Node(item)))
-        return FALSE;
-    m_hWnd->selectedNode = item;
-    Changed(CH_SELECTION);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::Expand(HTREEITEM item, bool expand)
-{
-    return EditNode(item, CH_ITEMS, [expand](TreeNode& n) { n.expanded = expand; });
 }

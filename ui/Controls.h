@@ -3,10 +3,18 @@
 
 #include "ui/Wnd.h"
 
-class CStatic : public CWnd {};
+// A label; with CS_NOTIFY it reports clicks (STN_CLICKED), with CS_ICON it shows an icon.
+class CStatic : public CWnd {
+public:
+    void SetIcon(uint32_t iconId) { SetImage(iconId); }
+    uint32_t GetIcon() const { return m_hWnd ? m_hWnd->image : 0; }
+};
 
 class CButton : public CWnd {
 public:
+    // The icon the button shows (res/Icons.h), 0 for none.
+    void SetIcon(uint32_t iconId) { SetImage(iconId); }
+    uint32_t GetIcon() const { return m_hWnd ? m_hWnd->image : 0; }
     int32_t GetCheck() const { return m_hWnd ? m_hWnd->check : BST_UNCHECKED; }
     // 0, 1 or 2; 2 only for a three-state box (others take it as checked).
     void SetCheck(int32_t check);

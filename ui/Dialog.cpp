@@ -3,7 +3,9 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogHost.h"
+#include "ui/GridControls.h"
 #include "ui/ModalState.h"
+#include "ui/UiServices.h"
 
 #include <cstdlib>
 
@@ -17,13 +19,14 @@ std::unique_ptr<CWnd> MakeWrapper(CtrlKind kind)
     case CtrlKind::RadioButton: return std::make_unique<CButton>();
     case CtrlKind::Edit: return std::make_unique<CEdit>();
     case CtrlKind::ComboBox: return std::make_unique<CComboBox>();
-    case CtrlKind::ListBox: return std::make_unique<CListBox>();
+    case CtrlKind::ListBox: return std::make_unique<CCheckListBox>(); // a plain box uses its CListBox part
     case CtrlKind::Spin: return std::make_unique<CSpinButtonCtrl>();
     case CtrlKind::Slider: return std::make_unique<CSliderCtrl>();
     case CtrlKind::Progress: return std::make_unique<CProgressCtrl>();
     case CtrlKind::DateTime: return std::make_unique<CDateTimeCtrl>();
     case CtrlKind::ListCtrl: return std::make_unique<CListCtrl>();
     case CtrlKind::TreeCtrl: return std::make_unique<CTreeCtrl>();
+    case CtrlKind::Grid: return std::make_unique<CGXGridWnd>();
     case CtrlKind::Static:
     case CtrlKind::GroupBox: break;
     }
@@ -83,6 +86,14 @@ bool CDialog::CreateControls()
                 AttachWrapper(*edit);
                 s->editChild = std::move(edit);
             }
+            if (s->kind == CtrlKind::Grid) {
+                // The in-place edit of the cell being edited.
+                auto edit = std::make_unique<ControlState>(this, nullptr, s.get());
+                edit->id = 0;
+                edit->kind = CtrlKind::Edit;
+                s->editChild = std::move(edit);
+                CreateGridModel(*s);
+            }
             m_controls.push_back(std::move(s));
         }
         m_self.text = m_template->caption;
@@ -99,6 +110,13 @@ bool CDialog::CreateControls()
 void CDialog::DestroyControls()
 {
     m_focus = nullptr;
+    KillAllTimers(); // a window's timers go with it
+    // A list control going away announced each of its rows, so that whoever keeps
+    // something per row (item data objects) lets it go.
+    for (const auto& s : m_controls)
+        if (s->kind == CtrlKind::ListCtrl)
+            if (auto* list = dynamic_cast<CListCtrl*>(s->Handler()))
+                list->DeleteAllItems();
     m_controls.clear();
     if (m_hWnd == &m_self)
         m_hWnd = nullptr;
@@ -171,7 +189,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
         AfxMessageBox(dx.FailedMessage(), MB_OK | MB_ICONEXCLAMATION);
     if (ControlState* s = FindState(dx.FailedControl())) {
         SetFocusTo(s);
-        ControlState* edit = s->kind == CtrlKind::Edit ? s : s->editChild.get();
+        ControlState* edit = s->kind == CtrlKind::Edit ? s : s->kind == CtrlKind::ComboBox ? s->editChild.get() : nullptr;
         if (edit) {
             edit->selStart = 0;
             edit->selEnd = static_cast<int32_t>(edit->text.size());
@@ -201,10 +219,19 @@ void CDialog::EndDialog(int32_t result)
         m_view->OnDialogEnded(result);
 }
 
+void CDialog::OnHelp()
+{
+    GetUiServices().ShowHelp(m_helpId);
+}
+
 BOOL CDialog::OnCmdMsg(int32_t id, int32_t code)
 {
     if (code != BN_CLICKED)
         return FALSE;
+    if (id == IDHELP || id == ID_HELP) {
+        OnHelp();
+        return TRUE;
+    }
     if (id == IDOK) {
         OnOK();
         return TRUE;
@@ -309,7 +336,7 @@ void CDialog::GotoDlgCtrl(CWnd* ctrl)
         return;
     ControlState* s = ctrl->GetSafeHwnd();
     SetFocusTo(s->parent ? s->parent : s);
-    ControlState* edit = s->kind == CtrlKind::Edit ? s : s->editChild.get();
+    ControlState* edit = s->kind == CtrlKind::Edit ? s : s->kind == CtrlKind::ComboBox ? s->editChild.get() : nullptr;
     if (edit) {
         edit->selStart = 0;
         edit->selEnd = static_cast<int32_t>(edit->text.size());
@@ -338,6 +365,41 @@ void CDialog::SetFocusTo(ControlState* state)
     if (state && m_focus == state)
         if (int32_t code = focusCode(state, true))
             NotifyFromControl(*state, code);
+}
+
+ControlState* CDialog::NextTabStop(const ControlState* from, bool forward) const
+{
+    const size_t n = m_controls.size();
+    if (n == 0)
+        return nullptr;
+    size_t start = n; // none: begin at the first (or last)
+    for (size_t i = 0; i < n; ++i)
+        if (m_controls[i].get() == from)
+            start = i;
+    // A radio takes the tab when it is its group's checked one, or the group's first when
+    // none is checked.
+    auto radioStop = [&](size_t i) {
+        size_t first = i;
+        while (first > 0 && !(m_controls[first]->style & CS_GROUP) && m_controls[first - 1]->kind == CtrlKind::RadioButton)
+            --first;
+        size_t last = i;
+        while (last + 1 < n && m_controls[last + 1]->kind == CtrlKind::RadioButton && !(m_controls[last + 1]->style & CS_GROUP))
+            ++last;
+        for (size_t k = first; k <= last; ++k)
+            if (m_controls[k]->check == BST_CHECKED && m_controls[k]->IsTabStop())
+                return k == i;
+        for (size_t k = first; k <= last; ++k)
+            if (m_controls[k]->IsTabStop())
+                return k == i;
+        return false;
+    };
+    for (size_t step = 1; step <= n; ++step) {
+        const size_t i = start == n ? (forward ? step - 1 : n - step) : (forward ? (start + step) % n : (start + n - step) % n);
+        const ControlState& s = *m_controls[i];
+        if (s.IsTabStop() && (s.kind != CtrlKind::RadioButton || radioStop(i)))
+            return m_controls[i].get();
+    }
+    return nullptr;
 }
 
 ControlState* CDialog::FirstTabStop() const

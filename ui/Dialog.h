@@ -19,6 +19,8 @@ class DialogView {
 public:
     virtual ~DialogView() = default;
     virtual void OnStateChanged(ControlState& state, uint32_t what) = 0;
+    // Entries changed by one step; a view that cannot take the step reads them all.
+    virtual void OnItemsChanged(ControlState& state, const ItemDelta&) { OnStateChanged(state, CH_ITEMS); }
     virtual void OnFocusChanged(ControlState* state) = 0;
     virtual void OnDialogEnded(int32_t result) = 0;
 };
@@ -126,6 +128,11 @@ public:
     ControlState* GetFocusState() const { return m_focus; }
     // The state that gets the first focus: the first visible, enabled tab stop.
     ControlState* FirstTabStop() const;
+    // The tab stop after (before) from in dialog order, wrapping: a shown, enabled control
+    // with CS_TABSTOP; of a radio group only its checked radio (the first when none is).
+    ControlState* NextTabStop(const ControlState* from, bool forward = true) const;
+    // The Help button or F1: the help of the dialog's help id (UiServices::ShowHelp).
+    virtual void OnHelp();
 
     void SetHelpID(uint32_t id) { m_helpId = id; }
     uint32_t GetHelpID() const { return m_helpId; }
@@ -155,4 +162,5 @@ protected:
     std::vector<std::unique_ptr<ControlState>> m_controls;
 
     friend class ControlState;
+    friend class CPropertySheet; // creates and destroys its side panel's controls
 };

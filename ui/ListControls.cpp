@@ -39,10 +39,15 @@ int32_t CListBase::InsertString(int32_t index, const std::string& text)
     auto& items = m_hWnd->items;
     if (index < 0 || index > static_cast<int32_t>(items.size()))
         index = static_cast<int32_t>(items.size());
-    items.insert(items.begin() + index, ListEntry{text, 0, false});
-    if (m_hWnd->curSel >= index)
+    items.insert(items.begin() + index, ListEntry{text, 0, false, 0});
+    ItemDelta d;
+    d.op = ItemDelta::Insert;
+    d.first = index;
+    ItemsChanged(d);
+    if (m_hWnd->curSel >= index) {
         m_hWnd->curSel += 1;
-    Changed(CH_ITEMS | CH_SELECTION);
+        Changed(CH_SELECTION);
+    }
     return index;
 }
 
@@ -52,11 +57,14 @@ int32_t CListBase::DeleteString(int32_t index)
         return -1;
     auto& items = m_hWnd->items;
     items.erase(items.begin() + index);
-    if (m_hWnd->curSel == index)
-        m_hWnd->curSel = -1;
-    else if (m_hWnd->curSel > index)
-        m_hWnd->curSel -= 1;
-    Changed(CH_ITEMS | CH_SELECTION);
+    ItemDelta d;
+    d.op = ItemDelta::Delete;
+    d.first = index;
+    ItemsChanged(d);
+    if (m_hWnd->curSel >= index) {
+        m_hWnd->curSel = m_hWnd->curSel == index ? -1 : m_hWnd->curSel - 1;
+        Changed(CH_SELECTION);
+    }
     return static_cast<int32_t>(items.size());
 }
 
@@ -68,7 +76,8 @@ void CListBase::ResetContent()
     m_hWnd->curSel = -1;
     if (m_hWnd->kind == CtrlKind::ComboBox && (m_hWnd->style & CS_DROPLIST))
         m_hWnd->text.clear();
-    Changed(CH_ITEMS | CH_SELECTION);
+    ItemsChanged(ItemDelta{});
+    Changed(CH_SELECTION);
 }
 
 int32_t CListBase::SetItemData(int32_t index, uint64_t data)
@@ -272,4 +281,28 @@ std::vector<int32_t> CListBox::GetSelItems() const
         if (m_hWnd->items[i].selected)
             out.push_back(i);
     return out;
+}
+
+void CCheckListBox::SetCheck(int32_t index, int32_t check)
+{
+    if (!m_hWnd || !ValidIndex(index) || check < 0 || check > 2 || m_hWnd->items[index].check == check)
+        return;
+    m_hWnd->items[index].check = check;
+    ItemDelta d;
+    d.op = ItemDelta::State;
+    d.first = index;
+    ItemsChanged(d);
+}
+
+int32_t CCheckListBox::GetCheck(int32_t index) const
+{
+    return m_hWnd && ValidIndex(index) ? m_hWnd->items[index].check : 0;
+}
+
+void CCheckListBox::SetReadOnly(BOOL readOnly)
+{
+    if (m_hWnd && m_hWnd->readOnly != (readOnly != FALSE)) {
+        m_hWnd->readOnly = readOnly != FALSE;
+        Changed(CH_READONLY);
+    }
 }

@@ -57,3 +57,14 @@ public:
     int32_t GetSelCount() const;
     std::vector<int32_t> GetSelItems() const;
 };
+
+// A list box with a check box before each entry (CS_CHECKBOXES). The user's toggle
+// raises CLBN_CHKCHANGE with the entry in NotifyInfo::item; a read-only box keeps its
+// checks (and still scrolls and selects).
+class CCheckListBox : public CListBox {
+public:
+    void SetCheck(int32_t index, int32_t check); // 0, 1 or 2
+    int32_t GetCheck(int32_t index) const;
+    void SetReadOnly(BOOL readOnly = TRUE);
+    bool IsReadOnly() const { return m_hWnd && m_hWnd->readOnly; }
+};

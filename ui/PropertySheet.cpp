@@ -69,6 +69,8 @@ bool CPropertySheet::CreateControls()
     if (!CDialog::CreateControls())
         return false;
     m_self.text = m_caption;
+    if (m_sidePanel && !m_sidePanel->IsCreated() && m_sidePanel->CreateControls())
+        m_sidePanel->InitDialog();
     return true;
 }
 
@@ -91,9 +93,51 @@ void CPropertySheet::CancelToClose()
 
 void CPropertySheet::SetWindowPos(int32_t x, int32_t y)
 {
+    WindowMoved(x, y);
+    Changed(CH_PLACE); // an open window moves there
+}
+
+void CPropertySheet::WindowMoved(int32_t x, int32_t y)
+{
     m_hasPos = true;
     m_posX = x;
     m_posY = y;
+}
+
+void CPropertySheet::SetSidePanel(CDialog* panel, int16_t widthDlu)
+{
+    if (IsCreated())
+        return; // the window is made with its panel or without
+    m_sidePanel = panel;
+    m_sideWidth = widthDlu;
+}
+
+void CPropertySheet::ShowSidePanel(bool show, bool keepRightEdge)
+{
+    if (!m_sidePanel || m_sideShown == show)
+        return;
+    m_sideShown = show;
+    m_sideKeepsRight = keepRightEdge;
+    Changed(CH_VISIBLE);
+}
+
+CPropertySheet::WizardButtonState CPropertySheet::GetWizardButtonState() const
+{
+    WizardButtonState b;
+    b.backEnabled = (m_wizardButtons & PSWIZB_BACK) != 0;
+    b.finishShown = (m_wizardButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    b.finishEnabled = (m_wizardButtons & PSWIZB_FINISH) != 0;
+    b.nextShown = !b.finishShown;
+    b.nextEnabled = b.nextShown && (m_wizardButtons & PSWIZB_NEXT) != 0;
+    return b;
+}
+
+std::string CPropertySheet::GetShownTitle() const
+{
+    if (m_wizard)
+        if (CPropertyPage* page = GetActivePage(); page && !page->GetTitle().empty())
+            return page->GetTitle();
+    return m_caption;
 }
 
 bool CPropertySheet::GetWindowPos(int32_t& x, int32_t& y) const
@@ -151,6 +195,7 @@ BOOL CPropertySheet::SetActivePage(int32_t index)
     target->OnSetActive();
     if (DialogHost* host = GetDialogHost(); host && IsCreated())
         host->OnPageActivated(*this, index);
+    Changed(CH_TEXT); // a wizard's title is its page's
     return TRUE;
 }
 
@@ -199,6 +244,7 @@ BOOL CPropertySheet::PressButton(int32_t button)
         if (!Apply())
             return FALSE;
         EndDialog(IDOK);
+        CloseIfModeless(); // (the sheet may be gone after this)
         return TRUE;
     case PSBTN_APPLYNOW: return Apply();
     case PSBTN_CANCEL:
@@ -208,13 +254,18 @@ BOOL CPropertySheet::PressButton(int32_t button)
             if (p->IsCreated())
                 p->OnCancel();
         EndDialog(IDCANCEL);
+        CloseIfModeless();
         return TRUE;
+    case PSBTN_HELP:
+        if (current)
+            current->OnHelp();
+        return current != nullptr;
     case PSBTN_NEXT:
     case PSBTN_BACK: {
         if (!current)
             return FALSE;
         const bool next = button == PSBTN_NEXT;
-        if (next && !(m_wizardButtons & PSWIZB_NEXT))
+        if (next && !GetWizardButtonState().nextEnabled)
             return FALSE;
         if (!next && !(m_wizardButtons & PSWIZB_BACK))
             return FALSE;
@@ -231,6 +282,7 @@ BOOL CPropertySheet::PressButton(int32_t button)
         t->OnSetActive();
         if (DialogHost* host = GetDialogHost())
             host->OnPageActivated(*this, target);
+        Changed(CH_TEXT); // a wizard's title is its page's
         return TRUE;
     }
     case PSBTN_FINISH:
@@ -304,5 +356,16 @@ void CPropertySheet::DestroyPages()
             p->SetView(nullptr);
             p->DestroyControls();
         }
+    if (m_sidePanel && m_sidePanel->IsCreated()) {
+        m_sidePanel->SetView(nullptr);
+        m_sidePanel->DestroyControls();
+    }
+    m_sideShown = false;
     m_active = -1;
+}
+
+void CPropertySheet::CloseIfModeless()
+{
+    if (!m_modal && IsCreated())
+        DestroyWindow();
 }

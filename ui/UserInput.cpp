@@ -1,5 +1,8 @@
 #include "ui/UserInput.h"
 
+#include "ui/CommonControls.h"
+#include "ui/Grid.h"
+
 #include <algorithm>
 
 namespace UserInput {
@@ -12,11 +15,14 @@ bool Usable(const ControlState& s)
     return top.enabled && top.visible && top.dialog;
 }
 
-// The state that takes text: an edit, or a combo's edit part.
+// The state that takes text: an edit, a combo's edit part, a grid's in-place edit while a
+// cell edits.
 ControlState* TextTarget(ControlState& s)
 {
     if (s.kind == CtrlKind::ComboBox)
         return s.editChild.get();
+    if (s.kind == CtrlKind::Grid)
+        return s.grid && s.grid->Editing() ? s.editChild.get() : nullptr;
     return s.kind == CtrlKind::Edit ? &s : nullptr;
 }
 
@@ -38,7 +44,42 @@ std::vector<ControlState*> RadioGroup(ControlState& s)
     return group;
 }
 
+// A click on a row as a list view takes it: alone it selects only that row, with Ctrl it
+// toggles it, with Shift it selects from the selection mark to it; the row gets the focus.
+void SelectRows(ControlState& s, int32_t item, bool ctrl, bool shift)
+{
+    auto* list = dynamic_cast<CListCtrl*>(s.wrapper.get());
+    if (!list)
+        return;
+    if (s.style & CS_SINGLESEL)
+        ctrl = shift = false;
+    const int32_t mark = s.anchor >= 0 ? s.anchor : item;
+    const int32_t lo = std::min(mark, item), hi = std::max(mark, item);
+    for (int32_t i = 0; i < static_cast<int32_t>(s.rows.size()); ++i) {
+        if (i == item)
+            continue;
+        const bool inRange = shift && i >= lo && i <= hi;
+        if (inRange)
+            list->SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        else if (!ctrl && s.rows[i].IsSelected())
+            list->SetItemState(i, 0, LVIS_SELECTED);
+    }
+    const bool select = !(ctrl && !shift && s.rows[item].IsSelected());
+    list->SetItemState(item, (select ? LVIS_SELECTED : 0) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!shift)
+        list->SetSelectionMark(item);
+}
+
 } // namespace
+
+bool Tab(CDialog& dialog, bool back)
+{
+    ControlState* next = dialog.NextTabStop(dialog.GetFocusState(), !back);
+    if (!next)
+        return false;
+    dialog.GotoDlgCtrl(next->Handler());
+    return true;
+}
 
 bool Focus(ControlState& s)
 {
@@ -50,6 +91,9 @@ bool Focus(ControlState& s)
 
 bool Type(ControlState& s, const std::string& chars)
 {
+    // Typing on a grid's current cell opens it for editing, its text selected.
+    if (s.kind == CtrlKind::Grid && s.grid && !s.grid->Editing() && s.grid->currentRow > 0)
+        StartCellEdit(s, s.grid->currentRow, s.grid->currentCol);
     ControlState* t = TextTarget(s);
     if (!t || !Focus(s))
         return false;
@@ -111,6 +155,12 @@ bool Click(ControlState& s)
 {
     if (!Usable(s))
         return false;
+    if (s.kind == CtrlKind::Static) {
+        if (!(s.style & CS_NOTIFY))
+            return false;
+        s.Notify(STN_CLICKED);
+        return true;
+    }
     if (s.kind != CtrlKind::PushButton && s.kind != CtrlKind::CheckBox && s.kind != CtrlKind::RadioButton)
         return false;
     if (s.kind != CtrlKind::PushButton)
@@ -139,10 +189,8 @@ bool Select(ControlState& s, int32_t index)
     if (s.kind == CtrlKind::ListCtrl) {
         if (index < 0 || index >= static_cast<int32_t>(s.rows.size()))
             return false;
-        for (size_t i = 0; i < s.rows.size(); ++i)
-            s.rows[i].selected = static_cast<int32_t>(i) == index;
-        s.Changed(CH_SELECTION);
-        s.Notify(LVN_ITEMCHANGED);
+        Focus(s);
+        SelectRows(s, index, false, false);
         return true;
     }
     auto* list = dynamic_cast<CListBase*>(s.wrapper.get());
@@ -165,12 +213,108 @@ bool Select(ControlState& s, int32_t index)
     return true;
 }
 
+bool ToggleListBoxCheck(ControlState& s, int32_t index)
+{
+    auto* box = dynamic_cast<CCheckListBox*>(s.wrapper.get());
+    if (!box || !(s.style & CS_CHECKBOXES) || !Usable(s) || s.readOnly || index < 0 || index >= box->GetCount())
+        return false;
+    box->SetCheck(index, box->GetCheck(index) ? 0 : 1);
+    NotifyInfo info;
+    info.item = index;
+    info.data = s.items[index].data;
+    s.Notify(CLBN_CHKCHANGE, info);
+    return true;
+}
+
+bool ClickListItem(ControlState& s, int32_t item, bool ctrl, bool shift, uint32_t hitFlags)
+{
+    if (s.kind != CtrlKind::ListCtrl || !Usable(s))
+        return false;
+    Focus(s);
+    if (item >= 0 && item < static_cast<int32_t>(s.rows.size()))
+        SelectRows(s, item, ctrl, shift);
+    else
+        item = -1;
+    return ListNotice(s, NM_CLICK, item, item >= 0 ? hitFlags : LVHT_NOWHERE);
+}
+
+bool ListNotice(ControlState& s, int32_t code, int32_t item, uint32_t hitFlags, int32_t column)
+{
+    if (s.kind != CtrlKind::ListCtrl || !Usable(s))
+        return false;
+    NotifyInfo info;
+    info.item = item >= 0 && item < static_cast<int32_t>(s.rows.size()) ? item : -1;
+    info.subItem = column;
+    info.hitFlags = hitFlags;
+    if (info.item >= 0)
+        info.data = s.rows[info.item].data;
+    s.Notify(code, info);
+    return true;
+}
+
+bool SetListItemState(ControlState& s, int32_t item, uint32_t state, uint32_t mask)
+{
+    auto* list = dynamic_cast<CListCtrl*>(s.wrapper.get());
+    return list && Usable(s) && list->SetItemState(item, state, mask);
+}
+
+bool ListKey(ControlState& s, uint32_t key)
+{
+    auto* list = dynamic_cast<CListCtrl*>(s.wrapper.get());
+    if (!list || !Usable(s))
+        return false;
+    NotifyInfo info;
+    info.key = key;
+    s.Notify(LVN_KEYDOWN, info);
+    // The space bar selects the focused row again; the change is announced even when it
+    // is selected already, as the original list did.
+    const int32_t focused = list->GetNextItem(-1, LVNI_FOCUSED);
+    if (key == VK_SPACE && focused >= 0 && focused < static_cast<int32_t>(s.rows.size())) {
+        const uint32_t old = s.rows[focused].state;
+        if (old & LVIS_SELECTED) {
+            NotifyInfo change;
+            change.item = focused;
+            change.oldState = change.newState = old;
+            change.data = s.rows[focused].data;
+            s.Notify(LVN_ITEMCHANGING, change);
+        } else {
+            list->SetItemState(focused, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+    return true;
+}
+
 bool SelectTreeItem(ControlState& s, HTREEITEM item)
 {
     auto* tree = dynamic_cast<CTreeCtrl*>(s.wrapper.get());
-    if (!tree || !Usable(s) || !tree->SelectItem(item))
+    if (!tree || !Usable(s))
         return false;
-    s.Notify(TVN_SELCHANGED);
+    if (s.selectedNode == item)
+        return true;
+    NotifyInfo info;
+    info.node = item;
+    info.data = tree->GetItemData(item);
+    if (s.Notify(TVN_SELCHANGING, info) != 0 || !tree->SelectItem(item))
+        return false;
+    s.Notify(TVN_SELCHANGED, info);
+    return true;
+}
+
+bool ExpandTreeItem(ControlState& s, HTREEITEM item, bool expand)
+{
+    auto* tree = dynamic_cast<CTreeCtrl*>(s.wrapper.get());
+    if (!tree || !Usable(s) || !tree->GetChildItem(item))
+        return false;
+    if (((tree->GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) == expand)
+        return true;
+    NotifyInfo info;
+    info.node = item;
+    info.data = tree->GetItemData(item);
+    info.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    if (s.Notify(TVN_ITEMEXPANDING, info) != 0)
+        return false;
+    tree->Expand(item, info.action);
+    s.Notify(TVN_ITEMEXPANDED, info);
     return true;
 }
 
@@ -179,9 +323,62 @@ bool ToggleTreeCheck(ControlState& s, HTREEITEM item)
     auto* tree = dynamic_cast<CTreeCtrl*>(s.wrapper.get());
     if (!tree || !Usable(s) || !(s.style & CS_CHECKBOXES) || !tree->SetCheck(item, !tree->GetCheck(item)))
         return false;
-    s.notifyNode = item;
-    s.Notify(NM_TREE_CHECK_CHANGED);
+    NotifyInfo info;
+    info.node = item;
+    info.data = tree->GetItemData(item);
+    s.Notify(NM_TREE_CHECK_CHANGED, info);
     return true;
+}
+
+namespace {
+
+CGXGridWnd* GridOf(ControlState& s)
+{
+    return s.kind == CtrlKind::Grid && Usable(s) ? dynamic_cast<CGXGridWnd*>(s.Handler()) : nullptr;
+}
+
+} // namespace
+
+bool SelectCell(ControlState& s, int32_t row, int32_t col)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserSelectCell(row, col);
+}
+
+bool StartCellEdit(ControlState& s, int32_t row, int32_t col)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserStartEdit(row, col);
+}
+
+bool CommitCellEdit(ControlState& s)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserCommitEdit();
+}
+
+bool CancelCellEdit(ControlState& s)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserCancelEdit();
+}
+
+bool SpinCell(ControlState& s, bool up)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && g->UserSpin(up);
+}
+
+bool ChooseCell(ControlState& s, int32_t row, int32_t col, int32_t choice)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserChoose(row, col, choice);
+}
+
+bool ClickCell(ControlState& s, int32_t row, int32_t col, bool right)
+{
+    CGXGridWnd* g = GridOf(s);
+    return g && Focus(s) && g->UserClick(row, col, right);
 }
 
 bool Spin(ControlState& s, int32_t delta)

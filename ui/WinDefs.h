@@ -49,10 +49,22 @@ enum : int32_t {
     CBN_SELENDCANCEL = 10,
     LBN_SELCHANGE = 1,
     LBN_DBLCLK = 2,
+    STN_CLICKED = 0,
+    STN_DBLCLK = 1,
+    CLBN_CHKCHANGE = 40,
     NM_CLICK = -2,
     NM_DBLCLK = -3,
+    NM_RCLICK = -5,
+    LVN_ITEMCHANGING = -100, // a handler may refuse it (NotifyInfo::result)
     LVN_ITEMCHANGED = -101,
+    LVN_DELETEITEM = -103,
+    LVN_COLUMNCLICK = -108,
+    LVN_KEYDOWN = -155,
+    TVN_SELCHANGING = -401,
     TVN_SELCHANGED = -402,
+    TVN_ITEMEXPANDING = -405, // a handler may refuse it (NotifyInfo::result)
+    TVN_ITEMEXPANDED = -406,
+    TVN_KEYDOWN = -412,
     UDN_DELTAPOS = -722,
     DTN_DATETIMECHANGE = -759,
     // Sliders report through WM_HSCROLL in the original; routed here as this code.
@@ -60,7 +72,39 @@ enum : int32_t {
     // The user toggled a tree item's check box (a click on it, or space on the selected
     // item); raised after the check changed, with the item in the state's notifyNode.
     NM_TREE_CHECK_CHANGED = -1501,
+    // Grid notifications, with the cell in NotifyInfo (item = row, subItem = column).
+    NM_GRID_CELL_MODIFIED = -1510, // the user stored a new value in the cell
+    NM_GRID_END_EDITING = -1511,   // the in-place edit of the cell closed
+    NM_GRID_CURRENT_CELL = -1512,  // the current cell moved
+    NM_GRID_RCLICK = -1513,        // right click on a cell
+    NM_GRID_CELL_CLICKED = -1514,  // a click on a link cell
 };
+
+// List control item states, next-item flags, hit-test flags and image list slots.
+enum : uint32_t {
+    LVIS_FOCUSED = 0x1,
+    LVIS_SELECTED = 0x2,
+    LVIS_STATEIMAGEMASK = 0xF000,
+    LVNI_ALL = 0,
+    LVNI_FOCUSED = 1,
+    LVNI_SELECTED = 2,
+    LVHT_NOWHERE = 0x1,
+    LVHT_ONITEMICON = 0x2,
+    LVHT_ONITEMLABEL = 0x4,
+    LVHT_ONITEMSTATEICON = 0x8,
+    LVHT_ONITEM = 0xE,
+};
+enum : int32_t { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2, TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
+constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t index)
+{
+    return index << 12;
+}
+constexpr uint32_t STATEIMAGEINDEX(uint32_t state)
+{
+    return (state & LVIS_STATEIMAGEMASK) >> 12;
+}
+// Tree expansion actions.
+enum : int32_t { TVE_COLLAPSE = 1, TVE_EXPAND = 2, TVE_TOGGLE = 3 };
 
 // Show commands.
 enum : int32_t { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
@@ -77,11 +121,19 @@ enum : int32_t {
     VK_TAB = 0x09,
     VK_RETURN = 0x0D,
     VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
     VK_END = 0x23,
     VK_HOME = 0x24,
     VK_LEFT = 0x25,
+    VK_UP = 0x26,
     VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F2 = 0x71,
 };
 
 // Message-box flags and the beep type of a refused keystroke.
@@ -109,11 +161,17 @@ enum : uint32_t {
     MB_DEFBUTTON3 = 0x200,
     MB_DEFBUTTON4 = 0x300,
     MB_DEFMASK = 0xF00,
+    MB_SYSTEMMODAL = 0x1000,
+    MB_TASKMODAL = 0x2000,
     MB_HELP = 0x4000,
+    MB_SETFOREGROUND = 0x10000,
+    MB_TOPMOST = 0x40000,
+    MB_RIGHT = 0x80000,
+    MB_RTLREADING = 0x100000,
 };
 
 // Wizard buttons of a property sheet.
 enum : uint32_t { PSWIZB_BACK = 1, PSWIZB_NEXT = 2, PSWIZB_FINISH = 4, PSWIZB_DISABLEDFINISH = 8 };
-enum : int32_t { PSBTN_BACK = 0, PSBTN_NEXT = 1, PSBTN_FINISH = 2, PSBTN_OK = 3, PSBTN_APPLYNOW = 4, PSBTN_CANCEL = 5 };
+enum : int32_t { PSBTN_BACK = 0, PSBTN_NEXT = 1, PSBTN_FINISH = 2, PSBTN_OK = 3, PSBTN_APPLYNOW = 4, PSBTN_CANCEL = 5, PSBTN_HELP = 6 };
 // Result of a wizard that ended with its finish button.
 enum : int32_t { ID_WIZFINISH = 0x3025 };

@@ -1,6 +1,18 @@
 #include "ui/Wnd.h"
 
 #include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
+#include "ui/GridControls.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+bool TakesFocusKind(CtrlKind k)
+{
+    return k != CtrlKind::Static && k != CtrlKind::GroupBox && k != CtrlKind::Progress;
+}
+
+} // namespace
 
 ControlState::ControlState(CDialog* dlg, const ControlTemplate* t, ControlState* parentState)
     : tmpl(t), dialog(dlg), parent(parentState)
@@ -13,6 +25,10 @@ ControlState::ControlState(CDialog* dlg, const ControlTemplate* t, ControlState*
     enabled = !(t->style & CS_DISABLED);
     visible = !(t->style & CS_HIDDEN);
     readOnly = (t->style & CS_READONLY) != 0;
+    // As in a resource script, a control that takes focus is a tab stop unless told not.
+    if (TakesFocusKind(kind) && !(style & CS_NOTABSTOP))
+        style |= CS_TABSTOP;
+    image = t->image;
     if (kind != CtrlKind::Edit && kind != CtrlKind::ComboBox && kind != CtrlKind::ListBox && kind != CtrlKind::ListCtrl &&
         kind != CtrlKind::TreeCtrl)
         text = t->label;
@@ -33,8 +49,38 @@ CWnd* ControlState::Handler() const
 
 void ControlState::Changed(uint32_t what)
 {
+    if (!redraw) {
+        heldChanges |= what;
+        return;
+    }
     if (dialog && dialog->GetView())
         dialog->GetView()->OnStateChanged(*this, what);
+}
+
+void ControlState::ItemsChanged(const ItemDelta& delta)
+{
+    if (!redraw) {
+        heldChanges |= CH_ITEMS; // shown as one reading of the whole content
+        return;
+    }
+    if (dialog && dialog->GetView())
+        dialog->GetView()->OnItemsChanged(*this, delta);
+}
+
+bool ControlState::IsTabStop() const
+{
+    return TakesFocusKind(kind) && enabled && visible && (style & CS_TABSTOP);
+}
+
+int32_t ControlState::Notify(int32_t code, const NotifyInfo& info)
+{
+    const NotifyInfo previous = notify;
+    notify = info;
+    notify.result = 0;
+    Notify(code);
+    const int32_t result = notify.result;
+    notify = previous;
+    return result;
 }
 
 void ControlState::Notify(int32_t code)
@@ -42,7 +88,10 @@ void ControlState::Notify(int32_t code)
     if (!dialog)
         return;
     if (parent) {
-        // The edit part of a combo speaks for the combo.
+        // The edit part of a combo speaks for the combo; a grid's in-place edit keeps its
+        // notes to itself (the grid reports the cell).
+        if (parent->kind != CtrlKind::ComboBox)
+            return;
         if (code == EN_CHANGE)
             parent->Notify(CBN_EDITCHANGE);
         else if (code == EN_UPDATE)
@@ -54,7 +103,34 @@ void ControlState::Notify(int32_t code)
 
 CWnd::~CWnd()
 {
+    KillAllTimers();
     UnsubclassWindow();
+}
+
+uint32_t CWnd::SetTimer(uint32_t id, uint32_t elapseMs)
+{
+    if (id == 0)
+        return 0;
+    KillTimer(id);
+    m_timers[id] = GetUiServices().StartTimer(elapseMs, [this, id] { OnTimer(id); });
+    return id;
+}
+
+BOOL CWnd::KillTimer(uint32_t id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return FALSE;
+    GetUiServices().StopTimer(it->second);
+    m_timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::KillAllTimers()
+{
+    for (const auto& [id, token] : m_timers)
+        GetUiServices().StopTimer(token);
+    m_timers.clear();
 }
 
 bool CWnd::SubclassDlgItem(int32_t id, CWnd* parent)
@@ -92,6 +168,23 @@ void CWnd::ModifyStyle(uint32_t remove, uint32_t add)
 DlgRect CWnd::GetTemplateRect() const
 {
     return m_hWnd && m_hWnd->tmpl ? m_hWnd->tmpl->rect : DlgRect{};
+}
+
+DlgRect CWnd::GetControlRect() const
+{
+    if (!m_hWnd || !m_hWnd->dialog)
+        return DlgRect{};
+    return DialogGeometry(*m_hWnd->dialog).Rect(m_hWnd);
+}
+
+void CWnd::MoveWindow(const DlgRect& rect)
+{
+    if (!m_hWnd)
+        return;
+    m_hWnd->placed = true;
+    m_hWnd->placedRect = rect;
+    m_hWnd->thumbOf = 0;
+    Changed(CH_PLACE);
 }
 
 void CWnd::SetWindowText(const std::string& text)
@@ -166,6 +259,38 @@ BOOL CWnd::ShowWindow(int32_t cmdShow)
         Changed(CH_VISIBLE);
     }
     return wasVisible;
+}
+
+void CWnd::SetRedraw(BOOL redraw)
+{
+    if (!m_hWnd || m_hWnd->redraw == (redraw != FALSE))
+        return;
+    m_hWnd->redraw = redraw != FALSE;
+    if (m_hWnd->redraw && m_hWnd->heldChanges) {
+        const uint32_t held = m_hWnd->heldChanges;
+        m_hWnd->heldChanges = 0;
+        Changed(held);
+    }
+}
+
+void CWnd::SetToolTipText(const std::string& text)
+{
+    if (!m_hWnd || m_hWnd->tooltip == text)
+        return;
+    m_hWnd->tooltip = text;
+    Changed(CH_TIP);
+}
+
+const NotifyInfo& CWnd::GetNotifyInfo() const
+{
+    static const NotifyInfo none;
+    return m_hWnd ? m_hWnd->notify : none;
+}
+
+void CWnd::RefuseChange()
+{
+    if (m_hWnd)
+        m_hWnd->notify.result = 1;
 }
 
 void CWnd::SetFocus()

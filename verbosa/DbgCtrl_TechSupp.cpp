@@ -40,8 +40,17 @@ void CDbgCtrl_TechSupp::OnLevelButton(int32_t id)
     const int32_t level = id - IDC_TECH_LEVEL_FIRST;
     model.SetTechSupportLevelValue(level);
     SetDlgItemText(IDC_DESCRIPTION, TechSuppDescription(level));
-    if (model.SetTechSupportLevel())
+    std::vector<const CDbgModuleInfo*> failed;
+    if (model.SetTechSupportLevel(&failed)) {
+        // The level is stored and shown; only the modules named kept their old levels.
+        if (!failed.empty()) {
+            std::string names;
+            for (const CDbgModuleInfo* module : failed)
+                names += "\n" + module->GetDisplayText();
+            VerbosaMessageBox(kTextModulesNotSet + names, MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
+    }
     // Not stored means nothing was applied: say so, and show the level still in force.
     VerbosaMessageBox(kTextMonLevelNotStored, MB_OK | MB_ICONEXCLAMATION);
     model.SetTechSupportLevelValue(previous);

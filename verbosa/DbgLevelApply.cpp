@@ -173,19 +173,22 @@ BOOL CDbgLevelModel::ApplyColumn(CDbgModuleInfo* module, int32_t column)
     return applied && written;
 }
 
-BOOL CDbgLevelModel::ApplyMonLevel(int32_t monLevel)
+BOOL CDbgLevelModel::ApplyMonLevel(int32_t monLevel, std::vector<const CDbgModuleInfo*>* failed)
 {
     if (monLevel < 0 || monLevel > 3)
         return FALSE; // a stored level that names no column sets nothing
     BOOL ok = TRUE;
     for (int32_t mode : {DBG_MODE_KERNEL, DBG_MODE_USER})
         for (CDbgModuleInfo* info : Modules(mode))
-            if (!ApplyLevel(info, info->GetMonLevel(monLevel)))
+            if (!ApplyLevel(info, info->GetMonLevel(monLevel))) {
                 ok = FALSE;
+                if (failed)
+                    failed->push_back(info);
+            }
     return ok;
 }
 
-BOOL CDbgLevelModel::SetTechSupportLevel()
+BOOL CDbgLevelModel::SetTechSupportLevel(std::vector<const CDbgModuleInfo*>* failed)
 {
     RegistryKey key;
     if (RegistryKey::Open(Hive::LocalMachine, kVerbosaTechKey, RegAccess::ReadWrite, key) != REG_OK)
@@ -193,7 +196,9 @@ BOOL CDbgLevelModel::SetTechSupportLevel()
     if (key.SetString("Last", std::to_string(m_techLevel)) != REG_OK)
         return FALSE;
     key.Close();
-    return ApplyMonLevel(m_techLevel);
+    // Stored: a module that cannot follow does not undo it (the caller says which).
+    ApplyMonLevel(m_techLevel, failed);
+    return TRUE;
 }
 
 BOOL CDbgLevelModel::ReapplyNamedModules(int32_t mode)

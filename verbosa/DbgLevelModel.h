@@ -74,10 +74,12 @@ public:
     BOOL ApplyToNamed(int32_t mode, int32_t level, const std::string& module, const std::string& container);
     BOOL ApplyToMode(int32_t mode, int32_t level);
     BOOL ApplyColumn(CDbgModuleInfo* module, int32_t column);
-    BOOL ApplyMonLevel(int32_t monLevel);
-    // Stores the tech-support level as "Last", then applies it to every module; FALSE
-    // (nothing applied) when it could not be stored.
-    BOOL SetTechSupportLevel();
+    // With failed, the modules whose level could not be stored are listed there.
+    BOOL ApplyMonLevel(int32_t monLevel, std::vector<const CDbgModuleInfo*>* failed = nullptr);
+    // Stores the tech-support level as "Last", then applies it to every module. FALSE
+    // (nothing applied) when it could not be stored; TRUE once stored, the modules whose
+    // level could not be written then listed in failed.
+    BOOL SetTechSupportLevel(std::vector<const CDbgModuleInfo*>* failed = nullptr);
     // "Get Status": drops the current module to MUTE and back once per listed window
     // whose name holds its container name after the first character.
     BOOL ReapplyNamedModules(int32_t mode);

@@ -1,7 +1,6 @@
 #include "verbosa/VerbosaResources.h"
 
 #include "ui/AdminMessageBox.h"
-#include "ui/ModalState.h"
 
 namespace {
 
@@ -81,6 +80,9 @@ const char* const kTextLevelNotStored =
 
 const char* const kTextMonLevelNotStored =
     "The monitoring level could not be stored in the registry.\nNo module level was changed.";
+const std::string kTextModulesNotSet =
+    "The monitoring level was stored, but the debug level of these modules could not be written; they keep "
+    "their previous levels:";
 
 const DialogTemplate* FindVerbosaTemplate(int32_t id)
 {
@@ -104,10 +106,5 @@ int32_t VerbosaMessageBox(const std::string& text, uint32_t flags)
 {
     MessageBoxRequest request = MakeMessageBoxRequest(text, flags);
     request.title = "Verbosa";
-    MessageBoxHost* host = GetMessageBoxHost();
-    if (!host || request.buttons.empty())
-        return 0;
-    ModalScope modal;
-    bool checked = false;
-    return host->Show(request, checked);
+    return ShowMessageBox(request);
 }

@@ -48,6 +48,8 @@ extern const char* const kTextKernelDescription;
 extern const char* const kTextUserDescription;
 extern const char* const kTextLevelNotStored;
 extern const char* const kTextMonLevelNotStored;
+// Followed by one line per module that kept its level.
+extern const std::string kTextModulesNotSet;
 // Descriptions by monitoring level 0..3; empty for another level.
 std::string TechSuppDescription(int32_t level);
 std::string CustomizeDescription(int32_t level);

@@ -1,13 +1,23 @@
 #include "kernel/data/CacheIndex.h"
 
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/TableCatalogue.h"
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
+// Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) and
+// the key or id is read from the table itself, so an index costs a few bytes per row
+// and its building allocates nothing per row. A large table arrives whole at the load,
+// and its index is built then, in one pass over its saved keys.
 struct CCacheIndex::TableIndex {
-    std::unordered_map<std::string, uint32_t> byKey;
-    std::unordered_map<int32_t, uint32_t> byId;
+    // Slots of a large table take huge pages like its rows: their accesses are random.
+    std::vector<uint32_t, RowAllocator<uint32_t>> keys; // row + 1 by saved key
+    std::vector<uint64_t, RowAllocator<uint64_t>> ids;  // UniqueID << 32 | row + 1
+    uint32_t keyCount = 0;
+    uint32_t idCount = 0;
     uint32_t rowCount = 0;
     int idField = -1; // the UniqueID field, -1 when the table has none
     bool stale = true;
@@ -37,14 +47,97 @@ int32_t IdAt(const CBaseData& table, int field, uint32_t row)
     return int32_t(v);
 }
 
-// Points the entry of a key at row unless a later row already holds it.
-template <class Map, class K> void Point(Map& map, const K& key, uint32_t row, bool& dupes)
+constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+// From this many rows a table's id index is built on a second thread.
+constexpr uint32_t kParallelRows = 50000;
+
+// The hash of a key row under the table's rule: text up to its NUL, ASCII case folded.
+uint64_t HashKey(const CBaseData& table, const uint8_t* keyRow)
 {
-    auto [it, inserted] = map.try_emplace(key, row);
-    if (!inserted && it->second != row) {
-        dupes = true;
-        if (row > it->second)
-            it->second = row;
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int k = 0; k < table.GetKeyCount(); ++k) {
+        const int field = table.GetKeyFieldIndex(k);
+        const size_t size = table.GetFieldSizeByIndex(field);
+        const uint8_t* v = keyRow + table.GetKeyOffset(k);
+        if (table.GetFieldType(field) == FT_STRING) {
+            for (size_t i = 0; i < size && v[i]; ++i)
+                h = (h ^ Fold(v[i])) * 0x100000001B3ull;
+            h = (h ^ 0xFF) * 0x100000001B3ull; // the text's end
+        } else {
+            for (size_t i = 0; i < size; ++i)
+                h = (h ^ v[i]) * 0x100000001B3ull;
+        }
+    }
+    return h * kMix;
+}
+
+bool SameKey(const CBaseData& table, const uint8_t* a, const uint8_t* b)
+{
+    for (int k = 0; k < table.GetKeyCount(); ++k) {
+        const int field = table.GetKeyFieldIndex(k);
+        const size_t size = table.GetFieldSizeByIndex(field);
+        const size_t at = table.GetKeyOffset(k);
+        if (table.GetFieldType(field) != FT_STRING) {
+            if (std::memcmp(a + at, b + at, size) != 0)
+                return false;
+            continue;
+        }
+        const size_t la = strnlen(reinterpret_cast<const char*>(a + at), size);
+        const size_t lb = strnlen(reinterpret_cast<const char*>(b + at), size);
+        if (la != lb)
+            return false;
+        for (size_t i = 0; i < la; ++i)
+            if (Fold(a[at + i]) != Fold(b[at + i]))
+                return false;
+    }
+    return true;
+}
+
+uint64_t HashId(int32_t id)
+{
+    return (uint64_t(uint32_t(id)) + 1) * kMix;
+}
+
+uint64_t IdSlot(int32_t id, uint32_t row)
+{
+    return uint64_t(uint32_t(id)) << 32 | (uint64_t(row) + 1);
+}
+int32_t SlotId(uint64_t slot) { return int32_t(uint32_t(slot >> 32)); }
+uint32_t SlotRow(uint64_t slot) { return uint32_t(slot) - 1; }
+bool SlotEmpty(uint64_t slot) { return uint32_t(slot) == 0; }
+
+// Slots for n entries: a power of two with room to spare, so probes stay short.
+size_t SlotsFor(size_t n)
+{
+    size_t size = 16;
+    while (size < 2 * n + 2)
+        size *= 2;
+    return size;
+}
+
+size_t Home(uint64_t hash, size_t size)
+{
+    return size_t(hash >> 32) & (size - 1);
+}
+
+// Empties slot at and moves up the entries behind it that would no longer be found
+// (backward-shift deletion of linear probing); home gives an entry's first slot.
+template <class Slots, class HomeOf> void EraseSlot(Slots& slots, size_t at, HomeOf home)
+{
+    const size_t mask = slots.size() - 1;
+    size_t hole = at;
+    slots[hole] = 0;
+    for (size_t next = (hole + 1) & mask;; next = (next + 1) & mask) {
+        if (slots[next] == 0)
+            return;
+        const size_t h = home(slots[next]);
+        // The entry stays when its home lies cyclically in (hole, next].
+        const bool stays = hole <= next ? (hole < h && h <= next) : (hole < h || h <= next);
+        if (stays)
+            continue;
+        slots[hole] = slots[next];
+        slots[next] = 0;
+        hole = next;
     }
 }
 
@@ -98,26 +191,161 @@ CCacheIndex::TableIndex& CCacheIndex::Entry(const CBaseData& table)
     return *slot;
 }
 
+namespace {
+
+// The slot of a key: where it is (found) or where it would go (the empty slot).
+template <class Slots>
+size_t ProbeKey(const Slots& slots, const CBaseData& table, const uint8_t* keyRow, uint64_t hash,
+                bool& found)
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t at = Home(hash, slots.size());; at = (at + 1) & mask) {
+        if (slots[at] == 0 || slots[at] - 1 >= table.GetRowCount()) {
+            found = false;
+            if (slots[at] == 0)
+                return at;
+            continue; // a row the table no longer has (the caller rebuilds)
+        }
+        if (SameKey(table, table.GetKeyRow(slots[at] - 1), keyRow)) {
+            found = true;
+            return at;
+        }
+    }
+}
+
+template <class Slots>
+size_t ProbeId(const Slots& slots, int32_t id, bool& found)
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t at = Home(HashId(id), slots.size());; at = (at + 1) & mask) {
+        if (SlotEmpty(slots[at])) {
+            found = false;
+            return at;
+        }
+        if (SlotId(slots[at]) == id) {
+            found = true;
+            return at;
+        }
+    }
+}
+
+} // namespace
+
+// Points the entry of a row's key at it unless a later row already holds that key.
+void CCacheIndex::AddKey(const CBaseData& table, TableIndex& index, uint32_t row, uint64_t hash)
+{
+    if (2 * (size_t(index.keyCount) + 1) > index.keys.size()) {
+        index.stale = true;
+        return;
+    }
+    bool found = false;
+    const size_t at = ProbeKey(index.keys, table, table.GetKeyRow(row), hash, found);
+    if (!found) {
+        index.keys[at] = row + 1;
+        ++index.keyCount;
+    } else if (index.keys[at] != row + 1) {
+        index.keyDupes = true;
+        if (row + 1 > index.keys[at])
+            index.keys[at] = row + 1;
+    }
+}
+
+void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
+{
+    if (2 * (size_t(index.idCount) + 1) > index.ids.size()) {
+        index.stale = true;
+        return;
+    }
+    bool found = false;
+    const size_t at = ProbeId(index.ids, id, found);
+    if (!found) {
+        index.ids[at] = IdSlot(id, row);
+        ++index.idCount;
+    } else if (SlotRow(index.ids[at]) != row) {
+        index.idDupes = true;
+        if (row > SlotRow(index.ids[at]))
+            index.ids[at] = IdSlot(id, row);
+    }
+}
+
+// Takes out the entry that points at the row, found from the key or id the row had.
+void CCacheIndex::RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row)
+{
+    const size_t mask = index.keys.size() - 1;
+    for (size_t at = Home(HashKey(table, keyRow), index.keys.size()); index.keys[at] != 0; at = (at + 1) & mask) {
+        if (index.keys[at] != row + 1)
+            continue;
+        EraseSlot(index.keys, at, [&](uint32_t slot) {
+            return Home(HashKey(table, table.GetKeyRow(slot - 1)), index.keys.size());
+        });
+        --index.keyCount;
+        return;
+    }
+}
+
+void CCacheIndex::RemoveId(TableIndex& index, int32_t id, uint32_t row)
+{
+    bool found = false;
+    const size_t at = ProbeId(index.ids, id, found);
+    if (!found || SlotRow(index.ids[at]) != row)
+        return;
+    EraseSlot(index.ids, at, [&](uint64_t slot) { return Home(HashId(SlotId(slot)), index.ids.size()); });
+    --index.idCount;
+}
+
 void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
 {
-    index.byKey.clear();
-    index.byId.clear();
+    const uint32_t n = table.GetRowCount();
     index.keyDupes = index.idDupes = false;
+    index.keyCount = index.idCount = 0;
     index.idField = UniqueIdField(table);
-    uint32_t n = table.GetRowCount();
-    bool keyed = table.GetKeyRowLength() > 0;
-    if (keyed)
-        index.byKey.reserve(n);
-    if (index.idField >= 0)
-        index.byId.reserve(n);
-    for (uint32_t r = 0; r < n; ++r) {
-        if (keyed)
-            Point(index.byKey, KeyOf(table, table.GetKeyRow(r)), r, index.keyDupes);
-        if (index.idField >= 0)
-            Point(index.byId, IdAt(table, index.idField, r), r, index.idDupes);
-    }
-    index.rowCount = n;
+    index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
+    index.ids.assign(index.idField >= 0 ? SlotsFor(n) : 0, 0);
     index.stale = false;
+    index.rowCount = n;
+    // Each entry is fetched some rows ahead of its insertion, so that the misses of many
+    // rows overlap: a large table's rows lie kilobytes apart and its slots are megabytes
+    // wide. The two indexes share nothing, so a large table builds its ids beside its keys.
+    constexpr uint32_t kAhead = 16;
+    auto buildIds = [&table, &index, n] {
+        const uint32_t idOffset = table.GetFieldOffset(index.idField);
+        int32_t ids[kAhead] = {};
+        for (uint32_t r = 0; r < n + 2 * kAhead; ++r) {
+            // Each step first inserts the row whose slot was fetched a while ago, then
+            // reuses its place in the ring for a row further on.
+            if (r >= 2 * kAhead)
+                AddId(index, r - 2 * kAhead, ids[r % kAhead]);
+            if (r >= kAhead && r - kAhead < n) {
+                const uint32_t q = r - kAhead;
+                ids[q % kAhead] = IdAt(table, index.idField, q);
+                __builtin_prefetch(&index.ids[Home(HashId(ids[q % kAhead]), index.ids.size())]);
+            }
+            if (r < n)
+                __builtin_prefetch(table.GetRow(r) + idOffset);
+        }
+    };
+    std::thread beside;
+    if (index.idField >= 0 && n >= kParallelRows && !index.keys.empty()) {
+        try {
+            beside = std::thread(buildIds);
+        } catch (...) {
+        }
+    }
+    if (!index.keys.empty()) {
+        uint64_t hashes[kAhead] = {};
+        for (uint32_t r = 0; r < n + kAhead; ++r) {
+            if (r >= kAhead)
+                AddKey(table, index, r - kAhead, hashes[r % kAhead]);
+            if (r < n) {
+                hashes[r % kAhead] = HashKey(table, table.GetKeyRow(r));
+                __builtin_prefetch(&index.keys[Home(hashes[r % kAhead], index.keys.size())]);
+            }
+        }
+    }
+    if (beside.joinable())
+        beside.join();
+    else if (index.idField >= 0)
+        buildIds();
 }
 
 CCacheIndex::TableIndex& CCacheIndex::Fresh(const CBaseData& table)
@@ -128,24 +356,22 @@ CCacheIndex::TableIndex& CCacheIndex::Fresh(const CBaseData& table)
     return index;
 }
 
+void CCacheIndex::Prepare(const CBaseData& table)
+{
+    Fresh(table);
+}
+
 int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
 {
     if (!keyRow || table.GetKeyRowLength() == 0)
         return -1;
-    KeyInto(table, static_cast<const uint8_t*>(keyRow), m_probe);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        TableIndex& index = Fresh(table);
-        auto it = index.byKey.find(m_probe);
-        if (it == index.byKey.end())
-            return -1;
-        if (it->second < table.GetRowCount()) {
-            KeyInto(table, table.GetKeyRow(it->second), m_check);
-            if (m_check == m_probe)
-                return it->second;
-        }
-        index.stale = true; // changed behind the index's back
-    }
-    return -1;
+    const uint8_t* key = static_cast<const uint8_t*>(keyRow);
+    const uint64_t hash = HashKey(table, key);
+    TableIndex& index = Fresh(table);
+    bool found = false;
+    const size_t at = ProbeKey(index.keys, table, key, hash, found);
+    // A hit is the row's own saved key, read from the table.
+    return found ? int64_t(index.keys[at] - 1) : -1;
 }
 
 int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
@@ -154,12 +380,14 @@ int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
         TableIndex& index = Fresh(table);
         if (index.idField < 0)
             return -1;
-        auto it = index.byId.find(id);
-        if (it == index.byId.end())
+        bool found = false;
+        const size_t at = ProbeId(index.ids, id, found);
+        if (!found)
             return -1;
-        if (it->second < table.GetRowCount() && IdAt(table, index.idField, it->second) == id)
-            return it->second;
-        index.stale = true;
+        const uint32_t row = SlotRow(index.ids[at]);
+        if (row < table.GetRowCount() && IdAt(table, index.idField, row) == id)
+            return row;
+        index.stale = true; // changed behind the index's back
     }
     return -1;
 }
@@ -174,11 +402,11 @@ void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
         index.stale = true;
         return;
     }
-    if (table.GetKeyRowLength())
-        Point(index.byKey, KeyOf(table, table.GetKeyRow(row)), row, index.keyDupes);
-    if (index.idField >= 0)
-        Point(index.byId, IdAt(table, index.idField, row), row, index.idDupes);
     index.rowCount = table.GetRowCount();
+    if (!index.keys.empty())
+        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
+    if (index.idField >= 0)
+        AddId(index, row, IdAt(table, index.idField, row));
 }
 
 void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId)
@@ -189,34 +417,21 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
     TableIndex& index = *found->second;
     if (index.stale || index.rowCount != table.GetRowCount())
         return;
-    if (table.GetKeyRowLength() && oldKeyRow) {
-        std::string before = KeyOf(table, oldKeyRow);
-        std::string after = KeyOf(table, table.GetKeyRow(row));
-        if (before != after) {
-            auto it = index.byKey.find(before);
-            if (it != index.byKey.end() && it->second == row) {
-                if (index.keyDupes) {
-                    index.stale = true;
-                    return;
-                }
-                index.byKey.erase(it);
-            }
-            Point(index.byKey, after, row, index.keyDupes);
+    if (!index.keys.empty() && oldKeyRow && !SameKey(table, oldKeyRow, table.GetKeyRow(row))) {
+        if (index.keyDupes) {
+            index.stale = true;
+            return;
         }
+        RemoveKey(table, index, oldKeyRow, row);
+        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
     }
-    if (index.idField >= 0) {
-        int32_t now = IdAt(table, index.idField, row);
-        if (now != oldUniqueId) {
-            auto it = index.byId.find(oldUniqueId);
-            if (it != index.byId.end() && it->second == row) {
-                if (index.idDupes) {
-                    index.stale = true;
-                    return;
-                }
-                index.byId.erase(it);
-            }
-            Point(index.byId, now, row, index.idDupes);
+    if (index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
+        if (index.idDupes) {
+            index.stale = true;
+            return;
         }
+        RemoveId(index, oldUniqueId, row);
+        AddId(index, row, IdAt(table, index.idField, row));
     }
 }
 
@@ -231,17 +446,18 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
         index.stale = true;
         return;
     }
-    if (table.GetKeyRowLength())
-        index.byKey.erase(KeyOf(table, table.GetKeyRow(row)));
+    if (!index.keys.empty())
+        RemoveKey(table, index, table.GetKeyRow(row), row);
     if (index.idField >= 0)
-        index.byId.erase(IdAt(table, index.idField, row));
-    // The rows behind it move up by one.
-    for (auto& [key, at] : index.byKey)
-        if (at > row)
-            --at;
-    for (auto& [id, at] : index.byId)
-        if (at > row)
-            --at;
+        RemoveId(index, IdAt(table, index.idField, row), row);
+    // The rows behind it move up by one; where an entry lies depends on its key or id,
+    // not on its row, so the slots stay put.
+    for (uint32_t& slot : index.keys)
+        if (slot > row + 1)
+            --slot;
+    for (uint64_t& slot : index.ids)
+        if (!SlotEmpty(slot) && SlotRow(slot) > row)
+            --slot;
     index.rowCount = table.GetRowCount() - 1;
 }
 

@@ -9,6 +9,8 @@
 // itself). An index whose table changed behind its back (its row count differs from
 // the one it saw, or a cascade rewrote keys and the index was invalidated) is rebuilt
 // on its next use, and every hit is checked against the row before it is returned.
+// The index holds row numbers only (the keys and ids are read from the table), a few
+// bytes per row.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,10 @@ public:
     // such 4-byte field.
     int64_t FindByUniqueId(const CBaseData& table, int32_t id);
 
+    // Builds the table's indexes now (a table that has just arrived whole), so that the
+    // first lookup or merge does not pay for it.
+    void Prepare(const CBaseData& table);
+
     // What the merges did. oldKeyRow / oldUniqueId: the row's saved key and id before.
     void RowAppended(const CBaseData& table, uint32_t row);
     void RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId);
@@ -52,11 +58,12 @@ private:
     TableIndex& Entry(const CBaseData& table);
     TableIndex& Fresh(const CBaseData& table);
     static void Build(const CBaseData& table, TableIndex& index);
+    static void AddKey(const CBaseData& table, TableIndex& index, uint32_t row, uint64_t hash);
+    static void AddId(TableIndex& index, uint32_t row, int32_t id);
+    static void RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row);
+    static void RemoveId(TableIndex& index, int32_t id, uint32_t row);
 
     std::unordered_map<const CBaseData*, std::unique_ptr<TableIndex>> m_tables;
-    // Reused by the lookups, which run for every node the views show.
-    std::string m_probe;
-    std::string m_check;
 };
 
 // The 4-byte "UniqueID" of a row, when the table has such a field.

@@ -21,10 +21,7 @@ std::span<const CRuntimeClass* const> CKernelData::ArchiveClasses()
     return classes;
 }
 
-CKernelData::CKernelData() = default;
-
-// The connection's destructor stops the link.
-CKernelData::~CKernelData() = default;
+// The constructor and destructor are in KernelDataSession.cpp, with the receiver of the link.
 
 void CKernelData::ForgetPasswordUnlessSaved()
 {
@@ -67,7 +64,7 @@ bool CKernelData::Serialize(CArchive& ar)
     if (connection) {
         // The entry's connection object, made as the document reads it; the link starts later.
         if (!m_connection)
-            m_connection = std::make_unique<CAdminKernelConnection>();
+            SetConnection(std::make_unique<CAdminKernelConnection>());
         SetConnectionSettings(static_cast<CConnectionArchive*>(connection.get())->settings);
     }
     if (!ar.ReadString(m_userName))

@@ -4,13 +4,25 @@
 // status, the grid layouts saved for it and the frames opened on it.
 // Only the UI thread touches it.
 //
-// Files: KernelData.cpp (object, cache, frames, document form), KernelDataMerge.cpp
-// (pushed changes and node status), KernelDataLookup.cpp (record lookups),
-// KernelDataRules.cpp (dial strings, numbers, aliases, call destinations).
+// It holds its own side of the conversation with the server: when the link comes up it
+// logs in with the user name and scrambled password it holds, after a good reply it asks
+// for the session's database, and every database message of its link is parsed and
+// merged in one call. What happened reaches the owning document as typed hints
+// (KernelHint.h); what needs the user (a message, a question, the login dialog) is left
+// to the document, which reads the result here.
+//
+// Files: KernelData.cpp (object, cache, frames, document form), KernelDataSession.cpp
+// (link status, login, initial load), KernelDataLink.cpp (the connection and database
+// requests), KernelDataMerge.cpp (pushed changes and node status), KernelDataLookup.cpp
+// (record lookups), KernelDataRules.cpp (dial strings, numbers, aliases, call
+// destinations).
 #pragma once
 
+#include "infra/EncryptedString.h"
 #include "kernel/data/CacheIndex.h"
+#include "kernel/data/KernelHint.h"
 #include "kernel/link/ConnectionArchive.h"
+#include "kernel/link/ServerDispInterface.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "kernel/data/GridLayout.h"
@@ -26,17 +38,19 @@
 #include <vector>
 
 class CAdminKernelConnection;
-class CKernelData;
+class CKQSockMgr;
 class CNodeStatus;
 class CStatusNetMsg;
+class UiExecutor;
 
-// The document that owns a server, as far as the merges need it.
-class CKernelDataOwner {
-public:
-    virtual ~CKernelDataOwner() = default;
-    virtual void SetModifiedFlag() = 0;
-    // Sends a hint about this server to the property sheet, the views and the frames.
-    virtual void UpdateAllViewsAndFrames(int hint, CKernelData* server) = 0;
+// What the login dialog gives for a server: where it is, who logs in, the password in
+// scrambled form only, and whether the password is kept in the document.
+struct KernelLoginResults {
+    std::string address;
+    uint16_t port = 26505;
+    std::string userName;
+    CEncryptedString password;
+    bool savePassword = false;
 };
 
 // A child frame bound to one server.
@@ -68,7 +82,10 @@ public:
     static const CRuntimeClass kClass;
     static constexpr uint16_t kSchema = 258;
     static constexpr int32_t kNoLoginResult = 13;
-    static constexpr int kHintDataChanged = 9;
+    // Texts of the failures this entry reports itself: a request too large to build,
+    // and a session whose database the server refused to send.
+    static constexpr uint32_t kStringRequestNotBuilt = 41001;
+    static constexpr uint32_t kStringLoadRefused = 41002;
     // Chains of follow-on, forward and parent links are cut after this many steps.
     static constexpr int kMaxChain = 64;
 
@@ -83,9 +100,36 @@ public:
     // The classes a document's server entries are made of (for the loading archive).
     static std::span<const CRuntimeClass* const> ArchiveClasses();
 
-    // ---- link and login (KernelDataLink.cpp) ----
+    // ---- the conversation with the server (KernelDataSession.cpp) ----
+    // The document that hears this server's hints (null: nobody).
+    void SetOwner(CKernelDataOwner* owner) { m_owner = owner; }
+    CKernelDataOwner* GetOwner() const { return m_owner; }
+    // Takes the login dialog's results: the address and port of the link, the user name,
+    // the scrambled password and the save choice.
+    void TakeLoginResults(const KernelLoginResults& results);
+    // Starts the link (a connection is made when there is none). Once it is up the server
+    // is logged in by itself while a password is held; without one the document shows
+    // the login dialog on hint 3 and calls Login. The manager may be null (the link then
+    // owns its socket); the executor carries messages to the UI thread.
+    bool Connect(UiExecutor* executor, CKQSockMgr* manager = nullptr);
+    // Sends the login request with the user name and scrambled password held; force ends
+    // a login of the same administrator elsewhere. False when it could not be sent.
+    bool Login(bool force = false);
+    // The failure steps of a login or load: the link is stopped, the data dropped, the
+    // password forgotten unless saved, hint 4.
+    void FailLogin();
+    // Of the last login reply: the address the same administrator is logged in from
+    // (results 3 and 4), and whether a newer console version is available (result 1).
+    const std::string& GetLoggedElsewhereAddress() const { return m_loggedElsewhere; }
+    bool IsNewerVersionAvailable() const { return m_newerVersion; }
+    // Why the server sent no database for the session (empty while none was refused),
+    // formatted for the user with the server's address and its own text.
+    const std::string& GetLoadError() const { return m_loadError; }
+
+    // ---- link (KernelDataLink.cpp) ----
     // The connection, owned; its settings go into the document. Without one the entry
-    // keeps the settings read from a document until a connection is made for it.
+    // keeps the settings read from a document until a connection is made for it. While
+    // it has one, the entry receives that connection's messages itself.
     CAdminKernelConnection* GetConnection() const { return m_connection.get(); }
     void SetConnection(std::unique_ptr<CAdminKernelConnection> connection);
     // The settings in use: the connection's when there is one.
@@ -107,8 +151,8 @@ public:
     const std::string& GetUserName() const { return m_userName; }
     void SetUserName(std::string name) { m_userName = std::move(name); }
     // The password in scrambled form only.
-    const std::string& GetPassword() const { return m_password; }
-    void SetPassword(std::string scrambled) { m_password = std::move(scrambled); }
+    const CEncryptedString& GetPassword() const { return m_password; }
+    void SetPassword(const CEncryptedString& scrambled) { m_password = scrambled; }
     bool GetSavePassword() const { return m_savePassword; }
     void SetSavePassword(bool on) { m_savePassword = on; }
     // Empties the password unless the user chose to save it (link down, logout).
@@ -124,8 +168,9 @@ public:
 
     // ---- cache ----
     CDataSet* GetCache() const { return m_cache.get(); }
-    // The database message last received, parsed; the merges read it.
-    CDataSet& GetReceivedSet() { return m_received; }
+    // The database message last received, parsed; the merges read it. Tables the cache
+    // took over (an initial load) are no longer in it.
+    const CDataSet& GetReceivedSet() const { return m_received; }
     void ClearDatabase();
     void InitDatabase();
     CBaseData* GetTable(int16_t id) const;
@@ -143,17 +188,18 @@ public:
     std::map<std::string, std::unique_ptr<CGridLayout>>& GetGridLayouts() { return m_gridLayouts; }
 
     // ---- merges of pushed changes (KernelDataMerge.cpp) ----
-    // A received database message: ignored (false) unless its MoreInfo is 65, a cache is
-    // held and it parses; else the received set holds it and the cache takes the
-    // relation records when it has none yet.
-    bool ParseDatabaseMessage(const uint8_t* message, size_t size);
-    // Merges the received set by its action. While the initial load is pending only an
-    // add-new message of this session (remoteUniqueId == session id) is merged, and that
-    // ends the initial load. Returns whether anything was merged.
-    bool MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUniqueId);
+    // A received database message, parsed and merged in one call: ignored (false) unless
+    // its MoreInfo is 65, a cache is held and it parses; else MergeSet.
+    bool OnDatabaseMessage(const CReceivedMsg& message);
+    // Merges a parsed set by its action, between hint 6 and hints 9 (after an add-new)
+    // and 7 (while the link is up). While the initial load is pending only an add-new
+    // message of this session (remoteUniqueId == session id) is merged, and that ends the
+    // initial load; the cache takes its tables over and indexes them. The cache takes
+    // the relation records when it has none yet. Returns whether anything was merged.
+    bool MergeSet(CDataSet set, int32_t remoteUniqueId);
     void ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn);
     void ApplyAddNew();
-    void ApplyUpdate(CKernelDataOwner* owner);
+    void ApplyUpdate();
     void ApplyDelete();
     void ApplyDestroy();
     void ApplyRefresh();
@@ -219,6 +265,15 @@ public:
     bool GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string& number, bool byName);
 
 private:
+    // The receiver that brings the own link's messages here (KernelDataSession.cpp).
+    class LinkReceiver;
+    void Listen(bool on);
+    void OnLinkStatus(bool up);
+    void OnLoginReply(const CReceivedMsg& message);
+    void OnRefusal(const CReceivedMsg& message);
+    void OnSessionRefused(const std::string& text);
+    void Notify(int code, std::vector<int16_t> tables = {});
+
     CNodeStatus& StatusEntry(const std::string& number);
     void NodeRenumbered(const std::string& oldNumber, const std::string& newNumber);
     void NodeDeleted(const std::string& number);
@@ -231,6 +286,11 @@ private:
     uint8_t* NodeByUniqueId(int32_t id);
 
     std::unique_ptr<CAdminKernelConnection> m_connection;
+    std::unique_ptr<LinkReceiver> m_receiver;
+    CKernelDataOwner* m_owner = nullptr;
+    std::string m_loggedElsewhere;
+    bool m_newerVersion = false;
+    std::string m_loadError;
     ConnectionSettings m_settings;
     // The connection object written with the entry, kept while the document is stored.
     std::unique_ptr<CConnectionArchive> m_archivedConnection;
@@ -238,7 +298,7 @@ private:
     bool m_loggingIn = false;
     std::string m_serverName;
     std::string m_userName;
-    std::string m_password;
+    CEncryptedString m_password;
     bool m_savePassword = false;
     std::unique_ptr<CDataSet> m_cache;
     CDataSet m_received;

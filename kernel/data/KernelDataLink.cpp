@@ -1,18 +1,19 @@
 // CKernelData and its link: the connection it owns and the one way a database change
 // reaches the server (SendDBMessage).
 #include "kernel/data/KernelData.h"
-#include "platform/ByteIO.h"
 
 #include "infra/Trace.h"
 #include "kernel/KernelPrompt.h"
 #include "kernel/link/AdminKernelConnection.h"
+#include "kernel/link/ServerMsg.h"
 #include "res/StringTable.h"
 
-#include <cstring>
 
 void CKernelData::SetConnection(std::unique_ptr<CAdminKernelConnection> connection)
 {
     m_connection = std::move(connection);
+    // The entry hears its own link's messages while it has one.
+    Listen(m_connection != nullptr);
 }
 
 ConnectionSettings CKernelData::GetConnectionSettings() const
@@ -61,12 +62,12 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
             KernelReport(id, std::move(args));
     };
     std::vector<uint8_t>* message = set.BuildMessage(action, true, true);
-    if (!message || message->size() < 30) {
+    // The session id travels in the header's code.
+    if (!message || !SetMsgHeaderCode(*message, m_sessionId)) {
+        report(errorStringId, {address, LoadResString(kStringRequestNotBuilt)});
         dbg_Message(DBG_DBOUT, 1, "SendDBMessage - the database message could not be built\n");
         return false;
     }
-    // The session id travels in the header's code.
-    StoreIntLE(message->data() + 1, 4, uint32_t(m_sessionId));
 
     ServerMsgPtr reply;
     if (m_connection->SendAndWait(*message, &reply, CServerConnection::kUseAckTimeout) == -1 || !reply) {
@@ -75,14 +76,14 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
         return false;
     }
     switch (reply->GetMsgId()) {
-    case 16:
+    case MSG_DB_ACK:
         dbg_Message(DBG_DBOUT, 4, "Received ack for db message\n");
         // What the server pushed before its answer is merged before the caller goes on.
         m_connection->DispatchPending();
         return true;
-    case 43: {
-        const char* text = reinterpret_cast<const char*>(reply->Data() + 30);
-        std::string error(text, strnlen(text, reply->Size() - 30));
+    case MSG_DB_ERROR: {
+        std::string error;
+        ReadDbErrorText(reply->Data(), reply->Size(), error);
         report(errorStringId, {address, error});
         dbg_Message(DBG_DBOUT, 1, "Kernel db update failed. Error is: %s\n", error.c_str());
         return false;

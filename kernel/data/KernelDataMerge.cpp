@@ -6,6 +6,7 @@
 #include "infra/EncryptedString.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
+#include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
 
 #include <algorithm>
@@ -74,27 +75,47 @@ bool CKernelData::DeleteCachedRow(CBaseData& table, const uint8_t* keyRow)
 
 // ---------------------------------------------------------------- messages
 
-bool CKernelData::ParseDatabaseMessage(const uint8_t* message, size_t size)
+bool CKernelData::OnDatabaseMessage(const CReceivedMsg& message)
 {
-    MSG_HEADER header;
-    if (!m_cache || !DecodeMsgHeader(message, size, header) || header.MoreInfo != 65)
+    if (!m_cache || message.Header().MoreInfo != DB_MSG_HEADER::kMoreInfoTables)
         return false;
-    m_received.RemoveAll();
-    if (!m_received.ParseMessage(message, size))
+    CDataSet set;
+    if (!set.ParseMessage(message.Data(), message.Size()))
         return false;
+    return MergeSet(std::move(set), message.Header().lRemoteUniqueID);
+}
+
+namespace {
+
+std::vector<int16_t> TableIds(CDataSet& set)
+{
+    std::vector<int16_t> ids;
+    for (set.MoveFirstTable(); !set.IsEndOfTables(); set.MoveNextTable())
+        ids.push_back(set.GetCurrentTable()->GetTypeId());
+    return ids;
+}
+
+} // namespace
+
+bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
+{
+    if (!m_cache)
+        return false;
+    m_received = std::move(set);
     dbg_Message(DBG_DBIN, 8, "========Start CAdminDoc::OnKernelDatabaseMsg DB content========\n");
     m_received.Dump(DBG_DBIN, 8);
     dbg_Message(DBG_DBIN, 8, "========End CAdminDoc::OnKernelDatabaseMsg DB content========\n");
     if (m_cache->GetRelations().empty())
         m_cache->CopyRelations(m_received);
-    return true;
-}
-
-bool CKernelData::MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUniqueId)
-{
+    const std::vector<int16_t> tables = TableIds(m_received);
+    const int16_t action = m_received.GetAction();
+    Notify(KernelHint::kDbReceived, tables);
+    // A receiver of the hint may have dropped the server's data.
     if (!m_cache)
         return false;
-    switch (m_received.GetAction()) {
+
+    bool merged = true;
+    switch (action) {
     case DB_ADDNEW:
         if (m_initialLoadPending) {
             // Before the session's own load, other add-new pushes would merge into a
@@ -102,18 +123,24 @@ bool CKernelData::MergeReceivedSet(CKernelDataOwner* owner, int32_t remoteUnique
             if (remoteUniqueId != m_sessionId) {
                 dbg_Message(DBG_DBIN, 3, "Add-new message of another session (%d) before the initial load dropped\n",
                             int(remoteUniqueId));
-                return false;
+                merged = false;
+                break;
             }
             m_initialLoadPending = false;
         }
         ApplyAddNew();
-        return true;
-    case DB_UPDATE: ApplyUpdate(owner); return true;
-    case DB_DELETE: ApplyDelete(); return true;
-    case DB_DESTROY: ApplyDestroy(); return true;
-    case DB_REFRESH: ApplyRefresh(); return true;
-    default: return false;
+        break;
+    case DB_UPDATE: ApplyUpdate(); break;
+    case DB_DELETE: ApplyDelete(); break;
+    case DB_DESTROY: ApplyDestroy(); break;
+    case DB_REFRESH: ApplyRefresh(); break;
+    default: merged = false; break;
     }
+    if (action == DB_ADDNEW)
+        Notify(KernelHint::kDataChanged, tables);
+    if (m_connection && m_connection->IsConnected())
+        Notify(KernelHint::kDbApplied, tables);
+    return merged;
 }
 
 // ---------------------------------------------------------------- merges
@@ -132,15 +159,25 @@ void CKernelData::ApplyAddNew()
 {
     if (!m_cache)
         return;
-    ForEachReceivedTable([this](CBaseData* t, CBaseData* cached) {
-        if (!cached) {
-            m_cache->AddTableCopy(*t);
-        } else if (SameLayout(*cached, *t, "ApplyAddNew")) {
-            // A table without keys matches no row: its rows are kept and the new ones appended.
-            bool keyed = t->GetKeyRowLength() > 0;
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (!keyed || !UpdateCachedRow(*cached, t->GetRow(r), t->GetKeyRow(r)))
-                    AppendCachedRow(*cached, t->GetRow(r));
+    std::vector<CBaseData*> received;
+    for (m_received.MoveFirstTable(); !m_received.IsEndOfTables(); m_received.MoveNextTable())
+        received.push_back(m_received.GetCurrentTable());
+    for (CBaseData* t : received) {
+        if (CBaseData* cached = m_cache->GetTable(t->GetTypeId())) {
+            if (SameLayout(*cached, *t, "ApplyAddNew")) {
+                // A table without keys matches no row: its rows are kept and the new ones appended.
+                bool keyed = t->GetKeyRowLength() > 0;
+                for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                    if (!keyed || !UpdateCachedRow(*cached, t->GetRow(r), t->GetKeyRow(r)))
+                        AppendCachedRow(*cached, t->GetRow(r));
+            }
+        } else {
+            // The cache takes the table over, rows where the message put them, and its
+            // lookups are ready before the first one is asked for.
+            t = m_cache->AddTable(m_received.TakeTable(t));
+            if (!t)
+                continue;
+            m_index.Prepare(*t);
         }
         if (t->GetTypeId() == tables::NodeBase::kId) {
             RecordField description(t, tables::NodeBase::Description);
@@ -158,10 +195,10 @@ void CKernelData::ApplyAddNew()
         }
         if (t->GetTypeId() == tables::System::kId && t->GetRowCount() > 0)
             m_serverName = RecordField(t, tables::System::SysName).Get(t->GetRow(0));
-    });
+    }
 }
 
-void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
+void CKernelData::ApplyUpdate()
 {
     if (!m_cache)
         return;
@@ -217,10 +254,9 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
             const uint8_t* row = nodes->GetRow(r);
             if (id.ok() && id.Get(row) == m_sessionId && description.Get(row) != m_userName) {
                 m_userName = description.Get(row);
-                if (owner) {
-                    owner->SetModifiedFlag();
-                    owner->UpdateAllViewsAndFrames(kHintDataChanged, this);
-                }
+                if (m_owner)
+                    m_owner->SetModifiedFlag();
+                Notify(KernelHint::kDataChanged);
             }
             std::string now = number.Get(row);
             std::string before = savedNumber.Get(nodes->GetKeyRow(r));
@@ -233,8 +269,7 @@ void CKernelData::ApplyUpdate(CKernelDataOwner* owner)
         std::string name = RecordField(system, tables::System::SysName).Get(system->GetRow(0));
         if (name != m_serverName) {
             m_serverName = name;
-            if (owner)
-                owner->UpdateAllViewsAndFrames(kHintDataChanged, this);
+            Notify(KernelHint::kDataChanged);
         }
     }
 }

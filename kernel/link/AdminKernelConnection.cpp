@@ -24,7 +24,7 @@ std::atomic<int32_t> g_modalDepth{0};
 
 } // namespace
 
-CAdminKernelConnection::CAdminKernelConnection(std::string address, KQSocketHost* manager)
+CAdminKernelConnection::CAdminKernelConnection(std::string address, CKQSockMgr* manager)
     : CKernelConnection(std::move(address), manager)
 {
 }

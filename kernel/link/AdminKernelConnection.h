@@ -14,7 +14,7 @@
 
 class CAdminKernelConnection : public CKernelConnection {
 public:
-    explicit CAdminKernelConnection(std::string address = {}, KQSocketHost* manager = nullptr);
+    explicit CAdminKernelConnection(std::string address = {}, CKQSockMgr* manager = nullptr);
     ~CAdminKernelConnection() override;
 
     // Stops as the base does and drops this connection's held messages.

@@ -77,11 +77,23 @@ bool CRegisterMsg::Parse(const uint8_t* message, size_t size)
     if (m_registerTable)
         m_registerTable->RemoveAllRows();
     MSG_HEADER header;
-    if (!DecodeMsgHeader(message, size, header) || !m_set.ParseMessage(message, size)) {
+    CDataSet received;
+    if (!DecodeMsgHeader(message, size, header) || !received.ParseMessage(message, size)) {
         dbg_Message(DBG_NETWORK, 1, "CRegisterMsg::Parse: malformed register message refused\n");
         return false;
     }
     m_remoteUniqueID = header.lRemoteUniqueID;
+    // Each received table goes into the declared table of its name; one whose layout is
+    // not the declared one is refused alone, and the others are still read.
+    while (received.MoveFirstTable()) {
+        std::unique_ptr<CBaseData> table = received.TakeTable(received.GetCurrentTable());
+        const CBaseData* declared = m_set.GetTableByName(table->GetName());
+        if (declared && !declared->HasSameLayout(*table)) {
+            dbg_Message(DBG_NETWORK, 1, "CRegisterMsg::Parse: table %s of another layout refused\n", table->GetName());
+            continue;
+        }
+        m_set.AddTable(std::move(table));
+    }
     for (bool more = m_set.MoveFirstTable(); more; more = m_set.MoveNextTable())
         m_set.GetCurrentTable()->MoveFirst();
     return true;
@@ -283,13 +295,14 @@ bool CRegisterReplyMsg::Parse(const uint8_t* message, size_t size)
 {
     if (m_replyTable)
         m_replyTable->RemoveAllRows();
-    if (!CGKRegisterMsg::Parse(message, size))
-        return false;
+    // The result, session id and newer-version flag are the header's, whatever its
+    // tables; a message cut short has no header to trust.
     MSG_HEADER header;
-    DecodeMsgHeader(message, size, header); // whole: the base parsed it
-    m_result = header.MoreInfo;
-    m_remoteUniqueID = header.lRemoteUniqueID;
-    m_sessionId = header.code;
-    m_newerVersion = header.lCallID;
-    return true;
+    if (DecodeMsgHeader(message, size, header) && header.Length >= MSG_HEADER_SIZE && size_t(header.Length) <= size) {
+        m_result = header.MoreInfo;
+        m_remoteUniqueID = header.lRemoteUniqueID;
+        m_sessionId = header.code;
+        m_newerVersion = header.lCallID;
+    }
+    return CGKRegisterMsg::Parse(message, size);
 }

@@ -4,10 +4,11 @@
 // with CRegisterReplyMsg. The simulated kernel uses the same classes the other way round.
 //
 // A received table is merged into the declared table of its name, which needs the same
-// row layout: a message carrying a table of a declared name with another layout is
-// refused as a whole (Parse returns false, the tables stay empty).
+// row layout: a table of a declared name with another layout is refused alone (that
+// table stays empty), the others are read.
 #pragma once
 
+#include "infra/EncryptedString.h"
 #include "kernel/tables/AdditionalData.h"
 #include "kernel/tables/DataSet.h"
 
@@ -157,8 +158,16 @@ public:
     bool GetBuildNumber(std::string& out) const override;
 
     REGISTER_MSG_TEXT(LoginName, m_adminTable)
-    // The password travels only in its scrambled form.
-    REGISTER_MSG_TEXT(Password, m_adminTable)
+    // The password travels only in its scrambled form: the setter takes nothing else.
+    bool GetPassword(char* out, size_t outSize) const
+    {
+        return m_adminTable && m_adminTable->GetString("Password", out, outSize);
+    }
+    bool GetPassword(std::string& out) const { return m_adminTable && m_adminTable->GetString("Password", out); }
+    bool SetPassword(const CEncryptedString& scrambled)
+    {
+        return m_adminTable && m_adminTable->SetString("Password", scrambled);
+    }
     REGISTER_MSG_FIELD(AppVersion, int32_t, GetInt, SetInt, m_adminTable)
     bool GetBuildNumber(char* out, size_t outSize) const
     {
@@ -214,7 +223,8 @@ public:
     CRegisterReplyMsg(uint32_t nodeTypeLow, uint32_t nodeTypeHigh, int32_t remoteUniqueID = 0);
     std::vector<uint8_t>* Build(bool schema, bool compress) override;
     // Takes the result, remote unique id, session id and newer-version flag from the
-    // header of a well-formed message.
+    // header of a whole message (Length within the bytes given), also when its tables
+    // cannot be read (then Parse returns false).
     bool Parse(const uint8_t* message, size_t size) override;
     int16_t GetMessageType() const override { return kTypeReply; }
     using CRegisterMsg::GetMessageType;

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CServerConnection::CServerConnection(std::string address, KQSocketHost* manager)
+CServerConnection::CServerConnection(std::string address, CKQSockMgr* manager)
     : m_address(std::move(address)), m_mgr(manager)
 {
 }
@@ -64,7 +64,7 @@ uint8_t CServerConnection::GetAwaitedNumber() const
 
 // ---- start and stop --------------------------------------------------------------
 
-bool CServerConnection::Start(const char* address, KQSocketHost* manager, UiExecutor* executor)
+bool CServerConnection::Start(const char* address, CKQSockMgr* manager, UiExecutor* executor)
 {
     if (m_thread.joinable())
         Stop(0);
@@ -170,7 +170,7 @@ void CServerConnection::Stop(int lingerSeconds)
     }
 }
 
-bool CServerConnection::ConnectAndWait(uint16_t timeoutSeconds, const char* address, KQSocketHost* manager,
+bool CServerConnection::ConnectAndWait(uint16_t timeoutSeconds, const char* address, CKQSockMgr* manager,
                                        UiExecutor* executor)
 {
     if (!Start(address, manager, executor))
@@ -191,22 +191,6 @@ bool CServerConnection::ConnectAndWait(uint16_t timeoutSeconds, const char* addr
 
 namespace {
 
-bool BreaksLink(int error)
-{
-    switch (error) {
-    case WSAENETDOWN:
-    case WSAENETRESET:
-    case WSAECONNABORTED:
-    case WSAECONNRESET:
-    case WSAENOTCONN:
-    case WSAETIMEDOUT:
-    case WSAEHOSTUNREACH:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The Length of a message to send: what its header says, if the buffer holds it.
 int32_t SendLength(const uint8_t* message, size_t size)
 {
@@ -217,6 +201,28 @@ int32_t SendLength(const uint8_t* message, size_t size)
 }
 
 } // namespace
+
+int CServerConnection::FlushSendQueueLocked()
+{
+    const int fd = m_socket->GetSocket();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ackTimeoutMs.load());
+    while (m_socket->IsValid() && m_socket->GetSendQueueSize() > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLOUT, 0};
+        int rc = 0;
+        if (left.count() > 0) {
+            do
+                rc = ::poll(&p, 1, int(left.count()));
+            while (rc < 0 && errno == EINTR);
+        }
+        // A peer that takes nothing for the acknowledge time-out has a broken link.
+        if (rc <= 0)
+            return WSAETIMEDOUT;
+        if (m_socket->Send(nullptr, 0) < 0 && m_socket->GetLastError() != WSAEWOULDBLOCK)
+            return m_socket->GetLastError();
+    }
+    return m_socket->IsValid() ? 0 : WSAENOTSOCK;
+}
 
 int CServerConnection::SendRaw(const uint8_t* message, size_t size)
 {
@@ -230,46 +236,23 @@ int CServerConnection::SendRaw(const uint8_t* message, size_t size)
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (!m_socket || !m_socket->IsValid())
         return -1;
-    if (m_mgr && !m_mgr->GetSendEnabled()) {
-        dbg_Message(DBG_NETWORK, 3, "Send Disabled. Sending to socket %d was blocked.\n", m_socket->GetSocket());
-        return 0;
-    }
     const int fd = m_socket->GetSocket();
-    size_t done = 0;
+    // The socket queues the message and sends what the network takes now (its send
+    // switch and its traces included); the rest goes out here as room comes.
     int error = 0;
-    while (done < size_t(length)) {
-        const ssize_t n = ::send(fd, message + done, size_t(length) - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        const int wsa = n < 0 ? WsaGetLastError() : WSAECONNRESET;
-        if (wsa != WSAEWOULDBLOCK) {
-            error = wsa;
-            break;
-        }
-        // The socket is non-blocking for the receive thread; a send waits for room, but
-        // a peer that takes nothing for the acknowledge time-out has a broken link.
-        pollfd p{fd, POLLOUT, 0};
-        int rc;
-        do
-            rc = ::poll(&p, 1, m_ackTimeoutMs.load());
-        while (rc < 0 && errno == EINTR);
-        if (rc <= 0) {
-            error = WSAETIMEDOUT;
-            break;
-        }
-    }
+    if (m_socket->Send(message, length) < 0 && m_socket->GetLastError() != WSAEWOULDBLOCK)
+        error = m_socket->GetLastError();
+    else if (m_mgr && !m_mgr->GetSendEnabled())
+        return 0;
+    if (error == 0)
+        error = FlushSendQueueLocked();
     if (error != 0) {
         dbg_Message(DBG_NETWORK, 1, "CServerConnection::SendRaw: error %d on socket %d\n", error, fd);
-        // Part of a message may have gone: the stream can not be trusted any more.
-        if (BreaksLink(error) || done > 0)
-            ::shutdown(fd, SHUT_RDWR);
+        // What the socket still queues would go out ahead of the next message, and part
+        // of this one may have gone: the stream can not be trusted any more.
+        ::shutdown(fd, SHUT_RDWR);
         return -1;
     }
-    dbg_Message(DBG_NETWORK, 4, "Tx %d bytes in socket %d\n", length, fd);
     return length;
 }
 
@@ -342,6 +325,18 @@ int CServerConnection::SendAndWait(uint8_t* message, size_t size, ServerMsgPtr* 
     if (reply)
         *reply = std::move(got);
     return sent;
+}
+
+std::string CServerConnection::GetLocalAddress()
+{
+    if (m_mgr)
+        return m_mgr->GetLocalIPAddress(false);
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    std::string address;
+    unsigned port = 0;
+    if (m_socket && m_socket->IsValid())
+        m_socket->GetSockName(address, port);
+    return address;
 }
 
 // ---- the receive side's hooks ----------------------------------------------------

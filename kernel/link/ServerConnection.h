@@ -10,12 +10,18 @@
 // joins it. Received messages are owned (ServerMsgPtr) and reach the UI thread through
 // a UiExecutor, which is woken once per burst.
 //
+// The socket comes from the socket manager given (CKQSockMgr::AllocNewSocket), which
+// owns it and lists it; the connection gives it back (Close, then RemoveSocket) when it
+// makes a new one and when it stops, so every socket is freed once, by its owner. The
+// manager must outlive the connections that use it. Without a manager the connection
+// owns a socket of its own. Every send goes through the socket's own send path.
+//
 // A class that overrides a virtual the receive thread calls (OnMessage, Dispatch,
 // OnConnected, OnDisconnected, IsAwaitedReply, SendKeepAlive) must call Stop in its own
 // destructor, so the thread has ended before the override goes away.
 #pragma once
 
-#include "infra/KQSocket.h"
+#include "infra/KQSockMgr.h"
 #include "infra/UiExecutor.h"
 #include "kernel/link/ReceivedMsg.h"
 
@@ -42,20 +48,20 @@ public:
     static constexpr uint16_t kUseAckTimeout = 0xFFFF;
     static constexpr uint16_t kNoPort = 0xFFFF;
 
-    explicit CServerConnection(std::string address = {}, KQSocketHost* manager = nullptr);
+    explicit CServerConnection(std::string address = {}, CKQSockMgr* manager = nullptr);
     virtual ~CServerConnection();
     CServerConnection(const CServerConnection&) = delete;
     CServerConnection& operator=(const CServerConnection&) = delete;
 
     // Starts the receive thread. Null arguments keep the current address, manager and
     // executor; without an executor nothing can reach the UI thread and false is returned.
-    bool Start(const char* address = nullptr, KQSocketHost* manager = nullptr, UiExecutor* executor = nullptr);
+    bool Start(const char* address = nullptr, CKQSockMgr* manager = nullptr, UiExecutor* executor = nullptr);
     // Stops the thread; afterwards nothing of this connection is dispatched and every
     // undelivered message is freed. A restart is a later Start.
     virtual void Stop(int lingerSeconds = 0);
     // Starts and waits up to the time-out for the link; delivers what waits on success,
     // stops again on failure. Returns whether the link is up.
-    bool ConnectAndWait(uint16_t timeoutSeconds, const char* address = nullptr, KQSocketHost* manager = nullptr,
+    bool ConnectAndWait(uint16_t timeoutSeconds, const char* address = nullptr, CKQSockMgr* manager = nullptr,
                         UiExecutor* executor = nullptr);
 
     // Sends with AckNumber 0 (no reply awaited). Bytes sent, or -1.
@@ -95,6 +101,11 @@ public:
     void SetTimings(const ConnectionTimings& timings);
     ConnectionTimings GetTimings() const;
 
+    CKQSockMgr* GetSocketManager() const { return m_mgr; }
+    // This end's address as text: the socket manager's local address, or without a
+    // manager the address the link's socket is bound to (empty while there is none).
+    std::string GetLocalAddress();
+
     bool IsConnected() const { return m_connected; }
     // Started with the link down: the receive thread is trying to connect.
     bool IsDisconnected() const { return m_disconnected; }
@@ -128,13 +139,16 @@ private:
     void LinkLost();
     // Under the send lock: closes the socket and makes a new one bound to the local address.
     bool RecreateSocketLocked();
+    // Under the send lock: closes the socket and gives it back to its owner.
     void CloseSocketLocked();
+    // Under the send lock: waits for room until what the socket queued has gone.
+    int FlushSendQueueLocked();
     // Sleeps up to ms or until Stop wakes the thread; true when stopping.
     bool SleepOrStop(int ms);
     void DrainWake();
 
     std::string m_address;
-    KQSocketHost* m_mgr;
+    CKQSockMgr* m_mgr;
     UiExecutor* m_executor = nullptr;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_disconnected{false};
@@ -151,8 +165,9 @@ protected:
 
 private:
     // The socket: replaced and closed by the receive thread only, under the send lock.
+    // The manager owns it when there is one, else this connection does.
     std::mutex m_sendLock;
-    std::unique_ptr<CKQSocket> m_socket;
+    CKQSocket* m_socket = nullptr;
 
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -176,7 +191,7 @@ private:
 class CKernelConnection : public CServerConnection {
 public:
     static constexpr uint16_t kDefaultPort = 26505;
-    explicit CKernelConnection(std::string address = {}, KQSocketHost* manager = nullptr)
+    explicit CKernelConnection(std::string address = {}, CKQSockMgr* manager = nullptr)
         : CServerConnection(std::move(address), manager)
     {
         m_port = kDefaultPort;

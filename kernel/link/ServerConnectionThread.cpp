@@ -11,72 +11,62 @@
 #include "kernel/link/ServerConnectionPrivate.h"
 
 #include <cerrno>
+#include <chrono>
+#include <new>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-// Forwards to the real manager what decides how a socket binds and whether it may send,
-// but keeps the connection's socket to itself: the connection owns and closes it.
-class OwnSocketHost : public KQSocketHost {
-public:
-    explicit OwnSocketHost(KQSocketHost* real) : m_real(real) {}
-    bool GetSendEnabled() const override { return m_real->GetSendEnabled(); }
-    std::string GetAddressToBind() override { return m_real->GetAddressToBind(); }
-    std::string GetLocalIPAddress(bool hexadecimal) override { return m_real->GetLocalIPAddress(hexadecimal); }
-    std::string GetLocalIPAddress(int index) override { return m_real->GetLocalIPAddress(index); }
-    void AddNewSocket(CKQSocket*) override {}
-    void RemoveSocket(KQSOCKET handle) override { ::close(handle); }
-    void AddFWRule(int, int) override {}
-    void RemoveFWRule(int, int) override {}
-    CKQSocket* GetChangesSocket() override { return m_real->GetChangesSocket(); }
-    void SetChangesSocket(const KQNotifyWindow& window, uint32_t message) override
-    {
-        m_real->SetChangesSocket(window, message);
-    }
-
-private:
-    KQSocketHost* m_real;
-};
-
-class ConnectionSocket : public CKQSocket {
-public:
-    explicit ConnectionSocket(KQSocketHost* manager) : CKQSocket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false), m_host(manager)
-    {
-        SetDbgId(DBG_NETWORK);
-        if (manager)
-            SetSocketsMgr(&m_host);
-    }
-    ~ConnectionSocket() override
-    {
-        Close(); // while the host it asks is still alive
-        SetSocketsMgr(nullptr);
-    }
-
-private:
-    OwnSocketHost m_host;
-};
-
-} // namespace
-
 void CServerConnection::CloseSocketLocked()
 {
-    m_socket.reset();
+    CKQSocket* socket = m_socket;
+    if (!socket)
+        return;
+    m_socket = nullptr;
+    // The manager closes the handle, takes it out of its lists and frees the object,
+    // which only it owns; the object's destruction removes its firewall rule.
+    if (m_mgr)
+        m_mgr->RemoveSocket(socket);
+    else
+        delete socket;
 }
+
+namespace {
+
+// A send that breaks the link reports it here instead of closing the socket, which the
+// receive thread may be reading: the link is shut down, and the receive thread (the
+// only one that closes the socket) finds it lost.
+bool ShutDownOnClose(uint32_t, uintptr_t handle, intptr_t eventAndError)
+{
+    if ((eventAndError & 0xFFFF) == FD_CLOSE)
+        ::shutdown(int(handle), SHUT_RDWR);
+    return true;
+}
+
+} // namespace
 
 bool CServerConnection::RecreateSocketLocked()
 {
     CloseSocketLocked();
-    auto socket = std::make_unique<ConnectionSocket>(m_mgr);
-    if (socket->Create(0, 0, SOCK_STREAM, true) == INVALID_SOCKET)
+    CKQSocket* socket = m_mgr ? m_mgr->AllocNewSocket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, nullptr, false)
+                              : new (std::nothrow) CKQSocket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false);
+    if (!socket)
         return false;
+    m_socket = socket;
+    if (!m_mgr)
+        socket->SetDbgId(DBG_NETWORK);
+    socket->SetNotifyWindow(ShutDownOnClose, 0);
+    if (socket->Create(0, 0, SOCK_STREAM, true) == INVALID_SOCKET) {
+        CloseSocketLocked();
+        return false;
+    }
     unsigned long on = 1;
-    if (!socket->IOCtl(FIONBIO, &on))
+    if (!socket->IOCtl(FIONBIO, &on)) {
+        CloseSocketLocked();
         return false;
+    }
     socket->SetNonBlocking();
-    m_socket = std::move(socket);
     return true;
 }
 
@@ -223,9 +213,22 @@ void CServerConnection::LinkLost()
 
 void CServerConnection::ReceiveThread()
 {
+    std::chrono::steady_clock::time_point connectedAt{};
+    bool wasConnected = false;
     while (!m_stop) {
+        // A server that drops every link at once would otherwise get a new connect (and
+        // login) at once, thousands a second: a connect follows the last one by at least
+        // the retry interval, after a drop as after a failure.
+        if (wasConnected) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                connectedAt + std::chrono::milliseconds(m_connectRetryMs.load()) - std::chrono::steady_clock::now());
+            if (wait.count() > 0 && SleepOrStop(int(wait.count())))
+                break;
+        }
         if (!ConnectPhase())
             break;
+        connectedAt = std::chrono::steady_clock::now();
+        wasConnected = true;
         dbg_Message(DBG_NETWORK, 4, "CServerConnection: connected to %s port %u\n", m_address.c_str(),
                     unsigned(m_port));
         m_connected = true;

@@ -2,6 +2,7 @@
 
 #include "infra/MsgHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<uint8_t> BuildHeaderMessage(uint8_t msgId, int32_t code, int32_t moreInfo, uint8_t ackNumber)
@@ -14,6 +15,17 @@ std::vector<uint8_t> BuildHeaderMessage(uint8_t msgId, int32_t code, int32_t mor
     h.AckNumber = ackNumber;
     auto bytes = EncodeMsgHeader(h);
     return {bytes.begin(), bytes.end()};
+}
+
+bool SetMsgHeaderCode(std::vector<uint8_t>& message, int32_t code)
+{
+    MSG_HEADER h;
+    if (!DecodeMsgHeader(message.data(), message.size(), h))
+        return false;
+    h.code = code;
+    const auto bytes = EncodeMsgHeader(h);
+    std::copy(bytes.begin(), bytes.end(), message.begin());
+    return true;
 }
 
 std::vector<uint8_t> BuildDbErrorMessage(uint8_t ackNumber, int32_t code, const std::string& text)

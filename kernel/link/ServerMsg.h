@@ -27,6 +27,8 @@ inline constexpr int32_t DB_MOREINFO_TABLES = 65;
 inline constexpr int32_t DB_MOREINFO_BACKUP = 8;
 inline constexpr int32_t DB_MOREINFO_EVENT_QUERY = 77;
 
+// Writes the code field of a built message's header; false when it holds no header.
+bool SetMsgHeaderCode(std::vector<uint8_t>& message, int32_t code);
 // A 30-byte message of header fields only (Length 30, lOriginUnCompressedSize 0).
 std::vector<uint8_t> BuildHeaderMessage(uint8_t msgId, int32_t code, int32_t moreInfo = 0, uint8_t ackNumber = 0);
 // The refusal of a database request: the header, then the text and its NUL from byte 30.

@@ -28,11 +28,6 @@ FieldClass ClassOfFieldType(int32_t type)
     }
 }
 
-bool IsKnownFieldType(int32_t type)
-{
-    return ClassOfFieldType(type) != FieldClass::Bytes;
-}
-
 CBaseData::CBaseData() = default;
 CBaseData::~CBaseData() = default;
 

@@ -42,9 +42,9 @@ enum FIELD_TYPE : int32_t {
 
 // How a type code's bytes are understood.
 enum class FieldClass { Bool, Int8, Int16, Int32, Int64, Float, Double, Time, Text, Bytes };
+// Any code outside the list is FieldClass::Bytes: a received schema may carry it, and
+// its fields are kept as plain bytes of their declared size.
 FieldClass ClassOfFieldType(int32_t type);
-// True for the codes listed in FIELD_TYPE (a received schema with any other code is refused).
-bool IsKnownFieldType(int32_t type);
 
 struct FIELD_INFO {
     std::string name;

@@ -108,6 +108,20 @@ bool CDataSet::RemoveTable(CBaseData* table)
     return false;
 }
 
+std::unique_ptr<CBaseData> CDataSet::TakeTable(CBaseData* table)
+{
+    for (size_t i = 0; i < m_tables.size(); ++i)
+        if (m_tables[i].get() == table) {
+            std::unique_ptr<CBaseData> taken = std::move(m_tables[i]);
+            m_tables.erase(m_tables.begin() + std::ptrdiff_t(i));
+            // A walk over the tables goes on with the one that followed.
+            if (m_iter > i)
+                --m_iter;
+            return taken;
+        }
+    return nullptr;
+}
+
 bool CDataSet::DeleteTable(int16_t id) { return RemoveTable(GetTable(id)); }
 bool CDataSet::DeleteTableByName(const char* name) { return RemoveTable(GetTableByName(name)); }
 

@@ -63,6 +63,9 @@ public:
     CDataSet() = default;
     CDataSet(const CDataSet& other);
     CDataSet& operator=(const CDataSet& other);
+    // A move hands the tables over; nothing is copied.
+    CDataSet(CDataSet&& other) noexcept = default;
+    CDataSet& operator=(CDataSet&& other) noexcept = default;
     ~CDataSet() = default;
 
     // Tables created by this set (parsed, copied) come from the factory when it knows the id.
@@ -84,6 +87,8 @@ public:
     int GetTableCount() const { return int(m_tables.size()); }
     bool DeleteTable(int16_t id);
     bool RemoveTable(CBaseData* table);
+    // Takes a table out of the set without destroying it; null when the set does not hold it.
+    std::unique_ptr<CBaseData> TakeTable(CBaseData* table);
     bool DeleteTableByName(const char* name);
     bool RemoveCurrentTable();
     void ClearAllRows();

@@ -197,7 +197,7 @@ bool CBaseData::SetFieldsFromDescriptors(const uint8_t* descriptors, size_t size
     std::vector<FIELD_DESCRIPTOR> list(static_cast<size_t>(count));
     ByteReader in(descriptors, size);
     for (FIELD_DESCRIPTOR& d : list)
-        if (!d.Decode(in) || d.Size == 0 || !IsKnownFieldType(d.Type))
+        if (!d.Decode(in) || d.Size == 0)
             return false;
     ClearFields();
     for (const FIELD_DESCRIPTOR& d : list)
@@ -273,8 +273,6 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, R
         for (FIELD_DESCRIPTOR& f : fields) {
             if (!f.Decode(d))
                 return Refuse("truncated field descriptor", h.name);
-            if (!IsKnownFieldType(f.Type))
-                return Refuse("unknown field type", h.name);
             if (f.Size == 0)
                 return Refuse("field of size 0", h.name);
             rowLen += f.Size;

@@ -103,10 +103,8 @@ CKernelData* CAdminDoc::FindKernelDataByConnection(const CServerConnection* conn
 
 bool CAdminDoc::StartServerLink(CKernelData& server)
 {
-    CAdminKernelConnection* link = server.GetConnection();
-    if (!link)
-        return false;
-    if (link->Start(nullptr, m_links.manager, m_links.executor))
+    // The server's data run their own login over the link once it is up.
+    if (server.Connect(m_links.executor, m_links.manager))
         return true;
     dbg_Message(DBG_NETWORK, 3, "CAdminDoc::StartServerLink: the link to %s did not start\n",
                 server.GetAddress().c_str());
@@ -236,9 +234,11 @@ void CAdminDoc::UpdateAllViewsAndFrames(CDocView* sender, const DocHint& hint)
     }
 }
 
-void CAdminDoc::UpdateAllViewsAndFrames(int hint, CKernelData* server)
+void CAdminDoc::UpdateAllViewsAndFrames(const KernelHint& hint)
 {
-    UpdateAllViewsAndFrames(nullptr, DocHint::About(DocHintCode(hint), server));
+    DocHint doc = DocHint::About(DocHintCode(hint.code), hint.server);
+    doc.tables = hint.tables;
+    UpdateAllViewsAndFrames(nullptr, doc);
 }
 
 void CAdminDoc::OnNodeDataChanged(CKernelData* server, bool markModified)

@@ -31,14 +31,14 @@
 
 class CArchive;
 class CServerConnection;
-class KQSocketHost;
+class CKQSockMgr;
 class UiExecutor;
 
 class CAdminDoc : public CServerDispInterface, public CKernelDataOwner {
 public:
     // What the links of the document's servers need of the application.
     struct LinkServices {
-        KQSocketHost* manager = nullptr; // the socket manager (null: sockets of their own)
+        CKQSockMgr* manager = nullptr; // the socket manager (null: sockets of their own)
         UiExecutor* executor = nullptr;  // the way to the UI thread
     };
 
@@ -89,6 +89,9 @@ public:
     // The user chose a filter: it becomes current, the document is modified and the
     // views hear it. Choosing the current one, or an id of no filter, changes nothing.
     bool ChooseViewFilter(uint32_t id);
+    // Sets the current id without telling anyone (the filter combo keeping in step).
+    void SetViewFilterId(uint32_t id) { m_viewFilter = id; }
+    const ViewFilterMap& GetViewFilters() const { return m_viewFilters; }
 
     // ---- the modeless property sheet
     CDocumentSheet* GetPropertySheet() const { return m_sheet.get(); }
@@ -104,7 +107,7 @@ public:
     // The one way hints go out: the sheet, the views (but the sender), the frames of
     // every server.
     void UpdateAllViewsAndFrames(CDocView* sender, const DocHint& hint);
-    void UpdateAllViewsAndFrames(int hint, CKernelData* server) override;
+    void UpdateAllViewsAndFrames(const KernelHint& hint) override;
     // A server's data changed as a whole (hint 9), the document modified when asked.
     void OnNodeDataChanged(CKernelData* server, bool markModified);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CKernelData;
 
@@ -35,10 +36,13 @@ struct DocHint {
     DocHintCode code = HINT_DATA_CHANGED;
     CKernelData* server = nullptr; // the server the hint is about, null for 0 and 11
     void* object = nullptr;        // what frames receive: the server, the grid hint or nothing
+    // Ids of the tables a database message carried (6, 7, and 9 after an add-new);
+    // empty when the hint is about the server as a whole.
+    std::vector<int16_t> tables;
 
-    static DocHint About(DocHintCode code, CKernelData* server) { return {code, server, server}; }
-    static DocHint Saving(CGridHint* grid) { return {HINT_ABOUT_TO_SAVE, nullptr, grid}; }
-    static DocHint Plain(DocHintCode code) { return {code, nullptr, nullptr}; }
+    static DocHint About(DocHintCode code, CKernelData* server) { return {code, server, server, {}}; }
+    static DocHint Saving(CGridHint* grid) { return {HINT_ABOUT_TO_SAVE, nullptr, grid, {}}; }
+    static DocHint Plain(DocHintCode code) { return {code, nullptr, nullptr, {}}; }
 };
 
 // A view of a document. Views are the framework's; the document only tells them.

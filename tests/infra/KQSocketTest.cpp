@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -168,6 +170,8 @@ TEST_F(SocketTest, AssemblesMessagesHoweverTheBytesArrive)
     got = ReceiveWhole(length);
     ASSERT_EQ(length, MSG_HEADER_SIZE);
     EXPECT_EQ(std::vector<char>(got.get(), got.get() + length), bare);
+    got.reset(m_client->Receive(&length));
+    EXPECT_TRUE(m_client->IsReceivingMessage());
     for (size_t at = 30 + 1000; at < stream.size(); at += 7777) {
         WriteAll(m_peer, stream.data() + at, std::min<size_t>(7777, stream.size() - at));
         if (at + 7777 < stream.size()) {
@@ -178,6 +182,49 @@ TEST_F(SocketTest, AssemblesMessagesHoweverTheBytesArrive)
     got = ReceiveWhole(length);
     ASSERT_EQ(length, int32_t(big.size()));
     EXPECT_EQ(std::vector<char>(got.get(), got.get() + length), big);
+    EXPECT_FALSE(m_client->IsReceivingMessage());
+    EXPECT_EQ(m_client->GetReceiveBufferBytes(), 0u);
+}
+
+TEST_F(SocketTest, MessageBufferGrowsWithWhatArrivesNotWithWhatIsAnnounced)
+{
+    SetNonBlocking(*m_client);
+    const int32_t announced = 64 << 20;
+    auto head = RawHeader(announced);
+    head.resize(head.size() + 1000, 'x');
+    WriteAll(m_peer, head.data(), head.size());
+    int32_t length = 0;
+    std::unique_ptr<char[]> got;
+    while (m_client->GetReceiveBufferBytes() == 0 && length == 0) {
+        pollfd p{m_client->GetSocket(), POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 5000), 0);
+        got.reset(m_client->Receive(&length));
+    }
+    ASSERT_EQ(length, 0);
+    EXPECT_TRUE(m_client->IsReceivingMessage());
+    EXPECT_LE(m_client->GetReceiveBufferBytes(), 1u << 20);
+    // Three MiB more: the buffer holds at most twice what came.
+    const std::vector<char> more(3 << 20, 'y');
+    std::atomic<bool> sent{false};
+    std::thread writer([&] {
+        WriteAll(m_peer, more.data(), more.size());
+        sent = true;
+    });
+    // Read until all was sent and nothing waits any more.
+    for (bool waiting = true; !sent || waiting;) {
+        got.reset(m_client->Receive(&length));
+        ASSERT_EQ(length, 0);
+        pollfd p{m_client->GetSocket(), POLLIN, 0};
+        waiting = ::poll(&p, 1, 100) > 0;
+    }
+    writer.join();
+    EXPECT_GE(m_client->GetReceiveBufferBytes(), more.size());
+    EXPECT_LE(m_client->GetReceiveBufferBytes(), 2 * (more.size() + head.size()));
+    ::close(m_peer);
+    m_peer = -1;
+    got = ReceiveWhole(length);
+    EXPECT_EQ(length, -1);
+    EXPECT_EQ(m_client->GetReceiveBufferBytes(), 0u);
 }
 
 TEST_F(SocketTest, TwoMessagesInOneReadComeOutSeparately)
@@ -248,6 +295,8 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
         expected.insert(expected.end(), m.begin(), m.end());
     }
     EXPECT_GE(m_client->GetSendQueueSize(), 2u); // the first went out only in part
+    EXPECT_GT(m_client->GetSendQueueBytes(), size_t(1 << 20));
+    EXPECT_LT(m_client->GetSendQueueBytes(), expected.size());
     std::vector<char> received(expected.size());
     size_t have = 0;
     int sendCalls = 0;
@@ -266,6 +315,7 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
     EXPECT_GT(sendCalls, 3);
     EXPECT_EQ(received, expected);
     EXPECT_EQ(m_client->Send(nullptr, 0), -1); // empty queue
+    EXPECT_EQ(m_client->GetSendQueueBytes(), 0u);
 }
 
 TEST_F(SocketTest, CompressedBodiesCrossTheWireAndComeBack)

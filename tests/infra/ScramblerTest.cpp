@@ -277,6 +277,43 @@ TEST_F(Scrambler, RandomScramblingsDifferAndAllUnscramble)
     EXPECT_TRUE(de.empty());
 }
 
+// Under a length limit the draw keeps to the ciphers whose text fits: for 128 characters
+// every cipher up to 31 bytes, 8- and 12-byte blocks up to 35, 8-byte blocks up to 39,
+// none from 40 on. Every cipher that fits is drawn, and every text unscrambles.
+TEST_F(Scrambler, LimitedScramblingDrawsOnlyAmongTheCiphersThatFit)
+{
+    const std::string all = "ABCDEFGHIJKLMNOPQR";
+    const std::string blocks8and12 = "ABCDEGHIJKLMNP";
+    const std::string blocks8 = "ABDEGHIJKLMNP";
+    const struct {
+        size_t length;
+        std::string fitting;
+    } cases[] = {{31, all}, {32, blocks8and12}, {35, blocks8and12}, {36, blocks8}, {39, blocks8}, {40, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string password = Password(c.length);
+        std::string drawn;
+        for (int i = 0; i < 3000 && drawn.size() < c.fitting.size(); ++i) {
+            CEncryptedString s;
+            s.SetPlainTextWithin(password.c_str(), 128);
+            if (c.fitting.empty()) {
+                EXPECT_TRUE(s.empty());
+                break;
+            }
+            ASSERT_LE(s.size(), 128u);
+            ASSERT_NE(c.fitting.find(s.back()), std::string::npos) << s.back();
+            if (drawn.find(s.back()) == std::string::npos) {
+                drawn += s.back();
+                CDecryptedString back;
+                back.SetEncryptedText(s.c_str());
+                EXPECT_EQ(back, password);
+            }
+        }
+        EXPECT_EQ(drawn.size(), c.fitting.size());
+        EXPECT_EQ(ScramblerCurrentLetter(), 'T');
+    }
+}
+
 TEST_F(Scrambler, CompareIsByPasswordAcrossSaltsAndLetters)
 {
     const std::string f = Scramble("letmein", 'F'), q = Scramble("letmein", 'Q'), a = Scramble("letmein", 'A');

@@ -2,10 +2,12 @@
 // cache and received set are built from them, for the merge and lookup tests.
 #pragma once
 
+#include "infra/EncryptedString.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +16,36 @@
 #include <vector>
 
 namespace corvane::test {
+
+// A text taken as a password's scrambled form as it is (files and messages carry it so).
+inline CEncryptedString ScrambledText(const char* text)
+{
+    CEncryptedString s;
+    s.assign(text);
+    return s;
+}
+
+// A login reply (message 8) whose "RegisterReplyBaseData" has another layout than the
+// declared one, after the tables given, with the header's result, session and flag.
+inline std::vector<uint8_t> ReplyWithOddTable(int32_t result, int32_t session, int32_t newer, CDataSet tables = {})
+{
+    auto odd = std::make_unique<CBaseData>();
+    odd->SetName("RegisterReplyBaseData");
+    odd->SetTypeId(10006);
+    odd->AddField("E164", 5, FT_STRING, true);
+    odd->AddRow();
+    tables.AddTable(std::move(odd));
+    std::vector<uint8_t> wire = *tables.BuildMessage(DB_UPDATE, true, true);
+    MSG_HEADER h;
+    DecodeMsgHeader(wire.data(), wire.size(), h);
+    h.msg_id = 8;
+    h.MoreInfo = result;
+    h.code = session;
+    h.lCallID = newer;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), wire.begin());
+    return wire;
+}
 
 using FieldValue = std::variant<int64_t, std::string>;
 using Values = std::vector<std::pair<const char*, FieldValue>>;
@@ -107,15 +139,11 @@ inline std::string TextOf(CKernelData& kd, int16_t tableId, const uint8_t* row, 
     return std::string(s, strnlen(s, t->GetFieldSizeByIndex(f)));
 }
 
-// A server with a cache (logged in), merging sets as the document does.
+// A server with a cache (logged in), merging sets as they arrive.
 class CacheFixture {
 public:
     CacheFixture() { kd.InitDatabase(); }
-    void Merge(CDataSet set, int32_t remoteUniqueId = 0)
-    {
-        kd.GetReceivedSet() = set;
-        kd.MergeReceivedSet(nullptr, remoteUniqueId);
-    }
+    void Merge(CDataSet set, int32_t remoteUniqueId = 0) { kd.MergeSet(std::move(set), remoteUniqueId); }
     void Load(std::vector<Rows*> tables) { Merge(MakeSet(DB_ADDNEW, std::move(tables))); }
     std::string NumberOf(const uint8_t* row) { return TextOf(kd, tables::NodeBase::kId, row, "Number"); }
 

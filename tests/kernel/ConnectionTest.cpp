@@ -1,6 +1,8 @@
 // The server connection over real TCP on 127.0.0.2 against a scripted server: connect
 // retry, keep-alive, requests and their replies, lost links and stopping.
 #include "ScriptServer.h"
+#include "infra/FireWallTestSupport.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,29 @@ TEST_F(ConnectionTest, LinkDroppedMidMessageReconnects)
     EXPECT_EQ(recorder.Seen().back(), std::make_pair(76, 5));
 }
 
+TEST_F(ConnectionTest, ServerThatDropsEveryLinkGetsAConnectOnlyEveryRetryInterval)
+{
+    ASSERT_TRUE(server.Listen());
+    ConnectionTimings timings = FastTimings();
+    timings.connectRetryMs = 200;
+    connection.SetPort(server.Port());
+    connection.SetTimings(timings);
+    ASSERT_TRUE(connection.Start("127.0.0.2", nullptr, &ui));
+    // The server takes every link and closes it at once.
+    std::vector<Clock::time_point> connects;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (connects.size() < 5 && Clock::now() < deadline) {
+        if (server.Accept(50)) {
+            connects.push_back(Clock::now());
+            server.Drop();
+        }
+        ui.Pump();
+    }
+    ASSERT_EQ(connects.size(), 5u);
+    // Four intervals at least, less what the server took to notice the first connect.
+    EXPECT_GE(connects.back() - connects.front(), std::chrono::milliseconds(4 * 200 - 100));
+}
+
 TEST_F(ConnectionTest, LinkDroppedMidRequestFailsItAndTheNextRequestWorks)
 {
     ASSERT_TRUE(server.Listen());
@@ -345,6 +370,85 @@ TEST_F(ConnectionTest, ConnectAndWaitDeliversTheLinkOrGivesUp)
     EXPECT_TRUE(other.ConnectAndWait(5, "127.0.0.2", nullptr, &ui));
     peer.join();
     EXPECT_TRUE(SawStatus(1)); // delivered before it returned
+}
+
+// A refusal whose text has no NUL: the text ends with the message, read from the exact
+// buffer the link received (an over-read would show under the address sanitizer).
+TEST(ConnectionRefusalText, EndsWithTheMessageWhenItHasNoNul)
+{
+    ManualExecutor ui;
+    Recorder recorder;
+    ScriptServer server;
+    ASSERT_TRUE(server.Listen());
+    CKernelConnection c;
+    ASSERT_TRUE(StartConnected(c, server, ui, recorder, FastTimings(5000)));
+    std::thread peer([&] {
+        auto req = server.ReadRequest();
+        ASSERT_TRUE(req);
+        Bytes refusal = Header(MSG_DB_ERROR, 0, 0, HeaderOf(*req).AckNumber);
+        const std::string text = "no terminator";
+        refusal.insert(refusal.end(), text.begin(), text.end());
+        refusal[5] = uint8_t(refusal.size());
+        server.Write(refusal);
+    });
+    Bytes request = Header(MSG_DB, 1, DB_MOREINFO_TABLES, 0, 4);
+    ServerMsgPtr reply;
+    ASSERT_GT(c.SendAndWait(request, &reply), 0);
+    peer.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Size(), 30u + 13u);
+    std::string error;
+    ASSERT_TRUE(ReadDbErrorText(reply->Data(), reply->Size(), error));
+    EXPECT_EQ(error, "no terminator");
+}
+
+// The link's socket is the socket manager's: taken from it, shown in its lists while the
+// link lives (one socket across a reconnect), sent on through its own send path with its
+// trace lines, and given back on stop with its firewall rule removed.
+class ConnectionSockets : public corvane::test::IsolatedTest {};
+
+TEST_F(ConnectionSockets, SocketIsTheManagersFromStartToStop)
+{
+    CKQSockMgr mgr(DBG_NETWORK, "CORVANE", E_APP_CORVANE);
+    mgr.Init(30, 5, "SOFTWARE\\TARN\\Administrator\\1.0");
+    ManualExecutor ui;
+    Recorder recorder;
+    ScriptServer server;
+    ASSERT_TRUE(server.Listen());
+    CKernelConnection c("127.0.0.2", &mgr);
+    ASSERT_TRUE(StartConnected(c, server, ui, recorder, FastTimings(5000)));
+    ASSERT_EQ(mgr.GetSocketsArraySize(), 1);
+    CKQSocket* socket = mgr.GetSocketByIndex(Index(0));
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(mgr.GetSocketBySocketPtr(socket), socket);
+    EXPECT_EQ(socket->GetSocketsMgr(), &mgr);
+
+    {
+        corvane::test::TraceCapture trace;
+        c.SendKeepAlive();
+        auto keepAlive = server.Read();
+        ASSERT_TRUE(keepAlive);
+        EXPECT_EQ(HeaderOf(*keepAlive).msg_id, MSG_KEEPALIVE);
+        const std::string text = trace.Text();
+        EXPECT_NE(text.find("Send message 30 and header 30\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Sending to socket " + std::to_string(socket->GetSocket()) + " retval is 30\n"),
+                  std::string::npos)
+            << text;
+    }
+
+    // A lost link gives its socket back before it takes a new one.
+    server.Drop();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(PumpUntil(ui, [&] { return c.IsConnected() && recorder.Count() >= 3; }));
+    EXPECT_EQ(mgr.GetSocketsArraySize(), 1);
+
+    corvane::test::TraceCapture trace;
+    c.Stop();
+    const std::string text = trace.Text();
+    EXPECT_EQ(mgr.GetSocketsArraySize(), 0);
+    EXPECT_EQ(mgr.GetSocketBySocketPtr(socket), nullptr);
+    EXPECT_NE(text.find("CFireWallAccess::RemoveRule"), std::string::npos) << text;
+    EXPECT_NE(text.find("closed sucessfully"), std::string::npos) << text;
 }
 
 } // namespace

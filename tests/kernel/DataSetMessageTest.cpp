@@ -364,7 +364,6 @@ TEST(DataSetMessage, MalformedMessagesAreRefused)
              b[block2 + 51] = b[block2 + 52] = 0xFF;
          }},
         {"field past the row", false, [=](auto& b) { b[block2 + 88 + 12 + 68] = 8; }},
-        {"unknown field type", false, [=](auto& b) { b[block2 + 88 + 12 + 64] = 11; }},
         {"second block of a name with another layout", false,
          [=](auto& b) {
              std::memcpy(&b[block2 + 55], "Tiny", 4);

@@ -23,19 +23,15 @@ class SendDB : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The entry merges what its link pushes by itself.
         kd.SetConnection(std::make_unique<CAdminKernelConnection>());
-        recorder.onMessage = [this](CServerConnection*, const ServerMsgPtr& m) {
-            if (m->GetMsgId() == 18 && kd.ParseDatabaseMessage(m->Data(), m->Size()))
-                kd.MergeReceivedSet(nullptr, m->Header().lRemoteUniqueID);
-        };
         ASSERT_TRUE(server.Listen());
         ASSERT_TRUE(StartConnected(*kd.GetConnection(), server, ui, recorder, FastTimings(300)));
         kd.InitDatabase();
         kd.SetSessionId(42);
         Rows nodes(tables::NodeBase::kId);
         nodes.Add(Node("100", 0x200, 1, -1, "before"));
-        kd.GetReceivedSet() = MakeSet(DB_ADDNEW, {&nodes});
-        kd.MergeReceivedSet(nullptr, 0);
+        kd.MergeSet(MakeSet(DB_ADDNEW, {&nodes}), 0);
     }
     void TearDown() override
     {
@@ -142,6 +138,29 @@ TEST_F(SendDB, RefusalSilenceAndStrangeAnswers)
         prompts.shown.clear();
         PumpFor(ui, 50); // a late reply goes its own way
     }
+}
+
+// A set that cannot go as one message (more blocks than a message counts) is reported
+// to the caller with a text, and nothing is sent.
+TEST_F(SendDB, RequestThatCannotBeBuiltIsReportedWithAText)
+{
+    CDataSet huge;
+    for (int i = 0; i <= INT16_MAX; ++i) {
+        auto t = std::make_unique<CBaseData>();
+        t->SetName("T" + std::to_string(i));
+        huge.AddTable(std::move(t));
+    }
+    for (bool withPointer : {true, false}) {
+        std::string text;
+        EXPECT_FALSE(kd.SendDBMessage(huge, DB_UPDATE, 1029, withPointer ? &text : nullptr));
+        const std::string expected = FormatResString(1029, {"127.0.0.2", LoadResString(CKernelData::kStringRequestNotBuilt)});
+        if (withPointer) {
+            EXPECT_EQ(text, expected);
+        } else {
+            EXPECT_EQ(prompts.Texts(), std::vector<std::string>{expected});
+        }
+    }
+    EXPECT_EQ(kd.GetConnection()->GetAwaitedNumber(), 0) << "no request went out";
 }
 
 TEST(SendDBWithoutLink, FailsAtOnce)

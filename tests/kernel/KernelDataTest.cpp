@@ -1,6 +1,7 @@
 // A server entry of the configuration document: golden bytes of schema 258, the
 // older forms 256 and 257, refusal of newer versions, the saved-password choice, and
 // the document file's mode. Also the frame list of a server.
+#include "CacheFixture.h"
 #include "GoldenBytes.h"
 #include "support/TestEnv.h"
 
@@ -59,7 +60,7 @@ protected:
         settings.address = "10.1.2.3";
         kd.SetConnectionSettings(settings);
         kd.SetUserName("admin");
-        kd.SetPassword("ABCD0123A");
+        kd.SetPassword(ScrambledText("ABCD0123A"));
     }
     ScriptedPrompter prompts;
 };
@@ -203,12 +204,36 @@ TEST_F(ServerEntry, DamagedEntriesFailWithoutABox)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A document may name a layout twice (the later one wins); a reference back to the
+// one it replaced must not reach the dropped object.
+TEST_F(ServerEntry, LayoutNamedTwiceWinsLastAndAReferenceToTheFirstIsRefused)
+{
+    const std::vector<uint8_t> name{'C', 'G', 'X', 'G', 'r', 'i', 'd', 'P', 'a', 'r', 'a', 'm'};
+    auto entry = [&](bool referBack) {
+        Golden g = EntryHead(258);
+        g.bytes(Str("u")).hex(referBack ? "0300" : "0200");
+        g.bytes(Str("a")).hex("FFFF 0100 0C00").bytes(name).hex("4352474C 0100 01000000 01"); // class 5, object 6
+        g.bytes(Str("a")).hex("0580 4352474C 0100 01000000 02");                           // object 7
+        if (referBack)
+            g.bytes(Str("a")).hex("0600");
+        g.hex("00000000 00");
+        return g.get();
+    };
+    std::unique_ptr<CKernelData> back;
+    ASSERT_TRUE(Load(entry(false), back));
+    EXPECT_EQ(back->GetGridLayouts()["a"]->bytes, std::vector<uint8_t>{2});
+    ArchiveError error;
+    EXPECT_FALSE(Load(entry(true), back, &error));
+    EXPECT_EQ(error, ArchiveError::BadIndex);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(ServerEntry, DocumentFileIsTheOwnersOnly)
 {
     TempDir dir;
     std::string path = dir.file("servers.crv");
     CKernelData kd;
-    kd.SetPassword("SCRAMBLED");
+    kd.SetPassword(ScrambledText("SCRAMBLED"));
     kd.SetSavePassword(true);
     std::vector<uint8_t> bytes;
     CArchive ar(bytes);

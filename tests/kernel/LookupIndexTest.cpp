@@ -101,6 +101,33 @@ TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
     }
 }
 
+// A table large enough that its two indexes are built side by side, with repeated ids
+// (the last row wins): lookups agree with the scan after the load and after merges.
+TEST(LookupIndex, LargeTableBuiltAtTheLoadAgreesWithTheScan)
+{
+    Table table;
+    CBaseData& t = table.t;
+    constexpr int kRows = 60000;
+    for (int i = 0; i < kRows; ++i)
+        t.AddRow(table.Row(std::to_string(10000 + i), i % 50000).data(), nullptr);
+    CCacheIndex index;
+    index.Prepare(t);
+    auto check = [&](const char* when) {
+        for (int i = 0; i < kRows; i += 599) {
+            std::vector<uint8_t> k = table.Key(std::to_string(10000 + i));
+            ASSERT_EQ(index.FindByKey(t, k.data()), t.FindRowIndexByKey(k.data())) << when << " key " << i;
+            ASSERT_EQ(index.FindByUniqueId(t, i % 50000), table.ScanId(i % 50000)) << when << " id " << i;
+        }
+    };
+    check("after the load");
+    t.AddRow(table.Row("10003", 3).data(), nullptr); // a later row of a key and an id held
+    index.RowAppended(t, t.GetRowCount() - 1);
+    index.RowDeleting(t, 5);
+    t.DeleteRow(5);
+    check("after the merges");
+    EXPECT_EQ(index.FindByKey(t, table.Key("10003").data()), int64_t(t.GetRowCount() - 1));
+}
+
 TEST(LookupIndex, ATableWithoutKeysOrIdsFindsNothing)
 {
     CBaseData t;

@@ -217,6 +217,40 @@ TEST(MergeInitialLoad, AddNewBeforeTheSessionsOwnLoadIsDropped)
     EXPECT_EQ(RowCount(f.kd, tables::NodeBase::kId), 3u) << "after the load every add-new merges";
 }
 
+// A field whose type code is outside the list comes in as plain bytes of its size, and
+// the initial load that carries it is merged like any other.
+TEST(MergeInitialLoad, FieldOfAnUnknownTypeIsLoadedAsItsBytes)
+{
+    CacheFixture f;
+    f.kd.SetSessionId(77);
+    f.kd.SetInitialLoadPending(true);
+    auto odd = std::make_unique<CBaseData>();
+    odd->SetTypeId(130);
+    odd->SetName("OddTable");
+    odd->AddField("Id", 8, FT_STRING, true);
+    odd->AddField("Blob", 12, 9, false);
+    const uint8_t row[20] = {'k', '1', 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF};
+    odd->AddRow(row);
+    CDataSet load;
+    load.AddTable(std::move(odd));
+    std::vector<uint8_t> message = *load.BuildMessage(DB_ADDNEW, true, true);
+    MSG_HEADER h;
+    ASSERT_TRUE(DecodeMsgHeader(message.data(), message.size(), h));
+    h.lRemoteUniqueID = 77;
+    const auto header = EncodeMsgHeader(h);
+    std::copy(header.begin(), header.end(), message.begin());
+
+    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message.data(), message.size())));
+    EXPECT_FALSE(f.kd.IsInitialLoadPending());
+    CBaseData* cached = f.kd.GetTable(130);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->GetFieldType(1), 9);
+    EXPECT_EQ(cached->GetFieldSizeByIndex(1), 12);
+    const uint8_t* found = f.kd.FindRecord("k1", 130);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(found, found + 20), std::vector<uint8_t>(row, row + 20));
+}
+
 // A database message with relation records, through the parser as the document does.
 TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 {
@@ -236,8 +270,7 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
     load.SetRelations({rel});
     std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
     ASSERT_NE(message, nullptr);
-    ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
-    ASSERT_TRUE(f.kd.MergeReceivedSet(nullptr, 0));
+    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
     ASSERT_EQ(f.kd.GetCache()->GetRelations().size(), 1u) << "the cache takes the first relations";
     ASSERT_NE(f.kd.FindRecord("100", tables::H323::kId), nullptr);
 
@@ -256,13 +289,17 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 
     // A message of another MoreInfo, or with no cache held, is not parsed.
     (*message)[13] = 77;
-    EXPECT_FALSE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+    EXPECT_FALSE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
 }
 
 class Owner : public CKernelDataOwner {
 public:
     void SetModifiedFlag() override { ++modified; }
-    void UpdateAllViewsAndFrames(int hint, CKernelData*) override { hints.push_back(hint); }
+    void UpdateAllViewsAndFrames(const KernelHint& hint) override
+    {
+        EXPECT_NE(hint.server, nullptr);
+        hints.push_back(hint.code);
+    }
     int modified = 0;
     std::vector<int> hints;
 };
@@ -284,7 +321,7 @@ protected:
         admins.Add({{"AdminName", std::string("a1")}, {"AdminPassword", Scrambled("secret")}, {"AdminLevel", 3}});
         f.Load({&nodes, &system, &admins});
     }
-    static std::string Scrambled(const char* plain)
+    static CEncryptedString Scrambled(const char* plain)
     {
         CEncryptedString s;
         s.SetPlainText(plain);
@@ -325,8 +362,8 @@ TEST_F(MergeLogin, OwnDescriptionRenamesTheUserAndTellsTheDocument)
 {
     Rows other(tables::NodeBase::kId);
     other.Add(Node("a2", NODE_TYPE_ADMINISTRATOR, 6, -1, "robert"));
-    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&other});
-    f.kd.MergeReceivedSet(&owner, 0);
+    f.kd.SetOwner(&owner);
+    f.Merge(MakeSet(DB_UPDATE, {&other}));
     EXPECT_EQ(f.kd.GetUserName(), "Alice");
     EXPECT_EQ(owner.modified, 0);
 
@@ -334,23 +371,23 @@ TEST_F(MergeLogin, OwnDescriptionRenamesTheUserAndTellsTheDocument)
     own.Add(Node("a1", NODE_TYPE_ADMINISTRATOR, 5, -1, "Alicia"));
     Rows system(tables::System::kId);
     system.Add({{"SysName", std::string("south")}});
-    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own, &system});
-    f.kd.MergeReceivedSet(&owner, 0);
+    f.Merge(MakeSet(DB_UPDATE, {&own, &system}));
     EXPECT_EQ(f.kd.GetUserName(), "Alicia");
     EXPECT_EQ(f.kd.GetServerName(), "south");
     EXPECT_EQ(owner.modified, 1);
-    EXPECT_EQ(owner.hints, (std::vector<int>{9, 9}));
+    // Before each merge 6, after the renames 9 each; no 7 without a link.
+    EXPECT_EQ(owner.hints, (std::vector<int>{6, 6, 9, 9}));
 }
 
 TEST_F(MergeLogin, LoginAdminRecordComesFromTheReceivedSet)
 {
     Rows admins(tables::Admin::kId);
     admins.Add({{"AdminName", std::string("A1")}});
-    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&admins});
+    f.Merge(MakeSet(DB_UPDATE, {&admins}));
     EXPECT_FALSE(f.kd.GetLoginAdminRecord()) << "the key compares exactly";
     Rows own(tables::Admin::kId);
     own.Add({{"AdminName", std::string("a1")}});
-    f.kd.GetReceivedSet() = MakeSet(DB_UPDATE, {&own});
+    f.Merge(MakeSet(DB_UPDATE, {&own}));
     const uint8_t* record = nullptr;
     EXPECT_TRUE(f.kd.GetLoginAdminRecord(&record));
     EXPECT_NE(record, nullptr);
@@ -387,7 +424,7 @@ TEST(MergeDump, SecretFieldsAreMasked)
     std::vector<uint8_t>* message = set.BuildMessage(DB_ADDNEW, true, true);
     ASSERT_NE(message, nullptr);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(f.kd.ParseDatabaseMessage(message->data(), message->size()));
+    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
     std::string dump = testing::internal::GetCapturedStderr();
     dbg_SetModuleLevel("DBIn", 0);
     EXPECT_NE(dump.find("reader"), std::string::npos) << "the dump ran";

@@ -1,8 +1,10 @@
 // The login messages: request and reply round trips as both ends build and read them,
 // the refusal of malformed messages, the version reader, and the bounded reading of a
 // database refusal's text.
+#include "CacheFixture.h"
 #include "support/TestEnv.h"
 #include "infra/MsgHeader.h"
+#include "kernel/link/LoginRequest.h"
 #include "kernel/link/RegisterMsg.h"
 #include "kernel/link/ServerMsg.h"
 #include "kernel/link/VersionNumber.h"
@@ -19,7 +21,7 @@ std::vector<uint8_t> ConsoleRequest(bool compress)
 {
     CTARNRegisterMsg request(CTARNRegisterMsg::kAdministratorNodeType, 0);
     EXPECT_TRUE(request.SetLoginName("admin"));
-    EXPECT_TRUE(request.SetPassword("0A1B2C3D4E5F6071SALTK"));
+    EXPECT_TRUE(request.SetPassword(corvane::test::ScrambledText("0A1B2C3D4E5F6071SALTK")));
     EXPECT_TRUE(request.SetAppVersion(300));
     EXPECT_TRUE(request.SetBuildNumber("00012.00034"));
     EXPECT_TRUE(request.SetRPXVersion(CTARNRegisterMsg::kConsoleRPXVersion));
@@ -107,34 +109,41 @@ TEST(RegisterMsg, ReplyCarriesResultSessionAndNewerFlagInItsHeader)
     EXPECT_EQ(ip, "127.0.0.9");
 }
 
-TEST(RegisterMsg, MalformedMessagesAreRefusedAndLeaveTheResultUnset)
+TEST(RegisterMsg, CutMessagesAreRefusedAndLeaveTheResultUnset)
 {
     CRegisterReplyMsg reply;
     reply.SetMoreInfo(REGISTER_OK);
     std::vector<uint8_t> wire = *reply.Build(true, false);
     // Every cut of a whole message, in an exact-size buffer so an over-read shows.
     for (size_t cut = 0; cut < wire.size(); cut += 7) {
-        auto bytes = std::make_unique<uint8_t[]>(cut + 1);
-        std::memcpy(bytes.get(), wire.data(), cut);
+        auto bytes = std::make_unique<uint8_t[]>(cut);
+        if (cut)
+            std::memcpy(bytes.get(), wire.data(), cut);
         CRegisterReplyMsg parsed;
         EXPECT_FALSE(parsed.Parse(bytes.get(), cut)) << cut;
         EXPECT_EQ(parsed.GetMoreInfo(), REGISTER_NO_REPLY);
     }
+}
 
-    // A table of a declared name with another layout refuses the message.
-    CDataSet odd;
-    auto t = std::make_unique<CBaseData>();
-    t->SetName("RegisterReplyBaseData");
-    t->SetTypeId(10006);
-    t->AddField("E164", 5, FT_STRING, true);
-    t->AddRow();
-    odd.AddTable(std::move(t));
-    std::vector<uint8_t> oddWire = *odd.BuildMessage(DB_UPDATE, false, true);
-    oddWire[0] = 8;
+// The result, session and newer-version flag are the header's: a reply whose table of a
+// declared name has another layout still gives them, and only that table is refused.
+TEST(RegisterMsg, ReplyWithAnOddTableGivesItsHeaderAndTheOtherTables)
+{
+    CGKRegisterMsg gk;
+    ASSERT_TRUE(gk.SetIPAddress("10.1.2.3"));
+    CDataSet tables;
+    tables.AddTableCopy(*gk.GetDataSet().GetTableByName("GKInfoFromRegisterMsgBaseData"));
+    const std::vector<uint8_t> wire = corvane::test::ReplyWithOddTable(REGISTER_OK, 4711, 1, std::move(tables));
+
     CRegisterReplyMsg parsed;
-    EXPECT_FALSE(parsed.Parse(oddWire.data(), oddWire.size()));
-    std::string e164;
-    EXPECT_FALSE(parsed.GetE164(e164)); // no row: the accessor fails rather than read stale data
+    EXPECT_TRUE(parsed.Parse(wire.data(), wire.size()));
+    EXPECT_EQ(parsed.GetMoreInfo(), REGISTER_OK);
+    EXPECT_EQ(parsed.GetCode(), 4711);
+    EXPECT_EQ(parsed.GetCallID(), 1);
+    std::string text;
+    EXPECT_TRUE(parsed.GetIPAddress(text));
+    EXPECT_EQ(text, "10.1.2.3");
+    EXPECT_FALSE(parsed.GetE164(text)) << "the odd table is refused: no row to read";
 }
 
 TEST(RegisterMsg, CallSignalSetterGivesItsTableARow)
@@ -164,6 +173,43 @@ TEST_F(VersionNumberTest, ReadsTheKeyOrFallsBack)
     CVersionNumber present("SOFTWARE\\TARN\\Administrator\\1.0");
     EXPECT_EQ(present.GetBuildNumber(), "00301.00007");
     EXPECT_EQ(present.GetApplicationVersion(), 300u);
+}
+
+// The request the console sends: the values it holds, its version from the machine key,
+// the fixed RPXVersion, node type 1, built with the schema and compressed, no reply awaited.
+TEST_F(VersionNumberTest, LoginRequestCarriesWhatTheConsoleHolds)
+{
+    platform::RegistryKey key;
+    ASSERT_EQ(platform::RegistryKey::Create(platform::Hive::LocalMachine, kConsoleVersionKey,
+                                            platform::RegAccess::ReadWrite, key),
+              platform::REG_OK);
+    ASSERT_EQ(key.SetString("BUILD_NUMBER", "00301.00007"), platform::REG_OK);
+    ASSERT_EQ(key.SetDword("APPLICATION_VERSION", 300), platform::REG_OK);
+    CEncryptedString password;
+    password.SetPlainText("secret");
+    for (bool force : {false, true}) {
+        const std::vector<uint8_t> wire = BuildLoginRequest("admin", password, force, "10.1.2.3");
+        MSG_HEADER h;
+        ASSERT_TRUE(DecodeMsgHeader(wire.data(), wire.size(), h));
+        EXPECT_EQ(h.msg_id, 8);
+        EXPECT_EQ(h.AckNumber, 0);
+        EXPECT_NE(h.lOriginUnCompressedSize, h.Length) << "compressed";
+        CTARNRegisterMsg parsed;
+        ASSERT_TRUE(parsed.Parse(wire.data(), wire.size()));
+        std::string text;
+        int32_t value = 0;
+        bool flag = !force;
+        int64_t node = 0;
+        EXPECT_TRUE(parsed.GetLoginName(text) && text == "admin");
+        EXPECT_TRUE(parsed.GetPassword(text) && text == password);
+        EXPECT_TRUE(parsed.CH323RegisterMsg::GetIPAddress(text) && text == "10.1.2.3");
+        EXPECT_TRUE(parsed.GetBuildNumber(text) && text == "00301.00007");
+        EXPECT_TRUE(parsed.GetAppVersion(value) && value == 300);
+        EXPECT_TRUE(parsed.GetRPXVersion(value) && value == CTARNRegisterMsg::kConsoleRPXVersion);
+        EXPECT_TRUE(parsed.GetForce(flag) && flag == force);
+        EXPECT_TRUE(parsed.GetNodeType(node) && node == 1);
+    }
+    EXPECT_TRUE(BuildLoginRequest("admin", CEncryptedString(), false, "10.1.2.3").empty()) << "no password, no request";
 }
 
 TEST(DbErrorText, IsBoundedByLengthAndTheBytesReceived)

@@ -20,12 +20,12 @@ using corvane::test::PutU32;
 namespace {
 
 // Table 7 "Tiny": Id int(4) key, Name text(6), On bool(1); two rows.
-void MakeTiny(CBaseData& t)
+void MakeTiny(CBaseData& t, int32_t nameType = FT_STRING)
 {
     t.SetTypeId(7);
     t.SetName("Tiny");
     t.AddField("Id", 4, FT_INT, true);
-    t.AddField("Name", 6, FT_STRING, false);
+    t.AddField("Name", 6, nameType, false);
     t.AddField("On", 1, FT_BOOL, false);
     const uint8_t r0[11] = {0x01, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 1};
     const uint8_t r1[11] = {0x02, 0x01, 0, 0, 'x', 'y', 'z', 0, 0, 0, 0};
@@ -312,7 +312,6 @@ TEST(TableBlock, MalformedBlocksAreRefused)
         {"field past the row", false, [=](auto& b) { b[desc + 68] = 5; }},
         {"key past the key row", false, [=](auto& b) { b[desc + 71 + 70] = 1; }},
         {"field of size 0", false, [=](auto& b) { b[desc + 68] = 0; }},
-        {"unknown field type", false, [=](auto& b) { b[desc + 64] = 9; }},
         {"unknown schema flag", false, [](auto& b) { b[42] = 2; }},
         {"compressed size one too large", true, [](auto& b) { PutU32(b, 9, b[9] + (b[10] << 8) + 1); }},
         {"compressed size one too small", true, [](auto& b) { PutU32(b, 9, b[9] + (b[10] << 8) - 1); }},
@@ -324,6 +323,36 @@ TEST(TableBlock, MalformedBlocksAreRefused)
         auto b = TinyBlock(true, c.compress);
         c.spoil(b);
         ExpectRefused(b, c.what);
+    }
+}
+
+// A type code outside the list is no reason to refuse a block: the field is plain bytes
+// of its size, kept with its code, and its bytes come through untouched.
+TEST(TableBlock, UnknownFieldTypeIsCarriedAsBytesOfItsSize)
+{
+    for (bool compress : {false, true}) {
+        CBaseData odd;
+        MakeTiny(odd, 9);
+        const std::vector<uint8_t> b = Bytes(odd.BuildBlock(2, false, true, compress));
+        auto exact = HeapCopy(b);
+        CBaseData parsed;
+        ASSERT_TRUE(parsed.ParseBlock(exact.get(), b.size())) << compress;
+        ASSERT_EQ(parsed.GetFieldCount(), 3);
+        EXPECT_EQ(parsed.GetFieldType(1), 9);
+        EXPECT_EQ(parsed.GetFieldSizeByIndex(1), 6);
+        EXPECT_EQ(ClassOfFieldType(9), FieldClass::Bytes);
+        CBaseData tiny;
+        MakeTiny(tiny);
+        EXPECT_EQ(RowsOf(parsed), RowsOf(tiny));
+        ASSERT_TRUE(parsed.MoveFirst());
+        uint8_t name[6];
+        ASSERT_TRUE(parsed.GetField("Name", name, sizeof name));
+        EXPECT_EQ(std::memcmp(name, "ab\0\0\0\0", 6), 0);
+        // And it goes out again with its code.
+        CBaseData back;
+        const std::vector<uint8_t> again = Bytes(parsed.BuildBlock(2, false, true, false));
+        ASSERT_TRUE(back.ParseBlock(again.data(), again.size()));
+        EXPECT_EQ(back.GetFieldType(1), 9);
     }
 }
 

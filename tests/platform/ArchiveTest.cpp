@@ -277,7 +277,7 @@ TEST(ArchiveTest, DamagedBytesFailWithTheirReason)
     }
 }
 
-TEST(ArchiveTest, WrongClassAndReferencesWhereAnOwnedObjectIsWanted)
+TEST(ArchiveTest, WrongClassReferencesWhereAnOwnedObjectIsWantedAndToADroppedObject)
 {
     CThing a;
     std::vector<uint8_t> out;
@@ -295,6 +295,15 @@ TEST(ArchiveTest, WrongClassAndReferencesWhereAnOwnedObjectIsWanted)
     std::unique_ptr<CObject> second;
     EXPECT_FALSE(owned.ReadOwnedObject(&CThing::kClass, second));
     EXPECT_EQ(owned.GetError(), ArchiveError::BadIndex);
+
+    // Its reader has dropped the object since: the reference is refused, not followed.
+    CArchive dropped = Loader(out);
+    ASSERT_TRUE(dropped.ReadObject(&CThing::kClass, o));
+    o.reset();
+    CObject* ref = nullptr;
+    EXPECT_FALSE(dropped.ReadObject(&CThing::kClass, second, &ref));
+    EXPECT_EQ(dropped.GetError(), ArchiveError::BadIndex);
+    EXPECT_EQ(ref, nullptr);
 }
 
 } // namespace

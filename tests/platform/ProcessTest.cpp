@@ -1,5 +1,6 @@
 // Starting programs, opening documents, loading modules, device requests, clock and ids.
 #include "platform/Clock.h"
+#include "platform/CoreDumps.h"
 #include "platform/DeviceControl.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Spawn.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +152,22 @@ TEST_F(ProcessTest, ClockAndIds)
     std::thread([&] { other = GetCurrentThreadId(); }).join();
     EXPECT_NE(0u, other);
     EXPECT_NE(GetCurrentThreadId(), other);
+}
+
+TEST_F(ProcessTest, CoreDumpsOffForGood)
+{
+    // In a child: the test process itself stays as it was.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit core{};
+        const bool off = DisableCoreDumps() && ::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur == 0 &&
+                         core.rlim_max == 0 && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
+        ::_exit(off ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

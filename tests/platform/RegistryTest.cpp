@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -269,6 +271,48 @@ TEST_F(RegistryTest, ErrorsKeepTheirWin32Numbers)
     corvane::test::ScopedEnv blocked("TARN_REGISTRY", m_dir.file("plainfile") + "/registry");
     EXPECT_EQ(REG_FILE_NOT_FOUND, RegistryKey::Open(Hive::LocalMachine, "SOFTWARE", RegAccess::Read, out));
     EXPECT_EQ(REG_ACCESS_DENIED, RegistryKey::Create(Hive::LocalMachine, "SOFTWARE", RegAccess::ReadWrite, out));
+}
+
+TEST_F(RegistryTest, LeftOverOrLinkedTemporaryFileLeavesTheHiveOwnerOnlyInPlace)
+{
+    const std::string hive = HiveFile("user.reg");
+    const std::string tmp = hive + ".tmp";
+    const std::string elsewhere = m_dir.file("elsewhere");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a left-over file others may write", [&] {
+             WriteFile(tmp, "stale");
+             ::chmod(tmp.c_str(), 0666);
+         }},
+        {"a link to a file elsewhere", [&] {
+             WriteFile(elsewhere, "not the registry's");
+             ASSERT_EQ(0, ::symlink(elsewhere.c_str(), tmp.c_str()));
+         }},
+    };
+    uint32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(RegistryFolder());
+        std::filesystem::create_directories(RegistryFolder());
+        ::chmod(RegistryFolder().c_str(), 0777);
+        c.plant();
+        RegistryKey key;
+        ASSERT_EQ(REG_OK, RegistryKey::Create(Hive::CurrentUser, "SOFTWARE\\TARN", RegAccess::ReadWrite, key));
+        ASSERT_EQ(REG_OK, key.SetDword("N", ++n));
+
+        struct stat st{};
+        ASSERT_EQ(0, ::lstat(hive.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0600u, st.st_mode & 0777);
+        ASSERT_EQ(0, ::lstat(RegistryFolder().c_str(), &st));
+        EXPECT_EQ(0700u, st.st_mode & 0777);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp)));
+        EXPECT_EQ("4 " + std::string(n == 1 ? "00000001" : "00000002") + "\n",
+                  RunProbe({"reg-get", "u", "SOFTWARE\\TARN", ToHex("N")}).out);
+    }
+    EXPECT_EQ("not the registry's", ReadFile(elsewhere));
 }
 
 TEST_F(RegistryTest, DamagedHiveIsSetAsideAndNothingElseIsLost)

@@ -3,6 +3,7 @@
 // server entries refused whole with the document left empty; damaged files; the file
 // readable by its owner only; and only the auto-connect server's link started.
 #include "DocTestSupport.h"
+#include "kernel/CacheFixture.h"
 #include "kernel/GoldenBytes.h"
 #include "support/TestEnv.h"
 
@@ -71,10 +72,10 @@ protected:
     static void Describe(CAdminDoc& doc)
     {
         CKernelData* east = AddServer(doc, "10.1.2.3", "admin");
-        east->SetPassword("ABCD0123A");
+        east->SetPassword(ScrambledText("ABCD0123A"));
         east->SetSavePassword(true);
         CKernelData* west = AddServer(doc, "10.1.2.4", "monitor");
-        west->SetPassword("NOTSAVED");
+        west->SetPassword(ScrambledText("NOTSAVED"));
         west->SetAutoConnect(0);
         auto layout = std::make_unique<CGridLayout>();
         layout->bytes = {0xAB};

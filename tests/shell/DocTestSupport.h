@@ -26,8 +26,9 @@ inline void LoadDatabase(CKernelData& server, CSimDatabase& db, const std::strin
     const std::vector<uint8_t>& load = db.LoadMessage();
     server.SetUserName(user);
     server.InitDatabase();
-    ASSERT_TRUE(server.ParseDatabaseMessage(load.data(), load.size()));
-    ASSERT_TRUE(server.MergeReceivedSet(nullptr, 0));
+    CDataSet set;
+    ASSERT_TRUE(set.ParseMessage(load.data(), load.size()));
+    ASSERT_TRUE(server.MergeSet(std::move(set), 0));
 }
 
 // A demo network with one endpoint of each kind, loaded by user.

@@ -10,6 +10,7 @@
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SharedCommands.h"
 #include "simkernel/SimKernel.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,10 @@ TEST_F(Hints, SheetThenViewsThenTheFramesOfEveryServer)
     // The merges of a server reach the listeners the same way.
     log = {};
     CKernelDataOwner& owner = doc;
-    owner.UpdateAllViewsAndFrames(CKernelData::kHintDataChanged, servers[0]);
+    owner.UpdateAllViewsAndFrames(KernelHint{KernelHint::kDbApplied, servers[0], {tables::NodeBase::kId}});
     EXPECT_EQ(log.heard.size(), 5u);
-    EXPECT_EQ(view1.last.code, HINT_DATA_CHANGED);
+    EXPECT_EQ(view1.last.code, HINT_DB_APPLIED);
+    EXPECT_EQ(view1.last.tables, std::vector<int16_t>{tables::NodeBase::kId}) << "the tables the merge carried";
 
     log = {};
     EXPECT_FALSE(doc.IsModified());
@@ -122,38 +124,28 @@ TEST(DocumentServers, FoundByNameAddressAndConnection)
     EXPECT_EQ(doc.GetServerIndex(b), 1);
     CKernelData stranger;
     EXPECT_EQ(doc.GetServerIndex(&stranger), -1);
-    EXPECT_FALSE(doc.StartServerLink(*a)) << "no connection to start";
 }
 
-// Servers logged in as a changing administrator, a viewer and nobody, each with a live
-// link to the simulated kernel.
-class ChangeLogins : public ::testing::Test {
+// Servers logged in to the simulated kernel as a changing administrator, a viewer and a
+// monitor, each over its own live link.
+class ChangeLogins : public corvane::test::IsolatedTest {
 protected:
     void SetUp() override
     {
+        kernel.SetAdmin("viewer", "viewer", 2);
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
         doc.SetLinkServices({nullptr, &ui});
-        CSimDatabase db;
-        db.BuildDemo(8);
-        db.SetAdmin("viewer", "viewer", 2);
-        const char* users[] = {"admin", "viewer", ""};
-        for (int i = 0; i < 3; ++i) {
+        for (const char* user : {"admin", "viewer", "monitor"}) {
             CKernelData* s = doc.AddServer(std::make_unique<CKernelData>());
-            if (*users[i])
-                LoadDatabase(*s, db, users[i]);
-            s->SetPassword("SCRAMBLED");
-            s->SetSessionId(100 + i);
-            s->SetConnection(std::make_unique<CAdminKernelConnection>());
-            ConnectionSettings settings;
-            settings.address = "127.0.0.2";
-            settings.port = kernel.Port();
-            s->SetConnectionSettings(settings);
+            KernelLoginResults login{"127.0.0.2", kernel.Port(), user, {}, false};
+            login.password.SetPlainText(user);
+            s->TakeLoginResults(login);
             ASSERT_TRUE(doc.StartServerLink(*s));
             s->AddFrame(&frame);
         }
         ASSERT_TRUE(PumpUntil(ui, [&] {
             for (CKernelData* s : doc.GetServers())
-                if (!s->GetConnection()->IsConnected())
+                if (!s->GetCache() || s->IsInitialLoadPending() || !s->GetTable(tables::NodeBase::kId))
                     return false;
             return true;
         }));
@@ -183,9 +175,10 @@ TEST_F(ChangeLogins, OnlyTheChangingLoginIsDisconnected)
     EXPECT_EQ(change->GetPassword(), "") << "not saved";
     EXPECT_EQ(log.codes, std::vector<int>(4, HINT_DISCONNECTED)) << "the view and the three servers' frames";
     EXPECT_EQ(view.last.server, change);
+    const CEncryptedString viewerPassword = viewer->GetPassword();
     EXPECT_TRUE(viewer->GetConnection()->IsConnected());
     EXPECT_NE(viewer->GetCache(), nullptr);
-    EXPECT_EQ(viewer->GetPassword(), "SCRAMBLED");
+    EXPECT_FALSE(viewerPassword.empty());
     EXPECT_TRUE(doc.GetServer(2)->GetConnection()->IsConnected());
     EXPECT_FALSE(doc.HasChangeLogin());
     EXPECT_TRUE(kernel.WaitUntil([&] { return kernel.Consoles().size() == 2; }, std::chrono::seconds(10)));
@@ -193,7 +186,7 @@ TEST_F(ChangeLogins, OnlyTheChangingLoginIsDisconnected)
     // A saved password stays with a logout.
     viewer->SetSavePassword(true);
     doc.LogoutServer(*viewer);
-    EXPECT_EQ(viewer->GetPassword(), "SCRAMBLED");
+    EXPECT_EQ(viewer->GetPassword(), viewerPassword);
     EXPECT_FALSE(viewer->GetConnection()->IsStarted());
 }
 
@@ -204,6 +197,7 @@ TEST_F(ChangeLogins, BackupGoesOncePerServerWithItsSession)
         nodes.Add(NODE_KIND_H323_END_POINT, "10000", doc.GetServer(size_t(i)));
     SelectionInfo servers;
     CollectServers(nodes, servers);
+    kernel.KeepReceived(16, 1 << 20);
     doc.BackupDatabase(servers, DB_MOREINFO_BACKUP);
     ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, 2, std::chrono::seconds(10)));
     std::vector<SimRecord> sent = kernel.Received(MSG_DB);
@@ -216,7 +210,9 @@ TEST_F(ChangeLogins, BackupGoesOncePerServerWithItsSession)
         sessions.push_back(r.code);
     }
     std::sort(sessions.begin(), sessions.end());
-    EXPECT_EQ(sessions, (std::vector<int32_t>{100, 101}));
+    std::vector<int32_t> expected{kernel.SessionIdOf("admin"), kernel.SessionIdOf("viewer")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sessions, expected);
 }
 
 // ---------------------------------------------------------------- related records

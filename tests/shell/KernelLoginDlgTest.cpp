@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 namespace {
 
@@ -243,58 +242,35 @@ TEST_F(KernelLoginDlgTest, ARefusedFieldCanBeMendedInTheSameDialog)
     EXPECT_EQ(Recent(), (std::vector<std::string>{"10.0.0.10"}));
 }
 
-// The figure behind the password limit, for every cipher: 31 bytes always fit the
-// kernel's 128 characters; 32 bytes fit under some ciphers and not under others, which
-// is why a limit on the scrambled text alone took or refused them at random.
-TEST(KernelLoginPasswordLimit, ThirtyOneBytesFitEveryCipher)
-{
-    const std::string fits(Dlg::kMaxPassword, 'p');
-    const std::string over(Dlg::kMaxPassword + 1, 'p');
-    std::set<size_t> overLengths;
-    for (char letter = 'A'; letter <= 'R'; ++letter) {
-        SCOPED_TRACE(letter);
-        CEncryptedString a, b;
-        a.SetPlainText(fits.c_str(), letter);
-        b.SetPlainText(over.c_str(), letter);
-        ASSERT_EQ(a.back(), letter);
-        EXPECT_LE(a.size(), Dlg::kMaxScrambled);
-        CDecryptedString back;
-        back.SetEncryptedText(a.c_str());
-        EXPECT_EQ(back, fits);
-        overLengths.insert(b.size());
-    }
-    EXPECT_LE(*overLengths.begin(), Dlg::kMaxScrambled);
-    EXPECT_GT(*overLengths.rbegin(), Dlg::kMaxScrambled);
-}
-
-TEST_F(KernelLoginDlgTest, PasswordLimitIsOnThePlainTextWhateverTheCipher)
+// Passwords of up to 39 bytes fit the kernel's 128 characters under some cipher and
+// are taken, scrambled with one that fits; from 40 bytes on none fits and the dialog
+// refuses them.
+TEST_F(KernelLoginDlgTest, PasswordsAreTakenWhileSomeCipherFitsTheScrambledLimit)
 {
     Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
     ASSERT_TRUE(dlg.Create());
     DialogUser u(dlg);
     u.Type(Dlg::IDC_ADDRESS, "10.0.0.1");
     u.Type(Dlg::IDC_USER, "admin");
-
-    // 32 bytes are refused before any cipher is drawn.
-    u.Type(Dlg::IDC_PASSWORD, std::string(32, 'x'));
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_FALSE(dlg.UpdateData(TRUE));
-        ASSERT_FALSE(boxes.shown.empty());
-        EXPECT_EQ(boxes.shown.back().text, "The password is too long. Please type a shorter password.");
-        EXPECT_EQ(Focused(dlg), Dlg::IDC_PASSWORD);
-        EXPECT_TRUE(dlg.m_strEncryptedPassword.empty());
+    for (size_t length : {31, 32, 36, 39}) {
+        SCOPED_TRACE(length);
+        const std::string password(length, 'x');
+        u.Retype(Dlg::IDC_PASSWORD, password);
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(dlg.UpdateData(TRUE));
+            const std::string& s = dlg.m_strEncryptedPassword;
+            ASSERT_LE(s.size(), Dlg::kMaxScrambled);
+            CDecryptedString back;
+            back.SetEncryptedText(s.c_str());
+            EXPECT_EQ(back, password);
+        }
     }
-
-    // 31 bytes pass under every cipher the draw may pick.
-    u.Retype(Dlg::IDC_PASSWORD, std::string(31, 'x'));
-    std::set<char> letters;
-    for (int i = 0; i < 5000 && letters.size() < 18; ++i) {
-        ASSERT_TRUE(dlg.UpdateData(TRUE));
-        const std::string& s = dlg.m_strEncryptedPassword;
-        ASSERT_LE(s.size(), Dlg::kMaxScrambled);
-        letters.insert(s.back());
-    }
-    EXPECT_EQ(letters.size(), 18u);
+    const size_t shown = boxes.shown.size();
+    u.Retype(Dlg::IDC_PASSWORD, std::string(40, 'x'));
+    EXPECT_FALSE(dlg.UpdateData(TRUE));
+    ASSERT_EQ(boxes.shown.size(), shown + 1);
+    EXPECT_EQ(boxes.shown.back().text, "The password is too long. Please type a shorter password.");
+    EXPECT_EQ(Focused(dlg), Dlg::IDC_PASSWORD);
     dlg.DestroyWindow();
 }
 

@@ -1,8 +1,7 @@
 // The simulated kernel's login: every result code, passwords compared by what they
 // unscramble to, the forced takeover that tells the displaced console, and the session
 // message answered with the whole database.
-#include "WireConsole.h"
-#include "simkernel/SimKernel.h"
+#include "SimKernelFixture.h"
 #include "simkernel/RowImage.h"
 
 #include <gtest/gtest.h>
@@ -12,41 +11,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SimKernelLogin : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(kernel.Start("127.0.0.2", 0)); }
-
-    std::unique_ptr<WireConsole> Connected()
-    {
-        auto c = std::make_unique<WireConsole>();
-        EXPECT_TRUE(c->Connect(kernel.Port()));
-        return c;
-    }
-
-    SimKernel kernel;
-};
+class SimKernelLogin : public SimKernelFixture {};
 
 TEST_F(SimKernelLogin, ResultCodesOfSingleLogins)
 {
-    kernel.SetLatestAppVersion(400);
     struct Case {
         const char* user;
         const char* password;
-        int32_t rpx;
-        int32_t appVersion;
+        int32_t acceptedRpx;
+        int32_t latestVersion;
         int32_t result;
         int32_t newer;
     } cases[] = {
-        {"admin", "admin", 50000, 300, REGISTER_OK, 1},      // older console: newer-version flag
-        {"ADMIN", "admin", 50000, 400, REGISTER_OK, 0},      // names compare without case
-        {"admin", "Admin", 50000, 300, REGISTER_BAD_PASSWORD, 0},
-        {"nobody", "admin", 50000, 300, REGISTER_BAD_USER, 0},
-        {"admin", "admin", 40000, 300, REGISTER_VERSION_REFUSED, 0},
+        {"admin", "admin", 50000, 400, REGISTER_OK, 1},  // older console: newer-version flag
+        {"ADMIN", "admin", 50000, 0, REGISTER_OK, 0},    // names compare without case
+        {"admin", "Admin", 50000, 0, REGISTER_BAD_PASSWORD, 0},
+        {"nobody", "admin", 50000, 0, REGISTER_BAD_USER, 0},
+        {"admin", "admin", 40000, 0, REGISTER_VERSION_REFUSED, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + "/" + c.password + " rpx " + std::to_string(c.rpx));
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password + " rpx " + std::to_string(c.acceptedRpx));
+        kernel.SetAcceptedRPXVersion(c.acceptedRpx);
+        kernel.SetLatestAppVersion(c.latestVersion);
         auto console = Connected();
-        ASSERT_TRUE(console->Send(WireConsole::LoginRequest(c.user, c.password, false, 'T', c.rpx, c.appVersion)));
+        ASSERT_TRUE(console->Send(WireClient::LoginRequest(c.user, c.password)));
         auto r = console->NextOf(MSG_REGISTER);
         ASSERT_TRUE(r);
         CRegisterReplyMsg reply;
@@ -168,7 +156,7 @@ TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
     ASSERT_TRUE(console->Send(BuildHeaderMessage(MSG_KEEPALIVE, -1)));
     ASSERT_TRUE(kernel.WaitForReceived(MSG_KEEPALIVE, 1, 5s));
     // The login that follows is answered first: no database was sent before it.
-    ASSERT_TRUE(console->Send(WireConsole::LoginRequest("admin", "admin", false)));
+    ASSERT_TRUE(console->Send(WireClient::LoginRequest("admin", "admin", false)));
     auto first = console->Next();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->header.msg_id, MSG_REGISTER);

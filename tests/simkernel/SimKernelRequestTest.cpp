@@ -1,7 +1,8 @@
 // Database requests against the simulated kernel: the change reaches every logged-in
 // console before the acceptance, refusals carry their text, the fault hooks, what the
 // kernel records, many consoles at once and the program itself.
-#include "WireConsole.h"
+#include "WireClient.h"
+#include "support/TestEnv.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "kernel/status/DistributionStatusMessage.h"
@@ -27,7 +28,7 @@ using N = tables::NodeBase;
 
 namespace {
 
-class SimKernelRequests : public ::testing::Test {
+class SimKernelRequests : public corvane::test::IsolatedTest {
 protected:
     void SetUp() override
     {
@@ -36,9 +37,9 @@ protected:
         ASSERT_TRUE(writer->LoadDatabase(db));
     }
 
-    std::unique_ptr<WireConsole> Logged(const std::string& user, const std::string& password)
+    std::unique_ptr<WireClient> Logged(const std::string& user, const std::string& password)
     {
-        auto c = std::make_unique<WireConsole>();
+        auto c = std::make_unique<WireClient>();
         EXPECT_TRUE(c->Connect(kernel.Port()));
         EXPECT_EQ(c->Login(user, password)->GetMoreInfo(), REGISTER_OK) << user;
         return c;
@@ -75,7 +76,7 @@ protected:
     }
 
     SimKernel kernel;
-    std::unique_ptr<WireConsole> writer;
+    std::unique_ptr<WireClient> writer;
     CDataSet db;
 };
 
@@ -85,7 +86,7 @@ TEST_F(SimKernelRequests, AcceptedChangeIsPushedToEveryConsoleBeforeTheAcceptanc
     CDataSet change = NodeUpdate("10001", "Renamed desk", "19001");
     ASSERT_TRUE(writer->Send(writer->Request(change, DB_UPDATE, 42)));
 
-    for (WireConsole* c : {writer.get(), watcher.get()}) {
+    for (WireClient* c : {writer.get(), watcher.get()}) {
         auto push = c->Next();
         ASSERT_TRUE(push);
         EXPECT_EQ(push->header.msg_id, MSG_DB);
@@ -123,7 +124,7 @@ TEST_F(SimKernelRequests, RefusalsCarryTheirTextAndChangeNothing)
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        WireConsole* console;
+        WireClient* console;
         int16_t action;
         CDataSet tables;
         int32_t session;
@@ -218,6 +219,7 @@ TEST_F(SimKernelRequests, LinkDroppedOnARequestAndInTheMiddleOfAMessage)
 
 TEST_F(SimKernelRequests, MessagesWithoutAnswerAreRecorded)
 {
+    kernel.KeepReceived(100, 1 << 20);
     const int32_t session = writer->session();
     std::vector<std::vector<uint8_t>> sent = {
         BuildHeaderMessage(MSG_KEEPALIVE, -1),
@@ -356,15 +358,18 @@ TEST_F(SimKernelRequests, ManyConsolesAtOnce)
     constexpr int kConsoles = 16;
     for (int i = 0; i < kConsoles; ++i)
         kernel.SetAdmin("watch" + std::to_string(i), "pw", 1);
-    std::vector<std::unique_ptr<WireConsole>> consoles(kConsoles);
+    std::vector<std::unique_ptr<WireClient>> consoles(kConsoles);
+    std::vector<std::vector<uint8_t>> logins;
+    for (int i = 0; i < kConsoles; ++i)
+        logins.push_back(WireClient::LoginRequest("watch" + std::to_string(i), "pw"));
     std::vector<std::thread> threads;
     std::atomic<int> loaded{0};
     for (int i = 0; i < kConsoles; ++i)
         threads.emplace_back([&, i] {
-            consoles[size_t(i)] = std::make_unique<WireConsole>();
-            WireConsole& c = *consoles[size_t(i)];
+            consoles[size_t(i)] = std::make_unique<WireClient>();
+            WireClient& c = *consoles[size_t(i)];
             CDataSet mine;
-            if (c.Connect(kernel.Port()) && c.Login("watch" + std::to_string(i), "pw")->GetMoreInfo() == REGISTER_OK &&
+            if (c.Connect(kernel.Port()) && c.Login(logins[size_t(i)])->GetMoreInfo() == REGISTER_OK &&
                 c.LoadDatabase(mine) && mine.GetTable(N::kId) && mine.GetTable(N::kId)->GetRowCount() > 0)
                 ++loaded;
         });
@@ -388,12 +393,14 @@ TEST_F(SimKernelRequests, ManyConsolesAtOnce)
     // The same port serves again after a restart.
     const uint16_t port = kernel.Port();
     ASSERT_TRUE(kernel.Start("127.0.0.2", port));
-    WireConsole back;
+    WireClient back;
     ASSERT_TRUE(back.Connect(port));
     EXPECT_EQ(back.Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
 }
 
-TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
+class SimKernelProgram : public corvane::test::IsolatedTest {};
+
+TEST_F(SimKernelProgram, ListensLogsInAndStopsOnTerm)
 {
     const std::string program = std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel";
     if (access(program.c_str(), X_OK) != 0)
@@ -405,7 +412,7 @@ TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const char* argv[] = {program.c_str(), "--listen", "127.0.0.2", "--port", "0", "--nodes", "12", "--churn",
-                          "--db", "/nonexistent/kept-in-memory.db", nullptr};
+                          "--max-links", "4", nullptr};
     // The administrator's password is a setting; the built-in one no longer logs in.
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
@@ -423,7 +430,7 @@ TEST(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     unsigned port = 0;
     ASSERT_EQ(std::sscanf(line, "simkernel: listening on 127.0.0.2:%u", &port), 1) << line;
     {
-        WireConsole c;
+        WireClient c;
         ASSERT_TRUE(c.Connect(uint16_t(port)));
         EXPECT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_BAD_PASSWORD);
         EXPECT_EQ(c.Login("admin", "s3cret")->GetMoreInfo(), REGISTER_OK);

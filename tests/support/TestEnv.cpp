@@ -39,6 +39,7 @@ ScopedEnv::~ScopedEnv()
 IsolatedTest::IsolatedTest()
     : m_registry("TARN_REGISTRY", m_dir.file("registry")),
       m_config("XDG_CONFIG_HOME", m_dir.file("config")),
+      m_data("XDG_DATA_HOME", m_dir.file("data")),
       m_runtime("XDG_RUNTIME_DIR", m_dir.file("run"))
 {
     std::filesystem::create_directories(m_dir.file("run"));

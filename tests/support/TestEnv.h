@@ -37,13 +37,15 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Base fixture: TARN_REGISTRY, XDG_CONFIG_HOME and XDG_RUNTIME_DIR inside a temp folder.
+// Base fixture: TARN_REGISTRY, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR inside
+// a temp folder.
 class IsolatedTest : public ::testing::Test {
 protected:
     IsolatedTest();
     TempDir m_dir;
     ScopedEnv m_registry;
     ScopedEnv m_config;
+    ScopedEnv m_data;
     ScopedEnv m_runtime;
 };
 

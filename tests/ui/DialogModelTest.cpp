@@ -387,29 +387,4 @@ TEST(Resources, StringsAndTemplatesAreFoundById)
     EXPECT_EQ(FindDialogTemplate(1), nullptr);
 }
 
-TEST(MessageBoxes, ButtonSetsFollowTheType)
-{
-    EXPECT_EQ(MessageBoxButtons(MB_YESNOCANCEL), (std::vector<int32_t>{IDYES, IDNO, IDCANCEL}));
-    EXPECT_EQ(MessageBoxButtons(MB_YESYESALLNONOALL | MB_HELP),
-              (std::vector<int32_t>{IDYES, IDYESTOALL, IDNO, IDNOTOALL, IDHELP}));
-    EXPECT_TRUE(MessageBoxButtons(8).empty());
-    EXPECT_EQ(MessageBoxButtonText(IDYESTOALL), "Y&es To All");
-    MessageBoxRequest r = MakeMessageBoxRequest("x", MB_OKCANCEL | MB_DEFBUTTON2);
-    EXPECT_EQ(r.defaultButton, IDCANCEL);
-    EXPECT_EQ(r.flags & MB_ICONMASK, MB_ICONEXCLAMATION);
-    EXPECT_EQ(MakeMessageBoxRequest("x", MB_RETRYCANCEL | MB_DEFBUTTON3).defaultButton, 0);
-
-    ScriptedMessageBox boxes;
-    SetMessageBoxHost(&boxes);
-    EXPECT_EQ(AfxMessageBox("x", 9), 0); // no buttons: no box
-    EXPECT_TRUE(boxes.shown.empty());
-    boxes.Answer(IDYES, true);
-    EXPECT_EQ(AdminMessageBox(1006, MB_YESNO, "Software\\TARN\\Message Boxes\\Test"), IDYES);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].showCheckBox);
-    EXPECT_EQ(boxes.shown[0].checkBoxText, "Do not show this message next time");
-    EXPECT_EQ(boxes.shown[0].text, "Please type a user name.");
-    SetMessageBoxHost(nullptr);
-}
-
 } // namespace

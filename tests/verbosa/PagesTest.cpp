@@ -256,6 +256,28 @@ TEST_F(VerbosaPagesTest, TechSupportLevelThatCannotBeStoredChangesNothing)
     EXPECT_FALSE(ReadDword(kVerbosaKey, "pos_x").has_value()) << "no settings key: nothing stored";
 }
 
+TEST_F(VerbosaPagesTest, TechSupportLevelStoredWithAModuleThatCannotFollowSaysWhichAndKeepsIt)
+{
+    WriteString(kVerbosaTechKey, "Last", "1");
+    RunProgram([&](CPropertySheet& s) {
+        CDbgCtrl_TechSupp& page = *static_cast<CVerbosaPropSheet&>(s).GetTechPage();
+        platform::RegistryKey app;
+        ASSERT_EQ(platform::RegistryKey::Open(platform::Hive::LocalMachine, "SOFTWARE\\ZWQ\\debug\\user\\App",
+                                              platform::RegAccess::ReadWrite, app),
+                  platform::REG_OK);
+        ASSERT_EQ(app.DeleteSubKeyTree("Net"), platform::REG_OK);
+        ASSERT_TRUE(DialogUser(page).Click(3004));
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_EQ(m_boxes.shown[0].text, kTextModulesNotSet + "\nDRV: App - Net");
+        // What was stored stays: the level, its radio, and the modules that followed.
+        EXPECT_EQ(ReadString(kVerbosaTechKey, "Last"), "3");
+        EXPECT_EQ(page.GetCheckedRadioButton(IDC_TECH_LEVEL_FIRST, IDC_TECH_LEVEL_LAST), 3004);
+        EXPECT_EQ(Level("App", "Main"), 3u);
+        EXPECT_EQ(Level("Svc", "Core"), 6u);
+        s.PressButton(PSBTN_OK);
+    });
+}
+
 TEST_F(VerbosaPagesTest, PlacementIsKept)
 {
     WriteDword(kVerbosaKey, "pos_x", 120);

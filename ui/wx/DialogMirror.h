@@ -1,18 +1,16 @@
 // The wx mirror of a headless dialog: builds real widgets from the dialog's template,
 // shows every change of the model and hands every user act to the model, which decides
 // (filters, masks, limits, routing) and is then shown again. The same code serves every
-// dialog and page; nothing here knows a particular dialog.
+// dialog and page; what differs per control kind lives in its adapter (ControlAdapter).
 #pragma once
 
 #include "ui/Dialog.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class wxWindow;
-class wxSizer;
-class wxFlexGridSizer;
-class wxTreeItemId;
 
 class DialogMirror : public DialogView {
 public:
@@ -37,25 +35,63 @@ public:
     std::function<void(int32_t result)> onEnded;
 
     void OnStateChanged(ControlState& state, uint32_t what) override;
+    void OnItemsChanged(ControlState& state, const ItemDelta& delta) override;
     void OnFocusChanged(ControlState* state) override;
     void OnDialogEnded(int32_t result) override;
 
+    // For the adapters --------------------------------------------------------------
+    // A user act from a widget: runs it unless the widget event is the echo of a push.
+    // FALSE when it did not run or the mirror went away during it (the dialog closed),
+    // so that the caller touches nothing after.
+    template <class Act>
+    bool UserAct(Act&& act)
+    {
+        if (m_pushing)
+            return false;
+        std::weak_ptr<int> alive = m_alive;
+        act();
+        return !alive.expired();
+    }
+    bool Pushing() const { return m_pushing; }
+    // Expires when the mirror goes; widgets that read the model on their own (virtual
+    // lists, grids) stop reading then.
+    std::weak_ptr<int> AliveToken() const { return m_alive; }
+    // Shows a state again (a widget the model refused to follow shows the model).
+    void Push(ControlState& s, uint32_t what);
+    // A visibility or size change: lays the parent out again.
+    void Relayout();
+    // Puts the controls placed outside the layout where the model says: at their
+    // rectangle, or a label over its slider's thumb.
+    void ApplyPlacements();
+    // Another state shown by the same widget (a combo's edit part).
+    void Register(const ControlState& s, wxWindow* w) { m_widgets[&s] = w; }
+
 private:
     wxWindow* Create(ControlState& s, wxWindow* parent, bool absolute);
-    void Bind(ControlState& s, wxWindow* w);
-    void BindText(ControlState& top, ControlState& edit, wxWindow* w);
+    // The control whose widget (or a widget inside it) has the focus.
+    ControlState* FocusedState() const;
+    // Tab and F1 when one of this dialog's widgets has the focus; TRUE when taken.
+    bool OnKey(class wxKeyEvent& e);
     void LayoutWithSizers();
     void LayoutAbsolute();
     bool AllRectsGiven() const;
-    void Push(ControlState& s, uint32_t what);
-    void PushTree(ControlState& s, wxWindow* w);
-    void Relayout();
+
+    // Model to widget: widget events raised meanwhile are echoes.
+    class PushScope {
+    public:
+        explicit PushScope(DialogMirror& m) : m_m(m), m_was(m.m_pushing) { m.m_pushing = true; }
+        ~PushScope() { m_m.m_pushing = m_was; }
+
+    private:
+        DialogMirror& m_m;
+        bool m_was;
+    };
 
     CDialog& m_dialog;
     wxWindow* m_parent;
     bool m_attached = false;
-    bool m_pushing = false;         // model to widget: widget events are echoes
+    bool m_pushing = false;
     bool m_focusFromWidget = false; // the widget took the focus itself
     std::map<const ControlState*, wxWindow*> m_widgets;
-    std::map<HTREEITEM, void*> m_treeIds; // tree handles to wx item ids
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

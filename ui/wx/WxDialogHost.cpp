@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -18,7 +19,74 @@ wxWindow* Owner()
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
+// A dialog made from a page's template only to measure it: its controls without its
+// page's code.
+class MeasuredDialog : public CDialog {
+public:
+    explicit MeasuredDialog(const DialogTemplate* t) : CDialog(t) {}
+    bool Make() { return CreateControls(); }
+};
+
+// The size a page's controls need, built once in a hidden panel.
+wxSize MeasurePage(CPropertyPage& page, wxWindow* book)
+{
+    const DialogTemplate* t = page.GetTemplate() ? page.GetTemplate() : FindDialogTemplate(page.GetTemplateId());
+    if (!t)
+        return wxSize();
+    MeasuredDialog dialog(t);
+    if (!dialog.Make())
+        return wxSize();
+    auto* panel = new wxPanel(book, wxID_ANY);
+    panel->Hide();
+    wxSize size;
+    {
+        DialogMirror mirror(dialog, panel);
+        mirror.Build();
+        size = panel->GetBestSize();
+    }
+    dialog.SetView(nullptr);
+    delete panel;
+    return size;
+}
+
 } // namespace
+
+// What the model tells an open sheet: its caption, its wizard buttons, its position, its
+// side panel, and its end.
+class WxDialogHost::SheetView : public DialogView {
+public:
+    SheetView(WxDialogHost& host, CPropertySheet& sheet, Open& open) : m_host(host), m_sheet(sheet), m_open(open) {}
+    void OnStateChanged(ControlState& s, uint32_t what) override
+    {
+        if (&s != m_sheet.SelfState())
+            return;
+        if (what & CH_TEXT) {
+            m_open.window->SetTitle(FromAnsi(m_sheet.GetShownTitle()));
+            m_host.UpdateHeader(m_sheet, m_open);
+        }
+        if (what & CH_STYLE)
+            m_host.UpdateSheetButtons(m_sheet, m_open);
+        if (what & CH_VISIBLE)
+            m_host.ShowSide(m_sheet, m_open);
+        int32_t x = 0, y = 0;
+        if ((what & CH_PLACE) && m_sheet.GetWindowPos(x, y)) {
+            m_open.moving = true;
+            m_open.window->Move(x, y);
+            m_open.moving = false;
+        }
+    }
+    void OnFocusChanged(ControlState*) override {}
+    void OnDialogEnded(int32_t result) override
+    {
+        if (m_open.window->IsModal())
+            m_open.window->EndModal(result);
+    }
+
+private:
+    WxDialogHost& m_host;
+    CPropertySheet& m_sheet;
+    Open& m_open;
+};
 
 WxDialogHost::Open* WxDialogHost::Find(CDialog& dialog)
 {
@@ -34,6 +102,8 @@ DialogMirror* WxDialogHost::MirrorOf(CDialog& dialog)
         auto it = open->pages.find(&dialog);
         if (it != open->pages.end())
             return it->second.get();
+        if (open->sideMirror && &open->sideMirror->Dialog() == &dialog)
+            return open->sideMirror.get();
     }
     return nullptr;
 }
@@ -42,6 +112,15 @@ wxDialog* WxDialogHost::WindowOf(CDialog& dialog)
 {
     Open* o = Find(dialog);
     return o ? o->window : nullptr;
+}
+
+wxButton* WxDialogHost::SheetButton(CDialog& sheet, int32_t which)
+{
+    Open* o = Find(sheet);
+    if (!o)
+        return nullptr;
+    auto it = o->buttons.find(which);
+    return it == o->buttons.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeDialogWindow(CDialog& dialog)
@@ -102,6 +181,7 @@ bool WxDialogHost::ShowModeless(CDialog& dialog)
     dialog.InitDialog();
     auto open = MakeDialogWindow(dialog);
     wxDialog* window = open->window;
+    // A modeless dialog that ends hides, as the original did; destroying it closes it.
     open->mirror->onEnded = [window](int32_t) { window->Hide(); };
     window->Show();
     m_open[&dialog] = std::move(open);
@@ -119,13 +199,15 @@ void WxDialogHost::Close(CDialog& dialog)
         open->mirror->Detach();
     for (auto& [page, mirror] : open->pages)
         mirror->Detach();
+    if (open->sideMirror)
+        open->sideMirror->Detach();
     dialog.SetView(nullptr);
     if (auto* sheet = dynamic_cast<CPropertySheet*>(&dialog)) {
         sheet->onModifiedChanged = nullptr;
         sheet->onPageAdded = nullptr;
         sheet->onPageRemoving = nullptr;
         const wxPoint at = open->window->GetPosition();
-        sheet->SetWindowPos(at.x, at.y);
+        sheet->WindowMoved(at.x, at.y);
     }
     open->window->Destroy();
 }
@@ -137,11 +219,117 @@ void WxDialogHost::CloseModeless(CDialog& dialog)
 
 // --- property sheets -------------------------------------------------------------
 
+void WxDialogHost::AddSheetButtons(CPropertySheet& sheet, Open& open)
+{
+    struct ButtonDef {
+        int32_t button;
+        wxWindowID id;
+        const char* label;
+    };
+    // The platform's order: a standard sizer for a sheet; for a wizard Help on the left,
+    // then Cancel, Back, and Next with Finish in its place.
+    static const ButtonDef sheetButtons[] = {
+        {PSBTN_OK, wxID_OK, "OK"},
+        {PSBTN_CANCEL, wxID_CANCEL, "Cancel"},
+        {PSBTN_APPLYNOW, wxID_APPLY, "&Apply"},
+        {PSBTN_HELP, wxID_HELP, "&Help"},
+    };
+    static const ButtonDef wizardButtons[] = {
+        {PSBTN_HELP, wxID_HELP, "&Help"},       {PSBTN_CANCEL, wxID_CANCEL, "Cancel"},
+        {PSBTN_BACK, wxID_BACKWARD, "< &Back"}, {PSBTN_NEXT, wxID_FORWARD, "&Next >"},
+        {PSBTN_FINISH, wxID_ANY, "Finish"},
+    };
+    wxDialog* window = open.window;
+    Open* o = &open;
+    std::weak_ptr<int> alive = open.alive;
+    auto make = [&](const ButtonDef& d) -> wxButton* {
+        if (d.button == PSBTN_APPLYNOW && sheet.HasNoApplyButton())
+            return nullptr;
+        if (d.button == PSBTN_HELP && !sheet.HasHelpButton())
+            return nullptr;
+        const std::string label =
+            d.button == PSBTN_FINISH && !sheet.GetFinishText().empty() ? sheet.GetFinishText() : d.label;
+        auto* b = new wxButton(window, d.id, FromAnsi(label));
+        const int32_t which = d.button;
+        b->Bind(wxEVT_BUTTON, [this, &sheet, o, which, alive](wxCommandEvent&) {
+            sheet.PressButton(which);
+            // A modeless sheet is gone after OK or Cancel.
+            if (!alive.expired() && sheet.IsCreated() && !sheet.IsEnded())
+                UpdateSheetButtons(sheet, *o);
+        });
+        open.buttons[which] = b;
+        return b;
+    };
+    if (sheet.IsWizard()) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (const auto& d : wizardButtons) {
+            wxButton* b = make(d);
+            if (!b)
+                continue;
+            row->Add(b, 0, wxALL, 4);
+            if (d.button == PSBTN_HELP)
+                row->AddStretchSpacer();
+        }
+        if (!sheet.HasHelpButton())
+            row->Insert(0, 0, 0, 1);
+        open.buttonRow = row;
+        return;
+    }
+    auto* row = new wxStdDialogButtonSizer;
+    for (const auto& d : sheetButtons)
+        if (wxButton* b = make(d))
+            row->AddButton(b);
+    row->Realize();
+    open.buttonRow = row;
+}
+
+void WxDialogHost::AddPageHeader(CPropertySheet& sheet, Open& open, wxSizer* top)
+{
+    bool any = false;
+    for (int32_t i = 0; i < sheet.GetPageCount(); ++i)
+        any = any || !sheet.GetPage(i)->GetHeaderTitle().empty();
+    if (!sheet.IsWizard() || !any)
+        return;
+    auto* header = new wxPanel(open.window, wxID_ANY);
+    header->SetBackgroundColour(*wxWHITE);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    open.headerTitle = new wxStaticText(header, wxID_ANY, wxString());
+    open.headerTitle->SetFont(open.headerTitle->GetFont().Bold());
+    open.headerSubTitle = new wxStaticText(header, wxID_ANY, wxString());
+    column->Add(open.headerTitle, 0, wxLEFT | wxTOP | wxRIGHT, 10);
+    column->Add(open.headerSubTitle, 0, wxLEFT | wxBOTTOM | wxRIGHT | wxTOP, 10);
+    header->SetSizer(column);
+    top->Add(header, 0, wxEXPAND);
+}
+
+wxPanel* WxDialogHost::AddSidePanel(CPropertySheet& sheet, Open& open)
+{
+    CDialog* panel = sheet.GetSidePanel();
+    if (!panel || !panel->IsCreated())
+        return nullptr;
+    open.side = new wxPanel(open.window, wxID_ANY);
+    open.sideMirror = std::make_unique<DialogMirror>(*panel, open.side);
+    open.sideMirror->Build();
+    open.side->SetMinSize(wxSize(open.window->ConvertDialogToPixels(wxSize(sheet.GetSidePanelWidth(), 0)).x, -1));
+    open.side->Show(sheet.IsSidePanelShown());
+    return open.side;
+}
+
+void WxDialogHost::SizePages(CPropertySheet& sheet, Open& open)
+{
+    // Once, from the largest page: the window keeps its size from page to page.
+    wxSize largest;
+    for (int32_t i = 0; i < sheet.GetPageCount(); ++i)
+        largest.IncTo(MeasurePage(*sheet.GetPage(i), open.book));
+    for (size_t i = 0; i < open.book->GetPageCount(); ++i)
+        open.book->GetPage(i)->SetMinSize(largest);
+}
+
 std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet& sheet)
 {
     auto open = std::make_unique<Open>();
     Open* o = open.get();
-    open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(sheet.GetCaption()), wxDefaultPosition, wxDefaultSize,
+    open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(sheet.GetShownTitle()), wxDefaultPosition, wxDefaultSize,
                                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER |
                                     (sheet.HasMinimizeBox() ? wxMINIMIZE_BOX : 0));
     wxDialog* window = open->window;
@@ -151,58 +339,43 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
         open->book = new wxNotebook(window, wxID_ANY);
     for (int32_t i = 0; i < sheet.GetPageCount(); ++i)
         open->book->AddPage(new wxPanel(open->book, wxID_ANY), FromAnsi(sheet.GetPage(i)->GetTitle()));
+    SizePages(sheet, *open);
     open->book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [&sheet, o](wxBookCtrlEvent& e) {
         if (o->syncingPage)
             return;
         if (!sheet.SetActivePage(e.GetSelection()))
             e.Veto();
     });
+    AddSheetButtons(sheet, *open);
 
-    struct ButtonDef {
-        int32_t button;
-        const char* label;
-        bool wizard;
-    };
-    static const ButtonDef defs[] = {
-        {PSBTN_BACK, "< &Back", true},  {PSBTN_NEXT, "&Next >", true},      {PSBTN_FINISH, "Finish", true},
-        {PSBTN_OK, "OK", false},        {PSBTN_CANCEL, "Cancel", false},    {PSBTN_APPLYNOW, "&Apply", false},
-    };
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (const auto& d : defs) {
-        if (d.wizard != sheet.IsWizard() && d.button != PSBTN_CANCEL)
-            continue;
-        if (d.button == PSBTN_APPLYNOW && sheet.HasNoApplyButton())
-            continue;
-        const std::string label = d.button == PSBTN_FINISH && !sheet.GetFinishText().empty() ? sheet.GetFinishText()
-                                                                                              : d.label;
-        auto* b = new wxButton(window, d.button == PSBTN_CANCEL ? wxID_CANCEL : wxID_ANY, FromAnsi(label));
-        const int32_t which = d.button;
-        b->Bind(wxEVT_BUTTON, [this, &sheet, o, which](wxCommandEvent&) {
-            sheet.PressButton(which);
-            if (!sheet.IsEnded())
-                UpdateSheetButtons(sheet, *o);
-        });
-        open->buttons[which] = b;
-        row->Add(b, 0, wxALL, 4);
-    }
-    if (sheet.IsWizard()) // the wizard's cancel goes last
-        if (wxButton* cancel = open->buttons[PSBTN_CANCEL]) {
-            row->Detach(cancel);
-            row->Add(cancel, 0, wxALL, 4);
-        }
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(open->book, 1, wxEXPAND | wxALL, 6);
-    top->Add(row, 0, wxALIGN_RIGHT | wxALL, 4);
-    window->SetSizer(top);
+    AddPageHeader(sheet, *open, top);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    if (wxPanel* side = AddSidePanel(sheet, *open))
+        middle->Add(side, 0, wxEXPAND | wxTOP | wxLEFT | wxBOTTOM, 6);
+    middle->Add(open->book, 1, wxEXPAND | wxALL, 6);
+    top->Add(middle, 1, wxEXPAND);
+    top->Add(open->buttonRow, 0, wxEXPAND | wxALL, 4);
+    window->SetSizerAndFit(top);
+
     window->Bind(wxEVT_CLOSE_WINDOW, [&sheet](wxCloseEvent&) { sheet.PressButton(PSBTN_CANCEL); });
     window->SetEscapeId(wxID_NONE);
+    window->Bind(wxEVT_MOVE, [&sheet, o](wxMoveEvent& e) {
+        e.Skip();
+        if (!o->moving)
+            sheet.WindowMoved(o->window->GetPosition().x, o->window->GetPosition().y);
+    });
     sheet.onModifiedChanged = [this, &sheet, o] { UpdateSheetButtons(sheet, *o); };
     window->Bind(wxEVT_RIGHT_DCLICK, [&sheet](wxMouseEvent& e) { sheet.OnRButtonDblClk(e.ControlDown()); });
     // Pages that come and go while the sheet shows.
     sheet.onPageAdded = [&sheet, o](int32_t index) {
         o->syncingPage = true;
-        o->book->InsertPage(static_cast<size_t>(index), new wxPanel(o->book, wxID_ANY),
-                            FromAnsi(sheet.GetPage(index)->GetTitle()));
+        auto* panel = new wxPanel(o->book, wxID_ANY);
+        wxSize size = MeasurePage(*sheet.GetPage(index), o->book);
+        if (o->book->GetPageCount())
+            size.IncTo(o->book->GetPage(0)->GetMinSize());
+        panel->SetMinSize(size);
+        o->book->InsertPage(static_cast<size_t>(index), panel, FromAnsi(sheet.GetPage(index)->GetTitle()));
         o->syncingPage = false;
     };
     sheet.onPageRemoving = [&sheet, o](int32_t index) {
@@ -221,23 +394,63 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
 
 void WxDialogHost::UpdateSheetButtons(CPropertySheet& sheet, Open& open)
 {
-    auto enable = [&open](int32_t which, bool on) {
-        if (wxButton* b = open.buttons[which])
-            b->Enable(on);
+    auto button = [&open](int32_t which) -> wxButton* {
+        auto it = open.buttons.find(which);
+        return it == open.buttons.end() ? nullptr : it->second;
     };
     if (sheet.IsWizard()) {
-        const uint32_t f = sheet.GetWizardButtons();
-        enable(PSBTN_BACK, f & PSWIZB_BACK);
-        enable(PSBTN_NEXT, f & PSWIZB_NEXT);
-        enable(PSBTN_FINISH, (f & PSWIZB_FINISH) != 0);
-    } else {
-        enable(PSBTN_APPLYNOW, sheet.IsApplyEnabled());
-        if (sheet.IsCancelToClose()) {
-            if (wxButton* ok = open.buttons[PSBTN_OK])
-                ok->SetLabel(FromAnsi("Close"));
-            enable(PSBTN_CANCEL, false);
+        const CPropertySheet::WizardButtonState b = sheet.GetWizardButtonState();
+        if (wxButton* back = button(PSBTN_BACK))
+            back->Enable(b.backEnabled);
+        if (wxButton* next = button(PSBTN_NEXT)) {
+            next->Show(b.nextShown);
+            next->Enable(b.nextEnabled);
         }
+        if (wxButton* finish = button(PSBTN_FINISH)) {
+            finish->Show(b.finishShown);
+            finish->Enable(b.finishEnabled);
+        }
+        open.window->Layout();
+        return;
     }
+    if (wxButton* apply = button(PSBTN_APPLYNOW))
+        apply->Enable(sheet.IsApplyEnabled());
+    if (sheet.IsCancelToClose()) {
+        if (wxButton* ok = button(PSBTN_OK))
+            ok->SetLabel(FromAnsi("Close"));
+        if (wxButton* cancel = button(PSBTN_CANCEL))
+            cancel->Enable(false);
+    }
+}
+
+void WxDialogHost::UpdateHeader(CPropertySheet& sheet, Open& open)
+{
+    CPropertyPage* page = sheet.GetActivePage();
+    if (!open.headerTitle || !page)
+        return;
+    open.headerTitle->SetLabel(FromAnsi(page->GetHeaderTitle()));
+    open.headerSubTitle->SetLabel(FromAnsi(page->GetHeaderSubTitle()));
+    open.headerSubTitle->Wrap(open.book->GetSize().x);
+    open.window->Layout();
+}
+
+void WxDialogHost::ShowSide(CPropertySheet& sheet, Open& open)
+{
+    if (!open.side || open.side->IsShown() == sheet.IsSidePanelShown())
+        return;
+    // The window grows (shrinks) by the panel; its right edge stays when the owner asks.
+    const int width = open.side->GetMinSize().x + 6;
+    const bool show = sheet.IsSidePanelShown();
+    wxRect r = open.window->GetRect();
+    r.width += show ? width : -width;
+    if (sheet.SidePanelKeepsRightEdge())
+        r.x += show ? -width : width;
+    open.side->Show(show);
+    open.moving = true;
+    open.window->SetSize(r);
+    open.moving = false;
+    open.window->Layout();
+    sheet.WindowMoved(r.x, r.y);
 }
 
 void WxDialogHost::ShowPage(CPropertySheet& sheet, Open& open, int32_t index)
@@ -250,13 +463,14 @@ void WxDialogHost::ShowPage(CPropertySheet& sheet, Open& open, int32_t index)
         auto* panel = static_cast<wxPanel*>(open.book->GetPage(static_cast<size_t>(index)));
         mirror = std::make_unique<DialogMirror>(*page, panel);
         mirror->Build();
-        open.window->Layout();
-        open.window->Fit();
+        panel->Layout();
     }
     open.syncingPage = true;
     open.book->ChangeSelection(static_cast<size_t>(index));
     open.syncingPage = false;
     UpdateSheetButtons(sheet, open);
+    UpdateHeader(sheet, open);
+    open.window->SetTitle(FromAnsi(sheet.GetShownTitle()));
 }
 
 void WxDialogHost::OnPageActivated(CPropertySheet& sheet, int32_t index)
@@ -271,19 +485,8 @@ int32_t WxDialogHost::RunModalSheet(CPropertySheet& sheet)
     Open& open = *m_open[&sheet];
     sheet.InitSheet();
     ShowPage(sheet, open, sheet.GetActiveIndex());
-    // The sheet ends through its buttons; the mirror-less sheet hears it as a view.
-    struct SheetView : DialogView {
-        wxDialog* window;
-        void OnStateChanged(ControlState&, uint32_t) override {}
-        void OnFocusChanged(ControlState*) override {}
-        void OnDialogEnded(int32_t result) override
-        {
-            if (window->IsModal())
-                window->EndModal(result);
-        }
-    } view;
-    view.window = open.window;
-    sheet.SetView(&view);
+    open.sheetView = std::make_unique<SheetView>(*this, sheet, open);
+    sheet.SetView(open.sheetView.get());
     int32_t result = sheet.GetModalResult();
     if (!sheet.IsEnded()) {
         int32_t x = 0, y = 0;
@@ -311,6 +514,16 @@ bool WxDialogHost::ShowModelessSheet(CPropertySheet& sheet)
     Open& open = *m_open[&sheet];
     sheet.InitSheet();
     ShowPage(sheet, open, sheet.GetActiveIndex());
+    open.sheetView = std::make_unique<SheetView>(*this, sheet, open);
+    sheet.SetView(open.sheetView.get());
+    int32_t x = 0, y = 0;
+    if (sheet.GetWindowPos(x, y)) {
+        open.moving = true;
+        open.window->Move(x, y);
+        open.moving = false;
+    } else {
+        open.window->CentreOnParent();
+    }
     open.window->Show();
     return true;
 }

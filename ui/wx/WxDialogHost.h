@@ -1,6 +1,7 @@
 // Shows our dialogs and property sheets as wx windows: a wxDialog with the dialog's
 // mirror, or a wxDialog with a notebook (tabs, or plain steps for a wizard) holding one
-// mirrored panel per page and the sheet's buttons.
+// mirrored panel per page, an owner's side panel, a wizard's page header, and the sheet's
+// buttons in the platform's order. A sheet's window is sized once, from its largest page.
 #pragma once
 
 #include "ui/DialogHost.h"
@@ -13,6 +14,9 @@
 class wxDialog;
 class wxBookCtrlBase;
 class wxButton;
+class wxPanel;
+class wxStaticText;
+class wxSizer;
 
 class WxDialogHost : public DialogHost {
 public:
@@ -23,9 +27,11 @@ public:
     bool ShowModelessSheet(CPropertySheet& sheet) override;
     void OnPageActivated(CPropertySheet& sheet, int32_t index) override;
 
-    // The mirror of an open dialog or page (nullptr when it has none).
+    // The mirror of an open dialog or page (or a sheet's side panel); nullptr when none.
     DialogMirror* MirrorOf(CDialog& dialog);
     wxDialog* WindowOf(CDialog& dialog);
+    // A sheet's button (PSBTN_*), nullptr when the sheet has none.
+    wxButton* SheetButton(CDialog& sheet, int32_t which);
 
     // Called once a modal window is up and its event loop runs (tests drive it from here).
     std::function<void(CDialog& dialog, wxDialog& window)> onModalShown;
@@ -33,19 +39,34 @@ public:
 private:
     struct Open {
         wxDialog* window = nullptr;
-        std::unique_ptr<DialogMirror> mirror;           // a dialog
-        wxBookCtrlBase* book = nullptr;                 // a sheet
+        std::unique_ptr<DialogMirror> mirror;            // a dialog
+        std::unique_ptr<DialogView> sheetView;           // a sheet
+        wxBookCtrlBase* book = nullptr;
         std::map<CDialog*, std::unique_ptr<DialogMirror>> pages;
-        std::map<int32_t, wxButton*> buttons;          // a sheet's buttons by PSBTN_*
+        std::map<int32_t, wxButton*> buttons;           // by PSBTN_*
+        wxPanel* side = nullptr;                         // the owner's side panel
+        std::unique_ptr<DialogMirror> sideMirror;
+        wxStaticText* headerTitle = nullptr;             // a wizard's page header
+        wxStaticText* headerSubTitle = nullptr;
+        wxSizer* buttonRow = nullptr;
         bool syncingPage = false;
+        bool moving = false;                             // the model moves the window
+        std::shared_ptr<int> alive = std::make_shared<int>(0);
     };
     Open* Find(CDialog& dialog);
     std::unique_ptr<Open> MakeDialogWindow(CDialog& dialog);
     std::unique_ptr<Open> MakeSheetWindow(CPropertySheet& sheet);
+    void AddSheetButtons(CPropertySheet& sheet, Open& open);
+    void AddPageHeader(CPropertySheet& sheet, Open& open, wxSizer* top);
+    wxPanel* AddSidePanel(CPropertySheet& sheet, Open& open);
+    void SizePages(CPropertySheet& sheet, Open& open);
     void ShowPage(CPropertySheet& sheet, Open& open, int32_t index);
     void UpdateSheetButtons(CPropertySheet& sheet, Open& open);
+    void UpdateHeader(CPropertySheet& sheet, Open& open);
+    void ShowSide(CPropertySheet& sheet, Open& open);
     int32_t RunWindow(CDialog& dialog, Open& open);
     void Close(CDialog& dialog);
 
+    class SheetView;
     std::map<CDialog*, std::unique_ptr<Open>> m_open;
 };

@@ -1,5 +1,6 @@
 #include "ui/wx/WxUiServices.h"
 
+#include "ui/MessageBoxLayout.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/app.h>
@@ -11,7 +12,11 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 void WxUiServices::Beep(uint32_t)
 {
@@ -34,6 +39,39 @@ void WxUiServices::SetClipboardText(const std::string& text)
     wxClipboardLocker lock;
     if (!!lock)
         wxTheClipboard->SetData(new wxTextDataObject(FromAnsi(text)));
+}
+
+uint32_t WxUiServices::StartTimer(uint32_t elapseMs, std::function<void()> fire)
+{
+    const uint32_t token = m_nextToken++;
+    auto* timer = new wxTimer;
+    timer->Bind(wxEVT_TIMER, [fire = std::move(fire)](wxTimerEvent&) { fire(); });
+    m_timers[token] = timer;
+    timer->Start(static_cast<int>(std::max<uint32_t>(elapseMs, 1)));
+    return token;
+}
+
+void WxUiServices::StopTimer(uint32_t token)
+{
+    auto it = m_timers.find(token);
+    if (it == m_timers.end())
+        return;
+    it->second->Stop();
+    // A timer may stop itself while it fires: delete it when the event is done.
+    wxTimer* timer = it->second;
+    m_timers.erase(it);
+    if (wxTheApp)
+        wxTheApp->CallAfter([timer] { delete timer; });
+    else
+        delete timer;
+}
+
+WxUiServices::~WxUiServices()
+{
+    for (auto& [token, timer] : m_timers) {
+        timer->Stop();
+        delete timer;
+    }
 }
 
 void WxUiExecutor::Post(std::function<void()> task)
@@ -73,42 +111,81 @@ wxArtID IconFor(uint32_t flags)
 
 } // namespace
 
-int32_t WxMessageBox::Show(const MessageBoxRequest& request, bool& checkBoxChecked)
+void WxMessageBox::Run(MessageBoxSession& box)
 {
-    checkBoxChecked = false;
+    const MessageBoxRequest& request = box.Request();
     wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxDialog dlg(owner, wxID_ANY, FromAnsi(request.title));
+    long style = wxDEFAULT_DIALOG_STYLE;
+    if (request.flags & MB_TOPMOST)
+        style |= wxSTAY_ON_TOP;
+    wxDialog dlg(owner, wxID_ANY, FromAnsi(request.title), wxDefaultPosition, wxDefaultSize, style);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     const wxArtID icon = IconFor(request.flags);
-    if (!icon.empty())
-        body->Add(new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)), 0, wxALL, 10);
-    auto* text = new wxStaticText(&dlg, wxID_ANY, FromAnsi(request.text));
-    text->Wrap(400);
+    wxBitmap bitmap;
+    if (!icon.empty()) {
+        bitmap = wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX);
+        body->Add(new wxStaticBitmap(&dlg, wxID_ANY, bitmap), 0, wxALL, 10);
+    }
+    auto* text = new wxStaticText(&dlg, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  (request.flags & MB_RIGHT) ? wxALIGN_RIGHT : 0);
+    // The box's own wrap rule, measured with the dialog's font, against the owner.
+    BoxMetrics m;
+    const wxSize client = owner ? owner->GetClientSize() : wxSize();
+    m.ownerWidth = client.x;
+    m.ownerHeight = client.y;
+    m.minWidth = wxSystemSettings::GetMetric(wxSYS_WINDOWMIN_X, &dlg);
+    m.minHeight = wxSystemSettings::GetMetric(wxSYS_WINDOWMIN_Y, &dlg);
+    m.screenWidth = wxSystemSettings::GetMetric(wxSYS_SCREEN_X, &dlg);
+    m.frameWidth = std::max(0, wxSystemSettings::GetMetric(wxSYS_FRAMESIZE_X, &dlg));
+    m.iconWidth = bitmap.IsOk() ? bitmap.GetWidth() : 0;
+    m.baseUnitX = std::max(1, (dlg.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x / 26 + 1) / 2);
+    const std::string wrapped = WrapMessageText(request.text, MessageBoxTextWidth(m), [&dlg](std::string_view line) {
+        return dlg.GetTextExtent(FromAnsi(std::string(line))).x;
+    });
+    text->SetLabelText(FromAnsi(wrapped));
     body->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     top->Add(body, 1, wxEXPAND);
-    wxCheckBox* check = nullptr;
     if (request.showCheckBox) {
-        check = new wxCheckBox(&dlg, wxID_ANY, FromAnsi(request.checkBoxText));
+        auto* check = new wxCheckBox(&dlg, wxID_ANY, FromAnsi(request.checkBoxText));
+        check->Bind(wxEVT_CHECKBOX, [&box](wxCommandEvent& e) { box.ClickCheckBox(e.IsChecked()); });
         top->Add(check, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    int32_t result = IDCANCEL;
+    wxButton* defaultButton = nullptr;
     for (int32_t id : request.buttons) {
         auto* b = new wxButton(&dlg, WxId(id), FromAnsi(MessageBoxButtonText(id)));
-        if (id == request.defaultButton)
+        if (id == request.defaultButton) {
             b->SetDefault();
-        b->Bind(wxEVT_BUTTON, [&dlg, &result, id](wxCommandEvent&) {
-            result = id;
-            dlg.EndModal(wxID_OK);
+            defaultButton = b;
+        }
+        b->Bind(wxEVT_BUTTON, [&dlg, &box, id](wxCommandEvent&) {
+            if (box.PressButton(id))
+                dlg.EndModal(wxID_OK);
         });
         row->Add(b, 0, wxALL, 4);
     }
     top->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 6);
+    // Escape and the window's Close go to the box, which may refuse them.
+    dlg.SetEscapeId(wxID_NONE);
+    dlg.Bind(wxEVT_CHAR_HOOK, [&dlg, &box](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_ESCAPE) {
+            e.Skip();
+            return;
+        }
+        if (box.PressCancel())
+            dlg.EndModal(wxID_CANCEL);
+    });
+    dlg.Bind(wxEVT_CLOSE_WINDOW, [&dlg, &box](wxCloseEvent& e) {
+        if (box.PressCancel())
+            dlg.EndModal(wxID_CANCEL);
+        else if (e.CanVeto())
+            e.Veto();
+    });
     dlg.SetSizerAndFit(top);
     dlg.CentreOnParent();
+    if (defaultButton)
+        defaultButton->SetFocus();
+    GetUiServices().Beep(box.BeepType());
     dlg.ShowModal();
-    if (check)
-        checkBoxChecked = check->GetValue();
-    return result;
 }

@@ -6,11 +6,20 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/UiServices.h"
 
+#include <map>
+
 class WxUiServices : public UiServices {
 public:
     void Beep(uint32_t type) override;
     bool GetClipboardText(std::string& out) override;
     void SetClipboardText(const std::string& text) override;
+    uint32_t StartTimer(uint32_t elapseMs, std::function<void()> fire) override;
+    void StopTimer(uint32_t token) override;
+    ~WxUiServices() override;
+
+private:
+    std::map<uint32_t, class wxTimer*> m_timers;
+    uint32_t m_nextToken = 1;
 };
 
 // Runs tasks on the UI thread through wxTheApp->CallAfter; tasks posted when no
@@ -20,9 +29,10 @@ public:
     void Post(std::function<void()> task) override;
 };
 
-// The message box as a wx dialog: the text, the buttons of the type in their order,
-// the default button, and the "do not show again" check box when asked for.
+// The message box as a wx dialog: the text wrapped by the box's rule, the buttons of the
+// type in their order, the default button, and the "do not show again" check box when
+// asked for; every act goes to the box's session, which decides whether it ends.
 class WxMessageBox : public MessageBoxHost {
 public:
-    int32_t Show(const MessageBoxRequest& request, bool& checkBoxChecked) override;
+    void Run(MessageBoxSession& box) override;
 };

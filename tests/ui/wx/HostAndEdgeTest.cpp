@@ -6,6 +6,7 @@
 #include "ui/wx/WxUiServices.h"
 
 #include "WxTestSupport.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -77,12 +78,15 @@ TEST_F(HostAndEdgeTest, ExecutorRunsPostedTasksOnTheEventLoop)
 
 namespace {
 
-TEST_F(HostAndEdgeTest, MessageBoxShowsTheButtonsOfItsTypeAndReturnsThePressedOne)
+TEST_F(HostAndEdgeTest, MessageBoxShowsTheButtonsOfItsTypeAndRemembersTheTickedAnswer)
 {
+    corvane::test::TempDir dir;
+    corvane::test::ScopedEnv registry("TARN_REGISTRY", dir.path());
     WxMessageBox box;
     MessageBoxRequest request = MakeMessageBoxRequest("Apply the changes?", MB_YESNOCANCEL | MB_DEFBUTTON2);
     request.showCheckBox = true;
     request.checkBoxText = "Do not show this message next time";
+    request.registryPath = "Software\\TARN\\Test\\Message Boxes\\Apply";
     std::vector<wxString> labels;
     wxTheApp->CallAfter([&] {
         wxDialog* shown = nullptr;
@@ -97,16 +101,26 @@ TEST_F(HostAndEdgeTest, MessageBoxShowsTheButtonsOfItsTypeAndReturnsThePressedOn
                 if (b->GetId() == wxID_NO)
                     no = b;
             }
-            if (auto* c = dynamic_cast<wxCheckBox*>(child))
+            if (auto* c = dynamic_cast<wxCheckBox*>(child)) {
                 c->SetValue(true);
+                wxCommandEvent ticked(wxEVT_CHECKBOX, c->GetId());
+                ticked.SetEventObject(c);
+                ticked.SetInt(1);
+                c->GetEventHandler()->ProcessEvent(ticked);
+            }
         }
         ASSERT_NE(no, nullptr);
         Press(no);
     });
-    bool checked = false;
-    EXPECT_EQ(box.Show(request, checked), IDNO);
-    EXPECT_TRUE(checked);
+    SetMessageBoxHost(&box);
+    EXPECT_EQ(ShowMessageBox(request), IDNO);
     EXPECT_EQ(labels, (std::vector<wxString>{"&Yes", "&No", "Cancel"}));
+    // Remembered: the second request shows nothing.
+    ScriptedMessageBox unseen;
+    SetMessageBoxHost(&unseen);
+    EXPECT_EQ(ShowMessageBox(request), IDNO);
+    EXPECT_TRUE(unseen.shown.empty());
+    SetMessageBoxHost(nullptr);
 }
 
 } // namespace

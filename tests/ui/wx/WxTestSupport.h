@@ -6,6 +6,8 @@
 #include <wx/button.h>
 #include <wx/init.h>
 
+#include <chrono>
+
 inline bool StartWx()
 {
     static const bool ok = [] {
@@ -34,4 +36,16 @@ inline void Press(wxWindow* button)
     wxCommandEvent e(wxEVT_BUTTON, button->GetId());
     e.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(e);
+}
+
+// Runs the event loop's pending work until the condition holds or five seconds passed.
+template <class Cond>
+bool WaitFor(Cond cond)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!cond() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    return cond();
 }

@@ -140,8 +140,18 @@ TEST_F(VerbosaWxTest, ProgramStartsInEachMode)
     }));
 
     WriteDword(kVerbosaKey, "param_pages", 1);
-    EXPECT_TRUE(Run([&](CVerbosaPropSheet&, wxDialog& window) {
+    EXPECT_TRUE(Run([&](CVerbosaPropSheet& sheet, wxDialog& window) {
         EXPECT_EQ(Tabs(window), std::vector<wxString>{"Tech Suport"});
+        // The page keeps its template's margins on every side.
+        DialogMirror* mirror = m_host.MirrorOf(*sheet.GetTechPage());
+        ASSERT_NE(mirror, nullptr);
+        wxWindow* page = mirror->Parent();
+        const wxSize client = page->GetClientSize();
+        EXPECT_GE(client.x, page->ConvertDialogToPixels(wxSize(216, 0)).x);
+        EXPECT_GE(client.y, page->ConvertDialogToPixels(wxSize(0, 194)).y);
+        const wxRect description = mirror->FindWidget(IDC_DESCRIPTION_GROUP)->GetRect();
+        EXPECT_GE(client.x - description.GetRight(), page->ConvertDialogToPixels(wxSize(7, 0)).x - 1);
+        EXPECT_GE(client.y - description.GetBottom(), page->ConvertDialogToPixels(wxSize(0, 7)).y - 1);
     }));
 
     WriteDword(kVerbosaKey, "param_pages", 0);

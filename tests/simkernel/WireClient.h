@@ -1,6 +1,7 @@
-// A console reduced to the wire: a blocking CKQSocket that sends whole messages to the
-// simulated kernel and reads whole messages back with a time limit, plus the login,
-// session and database-request messages as the console builds them.
+// A client that speaks bytes to the simulated kernel, for the tests of the kernel itself:
+// a blocking CKQSocket that sends whole messages and reads whole messages back with a
+// time limit. The messages are the console's own (BuildLoginRequest, the session
+// message, CDataSet::BuildMessage); the console's conversation is CKernelData's.
 #pragma once
 
 #include "infra/EncryptedString.h"
@@ -9,7 +10,7 @@
 #include "kernel/tables/DataSet.h"
 #include "kernel/link/RegisterMsg.h"
 #include "kernel/link/ServerMsg.h"
-#include "tests/support/LoginRequest.h"
+#include "kernel/link/LoginRequest.h"
 
 #include <chrono>
 #include <cstring>
@@ -27,9 +28,9 @@ struct Received {
     std::vector<uint8_t> bytes;
 };
 
-class WireConsole {
+class WireClient {
 public:
-    WireConsole() : m_socket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false) {}
+    WireClient() : m_socket(MSG_HEADER_SIZE, MSG_LENGTH_OFFSET, false) {}
 
     bool Connect(uint16_t port)
     {
@@ -84,18 +85,26 @@ public:
 
     bool closed() const { return m_closed; }
 
-    static std::vector<uint8_t> LoginRequest(const std::string& user, const std::string& password, bool force,
-                                             char letter = 'T', int32_t rpx = 50000, int32_t appVersion = 300)
+    // The console's login request. Scrambling keeps process-wide state: build requests on
+    // the test's own thread.
+    static std::vector<uint8_t> LoginRequest(const std::string& user, const std::string& password, bool force = false,
+                                             char letter = 'T')
     {
-        return corvane::test::LoginRequest(user, password, force, letter, rpx, appVersion);
+        CEncryptedString scrambled;
+        scrambled.SetPlainText(password.c_str(), letter);
+        return BuildLoginRequest(user, scrambled, force, "127.0.0.2");
     }
 
     // Sends a login and returns the parsed reply (result 13 when none came).
     std::unique_ptr<CRegisterReplyMsg> Login(const std::string& user, const std::string& password, bool force = false,
                                              char letter = 'T')
     {
+        return Login(LoginRequest(user, password, force, letter));
+    }
+    std::unique_ptr<CRegisterReplyMsg> Login(const std::vector<uint8_t>& request)
+    {
         auto reply = std::make_unique<CRegisterReplyMsg>();
-        if (!Send(LoginRequest(user, password, force, letter)))
+        if (!Send(request))
             return reply;
         if (auto r = NextOf(MSG_REGISTER))
             reply->Parse(r->bytes.data(), r->bytes.size());
@@ -121,8 +130,8 @@ public:
     std::vector<uint8_t> Request(CDataSet tables, int16_t action, uint8_t ack, int32_t session = -1) const
     {
         std::vector<uint8_t> message = *tables.BuildMessage(action, true, true);
-        ByteWriter(message).PatchU32(1, uint32_t(session == -1 ? m_session : session));
-        message[29] = ack;
+        SetMsgHeaderCode(message, session == -1 ? m_session : session);
+        message[MSG_HEADER_SIZE - 1] = ack; // AckNumber, as the link numbers a request
         return message;
     }
 

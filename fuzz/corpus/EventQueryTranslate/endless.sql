@@ -1,0 +1,1 @@
+SELECT TOP 1 a.* FROM [TARN].[TraceLog] a, [TARN].[TraceLog] b, [TARN].[TraceLog] c WHERE a.Code + b.Code + c.Code = 1

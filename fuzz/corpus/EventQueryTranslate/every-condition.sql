@@ -1,0 +1,1 @@
+SELECT TOP 50 * FROM [TARN].[TraceLog]  WHERE UniqueID = 3 AND  (Time < '12/13/2026 10:20:30' OR (Time = '12/13/2026 10:20:30' AND TraceIndex < 40)) AND Time Between '12/13/2026 00:00:00' And '12/14/2026 00:00:00' AND Severity In (1,4) AND AppType In (1,4) AND AppIP Like '10.%' AND Code >= 7 AND Info Not Like '%it''s%' AND Handled = 0 ORDER BY Time DESC, TraceIndex DESC

@@ -1,0 +1,1 @@
+SELECT TOP 50 * FROM [TARN].[TraceLog]  ORDER BY Time DESC

@@ -1,0 +1,1 @@
+SELECT TOP 5 * FROM [TARN].[TraceLog] WHERE Info IN (SELECT Value FROM StoreInfo)

@@ -1,0 +1,63 @@
+// The menus of the program, found by id. One file of menus per part of the program
+// under res/menus/; a new part adds its file and one line below.
+#include "res/CommandIds.h"
+#include "res/MenuTemplate.h"
+
+#include <algorithm>
+
+namespace {
+
+MenuItemTemplate C(uint32_t id, const char* text)
+{
+    return MenuItemTemplate::Command(id, text);
+}
+MenuItemTemplate S()
+{
+    return MenuItemTemplate::Separator();
+}
+MenuItemTemplate P(const char* text, std::vector<MenuItemTemplate> items)
+{
+    return MenuItemTemplate::Popup(text, std::move(items));
+}
+MenuItemTemplate R(uint32_t firstId)
+{
+    return MenuItemTemplate::RecentList(firstId);
+}
+
+const std::vector<MenuTemplate>& AllMenus()
+{
+    static const std::vector<MenuTemplate> all = [] {
+        std::vector<MenuTemplate> v = {
+#include "res/menus/MainFrame.inc"
+        };
+        std::sort(v.begin(), v.end(), [](const MenuTemplate& a, const MenuTemplate& b) { return a.id < b.id; });
+        return v;
+    }();
+    return all;
+}
+
+void Collect(const std::vector<MenuItemTemplate>& items, std::vector<uint32_t>& ids)
+{
+    for (const MenuItemTemplate& item : items) {
+        if (item.kind == MenuItemTemplate::Kind::Popup)
+            Collect(item.items, ids);
+        else if (item.kind != MenuItemTemplate::Kind::Separator)
+            ids.push_back(item.id);
+    }
+}
+
+} // namespace
+
+const MenuTemplate* FindMenuTemplate(uint32_t id)
+{
+    const auto& v = AllMenus();
+    auto it = std::lower_bound(v.begin(), v.end(), id, [](const MenuTemplate& m, uint32_t key) { return m.id < key; });
+    return it != v.end() && it->id == id ? &*it : nullptr;
+}
+
+std::vector<uint32_t> MenuCommandIds(const MenuTemplate& menu)
+{
+    std::vector<uint32_t> ids;
+    Collect(menu.popups, ids);
+    return ids;
+}

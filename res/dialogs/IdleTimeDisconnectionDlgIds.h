@@ -1,0 +1,15 @@
+// The ids of the idle-disconnection countdown dialog, used by its template (Frame.inc)
+// and its class (CIdleTimeDisconnectionDlg).
+#pragma once
+
+#include <cstdint>
+
+struct IdleTimeDisconnectionDlgIds {
+    static constexpr int32_t IDD = 668;
+    enum : int32_t {
+        IDC_SECONDS_LEFT = 2085,
+        IDC_INACTIVE_TEXT = 2088,
+        IDC_DISCONNECT_NOW = 2089,
+        IDC_STAY_CONNECTED = 2090,
+    };
+};

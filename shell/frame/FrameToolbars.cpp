@@ -1,0 +1,54 @@
+#include "shell/frame/FrameToolbars.h"
+
+#include "res/CommandIds.h"
+
+namespace {
+
+const std::vector<ToolbarTemplate> kToolbars = {
+    {ID_TOOLBAR_FILE, 1106, 0, true,
+     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}},
+    {ID_TOOLBAR_OVX, 1104, ID_TOOLBAR_FILE, true,
+     {ID_LOGIN_NEW_SERVER, ID_REMOVE_SERVER, 0, ID_CONNECT_SERVER, ID_DISCONNECT_SERVER, 0, ID_REFRESH_SERVER, 0,
+      ID_SOFTWARE_UPDATE_WIZARD}},
+    {ID_TOOLBAR_NODES, 1105, ID_TOOLBAR_OVX, true,
+     {ID_DELETE_NODES, ID_REMOVE_GROUP_NODE, 0, ID_CHANGE_NUMBERS, ID_INITIATE_CALL, 0, ID_HANG_UP_CALLS, 0,
+      ID_NEW_ADMINISTRATOR, 0, ID_NEW_HUNTING_GROUP, ID_NEW_ADMINISTRATIVE_GROUP, 0, ID_NEW_GATEWAY_SERVICE,
+      ID_NEW_GW_SERVICE_HUNTING_GROUP, ID_NEW_MCU_PERMISSION_GROUP, ID_NEW_ZONE, ID_NEW_SHORT_DIAL,
+      ID_NEW_PERMANENT_DEVICE, ID_NEW_MEETING_ROOM, ID_NEW_RURARE_GATEWAY, ID_NEW_ADHOC_PERMISSION_GROUP}},
+    {ID_TOOLBAR_HELP, 1107, 0, false, {ID_APP_ABOUT}},
+    {ID_TOOLBAR_EDIT, 1108, 0, true,
+     {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_FIND, ID_EDIT_REPEAT, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0,
+      ID_DELETE_RECORDS, ID_UNDO_RECORD}},
+    {ID_TOOLBAR_VIEW, 1109, ID_TOOLBAR_EDIT, true,
+     {ID_VIEW_FILTER_COMBO, 0, ID_DISPLAY_PROPERTIES, 0, ID_ZOOM_100, ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_VIEW_MAIN,
+      ID_VIEW_NODE_STATUS, 0, ID_VIEW_LOGIN_STATUS, ID_VIEW_EVENT_LOG, ID_VIEW_LDAP_SERVERS, ID_WEB_REPORTS,
+      ID_WEB_MODERATION, 0, ID_VIEW_FULL_SCREEN}},
+    {ID_TOOLBAR_FULL_SCREEN, 1110, 0, false, {ID_VIEW_FULL_SCREEN}},
+};
+
+constexpr ToolbarCombo kViewFilterCombo{ID_VIEW_FILTER_COMBO, 200, 100, 150};
+
+} // namespace
+
+std::span<const ToolbarTemplate> DefaultToolbars()
+{
+    return kToolbars;
+}
+
+const ToolbarTemplate* FindToolbar(uint32_t id)
+{
+    for (const ToolbarTemplate& t : kToolbars)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+const ToolbarCombo& ViewFilterComboButton()
+{
+    return kViewFilterCombo;
+}
+
+std::vector<uint32_t> CustomizableToolbars()
+{
+    return {ID_TOOLBAR_FILE, ID_TOOLBAR_EDIT, ID_TOOLBAR_VIEW, ID_TOOLBAR_OVX, ID_TOOLBAR_NODES, ID_TOOLBAR_HELP};
+}

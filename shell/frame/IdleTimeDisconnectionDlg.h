@@ -1,0 +1,38 @@
+// CIdleTimeDisconnectionDlg: the countdown the idle disconnection shows. It says how long
+// the user has been inactive and counts 30 seconds down; when it runs out, or on
+// "Disconnect Now", it ends with IDOK (disconnect); "Stay Connected" (the default button)
+// and Escape end it with IDCANCEL.
+#pragma once
+
+#include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "shell/frame/FrameTimers.h"
+#include "ui/Dialog.h"
+
+class CIdleTimeDisconnectionDlg : public CDialog, public IdleTimeDisconnectionDlgIds {
+public:
+    static constexpr uint32_t kCountdownTimer = 1;
+    static constexpr int32_t kSeconds = 30;
+
+    // timers: where the dialog's one-second countdown runs.
+    CIdleTimeDisconnectionDlg(uint32_t minutes, ITimerHost& timers, CWnd* parent = nullptr);
+    ~CIdleTimeDisconnectionDlg() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnCmdMsg(int32_t id, int32_t code) override;
+    void OnCancel() override;
+
+    int32_t SecondsLeft() const { return m_secondsLeft; }
+
+private:
+    void OnTick();
+    void OnDisconnectNow();
+    void OnStayConnected();
+    void Finish(int32_t result);
+
+    static const MsgEntry<CIdleTimeDisconnectionDlg> kMessageMap[2];
+
+    uint32_t m_minutes;
+    ITimerHost& m_timers;
+    int32_t m_secondsLeft = kSeconds;
+    bool m_ticking = false;
+};

@@ -1,0 +1,67 @@
+#include "shell/util/WindowUtils.h"
+
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/CommonControls.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t IDS_UNIT_STEPS = 1028;
+
+constexpr const char* kDefaultGroups[] = {
+    "Def Video GW Service HG", "Def Audio GW Service HG", "Def MCU Service Permission Group",
+    "Def Ad-Hoc Permission Group", "No Group", "Attendant",
+};
+
+} // namespace
+
+void SetSpinBuddyValue(CSpinButtonCtrl* spin, int32_t value)
+{
+    if (!spin)
+        return;
+    if (ControlState* buddy = spin->GetBuddy(); buddy && buddy->Handler())
+        buddy->Handler()->SetWindowText(std::to_string(value));
+}
+
+int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin)
+{
+    ControlState* buddy = spin ? spin->GetBuddy() : nullptr;
+    if (!buddy)
+        return 0;
+    const long long v = std::strtoll(buddy->text.c_str(), nullptr, 10);
+    // Out of range: the nearest 32-bit value, as the classic conversion gives.
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+void SplitString(const std::string& text, std::vector<std::string>& parts)
+{
+    size_t start = 0;
+    for (size_t end = text.find(';'); end != std::string::npos; end = text.find(';', start)) {
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void ShowUnitStepMessage(int32_t step)
+{
+    std::string text = LoadResString(IDS_UNIT_STEPS);
+    const size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(step));
+    AfxMessageBox(text, MB_OK);
+}
+
+bool IsDefaultGroupName(const std::string& name)
+{
+    for (const char* group : kDefaultGroups)
+        if (name == group)
+            return true;
+    return false;
+}

@@ -1,0 +1,123 @@
+#include "simkernel/LinkLimits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <variant>
+
+namespace {
+
+using Milliseconds = std::chrono::milliseconds;
+
+struct LimitOption {
+    const char* name;
+    const char* unit; // as the usage text shows it
+    std::variant<size_t SimLimits::*, Milliseconds SimLimits::*> field;
+    uint64_t scale;   // bytes per unit of a size
+    uint64_t least;
+    const char* what;
+};
+
+const LimitOption kOptions[] = {
+    {"--max-links", "N", &SimLimits::maxLinks, 1, 1, "links served at once"},
+    {"--login-timeout", "MS", &SimLimits::loginTimeout, 1, 1, "a link that has not logged in by then is closed"},
+    {"--stall-timeout", "MS", &SimLimits::stallTimeout, 1, 1, "a link whose message stops halfway that long is closed"},
+    {"--max-queued", "KIB", &SimLimits::maxQueuedBytes, 1024, 1,
+     "a console that lets more wait to be sent to it is dropped"},
+    {"--max-unlogged-receive", "KIB", &SimLimits::maxUnloggedReceiveBytes, 1024, 1,
+     "message bytes held in all for links that have not logged in"},
+    {"--login-fail-delay", "MS", &SimLimits::loginFailDelay, 1, 0,
+     "wait after a failed login, per link and per address; doubles per failure"},
+    {"--login-fail-delay-max", "MS", &SimLimits::loginFailDelayMax, 1, 0, "longest wait after failed logins"},
+};
+
+constexpr uint64_t kMostUnits = uint64_t(1) << 31;
+
+uint64_t Get(const LimitOption& o, const SimLimits& limits)
+{
+    if (auto* size = std::get_if<size_t SimLimits::*>(&o.field))
+        return uint64_t(limits.**size) / o.scale;
+    return uint64_t((limits.*std::get<Milliseconds SimLimits::*>(o.field)).count());
+}
+
+void Set(const LimitOption& o, SimLimits& limits, uint64_t value)
+{
+    if (auto* size = std::get_if<size_t SimLimits::*>(&o.field))
+        limits.**size = size_t(value * o.scale);
+    else
+        limits.*std::get<Milliseconds SimLimits::*>(o.field) = Milliseconds(int64_t(value));
+}
+
+} // namespace
+
+int ParseLimitOption(const std::string& name, const char* value, SimLimits& limits)
+{
+    const auto o = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const LimitOption& option) {
+        return name == option.name;
+    });
+    if (o == std::end(kOptions))
+        return 0;
+    if (!value || *value < '0' || *value > '9')
+        return -1;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(value, &end, 10);
+    if (errno != 0 || *end != '\0' || n < o->least || n > kMostUnits)
+        return -1;
+    Set(*o, limits, n);
+    return 1;
+}
+
+std::string LimitOptionsUsage()
+{
+    const SimLimits defaults;
+    std::string out;
+    for (const LimitOption& o : kOptions) {
+        std::string left = std::string("  ") + o.name + " " + o.unit;
+        left.resize(std::max<size_t>(left.size() + 1, 30), ' ');
+        out += left + o.what + " (default " + std::to_string(Get(o, defaults)) + ")\n";
+    }
+    return out;
+}
+
+SimClock::duration LoginFailDelay(int failures, const SimLimits& limits)
+{
+    if (failures <= 0)
+        return SimClock::duration::zero();
+    SimClock::duration delay = limits.loginFailDelay;
+    for (int i = 1; i < failures && i < 40 && delay < limits.loginFailDelayMax; ++i)
+        delay *= 2;
+    return std::min<SimClock::duration>(delay, limits.loginFailDelayMax);
+}
+
+SimClock::time_point LoginThrottle::Failed(const std::string& address, SimClock::time_point now,
+                                           const SimLimits& limits)
+{
+    if (m_addresses.size() >= kMaxAddresses && !m_addresses.count(address))
+        Prune(now);
+    Entry& e = m_addresses[address];
+    if (e.failures > 0 && now - e.last > kForgetAfter)
+        e.failures = 0;
+    ++e.failures;
+    e.last = now;
+    e.readAfter = now + LoginFailDelay(e.failures, limits);
+    return e.readAfter;
+}
+
+SimClock::time_point LoginThrottle::ReadAfter(const std::string& address) const
+{
+    auto found = m_addresses.find(address);
+    return found == m_addresses.end() ? SimClock::time_point{} : found->second.readAfter;
+}
+
+// Forgets the quiet addresses; when none is, the one quiet longest.
+void LoginThrottle::Prune(SimClock::time_point now)
+{
+    std::erase_if(m_addresses, [&](const auto& e) { return now - e.second.last > kForgetAfter; });
+    if (m_addresses.size() < kMaxAddresses)
+        return;
+    auto oldest = std::min_element(m_addresses.begin(), m_addresses.end(),
+                                   [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
+    m_addresses.erase(oldest);
+}

@@ -1,0 +1,105 @@
+// The simulated kernel's event log: what the server writes into it and the calls that
+// reach it from outside. The consoles' queries and changes are answered by the store.
+#include "simkernel/SimKernel.h"
+
+#include "kernel/link/RegisterMsg.h"
+#include "simkernel/RowImage.h"
+
+#include <ctime>
+
+namespace {
+
+int32_t Now()
+{
+    return int32_t(std::time(nullptr));
+}
+
+const char* ActionVerb(int16_t action)
+{
+    switch (action) {
+    case DB_ADDNEW: return "added";
+    case DB_UPDATE: return "changed";
+    case DB_DELETE: return "deleted";
+    default: return "wrote";
+    }
+}
+
+} // namespace
+
+bool SimKernel::OpenEventStore(const std::string& path, std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_events.Open(path, error);
+}
+
+bool SimKernel::AddEvents(std::vector<SimEvent>& events)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_events.Add(events);
+}
+
+void SimKernel::WithEventStore(const std::function<void(CEventStore&)>& use)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    use(m_events);
+}
+
+void SimKernel::LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer,
+                         int32_t session)
+{
+    CTARNRegisterMsg request;
+    std::string name;
+    if (request.Parse(message, size_t(length)))
+        request.GetLoginName(name);
+    SimEvent e;
+    e.time = Now();
+    e.appIP = peer;
+    if (loggedIn) {
+        e.description = "Administrator logged in";
+        e.info = "Administrator " + name + " logged in from " + peer + ".";
+        e.uniqueId = session;
+    } else {
+        e.severity = 2;
+        e.description = "Login refused";
+        e.info = "A login as " + name + " from " + peer + " was refused.";
+    }
+    m_events.Add(std::move(e));
+}
+
+void SimKernel::LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change)
+{
+    CDataSet& tables = const_cast<CDataSet&>(change.tables);
+    std::string what;
+    for (tables.MoveFirstTable(); !tables.IsEndOfTables(); tables.MoveNextTable()) {
+        const CBaseData* t = tables.GetCurrentTable();
+        what += (what.empty() ? "" : ", ") + std::string(t->GetName()) + " (" + std::to_string(t->GetRowCount()) + ")";
+    }
+    SimEvent e;
+    e.time = Now();
+    e.appIP = peer;
+    e.uniqueId = session;
+    e.description = "Database changed";
+    e.info = "Administrator " + admin + " " + ActionVerb(change.action) + " records of " + what + ".";
+    m_events.Add(std::move(e));
+}
+
+void SimKernel::LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what)
+{
+    using N = tables::NodeBase;
+    const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (simrow::GetInt(row, N::UniqueID) != uniqueId)
+            continue;
+        SimEvent e;
+        e.time = Now();
+        e.severity = severity;
+        e.appType = uint64_t(simrow::GetInt(row, N::NodeTypeMask));
+        e.appIP = simrow::GetText(row, N::StrIPAddress);
+        e.description = description;
+        e.info = simrow::GetText(row, N::Description) + " (" + simrow::GetText(row, N::Number) + ") " + what + ".";
+        e.uniqueId = uniqueId;
+        m_events.Add(std::move(e));
+        return;
+    }
+}

@@ -1,0 +1,250 @@
+// The main frame's command table: every entry of its menu and toolbars has a row, texts
+// from the string table and a toolkit id below 0x7FFF; the rows enable and carry out
+// what they say; the view-filter combo follows the document's filters.
+#include "res/CommandIds.h"
+#include "res/MenuTemplate.h"
+#include "res/StringTable.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/frame/CommandIdMap.h"
+#include "shell/frame/FrameCommands.h"
+#include "shell/frame/FrameToolbars.h"
+#include "shell/frame/ViewFilterCombo.h"
+
+#include "DocTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Plays the frame: records what was carried out; the states are set by the test.
+class RecordingTarget : public FrameCommandTarget {
+public:
+    bool IsFullScreen() const override { return fullScreen; }
+    void ToggleFullScreen() override { Did("full screen"); }
+    bool IsStatusBarShown() const override { return statusBar; }
+    void ToggleStatusBar() override { Did("status bar"); }
+    bool IsWorkbookMode() const override { return false; }
+    void ToggleWorkbookMode() override { Did("workbook"); }
+    bool IsShowingTabIcons() const override { return true; }
+    void ToggleTabIcons() override { Did("icons"); }
+    void Customize() override { Did("customize"); }
+    void ShowOptions() override { Did("options"); }
+    void ShowHelpContents() override { Did("help contents"); }
+    void ShowHelpIndex() override { Did("help index"); }
+    bool UpdateViewFilterCombo(bool userChoice) override
+    {
+        Did(userChoice ? "combo chosen" : "combo update");
+        return comboActive;
+    }
+    void NewDocument() override { Did("new"); }
+    void OpenDocument() override { Did("open"); }
+    void OpenRecentDocument(uint32_t index) override { Did("recent document " + std::to_string(index)); }
+    bool HasRecentDocument(uint32_t index) const override { return index < recentDocuments; }
+    void PrintSetup() override { Did("print setup"); }
+    void About() override { Did("about"); }
+    void OpenWebPage() override { Did("web"); }
+    void ShowTipOfDay() override { Did("tip"); }
+    void Exit() override { Did("exit"); }
+    void OpenWorkspace() override { Did("open workspace"); }
+    void SaveWorkspaceNow() override { Did("save workspace"); }
+    void SaveWorkspaceAs() override { Did("save workspace as"); }
+    void CloseWorkspace() override { Did("close workspace"); }
+    void OpenRecentWorkspace(uint32_t index) override { Did("recent workspace " + std::to_string(index)); }
+    bool HasRecentWorkspace(uint32_t index) const override { return index < recentWorkspaces; }
+    bool RouteUpdate(uint32_t id, CommandState& state) override
+    {
+        if (!viewAnswers.count(id))
+            return false;
+        state = viewAnswers[id];
+        return true;
+    }
+    bool RouteCommand(uint32_t id) override
+    {
+        Did("routed " + std::to_string(id));
+        return true;
+    }
+
+    void Did(const std::string& what) { done.push_back(what); }
+
+    bool fullScreen = false;
+    bool statusBar = true;
+    bool comboActive = false;
+    uint32_t recentDocuments = 0;
+    uint32_t recentWorkspaces = 0;
+    std::map<uint32_t, CommandState> viewAnswers;
+    std::vector<std::string> done;
+};
+
+// Every id the frame shows: menu 401 with the whole recent lists, and every toolbar button.
+std::vector<uint32_t> ShownIds()
+{
+    std::vector<uint32_t> ids;
+    const MenuTemplate* menu = FindMenuTemplate(401);
+    EXPECT_NE(menu, nullptr);
+    if (menu)
+        ids = MenuCommandIds(*menu);
+    for (uint32_t id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+        ids.push_back(id);
+    for (uint32_t id = ID_WORKSPACE_MRU_FIRST; id <= ID_WORKSPACE_MRU_LAST; ++id)
+        ids.push_back(id);
+    for (const ToolbarTemplate& bar : DefaultToolbars())
+        for (uint32_t id : bar.buttons)
+            if (id != 0)
+                ids.push_back(id);
+    return ids;
+}
+
+TEST(FrameCommands, EveryShownCommandHasARowAPromptAndAToolkitId)
+{
+    std::set<int32_t> toolkitIds;
+    const std::vector<uint32_t> ids = ShownIds();
+    for (uint32_t id : ids) {
+        EXPECT_NE(FindFrameCommand(id), nullptr) << id;
+        EXPECT_FALSE(CommandPrompt(id).empty()) << id;
+        const int32_t wx = ToToolkitId(id);
+        EXPECT_GT(wx, 5999) << id << ": clear of the toolkit's stock ids";
+        EXPECT_LT(wx, 0x7FFF) << id;
+        EXPECT_EQ(FromToolkitId(wx), id);
+        toolkitIds.insert(wx);
+    }
+    EXPECT_EQ(toolkitIds.size(), std::set<uint32_t>(ids.begin(), ids.end()).size()) << "two commands on one toolkit id";
+    // A toolbar button shows a tooltip; bars have their titles.
+    for (const ToolbarTemplate& bar : DefaultToolbars()) {
+        EXPECT_FALSE(LoadResString(bar.titleId).empty()) << bar.id;
+        EXPECT_GT(ToToolkitId(bar.id), 0) << bar.id;
+        for (uint32_t id : bar.buttons)
+            if (id != 0)
+                EXPECT_FALSE(CommandTooltip(id).empty()) << id;
+    }
+    EXPECT_EQ(CommandPrompt(ID_CONNECT_SERVER), "Connect and login to OVX");
+    EXPECT_EQ(CommandTooltip(ID_CONNECT_SERVER), "Connect OVX ");
+    EXPECT_EQ(CommandTooltip(ID_REMOVE_GROUP_NODE), " Remove group node");
+    EXPECT_EQ(CommandPrompt(ID_FILE_MRU_FIRST + 1), "Open this document");
+    EXPECT_EQ(CommandTooltip(ID_FILE_MRU_FIRST + 1), "");
+    EXPECT_EQ(CommandPrompt(12345), "");
+}
+
+TEST(FrameCommands, IdMapMovesWholeBlocksAndRefusesTheRest)
+{
+    const struct {
+        uint32_t system;
+        int32_t toolkit;
+    } cases[] = {
+        {0x8000, 0x2000}, {ID_LOGIN_NEW_SERVER, 0x2013}, {0x8FFF, 0x2FFF}, {ID_WORKSPACE_OPEN, 0x3000},
+        {ID_WORKSPACE_MRU_LAST, 0x301A}, {0xE000, 0x4000}, {ID_FILE_NEW, 0x4100}, {ID_VIEW_STATUS_BAR, 0x4801},
+        {0xEFFF, 0x4FFF}, {0x7FFF, -1}, {0x9000, -1}, {0xF000, -1}, {0, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToToolkitId(c.system), c.toolkit) << c.system;
+        if (c.toolkit >= 0)
+            EXPECT_EQ(FromToolkitId(c.toolkit), c.system);
+    }
+    for (int32_t wx : {-1, 0, 5100, 0x1FFF, 0x3100, 0x5000, 0x7FFF})
+        EXPECT_EQ(FromToolkitId(wx), 0u) << wx;
+}
+
+TEST(FrameCommands, RowsEnableAndCarryOutWhatTheySay)
+{
+    RecordingTarget t;
+    // The frame's own rules.
+    EXPECT_EQ(UpdateFrameCommand(t, ID_SELECT_ADAPTER), (CommandState{false, false}));
+    EXPECT_FALSE(RunFrameCommand(t, ID_SELECT_ADAPTER));
+    EXPECT_EQ(UpdateFrameCommand(t, ID_VIEW_FULL_SCREEN), (CommandState{true, false}));
+    t.fullScreen = true;
+    EXPECT_EQ(UpdateFrameCommand(t, ID_VIEW_FULL_SCREEN), (CommandState{true, true}));
+    EXPECT_EQ(UpdateFrameCommand(t, ID_VIEW_STATUS_BAR), (CommandState{true, true}));
+    EXPECT_EQ(UpdateFrameCommand(t, ID_WORKBOOK_SHOW_ICONS), (CommandState{true, true}));
+    // Recent lists: only the entries that exist.
+    t.recentWorkspaces = 2;
+    EXPECT_TRUE(UpdateFrameCommand(t, ID_WORKSPACE_MRU_FIRST + 1).enabled);
+    EXPECT_FALSE(UpdateFrameCommand(t, ID_WORKSPACE_MRU_FIRST + 2).enabled);
+    EXPECT_FALSE(RunFrameCommand(t, ID_FILE_MRU_FIRST));
+    // Routed commands: disabled until the active view answers for them.
+    EXPECT_FALSE(UpdateFrameCommand(t, ID_CONNECT_SERVER).enabled);
+    EXPECT_FALSE(RunFrameCommand(t, ID_CONNECT_SERVER));
+    t.viewAnswers[ID_CONNECT_SERVER] = {true, false};
+    t.viewAnswers[ID_DELETE_NODES] = {false, false};
+    EXPECT_TRUE(RunFrameCommand(t, ID_CONNECT_SERVER));
+    EXPECT_FALSE(RunFrameCommand(t, ID_DELETE_NODES));
+    // The combo is enabled while the active view keeps it in step.
+    EXPECT_FALSE(UpdateFrameCommand(t, ID_VIEW_FILTER_COMBO).enabled);
+    t.comboActive = true;
+    EXPECT_TRUE(UpdateFrameCommand(t, ID_VIEW_FILTER_COMBO).enabled);
+    EXPECT_FALSE(UpdateFrameCommand(t, 12345).enabled);
+
+    t.done.clear();
+    const uint32_t run[] = {ID_FILE_NEW, ID_WORKSPACE_MRU_FIRST + 1, ID_HELP_FINDER, ID_VIEW_OPTIONS,
+                            ID_WORKSPACE_SAVE, ID_APP_EXIT, ID_TIP_OF_THE_DAY, ID_APP_WEB};
+    for (uint32_t id : run)
+        EXPECT_TRUE(RunFrameCommand(t, id)) << id;
+    EXPECT_EQ(t.done, (std::vector<std::string>{"new", "recent workspace 1", "help contents", "options",
+                                                "save workspace", "exit", "tip", "web"}));
+}
+
+TEST(FrameCommands, MenusAndToolbarsAreThoseOfTheFrame)
+{
+    const MenuTemplate* menu = FindMenuTemplate(401);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->popups.size(), 3u);
+    EXPECT_EQ(menu->popups[0].text, "&File");
+    EXPECT_EQ(menu->popups[0].items[0].text, "&New\tCtrl+N");
+    EXPECT_EQ(menu->popups[2].items.back().id, ID_APP_ABOUT);
+    EXPECT_EQ(FindMenuTemplate(1), nullptr);
+
+    ASSERT_EQ(DefaultToolbars().size(), 7u);
+    const ToolbarTemplate* view = FindToolbar(ID_TOOLBAR_VIEW);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->buttons.front(), ID_VIEW_FILTER_COMBO);
+    EXPECT_EQ(view->dockedNextTo, ID_TOOLBAR_EDIT);
+    EXPECT_FALSE(FindToolbar(ID_TOOLBAR_FULL_SCREEN)->shown);
+    EXPECT_EQ(ViewFilterComboButton().width, 200);
+    EXPECT_EQ(LoadResString(FindToolbar(CustomizableToolbars()[3])->titleId), "OVX ");
+}
+
+TEST(ViewFilterComboTest, FollowsTheDocumentAndTakesTheUsersChoice)
+{
+    CAdminDoc doc;
+    corvane::test::HintLog log;
+    corvane::test::RecordingView view{log, "view"};
+    doc.AddView(&view);
+    CViewFilterCombo combo;
+
+    EXPECT_FALSE(UpdateFilterCombo(doc, nullptr, true, false)) << "no combo window";
+    ASSERT_TRUE(UpdateFilterCombo(doc, &combo, true, false));
+    ASSERT_EQ(combo.GetCount(), 6);
+    EXPECT_EQ(combo.Entries().front().text, "Systems without Bandwidth group");
+    EXPECT_EQ(combo.GetItemData(combo.GetCurSel()), VIEW_FILTER_ENTIRE_SYSTEM);
+
+    // The user picks "Systems In Call": the document takes it and tells its views once.
+    combo.SetCurSel(combo.FindString("systems in"));
+    EXPECT_TRUE(UpdateFilterCombo(doc, &combo, true, true));
+    EXPECT_EQ(doc.GetViewFilterId(), VIEW_FILTER_IN_CALL);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(log.codes, std::vector<int>{HINT_VIEW_FILTER});
+    EXPECT_TRUE(UpdateFilterCombo(doc, &combo, true, true)) << "the current one again";
+    EXPECT_EQ(log.codes.size(), 1u);
+
+    // While the list is dropped down nothing is read from it.
+    combo.SetDroppedState(true);
+    combo.SetCurSel(0);
+    UpdateFilterCombo(doc, &combo, true, true);
+    EXPECT_EQ(doc.GetViewFilterId(), VIEW_FILTER_IN_CALL);
+    combo.SetDroppedState(false);
+    // Without the user's choice the combo follows the document.
+    UpdateFilterCombo(doc, &combo, true, false);
+    EXPECT_EQ(combo.Entries()[static_cast<size_t>(combo.GetCurSel())].text, "Systems In Call");
+
+    // A view outside the main child frame empties it; an unknown current id is replaced
+    // by the first entry, without a hint.
+    EXPECT_FALSE(UpdateFilterCombo(doc, &combo, false, false));
+    EXPECT_EQ(combo.GetCount(), 0);
+    doc.SetViewFilterId(99);
+    EXPECT_TRUE(UpdateFilterCombo(doc, &combo, true, false));
+    EXPECT_EQ(doc.GetViewFilterId(), VIEW_FILTER_NO_BW_GROUP);
+    EXPECT_EQ(log.codes.size(), 1u);
+    doc.RemoveView(&view);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The simulated kernel under hostile and broken clients, over real TCP: links that do
+// not log in or stop halfway, bytes sent without a login, a flood of idle links while
+// descriptors run out, a console that never reads, and password guessing.
+#include "SimKernelFixture.h"
+#include "kernel/data/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/TableCatalogue.h"
+#include "tests/kernel/ScriptServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A message of that id with a body of the given size (and Length saying so, or announce).
+std::vector<uint8_t> Padded(uint8_t id, size_t body, int32_t announce = 0)
+{
+    std::vector<uint8_t> m = BuildHeaderMessage(id, -1);
+    m.resize(m.size() + body, 0x5A);
+    ByteWriter(m).PatchU32(MSG_LENGTH_OFFSET, uint32_t(announce ? announce : int32_t(m.size())));
+    return m;
+}
+
+int32_t LoginResult(WireClient& c)
+{
+    auto r = c.NextOf(MSG_REGISTER, 10000ms);
+    CRegisterReplyMsg reply;
+    return r && reply.Parse(r->bytes.data(), r->bytes.size()) ? reply.GetMoreInfo() : -1;
+}
+
+// True once the server has closed the link (what it still sends is read and dropped).
+bool ClosedByServer(WireClient& c)
+{
+    const auto deadline = Clock::now() + 10s;
+    while (!c.closed() && Clock::now() < deadline)
+        c.Next(100ms);
+    return c.closed();
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+int HighestOpenDescriptor()
+{
+    int highest = 2;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* e = dir ? readdir(dir) : nullptr) {
+        const int fd = std::atoi(e->d_name);
+        if (fd != dirfd(dir))
+            highest = std::max(highest, fd);
+    }
+    if (dir)
+        closedir(dir);
+    return highest;
+}
+
+class SimKernelLimits : public SimKernelFixture {
+protected:
+    void Set(const std::function<void(SimLimits&)>& change)
+    {
+        SimLimits limits = kernel.Limits();
+        change(limits);
+        kernel.SetLimits(limits);
+    }
+};
+
+TEST_F(SimKernelLimits, LinksThatDoNotLogInOrStopHalfwayAreClosed)
+{
+    Set([](SimLimits& l) { l.loginTimeout = l.stallTimeout = 300ms; });
+    auto idle = Connected();
+    auto admin = Connected();
+    ASSERT_EQ(admin->Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    auto halfway = Connected();
+    ASSERT_EQ(halfway->Login("monitor", "monitor")->GetMoreInfo(), REGISTER_OK);
+    const auto message = Padded(MSG_KEEPALIVE, 1000);
+    ASSERT_TRUE(halfway->Send({message.begin(), message.begin() + 100}));
+
+    EXPECT_TRUE(ClosedByServer(*idle));
+    EXPECT_TRUE(ClosedByServer(*halfway));
+    // A logged-in console with nothing to say stays.
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.Consoles().size() == 1; }, 5s));
+    EXPECT_EQ(kernel.Consoles().front().admin, "admin");
+    EXPECT_FALSE(admin->closed());
+}
+
+TEST_F(SimKernelLimits, MegabytesSentWithoutLoginLeaveNothingHeld)
+{
+    kernel.KeepReceived(3, 1 << 20);
+    const size_t before = kernel.HeldBytes();
+    const auto big = Padded(MSG_KEEPALIVE, 256 * 1024);
+    for (size_t link = 1; link <= 4; ++link) {
+        auto c = Connected();
+        for (int i = 0; i < 16; ++i)
+            ASSERT_TRUE(c->Send(big));
+        ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.ReceivedCount(MSG_KEEPALIVE) == 16 * link; }, 20s));
+    }
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.Consoles().empty(); }, 5s));
+    EXPECT_EQ(kernel.HeldBytes(), before);
+    EXPECT_TRUE(kernel.Received().empty()) << "nothing of links that never logged in is kept";
+
+    // Of a logged-in console, the latest messages within the bound.
+    auto admin = Connected();
+    ASSERT_EQ(admin->Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(admin->Send(BuildHeaderMessage(MSG_KEEPALIVE, -1, i)));
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.ReceivedCount(MSG_KEEPALIVE) == 64 + 5; }, 5s));
+    const auto kept = kernel.Received();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.back().moreInfo, 4);
+}
+
+TEST_F(SimKernelLimits, ReceiveBuffersOfLinksNotLoggedInAreBoundedTogether)
+{
+    const size_t bound = 1536 * 1024;
+    Set([&](SimLimits& l) { l.maxUnloggedReceiveBytes = bound; });
+    // Each announces 16 MiB and sends 600 KiB of it: its buffer grows to 1 MiB.
+    const auto start = Padded(MSG_KEEPALIVE, 600 * 1024, 16 << 20);
+    auto first = Connected();
+    ASSERT_TRUE(first->Send(start));
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.HeldBytes() >= (1u << 20); }, 10s));
+    EXPECT_LE(kernel.HeldBytes(), bound) << "what a header announces is not held before it comes";
+
+    auto second = Connected();
+    second->Send(start); // the server may close it before all is sent
+    EXPECT_TRUE(ClosedByServer(*second));
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.Consoles().size() == 1; }, 5s));
+    EXPECT_LE(kernel.HeldBytes(), bound);
+    EXPECT_FALSE(first->closed());
+}
+
+TEST_F(SimKernelLimits, IdleLinkFloodNeitherSpinsTheServerNorKeepsAConsoleOut)
+{
+    Set([](SimLimits& l) { l.maxLinks = 8; });
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(kernel.Port());
+    inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
+    // The idle links' sockets are made first and connected once no descriptor is left,
+    // so that the server's accept fails for want of one while connects wait for it.
+    std::vector<int> idle(40);
+    for (int& fd : idle)
+        ASSERT_GE(fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(HighestOpenDescriptor() + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers; // every free number below the limit
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    size_t connected = 0;
+    for (int fd : idle)
+        connected += ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ? 1 : 0;
+
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = Clock::now();
+    std::this_thread::sleep_for(1s); // the window the server's processor time is measured over
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+    const size_t taken = kernel.Consoles().size();
+    // Checked with descriptors back: the sanitizers need one to report a failure.
+    for (int fd : fillers)
+        ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_EQ(connected, idle.size());
+    EXPECT_EQ(taken, 0u) << "no descriptor was left to take a link with";
+    EXPECT_LT(cpu, 0.25 * wall) << "the server spins on its listening socket";
+
+    // The idle links stay open; a real console logs in all the same.
+    ManualExecutor ui;
+    CKernelData console;
+    KernelLoginResults login{"127.0.0.2", kernel.Port(), "admin", {}, false};
+    login.password.SetPlainText("admin");
+    console.TakeLoginResults(login);
+    ASSERT_TRUE(console.Connect(&ui));
+    EXPECT_TRUE(conntest::PumpUntil(
+        ui, [&] { return console.GetTable(tables::NodeBase::kId) && !console.IsInitialLoadPending(); }, 20000));
+    EXPECT_EQ(console.GetLastLoginResult(), REGISTER_OK);
+    EXPECT_LE(kernel.Consoles().size(), 8u);
+    console.SetConnection(nullptr);
+    for (int fd : idle)
+        ::close(fd);
+}
+
+TEST_F(SimKernelLimits, MonitorThatNeverReadsIsDropped)
+{
+    Set([](SimLimits& l) { l.maxQueuedBytes = 256 * 1024; });
+    auto monitor = Connected();
+    ASSERT_EQ(monitor->Login("monitor", "monitor")->GetMoreInfo(), REGISTER_OK);
+    // It asks for the whole database again and again and reads none of it.
+    const auto again = BuildHeaderMessage(MSG_SESSION, monitor->session());
+    for (int i = 0; i < 20000 && monitor->Send(again); ++i)
+        if (i % 50 == 0 && kernel.Consoles().empty())
+            break;
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.Consoles().empty(); }, 10s));
+    EXPECT_GT(kernel.ReceivedCount(MSG_SESSION), 1u);
+    EXPECT_TRUE(kernel.WaitUntil([&] { return kernel.HeldBytes() == 0; }, 5s)) << "what waited for it is gone";
+}
+
+TEST_F(SimKernelLimits, WrongPasswordsSlowDownPerLinkAndPerAddress)
+{
+    Set([](SimLimits& l) {
+        l.loginFailDelay = 100ms;
+        l.loginFailDelayMax = 400ms;
+    });
+    auto guesser = Connected();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(guesser->Send(WireClient::LoginRequest("admin", "guess" + std::to_string(i), false)));
+    std::vector<Clock::time_point> answered;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(LoginResult(*guesser), REGISTER_BAD_PASSWORD) << i;
+        answered.push_back(Clock::now());
+    }
+    // Each next guess was read only after 100, 200, then 400 ms (less what the first answer took).
+    EXPECT_GE(answered.back() - answered.front(), 650ms);
+
+    // A new link from the same address waits too, and a right password still logs in.
+    auto next = Connected();
+    ASSERT_TRUE(next->Send(WireClient::LoginRequest("admin", "admin", false)));
+    EXPECT_EQ(LoginResult(*next), REGISTER_OK);
+    EXPECT_GE(Clock::now() - answered.back(), 350ms);
+}
+
+TEST(SimKernelLimitOptions, ParsedFromTheCommandLineAndListed)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        int result;
+    } cases[] = {
+        {"--max-links", "8", 1},         {"--login-timeout", "250", 1},   {"--max-queued", "64", 1},
+        {"--login-fail-delay", "0", 1},  {"--max-links", "0", -1},        {"--stall-timeout", "1s", -1},
+        {"--max-unlogged-receive", "-1", -1}, {"--max-links", nullptr, -1}, {"--nodes", "8", 0},
+    };
+    SimLimits limits;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseLimitOption(c.name, c.value, limits), c.result) << c.name << " " << (c.value ? c.value : "");
+    EXPECT_EQ(limits.maxLinks, 8u);
+    EXPECT_EQ(limits.loginTimeout, 250ms);
+    EXPECT_EQ(limits.maxQueuedBytes, 64u * 1024);
+    EXPECT_EQ(limits.loginFailDelay, 0ms);
+    const std::string usage = LimitOptionsUsage();
+    for (const char* name : {"--max-links", "--login-timeout", "--stall-timeout", "--max-queued",
+                             "--max-unlogged-receive", "--login-fail-delay", "--login-fail-delay-max"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    EXPECT_NE(usage.find("(default 256)"), std::string::npos);
+}
+
+} // namespace

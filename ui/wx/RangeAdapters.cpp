@@ -1,0 +1,144 @@
+// Spin buttons, sliders, progress bars and date-time pickers.
+#include "ui/UserInput.h"
+#include "ui/wx/ControlAdapter.h"
+#include "ui/wx/DialogMirror.h"
+
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/gauge.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/timectrl.h>
+
+#include <algorithm>
+
+namespace {
+
+class SpinAdapterImpl : public ControlAdapter {
+public:
+    wxWindow* Create(DialogMirror&, ControlState&, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
+    {
+        // Up-down buttons beside a buddy are always vertical in our dialogs.
+        return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_VERTICAL);
+    }
+    void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
+    {
+        ControlState* state = &s;
+        const MirrorRef mirror(m);
+        for (auto [type, delta] : {std::pair{wxEVT_SPIN_UP, +1}, {wxEVT_SPIN_DOWN, -1}})
+            w->Bind(type, [mirror, state, delta = delta](wxSpinEvent& e) {
+                e.Veto(); // the model moves the position
+                mirror.UserAct([&] { UserInput::Spin(*state, delta); });
+            });
+    }
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        auto* sp = static_cast<wxSpinButton*>(w);
+        if (what & CH_RANGE)
+            sp->SetRange(std::min(s.rangeMin, s.rangeMax), std::max(s.rangeMin, s.rangeMax));
+        if (what & (CH_RANGE | CH_POS))
+            sp->SetValue(s.pos);
+    }
+};
+
+class SliderAdapterImpl : public ControlAdapter {
+public:
+    wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
+    {
+        return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size,
+                            ((s.style & CS_VERTICAL) ? wxSL_VERTICAL : wxSL_HORIZONTAL) |
+                                ((s.style & CS_AUTOTICKS) ? wxSL_AUTOTICKS : 0));
+    }
+    void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
+    {
+        ControlState* state = &s;
+        const MirrorRef mirror(m);
+        w->Bind(wxEVT_SLIDER, [mirror, state](wxCommandEvent& e) {
+            mirror.UserAct([&] { UserInput::SetSliderPos(*state, e.GetInt()); });
+        });
+    }
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        auto* sl = static_cast<wxSlider*>(w);
+        if (what & CH_RANGE)
+            sl->SetRange(s.rangeMin, std::max(s.rangeMin, s.rangeMax));
+        if (what & (CH_RANGE | CH_POS))
+            sl->SetValue(s.pos);
+        if (what & CH_TICKS) {
+            if (s.tickFreq > 0)
+                sl->SetTickFreq(s.tickFreq);
+            else
+                sl->ClearTicks();
+        }
+    }
+};
+
+class ProgressAdapterImpl : public ControlAdapter {
+public:
+    wxWindow* Create(DialogMirror&, ControlState&, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
+    {
+        return new wxGauge(parent, wxID_ANY, 100, pos, size);
+    }
+    void Bind(DialogMirror&, ControlState&, wxWindow*) const override {}
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        auto* g = static_cast<wxGauge*>(w);
+        if (what & CH_RANGE)
+            g->SetRange(std::max(1, s.rangeMax - s.rangeMin));
+        if (what & (CH_RANGE | CH_POS))
+            g->SetValue(std::max(0, s.pos - s.rangeMin));
+    }
+};
+
+class DateTimeAdapterImpl : public ControlAdapter {
+public:
+    wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
+    {
+        if (s.style & CS_TIMEFORMAT)
+            return new wxTimePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, size);
+        return new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, size);
+    }
+    void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
+    {
+        ControlState* state = &s;
+        const MirrorRef mirror(m);
+        auto onDate = [mirror, state](wxDateEvent& e) {
+            if (e.GetDate().IsValid())
+                mirror.UserAct([&] { UserInput::SetTime(*state, static_cast<int64_t>(e.GetDate().GetTicks())); });
+        };
+        w->Bind(wxEVT_DATE_CHANGED, onDate);
+        w->Bind(wxEVT_TIME_CHANGED, onDate);
+    }
+    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    {
+        if (!(what & CH_POS))
+            return;
+        const wxDateTime t(static_cast<time_t>(s.time));
+        if (auto* d = dynamic_cast<wxDatePickerCtrl*>(w))
+            d->SetValue(t);
+        else if (auto* tp = dynamic_cast<wxTimePickerCtrl*>(w))
+            tp->SetValue(t);
+    }
+};
+
+} // namespace
+
+const ControlAdapter& SpinAdapter()
+{
+    return AdapterInstance<SpinAdapterImpl>();
+}
+
+const ControlAdapter& SliderAdapter()
+{
+    return AdapterInstance<SliderAdapterImpl>();
+}
+
+const ControlAdapter& ProgressAdapter()
+{
+    return AdapterInstance<ProgressAdapterImpl>();
+}
+
+const ControlAdapter& DateTimeAdapter()
+{
+    return AdapterInstance<DateTimeAdapterImpl>();
+}
