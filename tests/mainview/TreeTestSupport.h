@@ -190,7 +190,10 @@ template <class Server> bool MergeMessage(Server& server, CAdminDoc& doc, const 
 // admin, and the tree over it.
 class TreeNetwork {
 public:
-    explicit TreeNetwork(int endpoints = 16, const std::function<void(CSimDatabase&)>& extras = AddTreeExtras)
+    // into: a document of the caller's to hold the server (by default the network's own).
+    explicit TreeNetwork(int endpoints = 16, const std::function<void(CSimDatabase&)>& extras = AddTreeExtras,
+                         CAdminDoc* into = nullptr)
+        : doc(into ? *into : ownDoc)
     {
         db.BuildDemo(endpoints);
         if (extras)
@@ -285,7 +288,8 @@ public:
     }
 
     CSimDatabase db;
-    CAdminDoc doc;
+    CAdminDoc ownDoc;
+    CAdminDoc& doc;
     CKernelData* server = nullptr;
     CMainTree tree{doc};
 };
