@@ -13,6 +13,7 @@
 #include "simkernel/SimDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <map>
@@ -134,16 +135,20 @@ BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 void BM_BuildTree(benchmark::State& state)
 {
     Network& n = Loaded(int(state.range(0)));
-    size_t items = 0;
+    size_t items = 0, bytes = 0;
     for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
         auto tree = std::make_unique<CMainTree>(n.doc);
         tree->OnInitialUpdate();
         items = tree->GetItemCount();
         state.PauseTiming();
+        bytes = mallinfo2().uordblks - before;
         tree.reset();
         state.ResumeTiming();
     }
     state.counters["items"] = double(items);
+    // What the tree holds on the heap, per item.
+    state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
 BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
