@@ -133,8 +133,11 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_control->AppendColumn(new wxDataViewColumn(FromAnsi(headings[0]), new ItemRenderer(*this),
                                                  CMainViewModel::kItemColumn, 260, wxALIGN_LEFT,
                                                  wxDATAVIEW_COL_RESIZABLE));
-    for (unsigned column : {unsigned(CMainViewModel::kAddressColumn), unsigned(CMainViewModel::kStateColumn)})
-        m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, 160, wxALIGN_LEFT,
+    // The other two columns are centred, 120 and 180 pixels wide until the workspace says.
+    const std::pair<unsigned, int> columns[] = {{CMainViewModel::kAddressColumn, 120},
+                                                {CMainViewModel::kStateColumn, 180}};
+    for (const auto& [column, width] : columns)
+        m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, width, wxALIGN_CENTER,
                                     wxDATAVIEW_COL_RESIZABLE);
     m_control->SetExpanderColumn(m_control->GetColumn(0));
 

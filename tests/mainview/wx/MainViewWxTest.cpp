@@ -267,6 +267,22 @@ TEST_F(MainViewWx, AViewFilterTurnsTheHeadingAndTheOptionsReachEveryOpenView)
     EXPECT_GE(ctrl->GetFont().GetPointSize(), 2 * small);
     // The widget read its rows again, and what was open is open.
     EXPECT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+
+    // Column widths go to the workspace and come back from it.
+    // (the widget reports a width once it laid the column out)
+    auto widthIs = [&](int width) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ctrl->GetColumn(1)->GetWidth() != width && std::chrono::steady_clock::now() < deadline)
+            wxYield(); // the toolkit lays the column out in its own loop
+        return ctrl->GetColumn(1)->GetWidth() == width;
+    };
+    ctrl->GetColumn(1)->SetWidth(222);
+    ASSERT_TRUE(widthIs(222));
+    view->LoadSaveColumnWidths(values, true);
+    ctrl->GetColumn(1)->SetWidth(50);
+    ASSERT_TRUE(widthIs(50));
+    view->LoadSaveColumnWidths(values, false);
+    EXPECT_TRUE(widthIs(222));
 }
 
 } // namespace
