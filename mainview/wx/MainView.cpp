@@ -150,6 +150,8 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
         if (m_sounds)
             PlayWaveFile(m_sounds, sound, false);
     };
+    // A deletion that took selected rows changes the selection as the user's choice would.
+    m_model->rowsRemoved = [this] { TellSelection(false); };
     m_model->aroundMove = [this](CTreeItem* item, bool after) {
         if (!after && m_control->IsExpanded(CMainViewModel::WxItem(item)))
             m_reopen.push_back(item);
@@ -191,10 +193,19 @@ void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, 
 void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
+    TellSelection(true);
+}
+
+void CMainView::TellSelection(bool always)
+{
+    const std::vector<CTreeItem*> selected = GetSelectedItems();
+    if (!always && selected.size() == m_selectedCount)
+        return;
+    m_selectedCount = selected.size();
     if (!m_onSelection)
         return;
     SelectionInfo selection;
-    GetSelection(selection, false, false);
+    m_tree->GetSelection(selected, selection, false, false);
     m_onSelection(selection);
 }
 

@@ -56,6 +56,8 @@ public:
 
 private:
     void OnSelectionChanged(wxDataViewEvent& event);
+    // Tells the listener the selection as it is now, when it changed in size since.
+    void TellSelection(bool always);
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
 
@@ -69,6 +71,7 @@ private:
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
     bool m_boldHeader = false;
+    size_t m_selectedCount = 0; // as last told
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;
 };

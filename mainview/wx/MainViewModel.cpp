@@ -121,6 +121,8 @@ void CMainViewModel::ItemsRemoved(CTreeItem* parent, const std::vector<CTreeItem
     m_leaving.clear();
     for (CTreeItem* item : items)
         Forget(item);
+    if (shown && rowsRemoved)
+        rowsRemoved();
 }
 
 void CMainViewModel::ItemsMoved(CTreeItem* parent, const std::vector<CTreeItem*>& items)

@@ -39,6 +39,8 @@ public:
     std::function<std::vector<CTreeItem*>()> selectedItems;
     std::function<void(CTreeItem*)> selectRestored;
     std::function<void(const std::string&)> playSound;
+    // Told after the widget lost rows (a selected one may have gone with them).
+    std::function<void()> rowsRemoved;
     // Told before and after the widget hears of moved items (the view keeps them open).
     std::function<void(CTreeItem*, bool after)> aroundMove;
 

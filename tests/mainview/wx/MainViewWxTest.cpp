@@ -237,7 +237,17 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
     EXPECT_TRUE(ctrl->IsSelected(Wx(other)));
     EXPECT_EQ(view->GetModel().GetBuiltCount(), built);
 
-    // Deleted: its row goes; the others stay.
+    // Deleted while selected with another: its row goes, the other stays selected, and the
+    // selection is told again.
+    std::vector<SelectionInfo> heard;
+    view->SetSelectionListener([&](const SelectionInfo& s) { heard.push_back(s); });
+    wxDataViewItemArray both;
+    both.push_back(Wx(endpoint));
+    both.push_back(Wx(other));
+    ctrl->SetSelections(both);
+    wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, ctrl, Wx(other));
+    ctrl->ProcessWindowEvent(event);
+    ASSERT_EQ(heard.size(), 1u);
     notifier->Reset();
     CBaseData* nodes = net->db.Tables().GetTable(N::kId);
     ASSERT_TRUE(net->DeleteRow(N::kId, TreeNetwork::KeyRow(*nodes, "10002")));
@@ -245,6 +255,9 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
     EXPECT_EQ(notifier->deleted, std::vector<const CTreeItem*>{endpoint});
     EXPECT_FALSE(ctrl->GetItemRect(Wx(other)).IsEmpty());
     EXPECT_TRUE(ctrl->IsSelected(Wx(other)));
+    ASSERT_FALSE(heard.empty());
+    ASSERT_EQ(heard.back().GetCount(), 1u);
+    EXPECT_EQ(heard.back().GetItem(0).key, "10001");
 }
 
 TEST_F(MainViewWx, AViewFilterTurnsTheHeadingAndTheOptionsReachEveryOpenView)
