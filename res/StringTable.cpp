@@ -27,6 +27,12 @@ const StringEntry kEventLog[] = {
 const StringEntry kDocument[] = {
 #include "res/strings/Document.inc"
 };
+const StringEntry kNodeNames[] = {
+#include "res/strings/NodeNames.inc"
+};
+const StringEntry kMainView[] = {
+#include "res/strings/MainView.inc"
+};
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
@@ -42,6 +48,8 @@ const std::span<const StringEntry> kTables[] = {
     kNodeStatus,
     kEventLog,
     kDocument,
+    kNodeNames,
+    kMainView,
     kFrame,
     kCalls,
 };

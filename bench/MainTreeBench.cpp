@@ -1,0 +1,218 @@
+// What the main view's tree costs on a large network (the simulated kernel's demo network
+// with 10,000 and 100,000 endpoints): building it whole, against one walk over the
+// cached node rows reading the fields it shows; and a pushed single-node change, one by
+// one, with the tree and without it (the merge alone), whose difference is the tree's
+// share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
+#include "kernel/data/KernelData.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/NodeKind.h"
+#include "mainview/MainTree.h"
+#include "mainview/TreeNodeFields.h"
+#include "shell/document/AdminDoc.h"
+#include "simkernel/RowImage.h"
+#include "simkernel/SimDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using N = tables::NodeBase;
+constexpr int kChanges = 1000;
+
+// A document with one server holding the demo network, and two sets of pushed changes
+// that undo each other: renames, new addresses, and moves into and out of a bandwidth
+// group, each of one node.
+struct Network {
+    CSimDatabase db;
+    CAdminDoc doc;
+    CKernelData* server = nullptr;
+    std::vector<std::vector<uint8_t>> changes[2];
+};
+
+// A message merged as the server's link delivers one, the document hearing 6, 9 after an
+// add-new, and 7; for both forms of the server's merge entry (one call that tells its
+// owner, or a parse and a merge whose hints are sent here).
+template <class Server> void MergeMessage(Server& server, CAdminDoc& doc, const std::vector<uint8_t>& message)
+{
+    if constexpr (requires(CDataSet set) { server.MergeSet(std::move(set), 0); }) {
+        server.SetOwner(&doc);
+        CDataSet set;
+        set.ParseMessage(message.data(), message.size());
+        server.MergeSet(std::move(set), 0);
+    } else {
+        server.ParseDatabaseMessage(message.data(), message.size());
+        doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_RECEIVED, &server));
+        const int16_t action = server.GetReceivedSet().GetAction();
+        server.MergeReceivedSet(&doc, 0);
+        if (action == DB_ADDNEW)
+            doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DATA_CHANGED, &server));
+    }
+    // The benchmark's server has no link, whose being up lets the merge be announced.
+    doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DB_APPLIED, &server));
+}
+
+Network& Loaded(int endpoints)
+{
+    static std::map<int, std::unique_ptr<Network>> networks;
+    std::unique_ptr<Network>& n = networks[endpoints];
+    if (n)
+        return *n;
+    n = std::make_unique<Network>();
+    n->db.BuildDemo(endpoints);
+    const std::vector<uint8_t>& load = n->db.LoadMessage();
+    n->server = n->doc.AddServer(std::make_unique<CKernelData>());
+    n->server->SetUserName("admin");
+    n->server->InitDatabase();
+    MergeMessage(*n->server, n->doc, load);
+
+    CBaseData* nodes = n->db.Tables().GetTable(N::kId);
+    int32_t bandwidth = -1;
+    std::vector<uint32_t> endpointsRows;
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const std::string number = simrow::GetText(nodes->GetRow(r), N::Number);
+        if (number == "520")
+            bandwidth = int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID));
+        if (number.size() == 5 && number[0] == '1')
+            endpointsRows.push_back(r);
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < kChanges; ++i) {
+        const uint32_t r = endpointsRows[random() % endpointsRows.size()];
+        for (int set = 0; set < 2; ++set) {
+            std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + N::kRowBytes);
+            switch (i % 5) {
+            case 0: case 1:
+                simrow::PutText(row.data(), N::Description, (set ? "Renamed " : "Desk ") + std::to_string(i));
+                break;
+            case 2: case 3:
+                simrow::PutText(row.data(), N::StrIPAddress, "127.5." + std::to_string(set) + "." + std::to_string(i % 250));
+                break;
+            default: simrow::PutInt(row.data(), N::BWGroup, set ? -1 : bandwidth); break;
+            }
+            CDataSet message;
+            message.AddTableSchema(*nodes)->AddRow(row.data(), nodes->GetKeyRow(r));
+            n->changes[set].push_back(*message.BuildMessage(DB_UPDATE, true, true));
+        }
+    }
+    return *n;
+}
+
+void Push(Network& n, const std::vector<uint8_t>& message)
+{
+    MergeMessage(*n.server, n.doc, message);
+}
+
+// The floor: one walk over the cached node rows, reading what the tree shows of a node
+// and what places it (number, name, address, type and kind, ids of itself, its parent and
+// its bandwidth group).
+void BM_WalkCachedRows(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    const TreeNodeFields fields(n.server);
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (uint32_t r = 0; r < fields.table->GetRowCount(); ++r) {
+            const uint8_t* row = fields.table->GetRow(r);
+            const uint64_t type = fields.Type(row);
+            bytes += fields.Number(row).size() + fields.Description(row).size() + fields.Address(row).size();
+            bytes += NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), row) + uint32_t(fields.UniqueId(row)) +
+                     uint32_t(fields.ParentId(row)) + uint32_t(fields.BWGroup(row));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["nodes"] = double(fields.table->GetRowCount());
+}
+BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTree(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    size_t items = 0, bytes = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto tree = std::make_unique<CMainTree>(n.doc);
+        tree->OnInitialUpdate();
+        items = tree->GetItemCount();
+        state.PauseTiming();
+        bytes = mallinfo2().uordblks - before;
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(items);
+    // What the tree holds on the heap, per item.
+    state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
+}
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 1,000 pushed changes, one by one; the time is per change.
+void PushChanges(benchmark::State& state, bool withTree)
+{
+    Network& n = Loaded(int(state.range(0)));
+    std::unique_ptr<CMainTree> tree;
+    if (withTree) {
+        tree = std::make_unique<CMainTree>(n.doc);
+        tree->OnInitialUpdate();
+        n.doc.AddView(tree.get());
+    }
+    // The first change that moves a node builds the index of the nodes' links once (see
+    // BM_FirstMoveAfterBuild); the changes are measured after it.
+    if (tree)
+        for (int i = 4; i < kChanges; i += 5)
+            Push(n, n.changes[0][size_t(i)]), Push(n, n.changes[1][size_t(i)]);
+    int set = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::vector<uint8_t>& message : n.changes[set])
+            Push(n, message);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        set ^= 1;
+    }
+    if (tree)
+        n.doc.RemoveView(tree.get());
+    state.counters["per_change_us"] = seconds * 1e6 / (double(state.iterations()) * kChanges);
+}
+
+void BM_PushedChangeMergeOnly(benchmark::State& state)
+{
+    PushChanges(state, false);
+}
+BENCHMARK(BM_PushedChangeMergeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PushedChangeWithTree(benchmark::State& state)
+{
+    PushChanges(state, true);
+}
+BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first change after a build that moves a node (into a bandwidth group): it builds the
+// index of nodes by parent, bandwidth group and MAC address that moves read.
+void BM_FirstMoveAfterBuild(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    int set = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<CMainTree>(n.doc);
+        tree->OnInitialUpdate();
+        n.doc.AddView(tree.get());
+        state.ResumeTiming();
+        Push(n, n.changes[set][4]);
+        state.PauseTiming();
+        n.doc.RemoveView(tree.get());
+        tree.reset();
+        set ^= 1;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstMoveAfterBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "mainview/ItemDisplay.h"
+
+#include "kernel/data/KernelData.h"
+#include "kernel/status/NodeStatus.h"
+#include "kernel/tables/NodeKind.h"
+#include "mainview/TreeStructure.h"
+#include "res/StringTable.h"
+#include "sheet/NodeNames.h"
+#include "shell/util/WindowUtils.h"
+
+#include <cstdio>
+
+namespace {
+
+using N = tables::NodeBase;
+
+constexpr auto L = KindLow;
+constexpr auto H = KindHigh;
+
+// How the second column reads for a kind.
+enum class AddressForm { Keep, Number, HuntingGroup, NumberAndAddress, AddressOrLocalhost, Address, Description };
+
+struct AddressRule {
+    uint64_t kinds; // any of these single-bit kinds, within one word
+    AddressForm form;
+};
+
+constexpr AddressRule kAddressRules[] = {
+    {L(0x800 | 0x2000 | 0x40000000 | 0x80000000), AddressForm::Number},
+    {H(0x10000 | 0x2000000 | 0x4000000), AddressForm::Number},
+    {L(0x8), AddressForm::HuntingGroup},
+    {L(0x10 | 0x100 | 0x200 | 0x8000 | 0x20000 | 0x40000 | 0x80000 | 0x100000 | 0x2000000 | 0x4000000 | 0x20000000),
+     AddressForm::NumberAndAddress},
+    {H(0x8 | 0x200 | 0x1000 | 0x2000 | 0x4000 | 0x80000 | 0x100000 | 0x800000), AddressForm::NumberAndAddress},
+    {L(0x2 | 0x400 | 0x1000 | 0x10000 | 0x10000000), AddressForm::AddressOrLocalhost},
+    {H(0x1 | 0x2 | 0x10 | 0x80 | 0x100 | 0x20000 | 0x200000 | 0x400000 | 0x1000000), AddressForm::AddressOrLocalhost},
+    {H(0x4), AddressForm::Address},
+    {H(0x40000), AddressForm::Description},
+};
+
+AddressForm AddressFormOf(uint64_t kind)
+{
+    // One bit in one word only: a folder or a combined kind keeps its text.
+    if (kind == 0 || (kind & (kind - 1)) != 0)
+        return AddressForm::Keep;
+    for (const AddressRule& rule : kAddressRules)
+        if (rule.kinds & kind)
+            return rule.form;
+    return AddressForm::Keep;
+}
+
+// Kinds that log in to the management server only, and kinds that log in to it and to
+// the gatekeeper: they choose the connect-state text.
+constexpr uint64_t kServerKinds = MakeMask(0x10000, 0x1600083);
+constexpr uint64_t kEndpointKinds = MakeMask(0x21E8200, 0x987008);
+
+std::string Format(uint32_t id, auto... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, LoadResString(id).c_str(), args...);
+    return text;
+}
+
+std::string RootStateText(CKernelData& server)
+{
+    const int calls = (server.GetCallCount() + 1) / 2;
+    const int sessions = server.GetMulticastCount();
+    const int isdn = server.GetIsdnCallCount();
+    if (calls == 0 && sessions == 0 && isdn == 0)
+        return LoadResString(1527);
+    std::string text;
+    auto join = [&text](const std::string& part) { text += (text.empty() ? "" : ". ") + part; };
+    if (calls)
+        join(calls == 1 ? Format(2032, long(server.GetCallBandwidth()))
+                        : Format(2030, calls, long(server.GetCallBandwidth())));
+    if (sessions)
+        join(sessions == 1 ? Format(2044, long(server.GetMulticastBandwidth()))
+                           : Format(2045, sessions, long(server.GetMulticastBandwidth())));
+    if (isdn)
+        join(isdn == 1 ? LoadResString(1617) : Format(1618, isdn));
+    return text;
+}
+
+std::string BandwidthGroupStateText(CKernelData& server, const std::string& key, bool& found)
+{
+    using B = tables::BWGroup;
+    const uint8_t* row = server.FindRecord(key.c_str(), B::kId);
+    found = row != nullptr;
+    if (!row)
+        return {};
+    CBaseData* table = server.GetTable(B::kId);
+    char text[128];
+    std::snprintf(text, sizeof text, "IRx:%d ITx:%d ERx:%d ETx:%d", int(RecordField(table, B::UsedInternalRXBW).Get(row)),
+                  int(RecordField(table, B::UsedInternalTXBW).Get(row)),
+                  int(RecordField(table, B::UsedExternalRXBW).Get(row)),
+                  int(RecordField(table, B::UsedExternalTXBW).Get(row)));
+    return text;
+}
+
+std::string NodeStateText(const CTreeItemParam& item)
+{
+    const CNodeStatus& status = StatusOrEmpty(*item.server, item.key);
+    const int id =
+        GetConnectStateStringId((item.kind & kServerKinds) != 0, (item.kind & kEndpointKinds) != 0, status);
+    std::string text = id ? LoadResString(uint32_t(id)) : std::string();
+    if (id == 1150)
+        return text;
+    const uint32_t flags = status.GetStateHigh();
+    const auto& calls = status.GetPbxCalls();
+    const auto& isdn = status.GetEndpointCalls();
+    const long bandwidth = status.GetTotalBandwidth();
+    if (flags & TEL_MULTICAST_MASTER)
+        return Format(1538, bandwidth, int(calls.size()));
+    if (flags & TEL_MULTICAST_SLAVE)
+        return LoadResString(1537);
+    if (calls.size() + isdn.size() == 1) {
+        if (!calls.empty())
+            return calls[0].IsTalking() ? Format(2029, long(calls[0].bandwidth)) : LoadResString(2033);
+        return Format(1619, long(isdn[0].bandwidth));
+    }
+    if (calls.size() + isdn.size() > 1) {
+        if (!calls.empty())
+            text = Format(2030, int(calls.size()), bandwidth);
+        if (!isdn.empty())
+            text = calls.empty() ? Format(1618, int(isdn.size())) : text + ". " + Format(1618, int(isdn.size()));
+    }
+    return text;
+}
+
+} // namespace
+
+const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key)
+{
+    static const CNodeStatus kEmpty;
+    const CNodeStatus* status = server.GetNodeStatus(key);
+    return status ? *status : kEmpty;
+}
+
+std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields)
+{
+    if (fields && fields->table && record && DisplayNameIsDescription(item.kind))
+        return fields->Description(record);
+    if (item.kind == NODE_KIND_LOGIN_REQUEST) {
+        const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
+        std::string name = login ? login->KeyLoginName() : std::string();
+        return name.empty() ? "N/A" : name;
+    }
+    return GetNodeDisplayName(MaskLow(item.kind), MaskHigh(item.kind), item.server, record);
+}
+
+std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
+                                              const TreeNodeFields& fields)
+{
+    if (item.kind == NODE_KIND_SERVER)
+        return item.server ? item.server->GetAddress() : std::string();
+    if (item.kind == NODE_KIND_LOGIN_REQUEST) {
+        const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
+        return login && !login->loginAddress.empty() ? login->loginAddress : std::string("N/A");
+    }
+    const AddressForm form = AddressFormOf(item.kind);
+    if (form == AddressForm::Keep)
+        return std::nullopt;
+    const std::string number = fields.Number(record);
+    const std::string address = fields.Address(record);
+    switch (form) {
+    case AddressForm::Number: return number;
+    case AddressForm::HuntingGroup: {
+        const std::string description = fields.Description(record);
+        return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : number;
+    }
+    case AddressForm::NumberAndAddress: return number + " (" + address + ")";
+    case AddressForm::AddressOrLocalhost: return address == "0.0.0.0" ? std::string("localhost") : address;
+    case AddressForm::Address: return address;
+    case AddressForm::Description: return fields.Description(record);
+    case AddressForm::Keep: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ComputeStateText(const CTreeItemParam& item)
+{
+    if (!item.server)
+        return std::nullopt;
+    if (item.kind == NODE_KIND_BANDWIDTH_GROUP) {
+        bool found = false;
+        std::string text = BandwidthGroupStateText(*item.server, item.key, found);
+        return found ? std::optional<std::string>(text) : std::nullopt;
+    }
+    if (item.kind == NODE_KIND_SERVER)
+        return RootStateText(*item.server);
+    if (IsMonitoredKind(item.kind) && !IsFolderKind(item.kind))
+        return NodeStateText(item);
+    return std::nullopt;
+}
+
+ItemStatus ComputeItemStatus(const CTreeItemParam& item)
+{
+    ItemStatus out;
+    if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind))
+        return out;
+    const CNodeStatus& status = StatusOrEmpty(*item.server, item.key);
+    // The line indicator shows while the node reports its line states.
+    out.stateImage = status.GetRecordSets() ? 1 : 0;
+    const uint32_t flags = status.GetStateHigh();
+    const bool notLoggedIn = (item.kind & kServerKinds) ? !(flags & (TEL_DATA_CONNECT_STATE | TEL_NODE_CONNECT_STATE))
+                                                        : (flags & TEL_NODE_DISCONNECT_STATE) != 0;
+    out.overlay = notLoggedIn ? 1 : 0;
+    return out;
+}
+
+uint16_t ComputeLineStates(const CTreeItemParam& item)
+{
+    uint16_t states = item.lineStates;
+    if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind))
+        return states;
+    // The node status is looked at, never made: the line states are known only after a
+    // status report of the node.
+    CNodeStatus* status = item.server->GetNodeStatus(item.key);
+    if (!status || !(status->GetUpdateFlags() & CNodeStatus::kEndpointReport))
+        return states;
+    for (int line = 1; line <= 3; ++line) {
+        int32_t state = 0;
+        if (!status->GetBRIState(line, state))
+            continue;
+        const int shift = 2 * (line - 1);
+        states = uint16_t((states & ~(0x3 << shift)) | ((state & 0x3) << shift));
+    }
+    return states;
+}

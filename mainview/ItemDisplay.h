@@ -1,0 +1,40 @@
+// What an item of the main view shows, computed from its server's cache and node
+// status: the item text, the "Number/Address" and "Connection State" texts, the state
+// and overlay images and the line states. Functions of the data only; the tree model
+// stores their results in its items.
+#pragma once
+
+#include "mainview/TreeItem.h"
+#include "mainview/TreeNodeFields.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CKernelData;
+class CNodeStatus;
+
+// Column 0: the display name of the item's kind and record; a login request shows its
+// login name or "N/A".
+// fields: the server's node fields when at hand (they spare a lookup of the table).
+std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record,
+                            const TreeNodeFields* fields = nullptr);
+// Column 1, or nothing when the kind keeps its text.
+std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
+                                              const TreeNodeFields& fields);
+// Column 2, or nothing when the kind keeps its text.
+std::optional<std::string> ComputeStateText(const CTreeItemParam& item);
+
+struct ItemStatus {
+    uint8_t stateImage = 0; // 1: the line indicator
+    uint8_t overlay = 0;    // 1: not logged in
+};
+// The images of a monitored, non-folder item from its node status.
+ItemStatus ComputeItemStatus(const CTreeItemParam& item);
+// The line states after a status message: lines whose state is known take it, the
+// others keep theirs.
+uint16_t ComputeLineStates(const CTreeItemParam& item);
+
+// The node status of a key; an empty status when the node has none (nothing is made).
+const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key);
+

@@ -1,0 +1,787 @@
+// The tree model's items: making, ordering, indexing and removing them, the deltas the
+// listener hears after each update, the selection and the copied items.
+#include "mainview/MainTree.h"
+
+#include "kernel/data/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/NodeKind.h"
+#include "mainview/ItemDisplay.h"
+#include "mainview/MainTreeState.h"
+#include "mainview/MainViewOptions.h"
+#include "mainview/TreeStructure.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/document/SelectionInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unordered_set>
+
+namespace {
+
+// Text comparison without regard to case, Windows-1252 letters included.
+struct FoldTable {
+    unsigned char map[256];
+    constexpr FoldTable() : map()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = static_cast<unsigned char>(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            map[c] = static_cast<unsigned char>(c + 32);
+        for (int c = 0xC0; c <= 0xDE; ++c)
+            if (c != 0xD7)
+                map[c] = static_cast<unsigned char>(c + 32);
+        map[0x8A] = 0x9A;
+        map[0x8C] = 0x9C;
+        map[0x8E] = 0x9E;
+        map[0x9F] = 0xFF;
+    }
+};
+constexpr FoldTable kFold;
+
+int CompareNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i] && kFold.map[x[i]] != kFold.map[y[i]])
+            return kFold.map[x[i]] < kFold.map[y[i]] ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string TextOfKey(const uint8_t* p, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), size));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- items
+
+uint64_t CLSTreeItemParam::KeyType() const
+{
+    uint64_t type = 0;
+    for (int i = 7; i >= 0; --i)
+        type = (type << 8) | loginKey[size_t(i)];
+    return type;
+}
+
+std::string CLSTreeItemParam::KeyLoginName() const
+{
+    return TextOfKey(loginKey.data() + 8, 32);
+}
+
+std::string CLSTreeItemParam::KeyMACAddress() const
+{
+    return TextOfKey(loginKey.data() + 41, 64);
+}
+
+std::string CLSTreeItemParam::MatchKey() const
+{
+    return std::string(reinterpret_cast<const char*>(loginKey.data()), 8) + KeyLoginName() + '\0' + KeyMACAddress();
+}
+
+bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
+{
+    if (a->m_sortsAsParent != b->m_sortsAsParent)
+        return a->m_sortsAsParent;
+    if (int c = CompareNoCase(a->m_text, b->m_text))
+        return c < 0;
+    if (a->m_text != b->m_text)
+        return a->m_text < b->m_text;
+    const CTreeItemParam& x = *a->m_param;
+    const CTreeItemParam& y = *b->m_param;
+    if (x.kind != y.kind)
+        return x.kind < y.kind;
+    if (x.key != y.key)
+        return x.key < y.key;
+    if (x.uniqueId != y.uniqueId)
+        return x.uniqueId < y.uniqueId;
+    const auto* lx = dynamic_cast<const CLSTreeItemParam*>(&x);
+    const auto* ly = dynamic_cast<const CLSTreeItemParam*>(&y);
+    if (lx && ly && lx->loginKey != ly->loginKey)
+        return lx->loginKey < ly->loginKey;
+    // Items that show the same in every respect: any fixed order serves.
+    return a < b;
+}
+
+CTreeItem::~CTreeItem()
+{
+    for (CTreeItem* child : m_children)
+        delete child;
+    if (m_pending)
+        for (CTreeItem* child : *m_pending)
+            delete child;
+}
+
+bool CTreeItem::IsFolder() const
+{
+    return IsFolderKind(m_param->kind);
+}
+
+bool CTreeItem::IsServerRoot() const
+{
+    return m_param->kind == NODE_KIND_SERVER && !m_parent;
+}
+
+const std::string& CTreeItem::GetColumnText(int column) const
+{
+    static const std::string kNone;
+    switch (column) {
+    case 0: return m_text;
+    case 1: return m_param->addressText;
+    case 2: return m_param->stateText;
+    default: return kNone;
+    }
+}
+
+bool CTreeItem::IsDisabled() const
+{
+    const CTreeItem* top = this;
+    while (top->m_parent)
+        top = top->m_parent;
+    return top->m_disabled;
+}
+
+// ---------------------------------------------------------------- model
+
+size_t CMainTree::FolderKeyHash::operator()(const FolderKey& k) const
+{
+    return std::hash<const void*>()(k.parent) ^ std::hash<uint64_t>()(k.kind * 0x9E3779B97F4A7C15ull);
+}
+
+NodeSnapshot NodeSnapshot::Of(const TreeNodeFields& f, const uint8_t* row)
+{
+    NodeSnapshot s;
+    s.number = f.Number(row);
+    s.description = f.Description(row);
+    s.address = f.Address(row);
+    s.type = f.Type(row);
+    s.uniqueId = f.UniqueId(row);
+    s.parentId = f.ParentId(row);
+    s.bwGroup = f.BWGroup(row);
+    s.mac = f.mac.Get(row);
+    s.buildNumber = f.buildNumber.Get(row);
+    s.appVersion = f.appVersion.Get(row);
+    s.rpxVersion = f.rpxVersion.Get(row);
+    return s;
+}
+
+void CMainTree::ServerTree::Resolve()
+{
+    // The fields are found again only when the node table is another or has another layout.
+    CBaseData* table = server->GetTable(tables::NodeBase::kId);
+    if (table != nodes || !table || table->GetRowLength() != resolvedRowLength) {
+        fields = TreeNodeFields(server);
+        nodes = fields.table;
+        resolvedRowLength = nodes ? nodes->GetRowLength() : 0;
+    }
+    CBaseData* upgrades = server->GetTable(tables::AppUpgrade::kId);
+    hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
+    CBaseData* hardware = server->GetTable(tables::RPXHWGeneral::kId);
+    hasHardware = hardware && hardware->GetRowCount() > 0;
+}
+
+CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
+
+CMainTree::~CMainTree()
+{
+    for (CTreeItem* root : m_roots)
+        RemoveSubtree(root);
+    m_graveyard.clear();
+}
+
+CMainTree::ServerTree* CMainTree::TreeOf(const CKernelData* server) const
+{
+    for (const auto& tree : m_servers)
+        if (tree->server == server)
+            return tree.get();
+    return nullptr;
+}
+
+CTreeItem* CMainTree::FindServerRootItem(const CKernelData* server) const
+{
+    const ServerTree* tree = TreeOf(server);
+    return tree ? tree->root : nullptr;
+}
+
+bool CMainTree::IsContainer(const CTreeItem* item) const
+{
+    return item && (item->HasChildren() || !item->m_parent || item->IsFolder() || CanHoldItems(item->GetKind()));
+}
+
+std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, const std::string& key) const
+{
+    const ServerTree* tree = TreeOf(server);
+    if (!tree)
+        return {};
+    auto it = tree->byKey.find(key);
+    return it == tree->byKey.end() ? ItemList() : ItemList(it->second);
+}
+
+bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
+{
+    for (const CTreeItem* p = item; p; p = p->m_parent)
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
+{
+    auto it = tree.byKey.find(key);
+    if (it != tree.byKey.end())
+        for (CTreeItem* item : it->second)
+            if (item->m_parent == parent)
+                return item;
+    return nullptr;
+}
+
+CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
+                                   uint64_t kind) const
+{
+    auto it = tree.byId.find(uniqueId);
+    if (it != tree.byId.end())
+        for (CTreeItem* item : it->second)
+            if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
+                return item;
+    return nullptr;
+}
+
+CTreeItem* CMainTree::FindFolder(const CTreeItem* parent, uint64_t kind) const
+{
+    auto it = m_folders.find({parent, kind});
+    return it == m_folders.end() ? nullptr : it->second;
+}
+
+CTreeItem* CMainTree::FindOrInsertFolder(CTreeItem* parent, uint64_t kind)
+{
+    if (CTreeItem* folder = FindFolder(parent, kind))
+        return folder;
+    auto param = std::make_unique<CTreeItemParam>();
+    param->kind = kind;
+    param->server = parent->GetServer();
+    return NewItem(parent, std::move(param), nullptr, TreeNodeFields(), true);
+}
+
+CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+                              const TreeNodeFields& fields, bool own)
+{
+    auto* item = new CTreeItem;
+    item->m_param = std::move(param);
+    item->m_own = own;
+    item->m_new = true;
+    CTreeItemParam& p = *item->m_param;
+    ServerTree* tree = TreeOf(p.server);
+    if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
+        const uint64_t modelKind = NodeKind(*tree, record, false);
+        item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
+    } else if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+        const uint64_t type = login->KeyType();
+        const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
+        item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
+    } else {
+        item->m_image = GetNodeImageIndex(MaskLow(p.kind), MaskHigh(p.kind));
+    }
+    item->m_text = ComputeItemText(p, record, &fields);
+    if (auto address = ComputeAddressText(p, record, fields))
+        p.addressText = std::move(*address);
+    const ItemStatus status = ComputeItemStatus(p);
+    item->m_stateImage = status.stateImage;
+    item->m_overlay = status.overlay;
+    if (auto state = ComputeStateText(p))
+        p.stateText = std::move(*state);
+    p.lineStates = ComputeLineStates(p);
+    if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
+        item->m_outdated = true;
+        item->m_stateImage = 3;
+    }
+
+    ++m_itemCount;
+    m_added.push_back(item);
+    if (parent) {
+        AttachChild(parent, item);
+    } else {
+        m_roots.push_back(item);
+    }
+    if (tree) {
+        if (!p.key.empty())
+            tree->byKey[p.key].push_back(item);
+        if (p.uniqueId != -1)
+            tree->byId[p.uniqueId].push_back(item);
+        if (p.kind == NODE_KIND_LOGIN_REQUEST)
+            if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
+                tree->logins[login->MatchKey()] = item;
+    }
+    if (IsFolderKind(p.kind) && parent)
+        m_folders[{parent, p.kind}] = item;
+    if (m_remembered && m_remembered->Find(MaskLow(p.kind), MaskHigh(p.kind), p.key, p.server) >= 0)
+        m_restore.push_back(item);
+    if (m_options) {
+        const std::string& sound = m_options->GetStyleInUse(p.kind).soundFile;
+        if (!sound.empty() && std::find(m_sounds.begin(), m_sounds.end(), sound) == m_sounds.end())
+            m_sounds.push_back(sound);
+    }
+    return item;
+}
+
+void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
+{
+    child->m_parent = parent;
+    const bool first = !parent->HasChildren();
+    if (m_building) {
+        // A build sorts each parent's children once, when it is through.
+        if (!parent->m_pending) {
+            parent->m_pending = std::make_unique<std::vector<CTreeItem*>>();
+            m_pendingParents.push_back(parent);
+        }
+        parent->m_pending->push_back(child);
+        child->m_inPending = true;
+    } else {
+        parent->m_children.insert(child);
+    }
+    // An item with children sorts before those without: it moves up.
+    if (first && !parent->m_sortsAsParent)
+        Reorder(parent, [parent] { parent->m_sortsAsParent = true; }, false);
+}
+
+void CMainTree::DetachChild(CTreeItem* child)
+{
+    CTreeItem* parent = child->m_parent;
+    if (!parent) {
+        m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), child), m_roots.end());
+        return;
+    }
+    if (child->m_inPending) {
+        auto& pending = *parent->m_pending;
+        pending.erase(std::find(pending.begin(), pending.end(), child));
+        child->m_inPending = false;
+    } else {
+        parent->m_children.erase(child);
+    }
+    child->m_parent = nullptr;
+    if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
+        Reorder(parent, [parent] { parent->m_sortsAsParent = false; }, false);
+}
+
+void CMainTree::SortInPending()
+{
+    for (CTreeItem* parent : m_pendingParents) {
+        if (!parent->m_pending)
+            continue;
+        std::vector<CTreeItem*> children = std::move(*parent->m_pending);
+        parent->m_pending.reset();
+        std::sort(children.begin(), children.end(), TreeItemOrder());
+        for (CTreeItem* child : children) {
+            child->m_inPending = false;
+            parent->m_children.insert(parent->m_children.end(), child);
+        }
+    }
+    m_pendingParents.clear();
+}
+
+void CMainTree::Unindex(CTreeItem* item)
+{
+    CTreeItemParam& p = *item->m_param;
+    if (ServerTree* tree = TreeOf(p.server)) {
+        auto drop = [item](auto& map, const auto& key) {
+            auto it = map.find(key);
+            if (it == map.end())
+                return;
+            it->second.Remove(item);
+            if (it->second.empty())
+                map.erase(it);
+        };
+        if (!p.key.empty())
+            drop(tree->byKey, p.key);
+        if (p.uniqueId != -1)
+            drop(tree->byId, p.uniqueId);
+        if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+            auto it = tree->logins.find(login->MatchKey());
+            if (it != tree->logins.end() && it->second == item)
+                tree->logins.erase(it);
+        }
+        if (tree->root == item)
+            tree->root = nullptr;
+        if (p.kind == NODE_KIND_GROUP) {
+            auto it = tree->groupItems.find(p.key);
+            if (it != tree->groupItems.end() && it->second == item)
+                tree->groupItems.erase(it);
+        } else if (p.kind == NODE_KIND_BANDWIDTH_GROUP) {
+            auto it = tree->bandwidthItems.find(p.uniqueId);
+            if (it != tree->bandwidthItems.end() && it->second == item)
+                tree->bandwidthItems.erase(it);
+        }
+    }
+    if (IsFolderKind(p.kind) && item->m_parent) {
+        auto it = m_folders.find({item->m_parent, p.kind});
+        if (it != m_folders.end() && it->second == item)
+            m_folders.erase(it);
+    }
+}
+
+void CMainTree::RemoveSubtree(CTreeItem* item)
+{
+    // Children first, so each is unindexed while its parent is still known.
+    std::vector<CTreeItem*> stack(item->m_children.begin(), item->m_children.end());
+    if (item->m_pending)
+        stack.insert(stack.end(), item->m_pending->begin(), item->m_pending->end());
+    while (!stack.empty()) {
+        CTreeItem* c = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
+        if (c->m_pending)
+            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+        Unindex(c);
+        c->m_dead = true;
+        --m_itemCount;
+    }
+    Unindex(item);
+    item->m_dead = true;
+    --m_itemCount;
+    CTreeItem* parent = item->m_parent;
+    DetachChild(item);
+    if (!item->m_new)
+        m_removed.emplace_back(parent, item);
+    m_graveyard.emplace_back(item);
+}
+
+void CMainTree::PruneUpwards(CTreeItem* item)
+{
+    while (item && item->m_parent && !item->HasChildren() && (item->IsFolder() || !item->m_own)) {
+        CTreeItem* parent = item->m_parent;
+        RemoveSubtree(item);
+        item = parent;
+    }
+}
+
+void CMainTree::DeleteTreeItem(CTreeItem* item)
+{
+    if (!item || item->m_dead)
+        return;
+    CTreeItem* parent = item->m_parent;
+    RemoveSubtree(item);
+    PruneUpwards(parent);
+}
+
+void CMainTree::DeleteChildren(CTreeItem* item)
+{
+    while (item && !item->m_children.empty())
+        RemoveSubtree(*item->m_children.begin());
+}
+
+void CMainTree::MarkChanged(CTreeItem* item)
+{
+    if (item->m_new || item->m_changed)
+        return;
+    item->m_changed = true;
+    m_touched.push_back(item);
+}
+
+void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bool changed)
+{
+    CTreeItem* parent = item->m_parent;
+    if (changed)
+        MarkChanged(item);
+    if (!parent || item->m_inPending) {
+        change();
+        return;
+    }
+    // The item leaves its siblings while what orders it changes, and is reported moved
+    // when its neighbours are others afterwards.
+    auto neighbours = [parent](TreeChildren::iterator at) {
+        const CTreeItem* before = at == parent->m_children.begin() ? nullptr : *std::prev(at);
+        const CTreeItem* after = std::next(at) == parent->m_children.end() ? nullptr : *std::next(at);
+        return std::pair(before, after);
+    };
+    auto at = parent->m_children.find(item);
+    const auto was = neighbours(at);
+    parent->m_children.erase(at);
+    change();
+    const auto now = neighbours(parent->m_children.insert(item).first);
+    if (was != now && !item->m_new && !item->m_moved) {
+        item->m_moved = true;
+        m_touched.push_back(item);
+    }
+}
+
+void CMainTree::SetText(CTreeItem* item, std::string text)
+{
+    if (item->m_text != text)
+        Reorder(item, [&] { item->m_text = std::move(text); });
+}
+
+void CMainTree::SetAddressText(CTreeItem* item, std::string text)
+{
+    if (item->m_param->addressText != text) {
+        item->m_param->addressText = std::move(text);
+        MarkChanged(item);
+    }
+}
+
+void CMainTree::SetStateText(CTreeItem* item, std::string text)
+{
+    if (item->m_param->stateText != text) {
+        item->m_param->stateText = std::move(text);
+        MarkChanged(item);
+    }
+}
+
+void CMainTree::SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay)
+{
+    if (item->m_image != image || item->m_stateImage != stateImage || item->m_overlay != overlay) {
+        item->m_image = image;
+        item->m_stateImage = stateImage;
+        item->m_overlay = overlay;
+        MarkChanged(item);
+    }
+}
+
+void CMainTree::SetLineStates(CTreeItem* item, uint16_t states)
+{
+    if (item->m_param->lineStates != states) {
+        item->m_param->lineStates = states;
+        MarkChanged(item);
+    }
+}
+
+void CMainTree::SetKey(CTreeItem* item, const std::string& key)
+{
+    CTreeItemParam& p = *item->m_param;
+    if (p.key == key)
+        return;
+    if (ServerTree* tree = TreeOf(p.server)) {
+        auto it = tree->byKey.find(p.key);
+        if (it != tree->byKey.end()) {
+            it->second.Remove(item);
+            if (it->second.empty())
+                tree->byKey.erase(it);
+        }
+        if (!key.empty())
+            tree->byKey[key].push_back(item);
+        auto group = tree->groupItems.find(p.key);
+        if (group != tree->groupItems.end() && group->second == item) {
+            tree->groupItems.erase(group);
+            tree->groupItems[key] = item;
+        }
+    }
+    // The key breaks ties of the order.
+    Reorder(item, [&] { p.key = key; });
+}
+
+void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
+{
+    SetText(item, ComputeItemText(*item->m_param, record, &fields));
+    if (auto address = ComputeAddressText(*item->m_param, record, fields))
+        SetAddressText(item, std::move(*address));
+}
+
+void CMainTree::UpdateStateText(CTreeItem* item)
+{
+    if (auto state = ComputeStateText(*item->m_param))
+        SetStateText(item, std::move(*state));
+}
+
+void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
+{
+    const CTreeItemParam& p = *item->m_param;
+    if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
+        return;
+    const ItemStatus status = ComputeItemStatus(p);
+    // The outdated mark stays until the node is up to date, whatever its status says.
+    const uint8_t stateImage = item->m_outdated ? 3 : status.stateImage;
+    if (partial) {
+        SetLineStates(item, ComputeLineStates(p));
+        // The line indicator follows the status reports that announce the line states.
+        SetImages(item, item->m_image, stateImage, item->m_overlay);
+        return;
+    }
+    SetImages(item, item->m_image, stateImage, status.overlay);
+    UpdateStateText(item);
+}
+
+// ---------------------------------------------------------------- updates and deltas
+
+void CMainTree::Begin()
+{
+    ++m_depth;
+}
+
+void CMainTree::Commit()
+{
+    if (--m_depth > 0)
+        return;
+    // Items of the last Copy that went are dropped from it, folders and holders included.
+    if (std::any_of(m_copied.begin(), m_copied.end(), [](const CTreeItem* i) { return i->m_dead; }))
+        m_copied.erase(std::remove_if(m_copied.begin(), m_copied.end(), [](const CTreeItem* i) { return i->m_dead; }),
+                       m_copied.end());
+
+    if (m_listener && m_cleared) {
+        m_listener->Cleared();
+    } else if (m_listener) {
+        // Removed, in the order they went, by parent.
+        // Runs of items with one parent, each run in one call.
+        using Pair = std::pair<CTreeItem*, CTreeItem*>; // parent, item
+        auto runs = [](const std::vector<Pair>& list, auto emit) {
+            for (size_t i = 0; i < list.size();) {
+                std::vector<CTreeItem*> items;
+                size_t j = i;
+                for (; j < list.size() && list[j].first == list[i].first; ++j)
+                    items.push_back(list[j].second);
+                emit(list[i].first, items);
+                i = j;
+            }
+        };
+        auto byParent = [](std::vector<Pair>& list) {
+            std::stable_sort(list.begin(), list.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        };
+        // Removed, in the order they went (an item before the folder it emptied).
+        runs(m_removed, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsRemoved(parent, items); });
+        // Added: the new items whose parent is older, each with its subtree.
+        std::vector<Pair> added;
+        for (CTreeItem* item : m_added)
+            if (!item->m_dead && (!item->m_parent || !item->m_parent->m_new))
+                added.emplace_back(item->m_parent, item);
+        byParent(added);
+        runs(added, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsAdded(parent, items); });
+        std::vector<Pair> moved;
+        std::vector<CTreeItem*> changed;
+        std::unordered_set<const CTreeItem*> seenMoved, seenChanged;
+        for (CTreeItem* item : m_touched) {
+            if (item->m_dead || item->m_new)
+                continue;
+            if (item->m_moved && seenMoved.insert(item).second)
+                moved.emplace_back(item->m_parent, item);
+            if (item->m_changed && seenChanged.insert(item).second)
+                changed.push_back(item);
+        }
+        byParent(moved);
+        runs(moved, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsMoved(parent, items); });
+        if (!changed.empty())
+            m_listener->ItemsChanged(changed);
+        for (CTreeItem* item : m_restore)
+            if (!item->m_dead)
+                m_listener->SelectRestoredItem(item);
+        for (const std::string& sound : m_sounds)
+            m_listener->PlaySound(sound);
+    }
+    for (CTreeItem* item : m_added)
+        item->m_new = false;
+    for (CTreeItem* item : m_touched)
+        item->m_changed = item->m_moved = false;
+    m_added.clear();
+    m_removed.clear();
+    m_touched.clear();
+    m_restore.clear();
+    m_sounds.clear();
+    m_cleared = false;
+    m_graveyard.clear();
+}
+
+void CMainTree::ClearAll()
+{
+    for (CTreeItem* root : std::vector<CTreeItem*>(m_roots))
+        RemoveSubtree(root);
+    m_servers.clear();
+    m_folders.clear();
+    m_cleared = true;
+}
+
+// ---------------------------------------------------------------- selection and copies
+
+void CMainTree::GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand,
+                             bool allChildren, int* membership) const
+{
+    if (membership) {
+        int sign = 2; // nothing yet
+        const CKernelData* first = selected.empty() ? nullptr : selected.front()->GetServer();
+        for (const CTreeItem* item : selected) {
+            if (!item->m_parent || item->GetServer() != first) {
+                sign = 0;
+                break;
+            }
+            const int here = (item->m_parent->GetKind() & MakeMask(0x40, 0)) ? -1 : 1;
+            sign = sign == 2 ? here : (sign == here ? sign : 0);
+        }
+        *membership = sign == 2 ? 0 : sign;
+    }
+    // What the selection holds already, so that each item is added once.
+    struct Seen {
+        bool operator()(const SelectionInfo::Item& a, const SelectionInfo::Item& b) const
+        {
+            return a.kind == b.kind && a.server == b.server && a.key == b.key;
+        }
+    };
+    struct SeenHash {
+        size_t operator()(const SelectionInfo::Item& i) const
+        {
+            return std::hash<std::string>()(i.key) ^ std::hash<uint64_t>()(i.kind) ^ std::hash<const void*>()(i.server);
+        }
+    };
+    std::unordered_set<SelectionInfo::Item, SeenHash, Seen> seen(out.GetItems().begin(), out.GetItems().end());
+    auto add = [&](const CTreeItem* item) {
+        SelectionInfo::Item entry{item->GetKind(), item->GetKey(), item->GetServer()};
+        if (seen.insert(entry).second)
+            out.Add(entry.kind, entry.key, entry.server);
+    };
+    std::vector<const CTreeItem*> stack;
+    for (const CTreeItem* item : selected) {
+        if (!expand) {
+            add(item);
+            continue;
+        }
+        stack.assign(1, item);
+        while (!stack.empty()) {
+            const CTreeItem* at = stack.back();
+            stack.pop_back();
+            if (at->HasChildren() && (allChildren || at->IsFolder())) {
+                // Children in display order: pushed from the last.
+                for (auto it = at->m_children.rbegin(); it != at->m_children.rend(); ++it)
+                    stack.push_back(*it);
+            }
+            if (IsMonitoredKind(at->GetKind()) && !at->IsFolder())
+                add(at);
+        }
+    }
+}
+
+void CMainTree::SetCopiedItems(const std::vector<CTreeItem*>& items, CKernelData* server)
+{
+    for (CTreeItem* item : m_copied)
+        item->m_copied = false;
+    m_copied.clear();
+    for (CTreeItem* item : items)
+        if (item && !item->m_dead) {
+            item->m_copied = true;
+            m_copied.push_back(item);
+        }
+    m_copiedServer = server;
+}
+
+// ---------------------------------------------------------------- dump
+
+std::string CMainTree::Dump() const
+{
+    std::string out;
+    std::vector<std::pair<const CTreeItem*, int>> stack;
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
+        stack.emplace_back(*it, 0);
+    char line[128];
+    while (!stack.empty()) {
+        auto [item, depth] = stack.back();
+        stack.pop_back();
+        const CTreeItemParam& p = *item->m_param;
+        std::snprintf(line, sizeof line, "%08X%08X|", unsigned(MaskHigh(p.kind)), unsigned(MaskLow(p.kind)));
+        out.append(size_t(depth) * 2, ' ');
+        out += line;
+        out += item->m_text + "|" + p.key + "|" + p.addressText + "|" + p.stateText + "|";
+        std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|%d\n", item->m_image, item->m_stateImage, item->m_overlay,
+                      p.lineStates, p.uniqueId, item->IsDisabled() ? 1 : 0);
+        out += line;
+        for (auto it = item->m_children.rbegin(); it != item->m_children.rend(); ++it)
+            stack.emplace_back(*it, depth + 1);
+    }
+    return out;
+}

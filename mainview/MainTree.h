@@ -1,0 +1,215 @@
+// CMainTree: the headless model of the main view, the tree of the managed network built
+// from every server's cache. One root per server of the document, in the document's
+// order; below it folders, nodes, groups with their members, bandwidth groups, zones
+// laid out as servers of their own, and login requests.
+//
+// It follows the document's update hints (it is a CDocView): a single pushed change
+// touches only the items it concerns, and after every hint the listener hears what
+// changed as deltas, so a virtual view mirrors the model without copying it. Items are
+// always in display order (TreeItemOrder); a view reads them through the accessors.
+//
+// Files: MainTree.cpp (items, indexes, deltas, selection, copied items), TreePlacement.cpp
+// (where nodes go: structure chains, zones, parent devices, groups, bandwidth groups,
+// login requests), TreeUpdates.cpp (the hints), ItemDisplay.cpp (what an item shows).
+#pragma once
+
+#include "mainview/MergeChange.h"
+#include "mainview/TreeItem.h"
+#include "mainview/TreeNodeFields.h"
+#include "shell/document/DocHint.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CAdminDoc;
+class CKernelData;
+class CMainViewOptions;
+class SelectionInfo;
+struct NodeLinks;
+class CBaseData;
+struct TreeStructureRow;
+
+class CMainTree : public CDocView {
+public:
+    explicit CMainTree(CAdminDoc& doc);
+    ~CMainTree() override;
+    CMainTree(const CMainTree&) = delete;
+    CMainTree& operator=(const CMainTree&) = delete;
+
+    void SetListener(CMainTreeListener* listener) { m_listener = listener; }
+    // The styles whose sounds inserted items play (none: no sounds).
+    void SetOptions(const CMainViewOptions* options) { m_options = options; }
+
+    // ---- building and following the document
+    // Empties the tree and builds every server's subtree.
+    void OnInitialUpdate();
+    void OnUpdate(CDocView* sender, const DocHint& hint) override;
+
+    // ---- reading the tree
+    const std::vector<CTreeItem*>& GetRoots() const { return m_roots; }
+    CTreeItem* FindServerRootItem(const CKernelData* server) const;
+    // Server roots and folders always hold items; so may zones, parent devices, groups and
+    // bandwidth groups; any item does while it has children.
+    bool IsContainer(const CTreeItem* item) const;
+    // The items of a node of a server (its key is the node's Number), in no order.
+    std::vector<CTreeItem*> FindItemsOfKey(const CKernelData* server, const std::string& key) const;
+    size_t GetItemCount() const { return m_itemCount; }
+
+    // ---- selection
+    // Appends the given selected items (in selection order) to a selection. expand:
+    // folders, and with allChildren every item with children, stand for what they
+    // hold, and only monitored nodes are added for them. membership (when asked): -1
+    // when every item sits below a group or the groups folder, 1 when none does, 0 when
+    // mixed, for an item without parent or for items of several servers.
+    void GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand, bool allChildren,
+                      int* membership = nullptr) const;
+
+    // ---- the items of the last Copy
+    void SetCopiedItems(const std::vector<CTreeItem*>& items, CKernelData* server);
+    const std::vector<CTreeItem*>& GetCopiedItems() const { return m_copied; }
+    CKernelData* GetCopiedServer() const { return m_copiedServer; }
+
+    // ---- for tests and benchmarks
+    // The tree as text, one item a line, indented by depth: what every column and image shows.
+    std::string Dump() const;
+
+private:
+    struct ServerTree;
+    struct PendingChange;
+    struct FolderKey {
+        const CTreeItem* parent;
+        uint64_t kind;
+        bool operator==(const FolderKey&) const = default;
+    };
+    struct FolderKeyHash {
+        size_t operator()(const FolderKey& k) const;
+    };
+    using ItemList = std::vector<CTreeItem*>;
+
+    // ---- items (MainTree.cpp)
+    CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+                       const TreeNodeFields& fields, bool own);
+    // Removes the item with its subtree; empty folders and holders above it go too.
+    void DeleteTreeItem(CTreeItem* item);
+    void DeleteChildren(CTreeItem* item);
+    void RemoveSubtree(CTreeItem* item);
+    void Unindex(CTreeItem* item);
+    void PruneUpwards(CTreeItem* item);
+    void AttachChild(CTreeItem* parent, CTreeItem* child);
+    void DetachChild(CTreeItem* child);
+    // Sets what an item shows; a changed text moves it among its siblings.
+    void SetText(CTreeItem* item, std::string text);
+    void SetAddressText(CTreeItem* item, std::string text);
+    void SetStateText(CTreeItem* item, std::string text);
+    void SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay);
+    void SetLineStates(CTreeItem* item, uint16_t states);
+    void SetKey(CTreeItem* item, const std::string& key);
+    // Changes what orders an item among its siblings; it moves to its new place, and is
+    // reported changed when what it shows changed.
+    void Reorder(CTreeItem* item, const std::function<void()>& change, bool changed = true);
+    // The children a build placed go into their parents' order.
+    void SortInPending();
+    void MarkChanged(CTreeItem* item);
+    void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
+    void UpdateItemStatus(CTreeItem* item, bool partial);
+    void UpdateStateText(CTreeItem* item);
+    ServerTree* TreeOf(const CKernelData* server) const;
+    CTreeItem* FindFolder(const CTreeItem* parent, uint64_t kind) const;
+    CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
+    CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const;
+    // A child of that UniqueID (and kind, unless 0).
+    CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
+                           uint64_t kind = 0) const;
+    static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);
+    void Begin();
+    void Commit();
+    void ClearAll();
+
+    // ---- placement (TreePlacement.cpp)
+    void AddServerItems(CKernelData* server);
+    void AddServerTables(ServerTree& tree);
+    void AddAllNodes(ServerTree& tree);
+    void AddNodeRecord(ServerTree& tree, const uint8_t* record);
+    void PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_t kind, const TreeStructureRow& row,
+                         CTreeItem* root);
+    CTreeItem* ZoneItemFor(ServerTree& tree, const uint8_t* record, bool& placeable);
+    CTreeItem* NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own);
+    void AddAdministrativeGroup(ServerTree& tree, const uint8_t* record);
+    bool CheckGroupPath(ServerTree& tree, const std::string& group, std::vector<std::string>& path);
+    CTreeItem* InsertGroupChain(ServerTree& tree, uint64_t kind, const std::vector<std::string>& path);
+    void AddGroupMembers(ServerTree& tree, CTreeItem* groupItem, const std::string& group);
+    void AddMemberToGroups(ServerTree& tree, const uint8_t* record);
+    void AddBandwidthGroup(ServerTree& tree, const uint8_t* record);
+    void AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record);
+    void AddLoginRequests(ServerTree& tree);
+    void AddLoginRequestItem(ServerTree& tree, const CBaseData& table, const uint8_t* row);
+    std::unique_ptr<CLSTreeItemParam> LoginParamOf(ServerTree& tree, const CBaseData& table, const uint8_t* row);
+    void UpdateRootTexts(ServerTree& tree, bool address);
+    bool PassesViewFilter(ServerTree& tree, uint64_t kind, const std::string& key);
+    bool IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind);
+    bool IsZoneRecord(ServerTree& tree, const uint8_t* record);
+    uint64_t NodeKind(ServerTree& tree, const uint8_t* record, bool templates);
+    const uint8_t* NodeRecord(ServerTree& tree, const std::string& key);
+    int64_t NodeRow(ServerTree& tree, const std::string& key);
+    const uint8_t* NodeById(ServerTree& tree, int32_t uniqueId);
+    const uint8_t* ZoneNodeOf(ServerTree& tree, const uint8_t* record);
+    const std::vector<std::string>& GroupsOfMember(ServerTree& tree, const std::string& member);
+    const std::vector<std::string>& MembersOfGroup(ServerTree& tree, const std::string& group);
+    NodeLinks& Links(ServerTree& tree);
+    // The Numbers of nodes given by UniqueID (null: none).
+    std::vector<std::string> NumbersOf(ServerTree& tree, const std::unordered_set<int32_t>* ids);
+
+    // ---- updates (TreeUpdates.cpp)
+    void OnDatabaseReceived(ServerTree& tree, const MergeChange& change);
+    void ApplyPending(ServerTree& tree);
+    void ApplyNodeChanges(ServerTree& tree, PendingChange& change);
+    void ApplyGroupChanges(ServerTree& tree, PendingChange& change);
+    void ApplyLoginChanges(ServerTree& tree, PendingChange& change);
+    void ApplyOtherChanges(ServerTree& tree, PendingChange& change);
+    // Takes every item of the nodes away and places them again, with every node whose
+    // items sat below theirs.
+    // ids: UniqueIDs the nodes had, whose nodes below follow them.
+    void ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, const std::vector<int32_t>& ids = {});
+    void UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record);
+    // A node's new Number: false when it is to be placed again.
+    bool Renumber(ServerTree& tree, const std::string& saved, const uint8_t* record);
+    void ApplyFilterResults(ServerTree& tree, int hint);
+    void RefreshOutdatedMarks(ServerTree& tree);
+    void UpdateNodeStatusItems(ServerTree& tree, bool partial);
+    void RebuildServer(ServerTree& tree);
+    void ServerRemoved(CKernelData* server);
+
+    CAdminDoc& m_doc;
+    CMainTreeListener* m_listener = nullptr;
+    const CMainViewOptions* m_options = nullptr;
+    std::vector<CTreeItem*> m_roots;
+    std::vector<std::unique_ptr<ServerTree>> m_servers;
+    std::unordered_map<FolderKey, CTreeItem*, FolderKeyHash> m_folders;
+    size_t m_itemCount = 0;
+
+    std::vector<CTreeItem*> m_copied;
+    CKernelData* m_copiedServer = nullptr;
+
+    // The update under way: nesting depth, what it changed, the items it took away
+    // (freed once the listener heard of them), sounds to play.
+    int m_depth = 0;
+    bool m_cleared = false;
+    std::vector<CTreeItem*> m_added;
+    std::vector<std::pair<CTreeItem*, CTreeItem*>> m_removed; // parent, item
+    std::vector<CTreeItem*> m_touched;                        // changed or moved
+    std::vector<std::unique_ptr<CTreeItem>> m_graveyard;
+    std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
+    std::vector<std::string> m_sounds;
+    // A server's nodes are being placed whole (bandwidth groups first).
+    bool m_building = false;
+    std::vector<CTreeItem*> m_pendingParents;
+    // Zones being placed, so that zones whose parents lead back to them stop.
+    std::vector<int32_t> m_zonesInProgress;
+    // The selection a refresh remembered: (kind, key, server) of each selected item.
+    std::unique_ptr<SelectionInfo> m_remembered;
+};

@@ -1,0 +1,304 @@
+#include "mainview/wx/MainView.h"
+
+#include "mainview/wx/MainViewArt.h"
+#include "mainview/wx/MainViewModel.h"
+#include "shell/app/SoundPlayer.h"
+#include "shell/document/SelectionInfo.h"
+#include "ui/wx/WxText.h"
+
+#include <wx/settings.h>
+
+namespace {
+
+constexpr int kSmallImage = 16;
+constexpr int kLargeImage = 32;
+constexpr int kGap = 2;
+
+// The first column: state image, node image with its overlay, and the item text in the
+// colours and font of the item's kind.
+class ItemRenderer : public wxDataViewCustomRenderer {
+public:
+    explicit ItemRenderer(const CMainView& view) : wxDataViewCustomRenderer("void*"), m_view(view) {}
+
+    bool SetValue(const wxVariant& value) override
+    {
+        m_item = static_cast<const CTreeItem*>(value.GetVoidPtr());
+        return true;
+    }
+    bool GetValue(wxVariant& value) const override
+    {
+        value = wxVariant(static_cast<void*>(const_cast<CTreeItem*>(m_item)));
+        return true;
+    }
+
+    wxSize GetSize() const override
+    {
+        const int image = ImageSize();
+        const wxSize text = m_item ? GetTextExtent(FromAnsi(m_item->GetText())) : wxSize(0, 0);
+        return wxSize(2 * (image + kGap) + text.x, std::max(image + 2, text.y));
+    }
+
+    bool Render(wxRect cell, wxDC* dc, int state) override
+    {
+        if (!m_item)
+            return false;
+        const int image = ImageSize();
+        const bool large = m_view.IsLargeImages();
+        const int top = cell.y + (cell.height - image) / 2;
+        const wxRect stateRect(cell.x, top, image, image);
+        DrawStateImage(*dc, stateRect, *m_item, large);
+        const wxRect imageRect(cell.x + image + kGap, top, image, image);
+        if (const wxBitmap& bitmap = NodeImage(m_item->GetImage(), image); bitmap.IsOk())
+            dc->DrawBitmap(bitmap, imageRect.GetPosition(), true);
+        if (m_item->GetOverlayImage() == 1)
+            DrawOverlayImage(*dc, imageRect);
+
+        wxRect textRect = cell;
+        textRect.x += 2 * (image + kGap);
+        textRect.width = std::max(0, textRect.width - 2 * (image + kGap));
+        const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
+        wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
+        if (!font.IsOk())
+            font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        wxColour text = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
+        if (const CMainViewOptions* options = m_view.GetOptions()) {
+            const bool focused = GetOwner() && GetOwner()->GetOwner() && GetOwner()->GetOwner()->HasFocus();
+            const ItemColours colours = GetItemColours(*options, m_item->GetKind(), selected && focused);
+            if (colours.styled) {
+                text = ColourOf(colours.text);
+                if (colours.hasBackground) {
+                    dc->SetBrush(wxBrush(ColourOf(colours.background)));
+                    dc->SetPen(*wxTRANSPARENT_PEN);
+                    dc->DrawRectangle(textRect);
+                }
+                if (colours.bold)
+                    font.MakeBold();
+            }
+        }
+        if (m_item->IsDisabled())
+            text = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+        dc->SetFont(font);
+        dc->SetTextForeground(text);
+        const wxString label = FromAnsi(m_item->GetText());
+        const int y = textRect.y + (textRect.height - dc->GetTextExtent(label).y) / 2;
+        wxDCClipper clip(*dc, textRect);
+        dc->DrawText(label, textRect.x, y);
+        return true;
+    }
+
+private:
+    int ImageSize() const { return m_view.IsLargeImages() ? kLargeImage : kSmallImage; }
+
+    const CMainView& m_view;
+    const CTreeItem* m_item = nullptr;
+};
+
+} // namespace
+
+CMainView::CMainView() = default;
+
+CMainView::~CMainView()
+{
+    Detach();
+    if (m_control) {
+        m_control->Unbind(wxEVT_DESTROY, &CMainView::OnControlDestroyed, this);
+        m_control->Destroy();
+        m_control = nullptr;
+    }
+}
+
+void CMainView::Detach()
+{
+    if (m_options)
+        m_options->UnregisterView(this);
+    if (m_tree) {
+        m_tree->SetListener(nullptr);
+        if (m_core)
+            m_core->RemoveView(m_tree.get());
+    }
+}
+
+bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options)
+{
+    if (options)
+        m_options = options;
+    m_core = &doc.GetCore();
+    m_tree = std::make_unique<CMainTree>(*m_core);
+    m_tree->SetOptions(m_options);
+    m_model = new CMainViewModel(*m_tree, m_options);
+
+    m_control = new wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxDV_MULTIPLE | wxDV_ROW_LINES | wxDV_VERT_RULES);
+    const std::vector<std::string> headings = GetColumnHeadings();
+    m_control->AppendColumn(new wxDataViewColumn(FromAnsi(headings[0]), new ItemRenderer(*this),
+                                                 CMainViewModel::kItemColumn, 260, wxALIGN_LEFT,
+                                                 wxDATAVIEW_COL_RESIZABLE));
+    // The other two columns are centred, 120 and 180 pixels wide until the workspace says.
+    const std::pair<unsigned, int> columns[] = {{CMainViewModel::kAddressColumn, 120},
+                                                {CMainViewModel::kStateColumn, 180}};
+    for (const auto& [column, width] : columns)
+        m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, width, wxALIGN_CENTER,
+                                    wxDATAVIEW_COL_RESIZABLE);
+    m_control->SetExpanderColumn(m_control->GetColumn(0));
+
+    m_model->selectedItems = [this] { return GetSelectedItems(); };
+    m_model->selectRestored = [this](CTreeItem* item) {
+        m_control->EnsureVisible(CMainViewModel::WxItem(item));
+        m_control->Select(CMainViewModel::WxItem(item));
+    };
+    m_model->playSound = [this](const std::string& sound) {
+        if (m_sounds)
+            PlayWaveFile(m_sounds, sound, false);
+    };
+    // A deletion that took selected rows changes the selection as the user's choice would.
+    m_model->rowsRemoved = [this] { TellSelection(false); };
+    m_model->aroundMove = [this](CTreeItem* item, bool after) {
+        if (!after && m_control->IsExpanded(CMainViewModel::WxItem(item)))
+            m_reopen.push_back(item);
+        else if (after && std::erase(m_reopen, item))
+            m_control->Expand(CMainViewModel::WxItem(item));
+    };
+    m_control->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CMainView::OnSelectionChanged, this);
+    m_control->Bind(wxEVT_DESTROY, &CMainView::OnControlDestroyed, this);
+
+    // The tree hears the document's hints itself; this view only keeps the header.
+    m_core->AddView(m_tree.get());
+    m_tree->OnInitialUpdate();
+    m_tree->SetListener(m_model.get());
+    m_control->AssociateModel(m_model.get());
+    m_options->RegisterView(this);
+    SetDocument(&doc);
+    ApplyOptions(false);
+    ShowFilterIndicator();
+    return true;
+}
+
+std::vector<CTreeItem*> CMainView::GetSelectedItems() const
+{
+    std::vector<CTreeItem*> items;
+    if (!m_control)
+        return items;
+    wxDataViewItemArray selected;
+    m_control->GetSelections(selected);
+    for (const wxDataViewItem& item : selected)
+        items.push_back(CMainViewModel::ItemOf(item));
+    return items;
+}
+
+void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, int* membership) const
+{
+    m_tree->GetSelection(GetSelectedItems(), out, expand, allChildren, membership);
+}
+
+void CMainView::OnSelectionChanged(wxDataViewEvent& event)
+{
+    event.Skip();
+    TellSelection(true);
+}
+
+void CMainView::TellSelection(bool always)
+{
+    const std::vector<CTreeItem*> selected = GetSelectedItems();
+    if (!always && selected.size() == m_selectedCount)
+        return;
+    m_selectedCount = selected.size();
+    if (!m_onSelection)
+        return;
+    SelectionInfo selection;
+    m_tree->GetSelection(selected, selection, false, false);
+    m_onSelection(selection);
+}
+
+void CMainView::OnControlDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_control)
+        return;
+    // The frame went first: the tree stops telling a widget that is no more.
+    m_tree->SetListener(nullptr);
+    m_control = nullptr;
+}
+
+void CMainView::ShowFilterIndicator()
+{
+    if (!m_control || !m_core)
+        return;
+    const HeaderState header = GetHeaderState(*m_core);
+    m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
+    m_boldHeader = header.bold;
+}
+
+void CMainView::ApplyOptions(bool forceRepaint)
+{
+    if (!m_control)
+        return;
+    const bool large = m_options->largeImages;
+    if (large != m_large || forceRepaint) {
+        m_large = large;
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        if (!font.IsOk())
+            font = *wxNORMAL_FONT;
+        if (large) {
+            wxFont arial(font);
+            if (arial.SetFaceName("Arial") && arial.IsOk())
+                font = arial;
+            font.SetPointSize(std::max(1, font.GetPointSize()) * 2);
+        }
+        m_control->SetFont(font);
+        // The widget keeps one row height; it measures again only when it reads the rows
+        // again (an options change, never a data change). What was open stays open.
+        std::vector<CTreeItem*> open;
+        for (CTreeItem* item : m_model->GetOpenedItems())
+            if (m_control->IsExpanded(CMainViewModel::WxItem(item)))
+                open.push_back(item);
+        m_model->Cleared();
+        for (CTreeItem* item : open)
+            m_control->Expand(CMainViewModel::WxItem(item));
+    }
+    // Colours and fonts of the kinds are read as rows are drawn.
+    m_control->Refresh();
+}
+
+void CMainView::LoadSaveColumnWidths(CWorkspaceValues& values, bool save)
+{
+    if (!m_control)
+        return;
+    int32_t widths[3] = {};
+    if (save) {
+        for (unsigned i = 0; i < 3; ++i)
+            widths[i] = m_control->GetColumn(i)->GetWidth();
+        SaveColumnWidths(values, widths);
+        return;
+    }
+    LoadColumnWidths(values, widths);
+    for (unsigned i = 0; i < 3; ++i)
+        if (widths[i] > 0)
+            m_control->GetColumn(i)->SetWidth(widths[i]);
+}
+
+void CMainView::OnUpdate(wxView*, wxObject* hint)
+{
+    if (const DocHint* h = HintOf(hint); h && h->code == HINT_VIEW_FILTER)
+        ShowFilterIndicator();
+}
+
+bool CMainView::OnClose(bool deleteWindow)
+{
+    if (deleteWindow && m_control) {
+        Detach();
+        m_control->Unbind(wxEVT_DESTROY, &CMainView::OnControlDestroyed, this);
+        m_control->Destroy();
+        m_control = nullptr;
+    }
+    return true;
+}
+
+CMainView* CreateMainView(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options)
+{
+    auto* view = new CMainView;
+    if (!view->Create(doc, parent, options)) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}

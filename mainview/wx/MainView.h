@@ -1,0 +1,82 @@
+// CMainView: the main view of a console document, a multi-column tree of the managed
+// network on a data-view widget. The widget reads the headless CMainTree through a
+// virtual model (CMainViewModel) that follows the tree's deltas; the first column is
+// drawn by our own renderer (line boxes, node image, overlay, outdated mark, the kind's
+// colours and bold font).
+#pragma once
+
+#include "mainview/MainTree.h"
+#include "mainview/MainViewOptions.h"
+#include "shell/wx/AdminDocument.h"
+
+#include <wx/dataview.h>
+
+#include <functional>
+#include <memory>
+
+class CMainViewModel;
+class ISoundPlayer;
+class SelectionInfo;
+
+class CMainView : public CWxAdminView, private CMainViewOptionsClient {
+public:
+    CMainView();
+    ~CMainView() override;
+
+    // Builds the tree of the document and the widget as a child of parent. options:
+    // the program's main-view options (null: the defaults, kept by the view).
+    bool Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options);
+
+    wxDataViewCtrl* GetControl() const { return m_control; }
+    CMainTree& GetTree() { return *m_tree; }
+    CMainViewModel& GetModel() { return *m_model; }
+
+    // The selected items, in the widget's order.
+    std::vector<CTreeItem*> GetSelectedItems() const;
+    // The selection as the document's commands take it.
+    void GetSelection(SelectionInfo& out, bool expand, bool allChildren, int* membership = nullptr) const;
+    // Told with the selection (not expanded) whenever the user changes it.
+    void SetSelectionListener(std::function<void(const SelectionInfo&)> listener) { m_onSelection = std::move(listener); }
+    // Plays the sounds of the item styles (null: none).
+    void SetSoundPlayer(ISoundPlayer* player) { m_sounds = player; }
+
+    // The first heading and the header's font by the document's view filter.
+    void ShowFilterIndicator();
+    // Reads the options' values and applies them to the widget.
+    void ApplyOptions(bool forceRepaint) override;
+    // Reads or writes the three column widths in the workspace's values.
+    void LoadSaveColumnWidths(CWorkspaceValues& values, bool save);
+    bool IsLargeImages() const { return m_large; }
+    const CMainViewOptions* GetOptions() const { return m_options; }
+
+    // ---- wxView
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+
+private:
+    void OnSelectionChanged(wxDataViewEvent& event);
+    // Tells the listener the selection as it is now, when it changed in size since.
+    void TellSelection(bool always);
+    void OnControlDestroyed(wxWindowDestroyEvent& event);
+    void Detach();
+
+    std::unique_ptr<CMainTree> m_tree;
+    CAdminDoc* m_core = nullptr;
+    wxObjectDataPtr<CMainViewModel> m_model;
+    wxDataViewCtrl* m_control = nullptr;
+    CMainViewOptions m_ownOptions;
+    CMainViewOptions* m_options = &m_ownOptions;
+    std::function<void(const SelectionInfo&)> m_onSelection;
+    ISoundPlayer* m_sounds = nullptr;
+    bool m_large = false;
+    bool m_boldHeader = false;
+    size_t m_selectedCount = 0; // as last told
+    // Moved items that were open, opened again once they are back.
+    std::vector<CTreeItem*> m_reopen;
+};
+
+// The main view of a document in a parent window (the frame's client area): the view
+// joins the document's views, its widget fills nothing by itself (the caller lays it
+// out). Null when the widget cannot be made.
+CMainView* CreateMainView(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options = nullptr);

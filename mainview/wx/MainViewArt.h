@@ -1,0 +1,24 @@
+// The pictures of the main view, drawn by the program itself: the node images (one per
+// index of the node image list), the line indicator with its three line boxes, the
+// outdated mark and the not-logged-in overlay.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/dc.h>
+
+#include <cstdint>
+
+class CTreeItem;
+
+// A colour given as 0x00BBGGRR.
+wxColour ColourOf(uint32_t colorref);
+
+// The node image of an index of the node image list, size x size; an empty bitmap for -1.
+const wxBitmap& NodeImage(int index, int size);
+
+// The state image of an item in its rectangle: the line indicator with the item's line
+// boxes (1 and 2), or the outdated mark (3). large: the larger insets.
+void DrawStateImage(wxDC& dc, const wxRect& rect, const CTreeItem& item, bool large);
+// The not-logged-in mark over the node image's rectangle.
+void DrawOverlayImage(wxDC& dc, const wxRect& rect);
