@@ -30,6 +30,12 @@ const StringEntry kDocument[] = {
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
+const StringEntry kNodeNames[] = {
+#include "res/strings/NodeNames.inc"
+};
+const StringEntry kMainView[] = {
+#include "res/strings/MainView.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -40,6 +46,8 @@ const std::span<const StringEntry> kTables[] = {
     kEventLog,
     kDocument,
     kFrame,
+    kNodeNames,
+    kMainView,
 };
 
 // Sorted by id once, on first use.
