@@ -4,6 +4,7 @@
 #include "ui/DialogGeometry.h"
 
 #include <algorithm>
+#include <climits>
 
 void CSpinButtonCtrl::SetRange32(int32_t lower, int32_t upper)
 {
@@ -55,8 +56,8 @@ void CSpinButtonCtrl::OnSpin(int32_t delta)
             if (end && *end == '\0' && !buddy->text.empty())
                 m_hWnd->pos = static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
         }
-    const int32_t step = m_hWnd->rangeMin > m_hWnd->rangeMax ? -delta : delta;
-    SetPos32(m_hWnd->pos + step);
+    const int64_t step = int64_t(m_hWnd->rangeMin > m_hWnd->rangeMax ? -delta : delta) * m_accel;
+    SetPos32(static_cast<int32_t>(std::clamp<int64_t>(m_hWnd->pos + step, INT32_MIN, INT32_MAX)));
     m_hWnd->Notify(UDN_DELTAPOS);
 }
 

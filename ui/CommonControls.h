@@ -17,8 +17,15 @@ public:
     int32_t GetPos() const { return GetPos32(); }
     // The buddy: the control before it in dialog order, with the auto-buddy style.
     ControlState* GetBuddy() const;
-    // One press of the up (+1) or down (-1) button, as the user made it.
+    // One press of the up (+1) or down (-1) button, as the user made it; it moves the
+    // position by the acceleration step.
     void OnSpin(int32_t delta);
+    // The step of one press (1 unless set): a spin over values in steps of 10 moves by 10.
+    void SetAccelStep(int32_t step) { m_accel = step > 0 ? step : 1; }
+    int32_t GetAccelStep() const { return m_accel; }
+
+private:
+    int32_t m_accel = 1;
 };
 
 class CSliderCtrl : public CWnd {

@@ -40,6 +40,12 @@ int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin)
     return static_cast<int32_t>(v);
 }
 
+void ScaleSpinAccel(CSpinButtonCtrl* spin, int32_t factor, CSpinButtonCtrl* source)
+{
+    if (spin)
+        spin->SetAccelStep((source ? source : spin)->GetAccelStep() * factor);
+}
+
 void SplitString(const std::string& text, std::vector<std::string>& parts)
 {
     size_t start = 0;

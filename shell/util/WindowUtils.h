@@ -15,6 +15,9 @@ void SetSpinBuddyValue(CSpinButtonCtrl* spin, int32_t value);
 // ignored); 0 when there is no buddy or no number.
 int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin);
 
+// The spin's step per press becomes the source's (or its own) times factor.
+void ScaleSpinAccel(CSpinButtonCtrl* spin, int32_t factor, CSpinButtonCtrl* source = nullptr);
+
 // Appends every part of the text that a ";" ends, empty parts too; what follows the
 // last ";" is not a part.
 void SplitString(const std::string& text, std::vector<std::string>& parts);
