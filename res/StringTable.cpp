@@ -36,6 +36,12 @@ const StringEntry kNodeNames[] = {
 const StringEntry kMainView[] = {
 #include "res/strings/MainView.inc"
 };
+const StringEntry kSheet[] = {
+#include "res/strings/Sheet.inc"
+};
+const StringEntry kSystemPages[] = {
+#include "res/strings/SystemPages.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -48,6 +54,8 @@ const std::span<const StringEntry> kTables[] = {
     kFrame,
     kNodeNames,
     kMainView,
+    kSheet,
+    kSystemPages,
 };
 
 // Sorted by id once, on first use.
