@@ -41,6 +41,9 @@ CKernelData* CAdminDoc::AddServer(std::unique_ptr<CKernelData> server)
 {
     if (!server)
         return nullptr;
+    // The document hears what its servers report (the sheet, the views, the frames).
+    if (!server->GetOwner())
+        server->SetOwner(this);
     m_servers.push_back(std::move(server));
     return m_servers.back().get();
 }
@@ -61,6 +64,8 @@ void CAdminDoc::RemoveServer(CKernelData* server)
     }
     std::unique_ptr<CKernelData> gone = std::move(*it);
     m_servers.erase(it);
+    if (gone->GetOwner() == this)
+        gone->SetOwner(nullptr);
     // A server removed by one of its own frames while it hears a hint stays alive until
     // the hint is through.
     if (m_broadcasting > 0)

@@ -126,7 +126,7 @@ bool CAdminDoc::Load(CArchive& ar)
     if (version > CAdminDocVersion::kOldest && !ar.ReadDWord(filter))
         return false;
     for (auto& server : servers)
-        m_servers.push_back(std::move(server));
+        AddServer(std::move(server));
     for (auto& layout : layouts)
         m_gridLayouts.push_back(std::move(layout));
     m_viewFilter = filter;
@@ -188,6 +188,9 @@ void CAdminDoc::DeleteContents()
     // The sheet and the copied nodes point at the servers; they go first.
     DestroyPropertySheet();
     m_copiedNodes.reset();
+    for (const auto& server : m_servers)
+        if (server->GetOwner() == this)
+            server->SetOwner(nullptr);
     m_servers.clear();
     m_gridLayouts.clear();
 }
