@@ -97,7 +97,8 @@ public:
     // the apply's result, No: TRUE, Cancel: FALSE).
     BOOL AskApplyBeforeSwitch();
     // Sends deletes, inserts and updates (the wizard first creates its nodes); TRUE when
-    // everything went. Sets that were attempted are empty afterwards.
+    // everything went. The sets are empty afterwards (after a failure too: the pages
+    // write their touched values again on the next apply).
     BOOL SaveChanges(CKernelData* server);
     BOOL AllPagesConfirmApply();
     void AfterApplyAllPages();

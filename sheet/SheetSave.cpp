@@ -94,12 +94,25 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
     PurgeEmptyTables(m_deletes);
     PurgeEmptyTables(m_inserts);
     PurgeEmptyTables(m_updates);
+    // After a refusal nothing more is sent, and what was not sent is dropped too: the
+    // pages write their touched values again on the next apply, while a set kept from
+    // this one would send rows that no longer hold (an insert of a row the kernel has).
+    // A wizard keeps them: its pages went into the sets as they were left.
+    auto stop = [&] {
+        if (m_newItem)
+            return FALSE;
+        m_deletes.RemoveAll();
+        m_inserts.RemoveAll();
+        m_updates.RemoveAll();
+        return FALSE;
+    };
     const bool anything = m_deletes.GetTableCount() + m_inserts.GetTableCount() + m_updates.GetTableCount() > 0;
     if (anything && (!server || !server->GetConnection())) {
-        // Changes with nowhere to go are not a success: the sheet stays open with them.
+        // Changes with nowhere to go are not a success: the sheet stays open with the
+        // user's edits.
         dbg_Message(DBG_DBOUT, 1, "Property Sheet - no server to save the changes in\n");
         AfxMessageBox(IDS_NO_SERVER, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return stop();
     }
     CDataSet deleted;
     if (m_deletes.GetTableCount() > 0) {
@@ -107,7 +120,7 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
         const bool sent = SendSet(server, m_deletes, DB_DELETE);
         m_deletes.RemoveAll();
         if (!sent)
-            return FALSE;
+            return stop();
     }
     if (m_inserts.GetTableCount() > 0) {
         const std::vector<int16_t> inserted = TableIds(m_inserts);
@@ -115,7 +128,7 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
         m_inserts.RemoveAll();
         if (!sent) {
             PutReplacedListsBack(server, deleted, inserted);
-            return FALSE;
+            return stop();
         }
     }
     if (m_updates.GetTableCount() > 0) {

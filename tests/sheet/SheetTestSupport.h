@@ -17,6 +17,7 @@
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
+#include "ui/KernelPromptBox.h"
 #include "ui/ScriptedDialogHost.h"
 #include "ui/UserInput.h"
 
@@ -117,10 +118,16 @@ public:
 // script (and recorded).
 class SheetTest : public corvane::test::IsolatedTest {
 protected:
-    SheetTest() : m_scope(&host) { SetMessageBoxHost(&boxes); }
+    // The kernel's reports are message boxes, as in the program.
+    SheetTest() : m_scope(&host)
+    {
+        SetMessageBoxHost(&boxes);
+        SetKernelPrompter(&prompter);
+    }
     ~SheetTest() override
     {
         w.doc.DestroyPropertySheet();
+        SetKernelPrompter(nullptr);
         SetMessageBoxHost(nullptr);
     }
     void SetUp() override { ASSERT_TRUE(w.Start({"admin"})); }
@@ -142,6 +149,7 @@ protected:
 
     ScriptedDialogHost host;
     ScriptedMessageBox boxes;
+    MessageBoxPrompter prompter;
     SheetWorld w;
 
 private:
