@@ -50,6 +50,10 @@ public:
         for (const SelectionInfo::Item& item : m_pSheet->GetSelection().GetItems())
             if (uint8_t* row = item.server->FindRecord(item.key.c_str(), N::kId))
                 out.push_back(row);
+        // A wizard's new node is the sheet's copy of it.
+        if (CBaseData* t = m_pSheet->GetNewItem() ? m_pSheet->GetUpdates().GetTable(N::kId) : nullptr)
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                out.push_back(t->GetRow(r));
     }
     void OnOK() override
     {
@@ -385,6 +389,57 @@ TEST_F(SheetApply, FollowsHintsTwoSevenAndEight)
     ASSERT_NE(w.Sheet(), nullptr);
     EXPECT_EQ(w.Sheet()->FindPageOfClass(&CLDAPSettingsPage::kClass), nullptr);
     EXPECT_NE(w.Sheet()->FindPageOfClass(FindPageClass("CKernelDataPage")), nullptr);
+}
+
+// The new-item wizard: the pages edit the new node's records, Finish creates the node
+// with their edits; the document's wizard does the same over the registry's pages.
+TEST_F(SheetApply, TheWizardCreatesTheNode)
+{
+    auto newNode = [&](const char* number, CDataSet& item) {
+        const CBaseData* cached = w.Server()->GetTable(N::kId);
+        std::vector<uint8_t> row(cached->GetRowLength(), 0);
+        simrow::PutText(row.data(), N::Number, number);
+        simrow::PutText(row.data(), N::Description, "New desk");
+        simrow::PutInt(row.data(), N::NodeTypeMask, int64_t(MakeMask(0x200, 0)));
+        item.AddTableSchema(*cached)->AddRow(row.data());
+    };
+    auto finish = [](CPropertySheet& s, const std::function<void()>& onFirstPage) {
+        onFirstPage();
+        for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+    };
+
+    CDataSet item;
+    newNode("20000", item);
+    SelectionInfo sel;
+    sel.Add(NODE_KIND_DESKTOP, "20000", w.Server());
+    CPropertyPageSet pages;
+    pages.Add({PAGE_CATEGORY_NONE, {&CTestNodePage::kClass}});
+    CMultiPropertySheet wizard(&w.doc);
+    wizard.SetNewItemRecords(&item);
+    wizard.Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
+    host.ExpectSheet([&](CPropertySheet& s) {
+        finish(s, [&] {
+            auto* page = dynamic_cast<CTestNodePage*>(s.GetActivePage());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetDlgItemText(IDC_DESCRIPTION), "New desk");
+            EXPECT_TRUE(DialogUser(*page).Retype(IDC_DESCRIPTION, "Desk of Ada"));
+            EXPECT_TRUE(DialogUser(*page).Retype(IDC_TIMEOUT, "45"));
+        });
+    });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(NodeText("20000"), "Desk of Ada");
+    EXPECT_EQ(NodeInt("20000", N::NoAnswerTimeout), 45);
+    EXPECT_NE(w.Server()->FindRecord("20000", N::kId), nullptr) << "in the cache when the wizard returns";
+
+    // The document's wizard over the registry's pages of the kind.
+    CDataSet second;
+    newNode("20001", second);
+    host.ExpectSheet([&](CPropertySheet& s) { finish(s, [] {}); });
+    EXPECT_TRUE(w.doc.RunNewItemWizard(w.Server(), &second, "20001", MaskLow(NODE_KIND_DESKTOP),
+                                       MaskHigh(NODE_KIND_DESKTOP), false));
+    EXPECT_EQ(NodeText("20001"), "New desk");
 }
 
 } // namespace
