@@ -9,6 +9,7 @@
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -400,37 +401,45 @@ void CKernelDataPage::OnOK()
     const int64_t port = GetDlgItemInt(Ids::IDC_PORT, &number);
     const int64_t keepAlive = GetDlgItemInt(Ids::IDC_KEEP_ALIVE);
     const int64_t ack = GetDlgItemInt(Ids::IDC_ACK);
+    // Telling the document of a server's change refreshes this page (hint 9), which
+    // clears the user's touched bit: the other servers would lose the new name. So the
+    // touched mask is read once and the document is told after the loop.
+    const uint32_t touched = m_nModifiedGroups;
+    std::vector<CKernelData*> changedServers;
     for (CKernelData* server : servers) {
         bool changed = false;
         ConnectionSettings s = server->GetConnectionSettings();
         const ConnectionSettings before = s;
-        if ((m_nModifiedGroups & TOUCH_USER) && user != server->GetUserName()) {
+        if ((touched & TOUCH_USER) && user != server->GetUserName()) {
             server->SetUserName(user);
             // The next login asks for the password of the new name.
             server->SetPassword(CEncryptedString());
             changed = true;
         }
-        if ((m_nModifiedGroups & TOUCH_PORT) && number && port != s.port)
+        if ((touched & TOUCH_PORT) && number && port != s.port)
             s.port = uint16_t(port);
         if (keepAliveBox != BST_INDETERMINATE && (keepAliveBox == BST_CHECKED) != s.sendKeepAlive)
             s.sendKeepAlive = keepAliveBox == BST_CHECKED;
-        if ((m_nModifiedGroups & TOUCH_KEEP_ALIVE) && keepAlive != s.keepAliveInterval)
+        if ((touched & TOUCH_KEEP_ALIVE) && keepAlive != s.keepAliveInterval)
             s.keepAliveInterval = uint16_t(keepAlive);
-        if ((m_nModifiedGroups & TOUCH_ACK) && ack != s.ackTimeout)
+        if ((touched & TOUCH_ACK) && ack != s.ackTimeout)
             s.ackTimeout = uint16_t(ack);
         if (s.port != before.port || s.sendKeepAlive != before.sendKeepAlive ||
             s.keepAliveInterval != before.keepAliveInterval || s.ackTimeout != before.ackTimeout) {
             server->SetConnectionSettings(s);
             changed = true;
         }
-        if ((m_nModifiedGroups & TOUCH_AUTO) && (server->GetAutoConnect() != 0) != autoConnect) {
+        if ((touched & TOUCH_AUTO) && (server->GetAutoConnect() != 0) != autoConnect) {
             server->SetAutoConnect(autoConnect ? 1 : 0);
             changed = true;
         }
-        if (changed && doc)
-            doc->OnNodeDataChanged(server, true);
+        if (changed)
+            changedServers.push_back(server);
     }
-    if (moved && doc)
-        doc->OnNodeDataChanged(moved, true);
+    if (moved && std::find(changedServers.begin(), changedServers.end(), moved) == changedServers.end())
+        changedServers.push_back(moved);
     m_nModifiedGroups = 0;
+    if (doc)
+        for (CKernelData* server : changedServers)
+            doc->OnNodeDataChanged(server, true);
 }

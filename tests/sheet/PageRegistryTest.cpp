@@ -1,7 +1,6 @@
 // The page registry and page sets: the pages a selection gets, common to all its kinds,
 // grouped by category in the order the categories are first met (no category shown as the
-// first); pages not built yet
-// stand in as named placeholders.
+// first); pages not built yet stand in as named placeholders.
 #include "SheetTestSupport.h"
 
 #include "res/dialogs/PlaceholderPageIds.h"
