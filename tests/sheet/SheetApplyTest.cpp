@@ -345,6 +345,28 @@ TEST_F(SheetApply, FollowsHintsTwoSevenAndEight)
     EXPECT_NE(w.Sheet()->FindPageOfClass(FindPageClass("CKernelDataPage")), nullptr);
 }
 
+// The category bar: another category re-fills the sheet with its pages; pending changes
+// are asked about first (Cancel stays, Yes applies them and goes).
+TEST_F(SheetApply, TheCategoryBarSwitchesAfterAskingAboutPendingChanges)
+{
+    auto* page = w.Open<CLDAPSettingsPage>(CLDAPSettingsPage::kClass, 0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(DialogUser(*page).Retype(LDAPSettingsPageIds::IDC_TRIGGER, "8"));
+    boxes.Answer(IDCANCEL);
+    w.Sheet()->OnCategorySelected(18);
+    EXPECT_EQ(w.Sheet()->GetCategory(), 0);
+    EXPECT_NE(w.Sheet()->FindPageOfClass(&CLDAPSettingsPage::kClass), nullptr);
+    boxes.Answer(IDYES);
+    w.Sheet()->OnCategorySelected(18);
+    EXPECT_EQ(w.Sheet()->GetCategory(), 18);
+    EXPECT_EQ(w.KernelInt(tables::System::SysPendingMessageTriggerTime), 8 * 60);
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < w.Sheet()->GetPageCount(); ++i)
+        titles.push_back(w.Sheet()->GetPage(i)->GetTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Billing", "Event Log"}));
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
 // The new-item wizard: the pages edit the new node's records, Finish creates the node
 // with their edits; the document's wizard does the same over the registry's pages.
 TEST_F(SheetApply, TheWizardCreatesTheNode)

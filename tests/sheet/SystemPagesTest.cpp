@@ -79,6 +79,10 @@ TEST_F(SheetTest, EveryCheckOfTheSystemPagesInOrderWithItsMessageAndFocus)
         {"unlimited redirections need no count", &CSystemCallSettingsPage::kClass, 19,
          {{C::IDC_REDIRECTIONS, "256"}, {C::IDC_UNLIMITED, nullptr}}, "", 0},
         {"wait above 60", &CSystemCallSettingsPage::kClass, 19, {{C::IDC_WAIT, "61"}}, Range(0, 60), C::IDC_WAIT},
+        {"bandwidth above its bound in Mbps", &CSystemBandwidthControlPage::kClass, 19,
+         {{B::IDC_MBPS, nullptr}, {B::IDC_BANDWIDTH, "1001"}}, Range(0, 1000), B::IDC_BANDWIDTH},
+        {"calls above 32767", &CSystemBandwidthControlPage::kClass, 19, {{B::IDC_CALLS, "32768"}}, Range(0, 32767),
+         B::IDC_CALLS},
         {"percent above 100", &CSystemBandwidthControlPage::kClass, 19, {{B::IDC_LIMIT_PERCENT, nullptr}, {B::IDC_PERCENT, "101"}},
          Range(1, 100), B::IDC_PERCENT},
         {"empty system name", &CSystemInfoPage::kClass, 0, {{I::IDC_SYSTEM_NAME, ""}}, LoadResString(1024),
@@ -107,6 +111,68 @@ TEST_F(SheetTest, EveryCheckOfTheSystemPagesInOrderWithItsMessageAndFocus)
         EXPECT_EQ(FocusId(*page), c.focus);
         EXPECT_TRUE(w.Sheet()->IsApplyEnabled()) << "the changes stay";
     }
+}
+
+// Some checks hold on every save, touched or not: values another administrator stored
+// stop an apply of something else. A name another server of the document has is refused.
+TEST_F(SheetTest, ChecksThatHoldOnEverySaveAndTheUniqueName)
+{
+    using L = LDAPSettingsPageIds;
+    using G = SystemLoggingPageIds;
+    using I = SystemInfoPageIds;
+    ASSERT_TRUE(w.PushSystemInt(S::SysDelInfoElapsedTime, 31 * 86400));
+    ASSERT_TRUE(w.PushSystemInt(S::SysPendingMessageTriggerTime, 20 * 60));
+    ASSERT_TRUE(w.PushSystemInt(S::SysPendingMessageTimeToLive, 10 * 60));
+    ASSERT_TRUE(w.Pump([&] { return w.CachedInt(S::SysPendingMessageTimeToLive) == 600; }));
+    CKernelData* lab = w.doc.AddServer(corvane::test::DemoServer("admin"));
+    lab->SetServerName("Lab OVX");
+
+    struct Case {
+        const char* what;
+        const PageClass* page;
+        int category;
+        int32_t id;
+        const char* typed; // null: a click
+        std::string message;
+        int32_t focus;
+    };
+    const Case cases[] = {
+        {"a stored retention of 31 days", &CSystemLoggingPage::kClass, 18, G::IDC_ALARM, "5", Range(1, 30),
+         G::IDC_INFORMATION},
+        {"a stored time to live below the stored trigger", &CLDAPSettingsPage::kClass, 0, L::IDC_PREFIX, nullptr,
+         LoadResString(1170), L::IDC_TIME_TO_LIVE},
+        {"another server's name", &CSystemInfoPage::kClass, 0, I::IDC_SYSTEM_NAME, "Lab OVX", LoadResString(1025),
+         I::IDC_SYSTEM_NAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.doc.DestroyPropertySheet();
+        CItemPropertyPage* page = w.Open<CItemPropertyPage>(*c.page, c.category);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(c.typed ? DialogUser(*page).Retype(c.id, c.typed) : DialogUser(*page).Click(c.id));
+        Boxes();
+        EXPECT_FALSE(w.Sheet()->ApplyNow());
+        const std::vector<std::string> shown = Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.message);
+        EXPECT_EQ(FocusId(*page), c.focus);
+    }
+}
+
+// The information page shows the server's computer, read only.
+TEST_F(SheetTest, TheInformationPageShowsTheComputer)
+{
+    using I = SystemInfoPageIds;
+    auto* page = w.Open<CSystemInfoPage>(CSystemInfoPage::kClass, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDlgItemText(I::IDC_SYSTEM_NAME), "Demo OVX");
+    EXPECT_EQ(page->GetDlgItemText(I::IDC_BUILD), "00300.00042");
+    EXPECT_EQ(page->GetDlgItemText(I::IDC_OPERATING_SYSTEM), "Linux");
+    EXPECT_EQ(page->GetDlgItemText(I::IDC_MEMORY), "1024/4096 - 75");
+    EXPECT_EQ(page->GetDlgItemText(I::IDC_CPU), "4xx86_64 at 2.4GHz Model:85 Step:7");
+    EXPECT_FALSE(page->GetDlgItemText(I::IDC_RUNNING_SINCE).empty());
+    for (int32_t id : {I::IDC_BUILD, I::IDC_RUNNING_SINCE, I::IDC_MEMORY, I::IDC_CPU})
+        EXPECT_TRUE(page->FindState(id)->readOnly || !page->FindState(id)->enabled) << id;
 }
 
 TEST_F(SheetTest, AnEditAppliedReachesTheKernelAndAnUntouchedPageSendsNothing)
