@@ -5,6 +5,8 @@
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
@@ -41,6 +43,9 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/SystemPages.inc"
+            },
+            {
+#include "res/dialogs/Calls.inc"
             },
         };
         for (const auto& part : parts)

@@ -42,6 +42,9 @@ const StringEntry kSheet[] = {
 const StringEntry kSystemPages[] = {
 #include "res/strings/SystemPages.inc"
 };
+const StringEntry kCalls[] = {
+#include "res/strings/Calls.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -56,6 +59,7 @@ const std::span<const StringEntry> kTables[] = {
     kMainView,
     kSheet,
     kSystemPages,
+    kCalls,
 };
 
 // Sorted by id once, on first use.
@@ -117,4 +121,33 @@ std::string FormatPlaceholders(const std::string& text, const std::vector<std::s
 std::string FormatResString(uint32_t id, const std::vector<std::string>& args)
 {
     return FormatPlaceholders(LoadResString(id), args);
+}
+
+std::string FormatInOrder(const std::string& text, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        if (text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        if (text[end] == 'l' && end + 1 < text.size())
+            ++end;
+        const char c = text[end];
+        if ((c == 's' || c == 'd' || c == 'u') && next < args.size()) {
+            out += args[next++];
+            i = end;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }

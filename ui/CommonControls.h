@@ -17,15 +17,14 @@ public:
     int32_t GetPos() const { return GetPos32(); }
     // The buddy: the control before it in dialog order, with the auto-buddy style.
     ControlState* GetBuddy() const;
-    // One press of the up (+1) or down (-1) button, as the user made it; it moves the
-    // position by the acceleration step.
+    // The acceleration steps: a press moves by the first step's increment (holding the
+    // button is not told apart from pressing it). Without steps set, the system's
+    // default ones: 1, after 2 seconds 5, after 5 seconds 20.
+    BOOL SetAccel(int32_t count, const UDACCEL* accel);
+    // Copies up to count steps and returns how many the spin has.
+    uint32_t GetAccel(int32_t count, UDACCEL* accel) const;
+    // One press of the up (+1) or down (-1) button, as the user made it.
     void OnSpin(int32_t delta);
-    // The step of one press (1 unless set): a spin over values in steps of 10 moves by 10.
-    void SetAccelStep(int32_t step) { m_accel = step > 0 ? step : 1; }
-    int32_t GetAccelStep() const { return m_accel; }
-
-private:
-    int32_t m_accel = 1;
 };
 
 class CSliderCtrl : public CWnd {

@@ -188,9 +188,6 @@ void CAdminDoc::DeleteContents()
     // The sheet and the copied nodes point at the servers; they go first.
     DestroyPropertySheet();
     m_copiedNodes.reset();
-    for (const auto& server : m_servers)
-        if (server->GetOwner() == this)
-            server->SetOwner(nullptr);
     m_servers.clear();
     m_gridLayouts.clear();
 }

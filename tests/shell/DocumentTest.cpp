@@ -150,6 +150,7 @@ protected:
             return true;
         }));
         doc.AddView(&view);
+        log = {};
     }
 
     SimKernel kernel;
@@ -168,7 +169,6 @@ TEST_F(ChangeLogins, OnlyTheChangingLoginIsDisconnected)
     EXPECT_EQ(viewer->GetAdminLevel(), 2);
     EXPECT_TRUE(doc.HasChangeLogin());
 
-    log = HintLog{}; // what the logins said
     doc.DisconnectChangeLogins();
     EXPECT_FALSE(change->GetConnection()->IsStarted());
     EXPECT_EQ(change->GetCache(), nullptr);
