@@ -175,6 +175,34 @@ TEST_F(SheetTest, TheInformationPageShowsTheComputer)
         EXPECT_TRUE(page->FindState(id)->readOnly || !page->FindState(id)->enabled) << id;
 }
 
+// A value kept in steps moves by its step per press of its spin, and the press touches it.
+TEST_F(SheetTest, SpinsMoveInTheirFieldsSteps)
+{
+    using H = SystemAdvancedH323PageIds;
+    using N = SystemNREPIds;
+    struct Case {
+        const PageClass* page;
+        int category;
+        int32_t edit, spin;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {&CSystemAdvancedH323Page::kClass, 17, H::IDC_ONLINE_CHECK, H::IDC_ONLINE_CHECK_SPIN, "60", "70"},
+        {&CSystemNREP::kClass, 16, N::IDC_BANDWIDTH, N::IDC_BANDWIDTH_SPIN, "2000", "2100"},
+        {&CSystemNREP::kClass, 16, N::IDC_CALLS, N::IDC_CALLS_SPIN, "10", "11"},
+    };
+    for (const Case& c : cases) {
+        w.doc.DestroyPropertySheet();
+        CItemPropertyPage* page = w.Open<CItemPropertyPage>(*c.page, c.category);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetDlgItemText(c.edit), c.before);
+        ASSERT_TRUE(UserInput::Spin(*page->FindState(c.spin), 1));
+        EXPECT_EQ(page->GetDlgItemText(c.edit), c.after);
+        EXPECT_TRUE(w.Sheet()->IsApplyEnabled());
+    }
+}
+
 TEST_F(SheetTest, AnEditAppliedReachesTheKernelAndAnUntouchedPageSendsNothing)
 {
     using L = LDAPSettingsPageIds;
