@@ -3,10 +3,22 @@
 // id headers of its dialogs to the includes.
 #include "res/DialogTemplate.h"
 #include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
+#include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/LDAPSettingsPageIds.h"
+#include "res/dialogs/NoPagesDescPageIds.h"
+#include "res/dialogs/PlaceholderPageIds.h"
+#include "res/dialogs/SystemAdvancedH323PageIds.h"
+#include "res/dialogs/SystemBandwidthControlPageIds.h"
+#include "res/dialogs/SystemBillingPageIds.h"
+#include "res/dialogs/SystemCallSettingsPageIds.h"
+#include "res/dialogs/SystemInfoPageIds.h"
+#include "res/dialogs/SystemLoggingPageIds.h"
+#include "res/dialogs/SystemNREPIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <algorithm>
@@ -25,6 +37,12 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/Frame.inc"
+            },
+            {
+#include "res/dialogs/Sheet.inc"
+            },
+            {
+#include "res/dialogs/SystemPages.inc"
             },
             {
 #include "res/dialogs/Calls.inc"

@@ -36,6 +36,18 @@ const StringEntry kMainView[] = {
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
+const StringEntry kNodeNames[] = {
+#include "res/strings/NodeNames.inc"
+};
+const StringEntry kMainView[] = {
+#include "res/strings/MainView.inc"
+};
+const StringEntry kSheet[] = {
+#include "res/strings/Sheet.inc"
+};
+const StringEntry kSystemPages[] = {
+#include "res/strings/SystemPages.inc"
+};
 const StringEntry kCalls[] = {
 #include "res/strings/Calls.inc"
 };
@@ -51,6 +63,10 @@ const std::span<const StringEntry> kTables[] = {
     kNodeNames,
     kMainView,
     kFrame,
+    kNodeNames,
+    kMainView,
+    kSheet,
+    kSystemPages,
     kCalls,
 };
 

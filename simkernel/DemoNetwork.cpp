@@ -112,13 +112,48 @@ void CSimDatabase::BuildDemo(int endpoints)
     CBaseData* nodes = m_tables.GetTable(N::kId);
     nodes->ReserveRowBytes(size_t(endpoints + 64) * N::kRowBytes, size_t(endpoints + 64) * N::kKeyBytes);
 
-    // The system.
+    // The system, with settings the system pages show, and the server's computer.
     {
         using S = tables::System;
         std::vector<uint8_t> row(S::kRowBytes, 0);
         simrow::PutInt(row.data(), S::SysHoldTimeOut, 30);
         simrow::PutText(row.data(), S::SysName, "Demo OVX");
+        simrow::PutText(row.data(), S::SysBuildNum, "00300.00042");
+        simrow::PutInt(row.data(), S::SysOVXStartTime, 1700000000);
+        constexpr int64_t kDay = 86400;
+        const std::pair<TableField<S, CATALOGUE_INT32>, int64_t> ints[] = {
+            {S::SysMaximumTTL, 7},           {S::SysDelInfoElapsedTime, 7 * kDay},
+            {S::SysDelWarningElapsedTime, 14 * kDay}, {S::SysDelErrorElapsedTime, 30 * kDay},
+            {S::SysDelAlarmElapsedTime, 30 * kDay},   {S::SysOLCAckTimeOut, 10},
+            {S::SysMaxBandwidth, 10000000},  {S::SysPendingMessageTimeToLive, 3600},
+            {S::SysCloseChannelTimeout, 5},  {S::SysTotalBWForNREPs, 2000000},
+            {S::SysRegularEPCollectOLCsTime, 4}, {S::SysSlowEPCollectOLCsTime, 8},
+        };
+        for (const auto& [field, value] : ints)
+            simrow::PutInt(row.data(), field, value);
+        const std::pair<TableField<S, CATALOGUE_INT16>, int64_t> shorts[] = {
+            {S::SysMaxNumberOfCalls, 200}, {S::SysPercentOfTotalBandwidth, -1}, {S::SysPendingMessageTriggerTime, 300},
+            {S::SysMaxRecordsInBillingFile, 1000}, {S::SysIRQPeriod, 60}, {S::SysNumberOfNREPs, 10},
+            {S::SysTimeBeforeP2PAfterAdHoc, 10},
+        };
+        for (const auto& [field, value] : shorts)
+            simrow::PutInt(row.data(), field, value);
+        simrow::PutInt(row.data(), S::SysLDAPProxyEnabled, 1);
+        simrow::PutInt(row.data(), S::SysAdHocBackToPToP, 1);
         m_tables.GetTable(S::kId)->AddRow(row.data());
+
+        using H = tables::HardwareInfo;
+        std::vector<uint8_t> computer(H::kRowBytes, 0);
+        simrow::PutText(computer.data(), H::OperatingSystem, "Linux");
+        simrow::PutText(computer.data(), H::ProcessorArchitecture, "x86_64");
+        simrow::PutInt(computer.data(), H::TotalMemory, 4096);
+        simrow::PutInt(computer.data(), H::AvailableMemory, 1024);
+        simrow::PutInt(computer.data(), H::PercentageUsedMemory, 75);
+        simrow::PutInt(computer.data(), H::NumberOfCPUs, 4);
+        simrow::PutInt(computer.data(), H::ProcessorSpeed, 2400);
+        simrow::PutInt(computer.data(), H::ProcessorModel, 85);
+        simrow::PutInt(computer.data(), H::ProcessorStepping, 7);
+        m_tables.GetTable(H::kId)->AddRow(computer.data());
     }
     SetAdmin("admin", "admin", 3);
     SetAdmin("monitor", "monitor", 1);

@@ -371,7 +371,9 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
         if (ack != 0)
             SendTo(c, BuildDbErrorMessage(ack, c.session, text));
     };
-    if (ack != 0 && m_fault != Fault::None) {
+    if (ack != 0 && m_fault != Fault::None && m_faultAfter > 0) {
+        --m_faultAfter;
+    } else if (ack != 0 && m_fault != Fault::None) {
         const Fault fault = m_fault;
         m_fault = Fault::None;
         switch (fault) {
@@ -594,23 +596,26 @@ int32_t SimKernel::SessionIdOf(const std::string& admin) const
     return m_db.FindAdmin(admin, found) ? found.uniqueId : 0;
 }
 
-void SimKernel::FailNextRequest(const std::string& text)
+void SimKernel::FailNextRequest(const std::string& text, int after)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = Fault::Refuse;
     m_faultText = text;
+    m_faultAfter = after;
 }
 
 void SimKernel::SwallowNextRequest()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = Fault::Swallow;
+    m_faultAfter = 0;
 }
 
 void SimKernel::DropLinkOnNextRequest()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = Fault::DropBeforeAnswer;
+    m_faultAfter = 0;
 }
 
 void SimKernel::DropLinkMidNextMessage()

@@ -94,8 +94,9 @@ public:
     int32_t SessionIdOf(const std::string& admin) const;
 
     // ---- faults for the next database request (message 18, MoreInfo 65, AckNumber not 0)
-    // Refused with message 43 and this text; nothing is applied.
-    void FailNextRequest(const std::string& text);
+    // Refused with message 43 and this text; nothing is applied. With after, that many
+    // requests are served first and the one after them is refused.
+    void FailNextRequest(const std::string& text, int after = 0);
     // Read and dropped: no answer, nothing applied (a request that times out).
     void SwallowNextRequest();
     // Read, then the link is closed before any answer; nothing applied.
@@ -232,6 +233,7 @@ private:
     int32_t m_latestAppVersion = 0;
     Fault m_fault = Fault::None;
     std::string m_faultText;
+    int m_faultAfter = 0;
     bool m_dropMidMessage = false;
     bool m_disconnectAll = false;
     std::chrono::milliseconds m_churnInterval{0};

@@ -109,8 +109,9 @@ public:
     // A Help button (PSBTN_HELP), which shows the active page's help.
     void SetHelpButton(bool shown = true) { m_helpButton = shown; }
     bool HasHelpButton() const { return m_helpButton; }
-    // Asks every created page to apply; FALSE when one refused.
-    BOOL Apply();
+    // Asks every created page to apply; FALSE when one refused. A sheet that saves what
+    // its pages wrote overrides it.
+    virtual BOOL Apply();
 
     int32_t DoModal() override;
     BOOL Create(CWnd* parent = nullptr) override;

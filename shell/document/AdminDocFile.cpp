@@ -151,6 +151,7 @@ bool CAdminDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     SetModifiedFlag(false);
+    SetPathName(path);
     StartAutoConnectLinks();
     return true;
 }
@@ -175,6 +176,7 @@ bool CAdminDoc::OnSaveDocument(const std::string& path)
         error = ArchiveErrorText(ar.GetError());
     else if (platform::WriteDocumentFile(path, bytes, &error)) {
         SetModifiedFlag(false);
+        SetPathName(path);
         return true;
     }
     ShowFileFailure(IDS_SAVE_FAILED, path, error);

@@ -1,0 +1,167 @@
+// How a page declares its controls: one binding per control (or group of controls) of a
+// page's table of fields, in that table's order. A binding names the control, the typed
+// field it shows (tables::System::SysMaxBandwidth), how the field is shown, the bit the
+// control sets in the page's touched mask, and its limits; the page base (the binding
+// engine, BindingEngine.h) loads, merges over the selection, shows, validates in this
+// order and writes back what was touched and differs. Irregular logic stays in the page's
+// hooks.
+//
+//   using S = tables::System;
+//   const binding::Binding kBindings[] = {
+//       binding::Int(4227, S::SysTotalBWForNREPs).Spin(4228).Unit(1000).Range(100, 1000000, 100).Touched(0x01),
+//       binding::Int(4229, S::SysNumberOfNREPs).Spin(4230).Range(0, 32767).Touched(0x02),
+//   };
+#pragma once
+
+#include "kernel/tables/TableCatalogue.h"
+
+#include <cstdint>
+#include <span>
+
+namespace binding {
+
+// A field of a kernel table, named by its typed catalogue reference. It is read and
+// written in the layout the server sent, found there by name with the catalogue's type.
+struct FieldRef {
+    int16_t table = 0;
+    const char* name = nullptr;
+    uint32_t type = 0;
+    uint16_t size = 0;
+
+    constexpr FieldRef() = default;
+    template <class S, uint32_t C>
+    constexpr FieldRef(const TableField<S, C>& f) : table(S::kId), name(f.name), type(C), size(f.size)
+    {
+    }
+};
+
+enum class Conv : uint8_t {
+    Check,    // a check box showing the field as a flag
+    Inverted, // a check box checked when the field is not set
+    Bit,      // a check box showing bits of an integer field
+    Int,      // an edit (and its spin) showing the field divided by a unit factor
+    Text,     // an edit showing the text, cut to the field
+    IPv4,     // an edit showing a dotted address
+    Radio,    // radios first..last: the field's code checks one of them
+    Combo,    // a drop list whose entries carry the codes as item data
+    Limited,  // a switch (a check box, or a radio beside an "off" radio) and the edit
+              // holding the limit; the field holds the "none" value while it is off
+};
+
+// An entry a binding puts into its combo: the text's string id and the code.
+struct ComboItem {
+    uint32_t textId;
+    int32_t data;
+};
+
+struct Binding {
+    Conv conv = Conv::Int;
+    int32_t id = 0;        // the control (Radio: the first radio; Limited: the edit)
+    FieldRef field;
+    int32_t spin = 0;      // the edit's spin
+    int32_t box = 0;       // Limited: the switch; otherwise enabled only while it is checked
+    int32_t offRadio = 0;  // Limited by a radio: the radio that switches the limit off
+    int32_t lastRadio = 0; // Radio: the group's last radio
+    int32_t factor = 1;    // stored = shown x factor
+    int64_t bits = 0;      // Bit: the mask
+    int32_t none = -1;     // Limited: the stored value of "no limit"
+    bool ranged = false;
+    int32_t min = 0, max = 0, step = 1;
+    uint32_t touched = 0;  // the bit of the touched mask the control sets
+    bool always = false;   // validated on every save, touched or not
+    bool noCase = false;   // texts of the items merge without regard to case
+    bool readOnly = false; // shown only: never editable, never written
+    bool shownUnit = false; // compared with the record in the shown unit
+    uint32_t limit = 0;    // Text: at most this many characters (0: the field's size - 1)
+    std::span<const int32_t> codes;     // Radio: the code of each radio (empty: its index)
+    std::span<const ComboItem> items;   // Combo: the entries (empty: the page fills it)
+
+    constexpr Binding Spin(int32_t id_) const { return With([&](Binding& b) { b.spin = id_; }); }
+    constexpr Binding Unit(int32_t factor_) const { return With([&](Binding& b) { b.factor = factor_; }); }
+    constexpr Binding Range(int32_t lo, int32_t hi, int32_t step_ = 1) const
+    {
+        return With([&](Binding& b) {
+            b.ranged = true;
+            b.min = lo;
+            b.max = hi;
+            b.step = step_;
+        });
+    }
+    constexpr Binding Touched(uint32_t bit) const { return With([&](Binding& b) { b.touched = bit; }); }
+    constexpr Binding Always() const { return With([](Binding& b) { b.always = true; }); }
+    constexpr Binding NoCase() const { return With([](Binding& b) { b.noCase = true; }); }
+    constexpr Binding ReadOnly() const { return With([](Binding& b) { b.readOnly = true; }); }
+    constexpr Binding ComparedInShownUnit() const { return With([](Binding& b) { b.shownUnit = true; }); }
+    constexpr Binding Limit(uint32_t chars) const { return With([&](Binding& b) { b.limit = chars; }); }
+    constexpr Binding EnabledBy(int32_t box_) const { return With([&](Binding& b) { b.box = box_; }); }
+    constexpr Binding OffRadio(int32_t radio) const { return With([&](Binding& b) { b.offRadio = radio; }); }
+    constexpr Binding Items(std::span<const ComboItem> list) const { return With([&](Binding& b) { b.items = list; }); }
+
+    // The controls of the binding, for enabling and notifications.
+    constexpr bool Owns(int32_t control) const
+    {
+        if (control == 0)
+            return false;
+        if (conv == Conv::Radio)
+            return control >= id && control <= lastRadio;
+        return control == id || control == spin || (conv == Conv::Limited && (control == box || control == offRadio));
+    }
+
+private:
+    template <class F> constexpr Binding With(F change) const
+    {
+        Binding b = *this;
+        change(b);
+        return b;
+    }
+};
+
+// The unit a binding's value is shown in and its limits there; a page may switch it while
+// it shows (CItemPropertyPage::UnitOf).
+struct UnitScale {
+    int32_t factor = 1;
+    bool ranged = false;
+    int32_t min = 0, max = 0, step = 1;
+
+    static constexpr UnitScale Of(const Binding& b) { return {b.factor, b.ranged, b.min, b.max, b.step}; }
+};
+
+constexpr Binding Make(Conv conv, int32_t id, FieldRef field)
+{
+    Binding b;
+    b.conv = conv;
+    b.id = id;
+    b.field = field;
+    return b;
+}
+
+constexpr Binding Check(int32_t box, FieldRef field) { return Make(Conv::Check, box, field); }
+constexpr Binding Inverted(int32_t box, FieldRef field) { return Make(Conv::Inverted, box, field); }
+constexpr Binding Bit(int32_t box, FieldRef field, int64_t mask)
+{
+    Binding b = Make(Conv::Bit, box, field);
+    b.bits = mask;
+    return b;
+}
+constexpr Binding Int(int32_t edit, FieldRef field) { return Make(Conv::Int, edit, field); }
+constexpr Binding Text(int32_t edit, FieldRef field) { return Make(Conv::Text, edit, field); }
+constexpr Binding IPv4(int32_t edit, FieldRef field) { return Make(Conv::IPv4, edit, field); }
+constexpr Binding Radio(int32_t first, int32_t last, FieldRef field, std::span<const int32_t> codes = {})
+{
+    Binding b = Make(Conv::Radio, first, field);
+    b.lastRadio = last;
+    b.codes = codes;
+    return b;
+}
+constexpr Binding Combo(int32_t combo, FieldRef field) { return Make(Conv::Combo, combo, field); }
+// A limit switched on by box (a check box, or a radio with OffRadio); none is stored
+// while it is off.
+constexpr Binding Limited(int32_t box, int32_t edit, FieldRef field, int32_t none = -1)
+{
+    Binding b = Make(Conv::Limited, edit, field);
+    b.box = box;
+    b.none = none;
+    return b;
+}
+
+} // namespace binding

@@ -1,0 +1,197 @@
+// The document's property sheets: the modeless sheet of a selection and its caption, the
+// modal sheet, the new-item wizard, the members of administrative groups, and the
+// question about pending changes before something else happens.
+#include "shell/document/AdminDoc.h"
+
+#include "kernel/tables/NodeKind.h"
+#include "res/StringTable.h"
+#include "shell/document/SharedCommands.h"
+#include "sheet/ItemPropertyPage.h"
+#include "sheet/MultiPropertySheet.h"
+#include "sheet/NodeNames.h"
+#include "sheet/PropertyPageSet.h"
+#include "ui/AdminMessageBox.h"
+
+namespace {
+
+constexpr uint32_t IDS_PROPERTIES = 1023;
+constexpr uint32_t IDS_ITEMS = 1113;
+constexpr uint32_t IDS_APPLY_PENDING = 1042;
+
+// Non-Registered Devices have no properties of their own.
+void DropNonRegisteredDevices(SelectionInfo& selection)
+{
+    for (size_t i = selection.GetCount(); i-- > 0;)
+        if (selection.GetItem(i).kind == NODE_KIND_NON_REGISTERED_DEVICE)
+            selection.RemoveAt(i);
+}
+
+} // namespace
+
+CMultiPropertySheet* CAdminDoc::GetMultiSheet() const
+{
+    return dynamic_cast<CMultiPropertySheet*>(m_sheet.get());
+}
+
+void CAdminDoc::OnPropertySheetClosed()
+{
+    DestroyPropertySheet();
+}
+
+void CAdminDoc::ShowProperties(SelectionInfo* selection, bool activate, int category, const PageClass* page,
+                               bool reload)
+{
+    (void)activate; // the sheet is a window of its own; the host brings it forward
+    SelectionInfo none;
+    if (!selection)
+        selection = &none;
+    DropNonRegisteredDevices(*selection);
+    const CPropertyPageSet pages(selection);
+    CMultiPropertySheet* sheet = GetMultiSheet();
+    const bool isNew = sheet == nullptr;
+    if (isNew) {
+        auto made = std::make_unique<CMultiPropertySheet>(this);
+        sheet = made.get();
+        SetPropertySheet(std::move(made));
+    }
+    sheet->ArmApplyWarnings();
+    sheet->Fill(selection, &pages, category, reload);
+    if (isNew && !sheet->Create()) {
+        DestroyPropertySheet();
+        return;
+    }
+    sheet->SyncCategoryBar(pages);
+    if (page) {
+        CItemPropertyPage* found =
+            category == PAGE_CATEGORY_NONE || category == sheet->GetCategory() ? sheet->FindPageOfClass(page) : nullptr;
+        if (found)
+            sheet->SetActivePage(found);
+        else
+            sheet->SetActivePage(0);
+    } else if (isNew) {
+        sheet->SetActivePage(0);
+    }
+    sheet->ShowCategoryBar(pages.HasCategories(), !isNew);
+    sheet->ShowApplyWarnings();
+}
+
+void CAdminDoc::ShowPropertiesPage(SelectionInfo* selection, int row, int column)
+{
+    if (!selection)
+        return;
+    DropNonRegisteredDevices(*selection);
+    const CPropertyPageSet pages(selection);
+    if (row < 0 || size_t(row) >= pages.GetCount())
+        return;
+    const CategoryPages& entry = pages.GetAt(size_t(row));
+    if (column < 0 || size_t(column) >= entry.pages.size())
+        return;
+    ShowProperties(selection, true, entry.category, entry.pages[size_t(column)], true);
+}
+
+void CAdminDoc::FollowSelection(SelectionInfo* selection)
+{
+    if (GetMultiSheet())
+        ShowProperties(selection, false, PAGE_CATEGORY_NONE, nullptr, true);
+}
+
+bool CAdminDoc::QueryApplyPendingChanges()
+{
+    CMultiPropertySheet* sheet = GetMultiSheet();
+    if (!sheet || !sheet->IsApplyEnabled())
+        return true;
+    switch (AfxMessageBox(IDS_APPLY_PENDING, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return sheet->ApplyNow() != FALSE;
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CAdminDoc::ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard)
+{
+    if (!selection)
+        return false;
+    const CPropertyPageSet pages(selection);
+    CMultiPropertySheet sheet(this);
+    sheet.Fill(selection, &pages, category, false);
+    if (asWizard)
+        sheet.SetWizardMode();
+    else if (CItemPropertyPage* start = page ? sheet.FindPageOfClass(page) : nullptr)
+        sheet.SetStartPage(sheet.GetPageIndex(start));
+    return sheet.DoModal() != IDCANCEL;
+}
+
+bool CAdminDoc::RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow,
+                                 uint32_t kindHigh, bool option)
+{
+    if (!key)
+        return false;
+    SelectionInfo item;
+    item.Add(kindLow, kindHigh, key, server);
+    const CPropertyPageSet pages(&item);
+    CMultiPropertySheet sheet(this);
+    sheet.SetNewItemRecords(newItem);
+    sheet.SetWizardOption(option);
+    sheet.Fill(&item, &pages, PAGE_CATEGORY_NONE, false);
+    return sheet.DoModal() == ID_WIZFINISH;
+}
+
+void CAdminDoc::ShowMemberProperties(SelectionInfo* selection, int row, int column)
+{
+    if (!CheckSelection(selection, MaskLow(NODE_KIND_GROUP), 0, false, true, 2, true))
+        return;
+    SelectionInfo members;
+    AddGroupMembers(*selection, members);
+    if (members.IsEmpty())
+        return;
+    if (row == -1)
+        ShowProperties(&members, true, PAGE_CATEGORY_NONE, nullptr, true);
+    else
+        ShowPropertiesPage(&members, row, column);
+}
+
+bool CAdminDoc::CanShowMemberProperties(SelectionInfo* selection)
+{
+    if (!CheckSelection(selection, MaskLow(NODE_KIND_GROUP), 0, false, true, 2, true))
+        return false;
+    SelectionInfo members;
+    AddGroupMembers(*selection, members);
+    return !members.IsEmpty();
+}
+
+std::string CAdminDoc::BuildPropertiesCaption(const SelectionInfo* selection) const
+{
+    const size_t count = selection ? selection->GetCount() : 0;
+    std::string typeName;
+    if (count > 0) {
+        const SelectionInfo::Item& first = selection->GetItem(0);
+        bool uniform = true;
+        for (const SelectionInfo::Item& item : selection->GetItems())
+            uniform = uniform && item.kind == first.kind;
+        if (uniform)
+            GetNodeTypeNameForMask(MaskLow(first.kind), MaskHigh(first.kind), &typeName, first.server);
+    }
+    const std::string properties = LoadResString(IDS_PROPERTIES);
+    if (count == 1) {
+        const SelectionInfo::Item& item = selection->GetItem(0);
+        const bool folder = (item.kind & NODE_KIND_FOLDER) != 0;
+        const std::string name = folder ? std::string()
+                                        : GetNodeDisplayName(MaskLow(item.kind), MaskHigh(item.kind), item.server,
+                                                             nullptr, item.key.c_str(), true);
+        return (name.empty() ? std::string() : name + " ") + properties + " (" + typeName + ")";
+    }
+    std::string items = LoadResString(IDS_ITEMS);
+    if (const size_t at = items.find("%d"); at != std::string::npos)
+        items.replace(at, 2, std::to_string(count));
+    return (typeName.empty() ? std::string() : typeName + " ") + properties + items;
+}
+
+void CAdminDoc::GetPageTitles(const std::vector<const PageClass*>& pages, std::vector<std::string>& titles)
+{
+    for (const PageClass* cls : pages) {
+        std::string title;
+        if (cls)
+            cls->Create()->GetPageTitle(&title);
+        titles.push_back(title);
+    }
+}

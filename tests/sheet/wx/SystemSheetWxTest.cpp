@@ -1,0 +1,143 @@
+// The sheet as real windows under Xvfb, against the simulated kernel: the system sheet
+// of the demo server opens with its category bar, an edit typed into a widget and
+// applied with the Apply button reaches the kernel, another administrator's change
+// comes back into the widget, and a sheet over two nodes shows what they share.
+#include "../SheetTestSupport.h"
+#include "../TestNodePage.h"
+#include "../../ui/wx/WxDialogFixture.h"
+
+#include "pages/system/SystemPages.h"
+#include "res/dialogs/CategoryBarIds.h"
+#include "res/dialogs/LDAPSettingsPageIds.h"
+#include "sheet/PropertyPageSet.h"
+#include "ui/KernelPromptBox.h"
+#include "ui/wx/DialogMirror.h"
+
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using namespace sheettest;
+using S = tables::System;
+using L = LDAPSettingsPageIds;
+
+class SystemSheetWx : public WxDialogFixture<corvane::test::IsolatedTest> {
+protected:
+    void SetUp() override
+    {
+        WxDialogFixture::SetUp();
+        SetKernelPrompter(&prompter);
+        ASSERT_TRUE(w.Start({"admin"}));
+    }
+    void TearDown() override
+    {
+        w.doc.DestroyPropertySheet();
+        SetKernelPrompter(nullptr);
+        WxDialogFixture::TearDown();
+    }
+    // Runs wx and the console's link work until the condition holds.
+    template <class Cond> bool Until(Cond cond)
+    {
+        return WaitFor([&] {
+            w.ui.Pump();
+            return cond();
+        });
+    }
+    wxTextCtrl* Edit(CDialog& page, int32_t id)
+    {
+        DialogMirror* mirror = host.MirrorOf(page);
+        return mirror ? dynamic_cast<wxTextCtrl*>(mirror->FindWidget(id)) : nullptr;
+    }
+    static wxNotebook* NotebookOf(wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* book = dynamic_cast<wxNotebook*>(child))
+                return book;
+            if (wxNotebook* deeper = NotebookOf(child))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    MessageBoxPrompter prompter;
+    SheetWorld w;
+};
+
+TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
+{
+    SelectionInfo root = w.RootOf({0});
+    w.doc.ShowProperties(&root, true, 0, &CLDAPSettingsPage::kClass, false);
+    CMultiPropertySheet* sheet = w.Sheet();
+    ASSERT_NE(sheet, nullptr);
+    wxDialog* window = host.WindowOf(*sheet);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetTitle().ToStdString(), "Demo OVX - 127.0.0.2 Properties (OVX)");
+
+    wxNotebook* book = NotebookOf(window);
+    ASSERT_NE(book, nullptr);
+    std::vector<std::string> tabs;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        tabs.push_back(book->GetPageText(i).ToStdString());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Connection", "System Info", "SystemDialPlan", "LDAP Settings"}));
+    EXPECT_EQ(book->GetSelection(), 3);
+
+    // The category bar lists the categories of the set.
+    ASSERT_NE(sheet->GetSidePanel(), nullptr);
+    DialogMirror* bar = host.MirrorOf(*sheet->GetSidePanel());
+    ASSERT_NE(bar, nullptr);
+    auto* categories = dynamic_cast<wxListCtrl*>(bar->FindWidget(CategoryBarIds::IDC_CATEGORIES));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->GetItemCount(), 6);
+    EXPECT_TRUE(categories->IsShownOnScreen());
+
+    auto* page = dynamic_cast<CLDAPSettingsPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    wxTextCtrl* trigger = Edit(*page, L::IDC_TRIGGER);
+    wxTextCtrl* ttl = Edit(*page, L::IDC_TIME_TO_LIVE);
+    ASSERT_TRUE(trigger && ttl);
+    EXPECT_EQ(trigger->GetValue(), "5");
+    trigger->SetSelection(-1, -1);
+    TypeInto(trigger, "7");
+    wxButton* apply = host.SheetButton(*sheet, PSBTN_APPLYNOW);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(Until([&] { return apply->IsEnabled(); }));
+    Press(apply);
+    EXPECT_EQ(w.KernelInt(S::SysPendingMessageTriggerTime), 7 * 60);
+    EXPECT_TRUE(Until([&] { return !apply->IsEnabled(); }));
+
+    // Another administrator's change comes back into the widget, whole.
+    ASSERT_TRUE(w.PushSystemInt(S::SysPendingMessageTimeToLive, 43200 * 60));
+    EXPECT_TRUE(Until([&] { return ttl->GetValue() == "43200"; })) << ttl->GetValue();
+
+    Press(host.SheetButton(*sheet, PSBTN_CANCEL));
+    EXPECT_TRUE(Until([&] { return w.Sheet() == nullptr; }));
+}
+
+TEST_F(SystemSheetWx, ASheetOverTwoNodesShowsWhatTheyShare)
+{
+    SelectionInfo sel;
+    for (const char* n : {"10000", "10001"})
+        sel.Add(NODE_KIND_DESKTOP, n, w.Server());
+    CPropertyPageSet pages;
+    pages.Add({PAGE_CATEGORY_NONE, {&CTestNodePage::kClass}});
+    auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
+    CMultiPropertySheet* sheet = made.get();
+    w.doc.SetPropertySheet(std::move(made));
+    sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
+    ASSERT_TRUE(sheet->Create());
+    sheet->SetActivePage(0);
+    auto* page = dynamic_cast<CTestNodePage*>(sheet->GetItemPage(0));
+    ASSERT_NE(page, nullptr);
+    wxTextCtrl* description = Edit(*page, IDC_DESCRIPTION);
+    wxTextCtrl* bandwidth = Edit(*page, IDC_BANDWIDTH);
+    ASSERT_TRUE(description && bandwidth);
+    EXPECT_EQ(description->GetValue(), "N/A");  // "H.323 End Point 1" and "Desktop 2"
+    EXPECT_EQ(bandwidth->GetValue(), "0");      // both 768 bit/s, in kbit/s
+    EXPECT_EQ(host.WindowOf(*sheet)->GetTitle().ToStdString(), "Desktop Properties (2 Items)");
+}
+
+} // namespace
