@@ -36,12 +36,6 @@ const StringEntry kMainView[] = {
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
-const StringEntry kNodeNames[] = {
-#include "res/strings/NodeNames.inc"
-};
-const StringEntry kMainView[] = {
-#include "res/strings/MainView.inc"
-};
 const StringEntry kSheet[] = {
 #include "res/strings/Sheet.inc"
 };
@@ -63,8 +57,6 @@ const std::span<const StringEntry> kTables[] = {
     kNodeNames,
     kMainView,
     kFrame,
-    kNodeNames,
-    kMainView,
     kSheet,
     kSystemPages,
     kCalls,
