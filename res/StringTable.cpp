@@ -33,6 +33,9 @@ const StringEntry kFrame[] = {
 const StringEntry kCalls[] = {
 #include "res/strings/Calls.inc"
 };
+const StringEntry kDeviceTools[] = {
+#include "res/strings/DeviceTools.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -44,6 +47,7 @@ const std::span<const StringEntry> kTables[] = {
     kDocument,
     kFrame,
     kCalls,
+    kDeviceTools,
 };
 
 // Sorted by id once, on first use.
