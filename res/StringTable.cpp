@@ -33,8 +33,8 @@ const StringEntry kFrame[] = {
 const StringEntry kCalls[] = {
 #include "res/strings/Calls.inc"
 };
-const StringEntry kDeviceTools[] = {
-#include "res/strings/DeviceTools.inc"
+const StringEntry kDevices[] = {
+#include "res/strings/Devices.inc"
 };
 
 const std::span<const StringEntry> kTables[] = {
@@ -47,7 +47,7 @@ const std::span<const StringEntry> kTables[] = {
     kDocument,
     kFrame,
     kCalls,
-    kDeviceTools,
+    kDevices,
 };
 
 // Sorted by id once, on first use.
