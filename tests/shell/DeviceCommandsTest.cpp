@@ -1,24 +1,16 @@
 // The document's device commands against the simulated kernel: rebooting logged-in units
 // (asked first, warned when a unit is in a call) and starting the maker's tools and
 // telnet on a unit's address from its record.
-#include "DocTestSupport.h"
+#include "LoggedInConsole.h"
 #include "infra/KQRegistry.h"
-#include "kernel/ScriptServer.h"
-#include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/NodeCommand.h"
-#include "kernel/link/ServerDispInterface.h"
-#include "kernel/status/NodeStatus.h"
-#include "kernel/link/ServerMsg.h"
-#include "kernel/status/TelState.h"
 #include "kernel/tables/RecordFields.h"
 #include "mainview/CallTestNetwork.h"
 #include "res/StringTable.h"
 #include "shell/tools/DeviceCommands.h"
 #include "shell/tools/DeviceTools.h"
-#include "simkernel/SimKernel.h"
-#include "support/TestEnv.h"
-#include "ui/AdminMessageBox.h"
-#include "ui/KernelPromptBox.h"
+
+#include "DeviceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,105 +25,19 @@ namespace {
 constexpr const char* kBrisaMac = "00-00-5E-00-10-04";
 constexpr const char* kHdMac = "00-00-5E-00-10-05";
 
-class RecordingStarter : public ProgramStarter {
-public:
-    int Start(const std::vector<std::string>& argv) override
-    {
-        started.push_back(argv);
-        return 0;
-    }
-    std::vector<std::vector<std::string>> started;
-};
-
-SelectionInfo Items(CKernelData& server, std::initializer_list<const char*> keys)
-{
-    SelectionInfo s;
-    for (const char* key : keys)
-        s.Add(GetNodeKindMaskByKey(server.GetCache(), key), key, &server);
-    return s;
-}
-
-// Node status merged into the server, as the document's message handlers will do.
-class StatusFeed : public CServerDispInterface {
-public:
-    explicit StatusFeed(CKernelData& server) : CServerDispInterface(true), m_server(server) {}
-    void OnNodeStatus(CServerConnection* connection, const ServerMsgPtr& message)
-    {
-        if (connection == m_server.GetConnection())
-            m_server.UpdateNodeStatus(message->Data(), message->Size(), true);
-    }
-    const SERVER_DISP_MAP* GetDispatchMap() const override { return &kMap; }
-    static const SERVER_DISP_MAP_ENTRY kEntries[];
-    static const SERVER_DISP_MAP kMap;
-
-private:
-    CKernelData& m_server;
-};
-const SERVER_DISP_MAP_ENTRY StatusFeed::kEntries[] = {
-    {MSG_NODE_STATUS, ServerDispHandler(&StatusFeed::OnNodeStatus)},
-    {0, nullptr},
-};
-const SERVER_DISP_MAP StatusFeed::kMap = {&CServerDispInterface::kDispatchMap, kEntries};
-
-class DeviceCommandsAgainstTheKernel : public IsolatedTest {
+class DeviceCommandsAgainstTheKernel : public LoggedInConsole {
 protected:
-    DeviceCommandsAgainstTheKernel() : kernel(16)
-    {
-        SetMessageBoxHost(&boxes);
-        SetKernelPrompter(&prompter);
-        SetProgramStarter(&starter);
-    }
-    ~DeviceCommandsAgainstTheKernel() override
-    {
-        SetProgramStarter(nullptr);
-        SetKernelPrompter(nullptr);
-        SetMessageBoxHost(nullptr);
-    }
+    DeviceCommandsAgainstTheKernel() : LoggedInConsole(16) { SetProgramStarter(&starter); }
+    ~DeviceCommandsAgainstTheKernel() override { SetProgramStarter(nullptr); }
     void SetUp() override
     {
-        kernel.WithDatabase([](CSimDatabase& db) {
+        Connect([](CSimDatabase& db) {
             calltest::SetNode(db, "10004", {{"MACAddress", kBrisaMac}});
             calltest::SetNode(db, "10005", {{"MACAddress", kHdMac}, {"StrIPAddress", "10.9.8.7"}});
             calltest::SetNode(db, "10013", {{"StrIPAddress", "10.9.8.7;reboot"}});
             calltest::AddRecord(db, tables::BrisaGeneral::kId, {{"HWUniqueID", kBrisaMac}});
             calltest::AddRecord(db, tables::BrisaGeneral::kId, {{"HWUniqueID", kHdMac}, {"InConversation", int64_t(1)}});
         });
-        kernel.KeepReceived(64, 1 << 20);
-        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        server = doc.AddServer(std::make_unique<CKernelData>());
-        server->SetOwner(&doc);
-        server->TakeLoginResults(login);
-        ASSERT_TRUE(server->Connect(&ui));
-        server->GetConnection()->SetTimings(conntest::FastTimings(5000));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-        }, 10000));
-    }
-
-    // The units log in: the kernel pushes their status and the console merges it.
-    void LogIn(std::initializer_list<const char*> units)
-    {
-        if (!feed)
-            feed = std::make_unique<StatusFeed>(*server);
-        for (const char* unit : units) {
-            NodeStatusValues v;
-            v.node = unit;
-            v.stateHigh = TEL_DATA_CONNECT_STATE;
-            kernel.PushNodeStatus(v);
-        }
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            for (const char* unit : units) {
-                const CNodeStatus* s = server->GetNodeStatus(unit);
-                if (!s || !(s->GetStateHigh() & TEL_DATA_CONNECT_STATE))
-                    return false;
-            }
-            return true;
-        }, 10000));
     }
     int32_t UniqueIdOf(const char* node)
     {
@@ -157,20 +63,13 @@ protected:
         ASSERT_TRUE(reg.SetStringValue(ToolOf(tool).value, program));
     }
 
-    SimKernel kernel;
-    ManualExecutor ui;
-    CAdminDoc doc;
-    CKernelData* server = nullptr;
-    ScriptedMessageBox boxes;
-    MessageBoxPrompter prompter;
     RecordingStarter starter;
-    std::unique_ptr<StatusFeed> feed;
 };
 
 TEST_F(DeviceCommandsAgainstTheKernel, RebootAsksAndSendsOneCommandPerLoggedInUnit)
 {
-    const SelectionInfo two = Items(*server, {"10004", "10013"});
-    const SelectionInfo three = Items(*server, {"10004", "10013", "10003"});
+    const SelectionInfo two = Items({"10004", "10013"});
+    const SelectionInfo three = Items({"10004", "10013", "10003"});
     EXPECT_FALSE(CanRebootEndpoints(&two)); // not logged in
     RebootEndpoints(doc, &two);
     EXPECT_TRUE(boxes.shown.empty());
@@ -179,7 +78,7 @@ TEST_F(DeviceCommandsAgainstTheKernel, RebootAsksAndSendsOneCommandPerLoggedInUn
     ASSERT_TRUE(CanRebootEndpoints(&two));
     EXPECT_FALSE(IsUnitInCall(&two));
     EXPECT_TRUE(IsUnitInCall(&three)); // a logged-in Corsa is always in a call
-    const SelectionInfo desktop = Items(*server, {"10004", "10001"});
+    const SelectionInfo desktop = Items({"10004", "10001"});
     EXPECT_FALSE(CanRebootEndpoints(&desktop));
 
     boxes.Answer(IDNO);
@@ -202,12 +101,12 @@ TEST_F(DeviceCommandsAgainstTheKernel, ToolsStartOnTheUnitsCheckedAddress)
     RegisterTool(DeviceTool::QdxUtility, m_dir.file("qdx"));
     for (const char* name : {"hd upgrade", "qdx"})
         std::ofstream(m_dir.file(name)) << "#!/bin/sh\n";
-    const SelectionInfo hd = Items(*server, {"10005"});
-    const SelectionInfo badAddress = Items(*server, {"10013"});
+    const SelectionInfo hd = Items({"10005"});
+    const SelectionInfo badAddress = Items({"10013"});
     ASSERT_TRUE(CanRunUnitTool(&hd));
-    const SelectionInfo brisa = Items(*server, {"10004"});
+    const SelectionInfo brisa = Items({"10004"});
     EXPECT_FALSE(CanRunUnitTool(&brisa)); // not an HD unit
-    const SelectionInfo both = Items(*server, {"10005", "10013"});
+    const SelectionInfo both = Items({"10005", "10013"});
     EXPECT_FALSE(CanRunUnitTool(&both));
 
     RunQdxUtility(doc, &hd);
@@ -226,7 +125,7 @@ TEST_F(DeviceCommandsAgainstTheKernel, ToolsStartOnTheUnitsCheckedAddress)
     ASSERT_EQ(3u, boxes.shown.size());
     EXPECT_EQ(LoadResString(1602), boxes.shown[2].text);
     EXPECT_EQ(2u, starter.started.size());
-    const SelectionInfo other = Items(*server, {"10013"});
+    const SelectionInfo other = Items({"10013"});
     RunHdUpgradeUtility(doc, &other); // logged out, so not in a call; but its address is refused
     EXPECT_EQ(2u, starter.started.size());
     EXPECT_EQ(4u, boxes.shown.size());

@@ -5,6 +5,8 @@
 #include "shell/tools/DeviceTools.h"
 #include "support/TestEnv.h"
 
+#include "DeviceFakes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,17 +22,6 @@ using namespace tools;
 using namespace corvane::test;
 
 namespace {
-
-class RecordingStarter : public ProgramStarter {
-public:
-    int Start(const std::vector<std::string>& argv) override
-    {
-        started.push_back(argv);
-        return result;
-    }
-    std::vector<std::vector<std::string>> started;
-    int result = 0;
-};
 
 class DeviceToolsTest : public IsolatedTest {
 protected:

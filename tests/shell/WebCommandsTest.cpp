@@ -1,23 +1,15 @@
 // The document's web commands against the simulated kernel: a unit's pages opened after
 // its web access is switched on (asked first), pages of other products found through the
 // server's product registrations, and the login hand-over to the server's web pages.
-#include "DocTestSupport.h"
+#include "LoggedInConsole.h"
 #include "infra/KQRegistry.h"
-#include "kernel/ScriptServer.h"
-#include "kernel/link/AdminKernelConnection.h"
-#include "kernel/link/ServerDispInterface.h"
-#include "kernel/link/ServerMsg.h"
-#include "kernel/status/NodeStatus.h"
-#include "kernel/status/TelState.h"
 #include "mainview/CallTestNetwork.h"
 #include "res/StringTable.h"
 #include "shell/web/WebBrowser.h"
 #include "shell/web/WebCommands.h"
 #include "simkernel/RowImage.h"
-#include "simkernel/SimKernel.h"
-#include "support/TestEnv.h"
-#include "ui/AdminMessageBox.h"
-#include "ui/KernelPromptBox.h"
+
+#include "DeviceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,36 +38,6 @@ public:
     std::vector<PageKind> kinds;
 };
 
-class FakeClipboard : public Clipboard {
-public:
-    bool SetSecretText(const std::string& text, std::string&) override
-    {
-        content = text;
-        return true;
-    }
-    bool Holds(const std::string& text) override { return content == text; }
-    void Clear() override { content.clear(); }
-    std::string content;
-};
-
-class FakeTimer : public Timer {
-public:
-    void After(std::chrono::milliseconds delay, std::function<void()> task) override
-    {
-        delays.push_back(delay);
-        tasks.push_back(std::move(task));
-    }
-    void FireAll()
-    {
-        auto run = std::move(tasks);
-        tasks.clear();
-        for (auto& t : run)
-            t();
-    }
-    std::vector<std::chrono::milliseconds> delays;
-    std::vector<std::function<void()>> tasks;
-};
-
 class Services : public WebCommandServices {
 public:
     Clipboard* GetClipboard() override { return withClipboard ? &clipboard : nullptr; }
@@ -85,41 +47,10 @@ public:
     bool withClipboard = true;
 };
 
-class StatusFeed : public CServerDispInterface {
-public:
-    explicit StatusFeed(CKernelData& server) : CServerDispInterface(true), m_server(server) {}
-    void OnNodeStatus(CServerConnection* connection, const ServerMsgPtr& message)
-    {
-        if (connection == m_server.GetConnection())
-            m_server.UpdateNodeStatus(message->Data(), message->Size(), true);
-    }
-    const SERVER_DISP_MAP* GetDispatchMap() const override { return &kMap; }
-    static const SERVER_DISP_MAP_ENTRY kEntries[];
-    static const SERVER_DISP_MAP kMap;
-
-private:
-    CKernelData& m_server;
-};
-const SERVER_DISP_MAP_ENTRY StatusFeed::kEntries[] = {
-    {MSG_NODE_STATUS, ServerDispHandler(&StatusFeed::OnNodeStatus)},
-    {0, nullptr},
-};
-const SERVER_DISP_MAP StatusFeed::kMap = {&CServerDispInterface::kDispatchMap, kEntries};
-
-SelectionInfo Items(CKernelData& server, std::initializer_list<const char*> keys)
-{
-    SelectionInfo s;
-    for (const char* key : keys)
-        s.Add(GetNodeKindMaskByKey(server.GetCache(), key), key, &server);
-    return s;
-}
-
-class WebCommandsAgainstTheKernel : public IsolatedTest {
+class WebCommandsAgainstTheKernel : public LoggedInConsole {
 protected:
-    WebCommandsAgainstTheKernel() : kernel(8)
+    WebCommandsAgainstTheKernel() : LoggedInConsole(8)
     {
-        SetMessageBoxHost(&boxes);
-        SetKernelPrompter(&prompter);
         SetWebBrowser(&browser);
         SetWebCommandServices(&services);
     }
@@ -127,12 +58,10 @@ protected:
     {
         SetWebCommandServices(nullptr);
         SetWebBrowser(nullptr);
-        SetKernelPrompter(nullptr);
-        SetMessageBoxHost(nullptr);
     }
     void SetUp() override
     {
-        kernel.WithDatabase([](CSimDatabase& db) {
+        Connect([](CSimDatabase& db) {
             calltest::SetNode(db, "10000", {{"StrIPAddress", "10.0.0.10"}});
             calltest::SetNode(db, "10004", {{"StrIPAddress", "10.0.0.14"}});
             calltest::SetNode(db, "10005", {{"StrIPAddress", "10.0.0.15 && x"}});
@@ -144,31 +73,6 @@ protected:
                                  {"Offset", ":8080/admin page"}, {"SupportsWebManagment", int64_t(1)}});
             calltest::AddRecord(db, tables::BrisaUser::kId, {{"Number", "10004"}, {"EnableRemoteAccess", int64_t(0)}});
         });
-        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        server = doc.AddServer(std::make_unique<CKernelData>());
-        server->SetOwner(&doc);
-        server->TakeLoginResults(login);
-        ASSERT_TRUE(server->Connect(&ui));
-        server->GetConnection()->SetTimings(conntest::FastTimings(5000));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-        }, 10000));
-    }
-    void LogIn(const char* unit)
-    {
-        NodeStatusValues v;
-        v.node = unit;
-        v.stateHigh = TEL_DATA_CONNECT_STATE;
-        kernel.PushNodeStatus(v);
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            const CNodeStatus* s = server->GetNodeStatus(unit);
-            return s && (s->GetStateHigh() & TEL_DATA_CONNECT_STATE);
-        }, 10000));
     }
     int64_t KernelRemoteAccess(const char* unit)
     {
@@ -182,22 +86,15 @@ protected:
         return value;
     }
 
-    SimKernel kernel;
-    ManualExecutor ui;
-    CAdminDoc doc;
-    CKernelData* server = nullptr;
-    ScriptedMessageBox boxes;
-    MessageBoxPrompter prompter;
     RecordingBrowser browser;
     Services services;
-    std::unique_ptr<StatusFeed> feed;
 };
 
 TEST_F(WebCommandsAgainstTheKernel, AUnitsPagesOpenOnceItsRemoteAccessIsOn)
 {
-    const SelectionInfo brisa = Items(*server, {"10004"});
+    const SelectionInfo brisa = Items({"10004"});
     ASSERT_TRUE(CanOpenWebPages(&brisa));
-    const SelectionInfo two = Items(*server, {"10004", "10000"});
+    const SelectionInfo two = Items({"10004", "10000"});
     EXPECT_FALSE(CanOpenWebPages(&two));
 
     // Not logged in: nothing runs on the unit to switch on; the page opens at once.
@@ -206,8 +103,7 @@ TEST_F(WebCommandsAgainstTheKernel, AUnitsPagesOpenOnceItsRemoteAccessIsOn)
     ASSERT_EQ(std::vector<std::string>{"http://10.0.0.14"}, browser.shown);
     EXPECT_EQ(PageKind::Unit, browser.kinds[0]);
 
-    feed = std::make_unique<StatusFeed>(*server);
-    LogIn("10004");
+    LogIn({"10004"});
     boxes.Answer(IDCANCEL);
     OpenWebManagement(doc, &brisa);
     ASSERT_EQ(1u, boxes.shown.size());
@@ -233,17 +129,17 @@ TEST_F(WebCommandsAgainstTheKernel, AUnitsPagesOpenOnceItsRemoteAccessIsOn)
 
 TEST_F(WebCommandsAgainstTheKernel, RegisteredPagesAndRefusedAddresses)
 {
-    const SelectionInfo endpoint = Items(*server, {"10000"});
+    const SelectionInfo endpoint = Items({"10000"});
     std::string path;
     ASSERT_TRUE(FindWebManagementEntry(&endpoint, &path));
     EXPECT_EQ(":8080/admin page", path);
     ASSERT_TRUE(CanOpenWebPages(&endpoint));
     OpenWebBrowser(doc, &endpoint);
     EXPECT_EQ(std::vector<std::string>{"http://10.0.0.10:8080/admin%20page"}, browser.opened);
-    const SelectionInfo desktop = Items(*server, {"10001"}); // no registration
+    const SelectionInfo desktop = Items({"10001"}); // no registration
     EXPECT_FALSE(CanOpenWebPages(&desktop));
 
-    const SelectionInfo hd = Items(*server, {"10005"});
+    const SelectionInfo hd = Items({"10005"});
     ASSERT_TRUE(CanOpenWebPages(&hd));
     OpenWebManagement(doc, &hd);
     OpenWebBrowser(doc, &hd);
@@ -261,7 +157,7 @@ TEST_F(WebCommandsAgainstTheKernel, TheLoginIsHandedOverAndTakenBackFromTheClipb
         ASSERT_TRUE(reg.Create("SOFTWARE\\TARN\\Administrator\\1.0"));
         ASSERT_TRUE(reg.SetStringValue("LOCATION_DIR", m_dir.path()));
     }
-    const SelectionInfo any = Items(*server, {"10001"});
+    const SelectionInfo any = Items({"10001"});
     ASSERT_TRUE(CanShowWebReports(&any));
     ShowWebReports(doc, &any);
     EXPECT_EQ("http://127.0.0.2/OVX/Application/Login/Login.asp;admin;admin", services.clipboard.content);

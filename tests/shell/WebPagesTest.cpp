@@ -3,11 +3,14 @@
 #include "shell/web/HandOver.h"
 #include "shell/web/WebAddress.h"
 
+#include "DeviceFakes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace web;
+using namespace corvane::test;
 
 namespace {
 
@@ -115,46 +118,6 @@ TEST(WebAddressTest, HandOverTextsAndAutoLoginPages)
 }
 
 // ---------------------------------------------------------------- clipboard hand-over
-
-class FakeClipboard : public Clipboard {
-public:
-    bool SetSecretText(const std::string& text, std::string& error) override
-    {
-        if (fail) {
-            error = "Cannot open the Clipboard";
-            return false;
-        }
-        content = text;
-        return true;
-    }
-    bool Holds(const std::string& text) override { return content == text; }
-    void Clear() override
-    {
-        content.clear();
-        ++clears;
-    }
-    std::string content;
-    bool fail = false;
-    int clears = 0;
-};
-
-class FakeTimer : public Timer {
-public:
-    void After(std::chrono::milliseconds delay, std::function<void()> task) override
-    {
-        delays.push_back(delay);
-        tasks.push_back(std::move(task));
-    }
-    void FireAll()
-    {
-        auto run = std::move(tasks);
-        tasks.clear();
-        for (auto& t : run)
-            t();
-    }
-    std::vector<std::chrono::milliseconds> delays;
-    std::vector<std::function<void()>> tasks;
-};
 
 struct Opener {
     std::vector<std::string> opened;
