@@ -10,6 +10,7 @@
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/tools/DeviceTools.h"
+#include "shell/web/WebCommands.h"
 #include "ui/AdminMessageBox.h"
 
 namespace tools {
@@ -17,6 +18,8 @@ namespace tools {
 namespace {
 
 enum : uint32_t {
+    IDS_UPGRADE_REMOTE_ACCESS = 1601,
+    IDS_UPGRADE_IN_CALL = 1602,
     IDS_REBOOT_QUESTION = 1637,
     IDS_REBOOT_ENDS_CALLS = 1666,
 };
@@ -50,10 +53,11 @@ void ShowStartFailure(StartResult result, DeviceTool* tool, const std::string& e
 
 void RunTool(DeviceTool tool, const SelectionInfo* selection)
 {
-    if (!CanRunUnitTool(selection))
+    const bool brisa = tool == DeviceTool::BrisaUpgrade;
+    if (!(brisa ? CanRunBrisaUpgrade(selection) : CanRunUnitTool(selection)))
         return;
-    if (tool == DeviceTool::HdUpgrade && IsUnitInCall(selection)) {
-        AfxMessageBox(1602u, MB_OK | MB_ICONEXCLAMATION);
+    if ((brisa || tool == DeviceTool::HdUpgrade) && IsUnitInCall(selection)) {
+        AfxMessageBox(IDS_UPGRADE_IN_CALL, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (FindToolProgram(tool).empty()) {
@@ -63,6 +67,9 @@ void RunTool(DeviceTool tool, const SelectionInfo* selection)
     bool found = false;
     const std::string address = AddressOf(selection->GetItem(0), found);
     if (!found)
+        return;
+    // The upgrade reaches the unit through its remote access.
+    if (brisa && !web::EnableRemoteAccess(selection, IDS_UPGRADE_REMOTE_ACCESS))
         return;
     std::string error;
     ShowStartFailure(StartDeviceTool(tool, address, &error), &tool, error);
@@ -86,6 +93,17 @@ bool IsUnitInCall(const SelectionInfo* selection)
             return true;
     }
     return false;
+}
+
+bool CanRunBrisaUpgrade(const SelectionInfo* selection)
+{
+    return selection && selection->GetCount() == 1 &&
+           CheckSelection(selection, MaskLow(NODE_KIND_BRISA), 0, false, true, kLevelChange, true);
+}
+
+void RunBrisaUpgradeUtility(CAdminDoc&, const SelectionInfo* selection)
+{
+    RunTool(DeviceTool::BrisaUpgrade, selection);
 }
 
 bool CanRunUnitTool(const SelectionInfo* selection)
@@ -168,6 +186,7 @@ void RunSoftwareUpdateWizard(CAdminDoc&, const SelectionInfo* selection)
 
 namespace {
 const DeviceCommand kCommands[] = {
+    {33083, &CanRunBrisaUpgrade, &RunBrisaUpgradeUtility},
     {33146, &CanRunUnitTool, &RunHdUpgradeUtility},
     {33150, &CanRunUnitTool, &RunDataUtility},
     {33152, &CanRunUnitTool, &RunQdxUtility},

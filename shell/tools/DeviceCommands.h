@@ -17,6 +17,11 @@ namespace tools {
 // one when logged in, or one whose hardware record says so).
 bool IsUnitInCall(const SelectionInfo* selection);
 
+// One Brisa unit, changing rights, one server.
+bool CanRunBrisaUpgrade(const SelectionInfo* selection);
+// Refused while the unit is in a call; switches its remote access on (asked) first.
+void RunBrisaUpgradeUtility(CAdminDoc& doc, const SelectionInfo* selection);
+
 bool CanRunUnitTool(const SelectionInfo* selection); // one HD unit, changing rights, one server
 void RunHdUpgradeUtility(CAdminDoc& doc, const SelectionInfo* selection);
 void RunDataUtility(CAdminDoc& doc, const SelectionInfo* selection);

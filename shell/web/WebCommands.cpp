@@ -158,6 +158,28 @@ WebCommandServices& GetWebCommandServices()
     return g_services ? *g_services : g_defaultServices;
 }
 
+bool EnableRemoteAccess(const SelectionInfo* selection, uint32_t messageId, bool* switched)
+{
+    bool done = false;
+    const bool ok = selection && !selection->IsEmpty() && selection->GetItem(0).server &&
+                    SwitchOnWebAccess<CBrisaUserData>(selection->GetItem(0), tables::BrisaUser::EnableRemoteAccess,
+                                                      messageId, done);
+    if (switched)
+        *switched = done;
+    return ok;
+}
+
+bool EnableWebServer(const SelectionInfo* selection, uint32_t messageId, bool* switched)
+{
+    bool done = false;
+    const bool ok = selection && !selection->IsEmpty() && selection->GetItem(0).server &&
+                    SwitchOnWebAccess<CHDPropertiesData>(selection->GetItem(0), tables::HDProperties::EnableWebServer,
+                                                         messageId, done);
+    if (switched)
+        *switched = done;
+    return ok;
+}
+
 bool FindWebManagementEntry(const SelectionInfo* selection, std::string* path)
 {
     if (!selection || selection->IsEmpty() || !selection->GetItem(0).server)
@@ -210,11 +232,9 @@ void OpenWebManagement(CAdminDoc&, const SelectionInfo* selection)
     if (!WebAddressOf(selection, url))
         return;
     bool switched = false;
-    if ((item.kind & NODE_KIND_BRISA) &&
-        !SwitchOnWebAccess<CBrisaUserData>(item, tables::BrisaUser::EnableRemoteAccess, IDS_ENABLE_REMOTE_ACCESS, switched))
+    if ((item.kind & NODE_KIND_BRISA) && !EnableRemoteAccess(selection, IDS_ENABLE_REMOTE_ACCESS, &switched))
         return;
-    if ((item.kind & NODE_KIND_ZEPHRA) &&
-        !SwitchOnWebAccess<CHDPropertiesData>(item, tables::HDProperties::EnableWebServer, IDS_ENABLE_WEB_SERVER, switched))
+    if ((item.kind & NODE_KIND_ZEPHRA) && !EnableWebServer(selection, IDS_ENABLE_WEB_SERVER, &switched))
         return;
     const PageKind kind = IsUnit(item.kind) ? PageKind::Unit : PageKind::Other;
     auto show = [url, kind] {

@@ -40,6 +40,12 @@ WebCommandServices& GetWebCommandServices();
 // path gets the path of its pages when a row matched.
 bool FindWebManagementEntry(const SelectionInfo* selection, std::string* path);
 
+// Make sure the first item's Brisa unit has its remote access (an HD unit its web
+// server) on in the server's database, asking with the message first when it is off.
+// True when the command may go on; switched tells that it was just switched on.
+bool EnableRemoteAccess(const SelectionInfo* selection, uint32_t messageId, bool* switched = nullptr);
+bool EnableWebServer(const SelectionInfo* selection, uint32_t messageId, bool* switched = nullptr);
+
 // Exactly one item that may open web pages.
 bool CanOpenWebPages(const SelectionInfo* selection);
 void OpenWebManagement(CAdminDoc& doc, const SelectionInfo* selection);

@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         Connect([](CSimDatabase& db) {
-            calltest::SetNode(db, "10004", {{"MACAddress", kBrisaMac}});
+            calltest::SetNode(db, "10004", {{"MACAddress", kBrisaMac}, {"StrIPAddress", "10.9.8.4"}});
+            calltest::AddRecord(db, tables::BrisaUser::kId, {{"Number", "10004"}, {"EnableRemoteAccess", int64_t(0)}});
             calltest::SetNode(db, "10005", {{"MACAddress", kHdMac}, {"StrIPAddress", "10.9.8.7"}});
             calltest::SetNode(db, "10013", {{"StrIPAddress", "10.9.8.7;reboot"}});
             calltest::AddRecord(db, tables::BrisaGeneral::kId, {{"HWUniqueID", kBrisaMac}});
@@ -129,6 +130,30 @@ TEST_F(DeviceCommandsAgainstTheKernel, ToolsStartOnTheUnitsCheckedAddress)
     RunHdUpgradeUtility(doc, &other); // logged out, so not in a call; but its address is refused
     EXPECT_EQ(2u, starter.started.size());
     EXPECT_EQ(4u, boxes.shown.size());
+}
+
+TEST_F(DeviceCommandsAgainstTheKernel, TheBrisaUpgradeSwitchesRemoteAccessOnFirst)
+{
+    RegisterTool(DeviceTool::BrisaUpgrade, m_dir.file("brisa upgrade"));
+    std::ofstream(m_dir.file("brisa upgrade")) << "#!/bin/sh\n";
+    const SelectionInfo brisa = Items({"10004"});
+    ASSERT_TRUE(CanRunBrisaUpgrade(&brisa));
+    const SelectionInfo hd = Items({"10005"});
+    EXPECT_FALSE(CanRunBrisaUpgrade(&hd));
+    LogIn({"10004"});
+
+    boxes.Answer(IDCANCEL);
+    RunBrisaUpgradeUtility(doc, &brisa);
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(LoadResString(1601), boxes.shown[0].text);
+    EXPECT_TRUE(starter.started.empty());
+
+    boxes.Answer(IDOK);
+    RunBrisaUpgradeUtility(doc, &brisa);
+    const std::vector<std::vector<std::string>> expected = {{m_dir.file("brisa upgrade"), "10.9.8.4"}};
+    EXPECT_EQ(expected, starter.started);
+    EXPECT_EQ(1, RecordField(server->GetTable(tables::BrisaUser::kId), tables::BrisaUser::EnableRemoteAccess)
+                     .Get(server->FindRecord("10004", tables::BrisaUser::kId)));
 }
 
 } // namespace
