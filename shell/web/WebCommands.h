@@ -32,7 +32,9 @@ public:
     // How long a unit needs to start its web service once switched on.
     virtual std::chrono::milliseconds ServiceStartTime() const { return std::chrono::seconds(2); }
 };
-// null restores the default. The hand-over in progress (if any) is ended first.
+// null restores the default. The hand-over in progress (if any) is ended first, which
+// takes its text off the clipboard: set null before the services go away (at the latest
+// when the program ends).
 void SetWebCommandServices(WebCommandServices* services);
 WebCommandServices& GetWebCommandServices();
 
