@@ -45,6 +45,9 @@ const StringEntry kSystemPages[] = {
 const StringEntry kCalls[] = {
 #include "res/strings/Calls.inc"
 };
+const StringEntry kDevices[] = {
+#include "res/strings/Devices.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -60,6 +63,7 @@ const std::span<const StringEntry> kTables[] = {
     kSheet,
     kSystemPages,
     kCalls,
+    kDevices,
 };
 
 // Sorted by id once, on first use.

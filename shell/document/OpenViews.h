@@ -1,0 +1,64 @@
+// Opening the console's windows by view name, and each server's saved view settings.
+// A view already open is brought to the top (views of a server: that server's frame);
+// otherwise the window layer makes a new frame from the named template. The frames
+// themselves come with the window layer, reached through ViewWindows, whose default has
+// none (opening then does nothing and says so in the trace).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CAdminDoc;
+class CGridLayout;
+class CKernelData;
+class SelectionInfo;
+
+enum class ViewFrame { Main, NodeStatus, WebBrowser, LoginStatus, SystemLogging, LdapServers, BastiaServers };
+
+struct ViewKind {
+    const char* name; // the template's name
+    ViewFrame frame;  // an open view is recognised by its frame's kind
+    bool perServer;
+};
+std::span<const ViewKind> ViewKinds();
+const ViewKind* FindViewKind(const std::string& name);
+
+class ViewWindows {
+public:
+    virtual ~ViewWindows() = default;
+    // SEAM (frames): brings an open frame of that kind (of that server; null: of the
+    // document) to the top, restoring it when iconic; false when there is none.
+    virtual bool Activate(ViewFrame frame, CKernelData* server);
+    // SEAM (frames): makes a frame from the named template, bound to the server (null for
+    // the document's own views), and shows it; false when it cannot.
+    virtual bool Create(const ViewKind& view, CKernelData* server);
+};
+// null restores the default.
+void SetViewWindows(ViewWindows* windows);
+ViewWindows& GetViewWindows();
+
+// The document's own views ("Main View", "Node Status", "Web Browser"); any other name
+// does nothing. True when the view is now shown.
+bool OpenView(const std::string& name);
+// A server's view (a name of a per-server view; others do nothing).
+bool OpenServerView(CKernelData* server, const std::string& name);
+// OpenServerView for every item's server, in order.
+void OpenServerViews(const SelectionInfo* selection, const std::string& name);
+
+// The server's saved settings of a view. A server that has none borrows a copy of the
+// first document server's that has, kept as its own from then on. Null when no server
+// has any, or for a null server.
+CGridLayout* LookupViewSettings(const CAdminDoc& doc, CKernelData* server, const std::string& viewName);
+
+// The view commands: per-server views for every item's server (monitoring rights, the
+// items may be on several servers), and the document's own views (always on).
+bool CanShowServerViews(const SelectionInfo* selection);
+struct ViewCommand {
+    uint32_t id;
+    const char* view;
+    bool perServer;
+};
+std::span<const ViewCommand> ViewCommandTable();
+// Runs a view command; false for an id that is not one or a check that fails.
+bool RunViewCommand(uint32_t id, const SelectionInfo* selection);

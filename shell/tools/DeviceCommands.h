@@ -1,0 +1,48 @@
+// The document's commands on devices outside the property sheets: the maker's tool
+// programs and telnet on a selected unit, rebooting units through the server, and the
+// software-update wizard. Each has its update check (Can...), which it repeats before
+// acting. The views build the selection and call these; DeviceCommandTable lists them
+// by command id.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class CAdminDoc;
+class SelectionInfo;
+
+namespace tools {
+
+// Some selected unit is logged in and in a call (a unit of the kind that is always in
+// one when logged in, or one whose hardware record says so).
+bool IsUnitInCall(const SelectionInfo* selection);
+
+// One Brisa unit, changing rights, one server.
+bool CanRunBrisaUpgrade(const SelectionInfo* selection);
+// Refused while the unit is in a call; switches its remote access on (asked) first.
+void RunBrisaUpgradeUtility(CAdminDoc& doc, const SelectionInfo* selection);
+
+bool CanRunUnitTool(const SelectionInfo* selection); // one HD unit, changing rights, one server
+void RunHdUpgradeUtility(CAdminDoc& doc, const SelectionInfo* selection);
+void RunDataUtility(CAdminDoc& doc, const SelectionInfo* selection);
+void RunQdxUtility(CAdminDoc& doc, const SelectionInfo* selection);
+void RunTelnet(CAdminDoc& doc, const SelectionInfo* selection);
+
+// Every selected unit is logged in; units that can be rebooted, changing rights, one server.
+bool CanRebootEndpoints(const SelectionInfo* selection);
+// Asks first (with a warning when a unit is in a call), then one reboot command per unit.
+void RebootEndpoints(CAdminDoc& doc, const SelectionInfo* selection);
+
+// Changing rights on one server, and the wizard is there.
+bool CanRunSoftwareUpdateWizard(const SelectionInfo* selection);
+void RunSoftwareUpdateWizard(CAdminDoc& doc, const SelectionInfo* selection);
+
+struct DeviceCommand {
+    uint32_t id;
+    bool (*can)(const SelectionInfo* selection);
+    void (*run)(CAdminDoc& doc, const SelectionInfo* selection);
+};
+std::span<const DeviceCommand> DeviceCommandTable();
+const DeviceCommand* FindDeviceCommand(uint32_t id);
+
+} // namespace tools

@@ -1,0 +1,118 @@
+// A console logged in to the simulated kernel on 127.0.0.2 as the program logs in, with
+// the node status the kernel pushes merged into the server, for the document's commands
+// on devices.
+#pragma once
+
+#include "DocTestSupport.h"
+#include "kernel/ScriptServer.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/link/ServerDispInterface.h"
+#include "kernel/link/ServerMsg.h"
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/TelState.h"
+#include "simkernel/SimKernel.h"
+#include "support/TestEnv.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/KernelPromptBox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace corvane::test {
+
+// Node status merged into the server, as the document's message handlers will do.
+class StatusFeed : public CServerDispInterface {
+public:
+    explicit StatusFeed(CKernelData& server) : CServerDispInterface(true), m_server(server) {}
+    void OnNodeStatus(CServerConnection* connection, const ServerMsgPtr& message)
+    {
+        if (connection == m_server.GetConnection())
+            m_server.UpdateNodeStatus(message->Data(), message->Size(), true);
+    }
+    const SERVER_DISP_MAP* GetDispatchMap() const override { return &Map(); }
+
+private:
+    static const SERVER_DISP_MAP& Map()
+    {
+        static const SERVER_DISP_MAP_ENTRY entries[] = {
+            {MSG_NODE_STATUS, ServerDispHandler(&StatusFeed::OnNodeStatus)},
+            {0, nullptr},
+        };
+        static const SERVER_DISP_MAP map = {&CServerDispInterface::kDispatchMap, entries};
+        return map;
+    }
+    CKernelData& m_server;
+};
+
+inline SelectionInfo NodeItems(CKernelData& server, std::initializer_list<const char*> keys)
+{
+    SelectionInfo s;
+    for (const char* key : keys)
+        s.Add(GetNodeKindMaskByKey(server.GetCache(), key), key, &server);
+    return s;
+}
+
+class LoggedInConsole : public IsolatedTest {
+protected:
+    explicit LoggedInConsole(int endpoints) : kernel(endpoints)
+    {
+        SetMessageBoxHost(&boxes);
+        SetKernelPrompter(&prompter);
+    }
+    ~LoggedInConsole() override
+    {
+        SetKernelPrompter(nullptr);
+        SetMessageBoxHost(nullptr);
+    }
+    // Starts the kernel with its database changed by prepare, and logs in as admin.
+    void Connect(const std::function<void(CSimDatabase&)>& prepare)
+    {
+        kernel.WithDatabase(prepare);
+        kernel.KeepReceived(64, 1 << 20);
+        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
+        KernelLoginResults login;
+        login.address = "127.0.0.2";
+        login.port = kernel.Port();
+        login.userName = "admin";
+        login.password.SetPlainText("admin");
+        server = doc.AddServer(std::make_unique<CKernelData>());
+        server->SetOwner(&doc);
+        server->TakeLoginResults(login);
+        ASSERT_TRUE(server->Connect(&ui));
+        server->GetConnection()->SetTimings(conntest::FastTimings(5000));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
+            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
+        }, 10000));
+        feed = std::make_unique<StatusFeed>(*server);
+    }
+    // The units log in: the kernel pushes their status and the console merges it.
+    void LogIn(std::initializer_list<const char*> units)
+    {
+        for (const char* unit : units) {
+            NodeStatusValues v;
+            v.node = unit;
+            v.stateHigh = TEL_DATA_CONNECT_STATE;
+            kernel.PushNodeStatus(v);
+        }
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
+            for (const char* unit : units) {
+                const CNodeStatus* s = server->GetNodeStatus(unit);
+                if (!s || !(s->GetStateHigh() & TEL_DATA_CONNECT_STATE))
+                    return false;
+            }
+            return true;
+        }, 10000));
+    }
+    SelectionInfo Items(std::initializer_list<const char*> keys) { return NodeItems(*server, keys); }
+
+    SimKernel kernel;
+    ManualExecutor ui;
+    CAdminDoc doc;
+    CKernelData* server = nullptr;
+    ScriptedMessageBox boxes;
+    MessageBoxPrompter prompter;
+    std::unique_ptr<StatusFeed> feed;
+};
+
+} // namespace corvane::test
