@@ -41,6 +41,8 @@ CKernelData* CAdminDoc::AddServer(std::unique_ptr<CKernelData> server)
 {
     if (!server)
         return nullptr;
+    // Its link, login and merges report to this document.
+    server->SetOwner(this);
     m_servers.push_back(std::move(server));
     return m_servers.back().get();
 }

@@ -4,6 +4,8 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWxAdminDocument, wxDocument);
 
+bool CWxAdminDocument::s_answered = false;
+
 CWxAdminDocument::CWxAdminDocument()
 {
     m_core.AddView(this);
@@ -48,6 +50,8 @@ bool CWxAdminDocument::OnCloseDocument()
 
 bool CWxAdminDocument::OnSaveModified()
 {
+    if (s_answered)
+        return true;
     std::string title;
     if (!ToAnsi(GetUserReadableName(), title))
         title = std::string(GetUserReadableName().fn_str());
@@ -85,4 +89,30 @@ const DocHint* CWxAdminView::HintOf(wxObject* hint)
 {
     auto* object = dynamic_cast<CDocHintObject*>(hint);
     return object ? &object->hint : nullptr;
+}
+
+CWxAdminDocument* CWxAdminView::GetAdminDocument() const
+{
+    return dynamic_cast<CWxAdminDocument*>(GetDocument());
+}
+
+bool CWxAdminView::OnUpdateCommand(uint32_t, CommandState&)
+{
+    return false;
+}
+
+bool CWxAdminView::OnCommand(uint32_t)
+{
+    return false;
+}
+
+const SelectionInfo& CWxAdminView::GetSelection() const
+{
+    static const SelectionInfo nothing;
+    return nothing;
+}
+
+bool CWxAdminView::OnViewFilterCombo(CViewFilterCombo&, bool)
+{
+    return false;
 }

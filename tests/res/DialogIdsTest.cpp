@@ -1,7 +1,11 @@
 // Every control id a dialog class binds is in the dialog's template, as the kind of
 // control the class expects.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/AboutDlgIds.h"
+#include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,10 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         std::span<const BoundControl> bound;
     } dialogs[] = {
         {KernelLoginDlgIds::IDD, KernelLoginDlgIds::kBound},
+        {CancelDialogIds::IDD, CancelDialogIds::kBound},
+        {AboutDlgIds::IDD, AboutDlgIds::kBound},
+        {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
+        {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
