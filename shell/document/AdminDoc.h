@@ -132,8 +132,9 @@ public:
     // Login To New OVX: a new server entry, the login dialog, on OK the entry joins the
     // document with the dialog's results and its link starts (it logs in once up), hint 1.
     void OnLoginToNewServer();
-    // Connect, disconnect, refresh and remove the servers of a selection, each with its
-    // update check. Until the server commands are joined in, the checks refuse.
+    // Connect, disconnect, refresh and remove the servers of a selection (each distinct
+    // server once, in item order), each with its update check; the commands ask their
+    // check again and do nothing when it fails. Remove asks the user first.
     bool CanConnectServers(const SelectionInfo& selection);
     void ConnectServers(const SelectionInfo& selection);
     bool CanDisconnectServers(const SelectionInfo& selection);
