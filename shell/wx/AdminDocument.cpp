@@ -5,9 +5,11 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CWxAdminDocument, wxDocument);
 
 bool CWxAdminDocument::s_answered = false;
+CAdminDoc::LinkServices CWxAdminDocument::s_links;
 
 CWxAdminDocument::CWxAdminDocument()
 {
+    m_core.SetLinkServices(s_links);
     m_core.AddView(this);
 }
 

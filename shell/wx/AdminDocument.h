@@ -39,6 +39,9 @@ public:
     // While the main frame closes after every document was asked, documents do not ask
     // again whether to save.
     static void SetSaveQuestionsAnswered(bool answered) { s_answered = answered; }
+    // The socket manager and the way to the UI thread every new document's links use
+    // (the application sets them once at start-up).
+    static void SetLinkServices(const CAdminDoc::LinkServices& services) { s_links = services; }
 
 protected:
     bool DoOpenDocument(const wxString& file) override;
@@ -50,6 +53,7 @@ private:
     CAdminDoc m_core;
     bool m_opened = false;
     static bool s_answered;
+    static CAdminDoc::LinkServices s_links;
 
     wxDECLARE_DYNAMIC_CLASS(CWxAdminDocument);
 };

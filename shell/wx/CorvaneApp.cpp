@@ -123,6 +123,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_sockets.SetDbgId(DBG_NETWORK);
     dbg_Message(DBG_MAIN, 8, "Socket manager init complete\n");
 
+    CWxAdminDocument::SetLinkServices({&m_sockets, &m_executor});
     m_docs = std::make_unique<CAdminDocManager>();
     m_docs->onRecentFile = [this](const std::string& path) { AddRecentDocument(path); };
     RegisterTemplates();
@@ -147,7 +148,6 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
             file = arg;
             break;
         }
-    CheckHelpAvailable(*m_help);
     OpenStartupFiles(file);
     frame->Show(true);
     if (m_tipIndex == -1)
@@ -187,6 +187,7 @@ int CCorvaneApp::ExitInstance()
         m_docs->Clear(true);
         m_docs.reset();
     }
+    CWxAdminDocument::SetLinkServices({});
     RemoveServices();
     m_instance.ReleaseInstance();
     return 0;

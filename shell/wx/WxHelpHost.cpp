@@ -1,5 +1,8 @@
 #include "shell/wx/WxHelpHost.h"
 
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
+
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 
@@ -12,14 +15,18 @@ CWxHelpHost::~CWxHelpHost() = default;
 
 wxHtmlHelpController* CWxHelpHost::Controller()
 {
-    if (!m_available)
+    if (!m_available) {
+        // Each request says why nothing opens.
+        AfxMessageBox(FormatResString(25553, {m_book}), MB_OK | MB_ICONINFORMATION);
         return nullptr;
+    }
     if (!m_controller) {
         m_controller = std::make_unique<wxHtmlHelpController>();
         // A book that cannot be read is as good as none.
         if (!m_controller->AddBook(wxFileName(wxString::FromUTF8(m_book)))) {
             m_controller.reset();
             m_available = false;
+            return Controller();
         }
     }
     return m_controller.get();

@@ -1,6 +1,7 @@
 // Help as the program shows it: an HTML help book (a .htb file of wxWidgets' help
 // format) in the program's folder, its topics by context id, its index and contents.
-// Without the book installed help is not available (the start-up says so once).
+// The help components are always there (they are part of the program); without the
+// book installed, each help request says so.
 #pragma once
 
 #include "shell/app/HelpHost.h"
