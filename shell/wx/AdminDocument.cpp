@@ -34,7 +34,8 @@ bool CWxAdminDocument::OnOpenDocument(const wxString& file)
 
 void CWxAdminDocument::OnChangedViewList()
 {
-    if (!m_opened)
+    // A document being closed goes with its last view, as the framework expects.
+    if (!m_opened || m_closing)
         wxDocument::OnChangedViewList();
 }
 
@@ -46,6 +47,7 @@ bool CWxAdminDocument::DeleteContents()
 
 bool CWxAdminDocument::OnCloseDocument()
 {
+    m_closing = true;
     m_core.OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }

@@ -33,7 +33,8 @@ public:
     bool IsModified() const override { return m_core.IsModified(); }
     void Modify(bool modified) override;
     // The framework's default deletes a document without views; that stays so only
-    // for a document that never opened, which the framework drops that way.
+    // for a document that never opened and for one being closed (the framework deletes it
+    // with its last view).
     void OnChangedViewList() override;
 
     // While the main frame closes after every document was asked, documents do not ask
@@ -52,6 +53,7 @@ private:
 
     CAdminDoc m_core;
     bool m_opened = false;
+    bool m_closing = false;
     static bool s_answered;
     static CAdminDoc::LinkServices s_links;
 

@@ -180,13 +180,22 @@ int CCorvaneApp::ExitInstance()
 {
     if (wxSplashScreen* splash = Splash().get())
         splash->Destroy();
+    // The documents close first (the user was asked when the frame closed), their
+    // views' frames go while the main frame lives, then the main frame, all while the
+    // document manager they point at still lives.
+    if (m_docs) {
+        CWxAdminDocument::SetSaveQuestionsAnswered(true);
+        m_docs->Clear(true);
+    }
+    if (wxTheApp)
+        wxTheApp->ProcessIdle();
     if (CMainFrame* frame = Frame().get())
         frame->Destroy();
+    if (wxTheApp)
+        wxTheApp->ProcessIdle();
     m_frame = nullptr;
-    if (m_docs) {
-        m_docs->Clear(true);
-        m_docs.reset();
-    }
+    m_docs.reset();
+    CWxAdminDocument::SetSaveQuestionsAnswered(false);
     CWxAdminDocument::SetLinkServices({});
     RemoveServices();
     m_instance.ReleaseInstance();

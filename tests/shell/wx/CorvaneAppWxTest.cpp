@@ -1,0 +1,109 @@
+// The console program's start-up in this process, against the simulated kernel: the demo
+// document logs in by itself, the main frame has its menus, toolbars, view-filter combo
+// and status bar, a second start of the real program brings this one forward and ends,
+// and the level utility's notice changes a trace level of the running console.
+#include "support/TestEnv.h"
+
+#include "infra/Trace.h"
+#include "platform/NoticeBus.h"
+#include "platform/Registry.h"
+#include "platform/Spawn.h"
+#include "shell/app/DemoDocument.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/MainFrame.h"
+#include "simkernel/SimKernel.h"
+#include "ui/wx/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <sys/wait.h>
+
+namespace {
+
+// Runs the event loop until the condition holds, for up to twenty seconds (a login and a
+// whole database under the sanitizers).
+template <class Cond>
+bool WaitLong(Cond cond)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cond() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    return cond();
+}
+
+class CorvaneAppWx : public corvane::test::IsolatedTest {
+protected:
+    CorvaneAppWx()
+    {
+        EXPECT_TRUE(StartWx());
+        kernel.SetAdmin("admin", "demo-pass", 3);
+        EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
+    }
+
+    std::string DemoDocumentPath()
+    {
+        const std::string path = m_dir.file("demo.crv");
+        std::string error;
+        EXPECT_TRUE(WriteDemoDocument(path, {"127.0.0.2", kernel.Port(), "admin", "demo-pass"}, error)) << error;
+        return path;
+    }
+
+    SimKernel kernel;
+};
+
+TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLevelNotice)
+{
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CAdminDoc& doc = app.GetDocuments()[0]->GetCore();
+    ASSERT_EQ(doc.GetServerCount(), 1u);
+    CKernelData* server = doc.GetServer(0);
+    EXPECT_TRUE(WaitLong([&] { return server->GetCache() && !server->IsInitialLoadPending(); })) << "never logged in";
+
+    // Menus and toolbars come from the command table and the string table.
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_GE(menus->GetMenuCount(), 3u);
+    EXPECT_EQ(menus->GetMenuLabelText(0), "File");
+    EXPECT_NE(menus->FindMenu("Help"), wxNOT_FOUND);
+    ASSERT_NE(frame->GetViewFilterChoice(), nullptr);
+    EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(WaitLong([&] { return frame->GetStatusBar()->GetStatusText(0) == "Ready"; }));
+
+    // A second start of the program finds this one, brings it forward and ends.
+    frame->Show(false);
+    pid_t second = 0;
+    ASSERT_EQ(platform::Spawn({std::string(CORVANE_BINARY_DIR) + "/corvane"}, &second), 0);
+    int exitCode = 0;
+    ASSERT_EQ(platform::WaitProcess(second, &exitCode), 0);
+    EXPECT_NE(exitCode, -1) << "the second start was killed";
+    EXPECT_TRUE(WaitLong([&] { return frame->IsShown(); })) << "the running console did not come forward";
+
+    // The level utility's notice re-reads the trace levels.
+    {
+        platform::RegistryKey key;
+        ASSERT_EQ(platform::RegistryKey::Create(platform::Hive::LocalMachine, "SOFTWARE\\ZWQ\\Debug\\user\\Corvane\\RCI",
+                                                platform::RegAccess::ReadWrite, key),
+                  platform::REG_OK);
+        ASSERT_EQ(key.SetDword("DebugLevel", 5), platform::REG_OK);
+    }
+    ASSERT_NE(dbg_GetModuleLevel(DBG_RCI), 5);
+    ASSERT_EQ(platform::NoticeBus::PostTo(CCorvaneApp::kInstanceName, "NONE", {CDbgLevelNoticeReceiver::kLevelNotice, 0, 0}),
+              platform::PostResult::Posted);
+    EXPECT_TRUE(WaitLong([&] { return dbg_GetModuleLevel(DBG_RCI) == 5; }));
+
+    app.ExitInstance();
+}
+
+} // namespace
