@@ -8,7 +8,10 @@
 #include "platform/NoticeBus.h"
 #include "platform/Registry.h"
 #include "platform/Spawn.h"
+#include "shell/app/ConsoleSettings.h"
 #include "shell/app/DemoDocument.h"
+#include "shell/app/RecentList.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"
@@ -19,6 +22,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <sys/wait.h>
 
@@ -103,7 +107,21 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
               platform::PostResult::Posted);
     EXPECT_TRUE(WaitLong([&] { return dbg_GetModuleLevel(DBG_RCI) == 5; }));
 
+    // Closing, asked to save the workspace on exit, saves it and ends the link.
+    ConsoleSettings::SetSaveOnExit(true);
+    wxWeakRef<CMainFrame> alive(frame);
+    frame->Close();
+    EXPECT_TRUE(WaitLong([&] { return !alive; })) << "the main frame stayed";
+    const auto saved = [] {
+        std::vector<std::string> names = CRecentList("Workspaces\\Recent Names", "Workspace", 4).Items();
+        for (const std::string& file : CRecentList("Workspaces\\Recent Files", "Workspace", 4).Items())
+            names.push_back(file);
+        return names;
+    }();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0].find(CAdminWorkspaceManager::kDefaultName), std::string::npos) << saved[0];
     app.ExitInstance();
+    EXPECT_TRUE(kernel.WaitUntil([&] { return kernel.LoggedInCount() == 0; }, std::chrono::seconds(10)));
 }
 
 } // namespace
