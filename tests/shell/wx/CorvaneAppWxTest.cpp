@@ -1,6 +1,6 @@
 // The console program's start-up in this process, against the simulated kernel: the demo
 // document logs in by itself, the main frame has its menus, toolbars, view-filter combo
-// and status bar, a second start of the real program brings this one forward and ends,
+// and status bar, a push waits while a modal window is open, a second start of the real program brings this one forward and ends,
 // and the level utility's notice changes a trace level of the running console.
 #include "support/TestEnv.h"
 
@@ -15,7 +15,10 @@
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/TableCatalogue.h"
 #include "simkernel/SimKernel.h"
+#include "ui/ModalState.h"
 #include "ui/wx/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +27,7 @@
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
-#include <sys/wait.h>
+#include <cstring>
 
 namespace {
 
@@ -72,7 +75,8 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     CAdminDoc& doc = app.GetDocuments()[0]->GetCore();
     ASSERT_EQ(doc.GetServerCount(), 1u);
     CKernelData* server = doc.GetServer(0);
-    EXPECT_TRUE(WaitLong([&] { return server->GetCache() && !server->IsInitialLoadPending(); })) << "never logged in";
+    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::NodeBase::kId) && !server->IsInitialLoadPending(); }))
+        << "never logged in";
 
     // Menus and toolbars come from the command table and the string table.
     wxMenuBar* menus = frame->GetMenuBar();
@@ -84,6 +88,35 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_TRUE(WaitLong([&] { return frame->GetStatusBar()->GetStatusText(0) == "Ready"; }));
+
+    // A change pushed while a modal window is open waits, and is applied once it closes.
+    CBaseData* nodes = server->GetTable(tables::NodeBase::kId);
+    ASSERT_NE(nodes, nullptr);
+    const uint32_t last = nodes->GetRowCount() - 1;
+    const int number = nodes->GetFieldIndex("Number");
+    const int description = nodes->GetFieldIndex("Description");
+    const std::string key(reinterpret_cast<const char*>(nodes->GetRow(last) + nodes->GetFieldOffset(number)));
+    const auto describe = [&] {
+        CBaseData* t = server->GetTable(tables::NodeBase::kId);
+        const uint8_t* row = server->FindRecord(key.c_str(), tables::NodeBase::kId);
+        if (!t || !row)
+            return std::string("<none>");
+        const char* text = reinterpret_cast<const char*>(row + t->GetFieldOffset(description));
+        return std::string(text, strnlen(text, t->GetFieldSizeByIndex(description)));
+    };
+    {
+        CDataSet change;
+        CBaseData* t = change.AddTableSchema(*nodes);
+        std::vector<uint8_t> row(nodes->GetRow(last), nodes->GetRow(last) + nodes->GetRowLength());
+        std::memset(row.data() + nodes->GetFieldOffset(description), 0, nodes->GetFieldSizeByIndex(description));
+        std::memcpy(row.data() + nodes->GetFieldOffset(description), "pushed", 6);
+        t->AddRow(row.data(), nodes->GetKeyRow(last));
+        ModalScope modal;
+        ASSERT_TRUE(kernel.ApplyChange(change, DB_UPDATE));
+        EXPECT_TRUE(WaitLong([&] { return server->GetConnection()->GetHeldCount() > 0; })) << "the push never came";
+        EXPECT_NE(describe(), "pushed") << "applied under the modal window";
+    }
+    EXPECT_TRUE(WaitLong([&] { return describe() == "pushed"; })) << "not applied after the modal window closed";
 
     // A second start of the program finds this one, brings it forward and ends.
     frame->Show(false);
