@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class CWxAdminDocument;
+class CWxAdminView;
 class wxAuiMDIParentFrame;
 
 class CAdminDocManager : public wxDocManager {
@@ -36,6 +38,17 @@ public:
 protected:
     wxView* DoCreateView() override;
 };
+
+// Where views built in their own parts join: the maker of a template's view, by template
+// name. A template with a maker creates that view, else the placeholder; the view's
+// OnCreate makes its own child frame (a CBaseChildFrame or a class of its own, with the
+// document manager's parent frame as parent), as CPlaceholderView does.
+using ViewMaker = std::function<CWxAdminView*()>;
+void SetViewMaker(const std::string& viewName, ViewMaker maker);
+// Opens a window of the named view on the document, or finds its open one, and with
+// activate brings it forward; null when no template has that name or the view could not
+// be created.
+CWxAdminView* OpenViewFrame(CWxAdminDocument& doc, const std::string& viewName, bool activate = true);
 
 // Adds the nine templates in their order.
 void RegisterDocumentTemplates(wxDocManager& manager);

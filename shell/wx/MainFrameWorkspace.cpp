@@ -6,6 +6,7 @@
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
 
 #include <wx/artprov.h>
 
@@ -128,8 +129,7 @@ void CMainFrame::CloseChildFrames()
 
 void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
 {
-    wxDocTemplate* tmpl = m_app.FindTemplate(record.view);
-    if (!tmpl)
+    if (!m_app.FindTemplate(record.view))
         return;
     CWxAdminDocument* doc = nullptr;
     if (record.documentPath.empty()) {
@@ -144,14 +144,7 @@ void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
     if (!doc)
         return;
     // The document's first window came with it when it opened.
-    wxView* view = nullptr;
-    for (wxView* open : doc->GetViewsVector())
-        if (auto* admin = dynamic_cast<CWxAdminView*>(open); admin && admin->GetViewName() == record.view)
-            view = open;
-    if (!view)
-        view = tmpl->CreateView(doc, 0);
-    if (auto* child = view ? dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()) : nullptr; child && record.active)
-        child->Activate();
+    OpenViewFrame(*doc, record.view, record.active);
 }
 
 void CMainFrame::NotifyWorkspaceLoaded()

@@ -14,6 +14,8 @@
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
+#include "shell/wx/PlaceholderView.h"
 #include "shell/wx/MainFrame.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -25,6 +27,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include <cstring>
@@ -88,6 +91,26 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_TRUE(WaitLong([&] { return frame->GetStatusBar()->GetStatusText(0) == "Ready"; }));
+
+    // A view opens in its own child frame by name; one not built yet says so; a second
+    // opening finds the open one; a view made elsewhere joins through its maker.
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    CWxAdminView* status = OpenViewFrame(wxDoc, "Login Status");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->GetFrame(), nullptr);
+    auto* placeholder = dynamic_cast<wxStaticText*>(status->GetFrame()->FindWindow("placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetLabel(), "Login Status: this view is not built yet.");
+    EXPECT_EQ(OpenViewFrame(wxDoc, "Login Status"), status);
+    EXPECT_EQ(OpenViewFrame(wxDoc, "No Such View"), nullptr);
+    bool made = false;
+    SetViewMaker("Node Status", [&made]() -> CWxAdminView* {
+        made = true;
+        return new CPlaceholderView;
+    });
+    EXPECT_NE(OpenViewFrame(wxDoc, "Node Status"), nullptr);
+    EXPECT_TRUE(made);
+    SetViewMaker("Node Status", nullptr);
 
     // A change pushed while a modal window is open waits, and is applied once it closes.
     CBaseData* nodes = server->GetTable(tables::NodeBase::kId);
