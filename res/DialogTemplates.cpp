@@ -5,6 +5,8 @@
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -24,6 +26,9 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/Frame.inc"
+            },
+            {
+#include "res/dialogs/Calls.inc"
             },
         };
         for (const auto& part : parts)

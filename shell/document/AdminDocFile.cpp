@@ -125,10 +125,8 @@ bool CAdminDoc::Load(CArchive& ar)
         return false;
     if (version > CAdminDocVersion::kOldest && !ar.ReadDWord(filter))
         return false;
-    for (auto& server : servers) {
-        server->SetOwner(this);
-        m_servers.push_back(std::move(server));
-    }
+    for (auto& server : servers)
+        AddServer(std::move(server));
     for (auto& layout : layouts)
         m_gridLayouts.push_back(std::move(layout));
     m_viewFilter = filter;

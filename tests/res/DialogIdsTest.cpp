@@ -4,6 +4,8 @@
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -22,6 +24,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {AboutDlgIds::IDD, AboutDlgIds::kBound},
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
+        {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
+        {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -152,6 +152,7 @@ protected:
         // The logins' own hints went to the frames; the test starts from here.
         log = HintLog{};
         doc.AddView(&view);
+        log = {};
     }
 
     SimKernel kernel;
