@@ -2,6 +2,7 @@
 // the program under res/dialogs/; a new part adds its file and one line below, and the
 // id headers of its dialogs to the includes.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"

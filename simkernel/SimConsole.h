@@ -16,6 +16,7 @@ struct SimKernel::Console {
     std::string admin;
     int level = 0;
     int32_t session = 0;
+    int32_t loginResult = 0;      // the last login reply's result
     bool closeNow = false;        // close at the next turn of the loop
     bool closeAfterFlush = false; // close once what is queued has gone out
     LinkGuard guard;

@@ -248,6 +248,8 @@ void SimKernel::CloseConsole(Console& c)
         dbg_Message(DBG_NETWORK, 4, "simkernel: console %d link closed\n", c.id);
         c.socket->Close();
     }
+    if (c.loggedIn && m_loginReporter)
+        m_loginReporter("logout " + c.admin + " from " + c.peer);
     c.loggedIn = false;
 }
 
@@ -263,7 +265,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     switch (h.msg_id) {
     case MSG_REGISTER:
         HandleLogin(c, message, length);
-        LogLogin(message, length, c.loggedIn, c.peer, c.session);
+        LogLogin(c, message, length);
         break;
     case MSG_SESSION:
         HandleSession(c, h.code);
@@ -288,6 +290,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
 
 void SimKernel::SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp)
 {
+    to.loginResult = result;
     CRegisterReplyMsg reply(CTARNRegisterMsg::kAdministratorNodeType, 0, session);
     reply.SetMoreInfo(result);
     reply.SetCode(session);

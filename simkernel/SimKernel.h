@@ -92,6 +92,9 @@ public:
     void SetAdmin(const std::string& name, const std::string& plainPassword, int level);
     // Session id (NodeBase UniqueID) of an administrator, 0 when unknown.
     int32_t SessionIdOf(const std::string& admin) const;
+    // One line per console login and logout ("login admin from 127.0.0.1: accepted"),
+    // called on the server's thread; set it before Start.
+    void SetLoginReporter(std::function<void(const std::string&)> report) { m_loginReporter = std::move(report); }
 
     // ---- faults for the next database request (message 18, MoreInfo 65, AckNumber not 0)
     // Refused with message 43 and this text; nothing is applied. With after, that many
@@ -195,7 +198,7 @@ private:
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
     // Events the server writes (SimKernelEvents.cpp).
-    void LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer, int32_t session);
+    void LogLogin(const Console& c, const uint8_t* message, int32_t length);
     void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
     void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
     // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
@@ -242,4 +245,5 @@ private:
     std::map<int32_t, Registration> m_registered; // by UniqueID
     int32_t m_nextCall = 1;
     CEventStore m_events;
+    std::function<void(const std::string&)> m_loginReporter;
 };

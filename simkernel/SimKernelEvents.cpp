@@ -4,6 +4,7 @@
 
 #include "kernel/link/RegisterMsg.h"
 #include "simkernel/RowImage.h"
+#include "simkernel/SimConsole.h"
 
 #include <ctime>
 
@@ -22,6 +23,29 @@ const char* ActionVerb(int16_t action)
     case DB_DELETE: return "deleted";
     default: return "wrote";
     }
+}
+
+// The word for a login reply's result on the server's console.
+std::string LoginResultText(int32_t result)
+{
+    switch (result) {
+    case REGISTER_OK: return "accepted";
+    case REGISTER_VERSION_REFUSED: return "refused (console version)";
+    case REGISTER_LOGGED_ELSEWHERE: return "refused (logged in elsewhere)";
+    case REGISTER_WRITER_LOGGED_IN: return "refused (another administrator with change rights is logged in)";
+    case REGISTER_BAD_USER: return "refused (unknown user)";
+    case REGISTER_BAD_PASSWORD: return "refused (wrong password)";
+    default: return "refused (" + std::to_string(result) + ")";
+    }
+}
+
+// A name sent by a console, printable on a terminal.
+std::string Printable(std::string text)
+{
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = '?';
+    return text;
 }
 
 } // namespace
@@ -44,13 +68,18 @@ void SimKernel::WithEventStore(const std::function<void(CEventStore&)>& use)
     use(m_events);
 }
 
-void SimKernel::LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer,
-                         int32_t session)
+void SimKernel::LogLogin(const Console& c, const uint8_t* message, int32_t length)
 {
+    const bool loggedIn = c.loggedIn;
+    const std::string& peer = c.peer;
+    const int32_t session = c.session;
     CTARNRegisterMsg request;
     std::string name;
     if (request.Parse(message, size_t(length)))
         request.GetLoginName(name);
+    if (m_loginReporter)
+        m_loginReporter("login " + (name.empty() ? std::string("(unnamed)") : Printable(name)) + " from " + peer + ": " +
+                        LoginResultText(c.loginResult));
     SimEvent e;
     e.time = Now();
     e.appIP = peer;

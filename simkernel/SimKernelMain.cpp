@@ -95,6 +95,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
         return 1;
     }
+    // One line per console login and logout, so a person sees what happened.
+    kernel.SetLoginReporter([](const std::string& line) {
+        std::printf("simkernel: %s\n", line.c_str());
+        std::fflush(stdout);
+    });
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
         return 1;

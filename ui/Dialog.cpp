@@ -234,7 +234,7 @@ BOOL CDialog::OnCmdMsg(int32_t id, int32_t code)
 {
     if (code != BN_CLICKED)
         return FALSE;
-    if (id == IDHELP || id == ID_HELP) {
+    if (id == IDHELP || id == int32_t(ID_HELP)) {
         OnHelp();
         return TRUE;
     }

@@ -504,7 +504,7 @@ const KindTraits& TraitsOf(CtrlKind kind)
 
 bool IsDialogButton(int32_t id, CtrlKind kind)
 {
-    return kind == K::PushButton && (id == IDOK || id == IDCANCEL || id == ID_HELP || id == IDHELP);
+    return kind == K::PushButton && (id == IDOK || id == IDCANCEL || id == int32_t(ID_HELP) || id == IDHELP);
 }
 
 LayoutNode ResolveLayout(const DialogTemplate& t)

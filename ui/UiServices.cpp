@@ -2,6 +2,8 @@
 
 #include "ui/Wnd.h"
 
+#include <algorithm>
+
 namespace {
 UiServices* g_services = nullptr;
 }
@@ -29,6 +31,10 @@ void MessageBeep(uint32_t type)
 
 uint32_t HeadlessUiServices::StartTimer(uint32_t elapseMs, std::function<void()> fire)
 {
+    if (failNextTimer) {
+        failNextTimer = false;
+        return 0;
+    }
     const uint32_t token = m_nextToken++;
     m_timers[token] = Timer{elapseMs == 0 ? 1 : elapseMs, m_now + (elapseMs == 0 ? 1 : elapseMs), std::move(fire)};
     return token;
@@ -50,5 +56,6 @@ void HeadlessUiServices::AdvanceClock(uint32_t ms)
         std::function<void()> fire = next->second.fire; // the timer may stop itself
         fire();
     }
-    m_now = until;
+    // A timer's work may have moved the clock itself (a nested wait); time never goes back.
+    m_now = std::max(m_now, until);
 }

@@ -17,7 +17,7 @@ public:
     virtual bool GetClipboardText(std::string& out) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
     // A timer that calls fire every elapse milliseconds on the UI thread until stopped;
-    // returns its token (never 0).
+    // returns its token, or 0 when the desktop could not set it.
     virtual uint32_t StartTimer(uint32_t elapseMs, std::function<void()> fire) = 0;
     virtual void StopTimer(uint32_t token) = 0;
     // The help of a context id (a dialog's or page's help id): what the shell set with
@@ -50,6 +50,8 @@ public:
     // Moves the clock on, firing every timer that falls due on the way, in time order.
     void AdvanceClock(uint32_t ms);
     size_t RunningTimers() const { return m_timers.size(); }
+    // The next StartTimer fails, as a desktop out of timers would.
+    bool failNextTimer = false;
 
     int beeps = 0;
     std::optional<std::string> clipboard;

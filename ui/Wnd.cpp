@@ -112,7 +112,10 @@ uint32_t CWnd::SetTimer(uint32_t id, uint32_t elapseMs)
     if (id == 0)
         return 0;
     KillTimer(id);
-    m_timers[id] = GetUiServices().StartTimer(elapseMs, [this, id] { OnTimer(id); });
+    const uint32_t token = GetUiServices().StartTimer(elapseMs, [this, id] { OnTimer(id); });
+    if (token == 0)
+        return 0;
+    m_timers[id] = token;
     return id;
 }
 

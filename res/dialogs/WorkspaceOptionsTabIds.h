@@ -1,6 +1,8 @@
 // The ids of the workspace options page, used by its template (Frame.inc) and its class
-// (CWorkspaceOptionsTab).
+// (CWorkspaceOptionsTab), with the kind of control the class expects behind each id.
 #pragma once
+
+#include "res/DialogTemplate.h"
 
 #include <cstdint>
 
@@ -14,5 +16,10 @@ struct WorkspaceOptionsTabIds {
         IDC_PERSIST_REGISTRY = 2049,
         IDC_IDLE_MINUTES = 2086,
         IDC_IDLE_SPIN = 2087,
+    };
+    static constexpr BoundControl kBound[] = {
+        {IDC_LOAD_ON_START, CtrlKind::CheckBox},   {IDC_SAVE_ON_EXIT, CtrlKind::CheckBox},
+        {IDC_PERSIST_FILE, CtrlKind::RadioButton}, {IDC_PERSIST_REGISTRY, CtrlKind::RadioButton},
+        {IDC_IDLE_MINUTES, CtrlKind::Edit},        {IDC_IDLE_SPIN, CtrlKind::Spin},
     };
 };

@@ -165,6 +165,22 @@ public:
     // Some server holds its tables and the selection may be viewed (level 2).
     bool CanShowMitelPbxView(const SelectionInfo* selection) const;
 
+    // ---- server commands (AdminDocServerCommands.cpp)
+    // Login To New OVX: a new server entry, the login dialog, on OK the entry joins the
+    // document with the dialog's results and its link starts (it logs in once up), hint 1.
+    void OnLoginToNewServer();
+    // Connect, disconnect, refresh and remove the servers of a selection (each distinct
+    // server once, in item order), each with its update check; the commands ask their
+    // check again and do nothing when it fails. Remove asks the user first.
+    bool CanConnectServers(const SelectionInfo& selection);
+    void ConnectServers(const SelectionInfo& selection);
+    bool CanDisconnectServers(const SelectionInfo& selection);
+    void DisconnectServers(const SelectionInfo& selection);
+    bool CanRefreshServers(const SelectionInfo& selection);
+    void RefreshServers(const SelectionInfo& selection);
+    bool CanRemoveServers(const SelectionInfo& selection);
+    void RemoveServers(const SelectionInfo& selection);
+
     // ---- the configuration document (AdminDocFile.cpp)
     // Stores the document, or loads one into this (empty) document. A load that fails
     // leaves the document as it was; a refused version was shown to the user.

@@ -20,13 +20,13 @@ CommandState Enabled(bool on, bool checked = false)
 const FrameCommand kCommands[] = {
     // The console's commands the frame carries out itself.
     {ID_VIEW_FULL_SCREEN, ID_VIEW_FULL_SCREEN, O::Frame, [](T& t, uint32_t) { return Enabled(true, t.IsFullScreen()); },
-     [](T& t, uint32_t) { t.ToggleFullScreen(); }},
+     [](T& t, uint32_t) { t.ToggleFullScreen(); }, true},
     {ID_APP_WEB, ID_APP_WEB, O::App, nullptr, [](T& t, uint32_t) { t.OpenWebPage(); }},
     {ID_VIEW_CUSTOMIZE, ID_VIEW_CUSTOMIZE, O::Frame, nullptr, [](T& t, uint32_t) { t.Customize(); }},
     {ID_WORKBOOK_MODE, ID_WORKBOOK_MODE, O::Frame, [](T& t, uint32_t) { return Enabled(true, t.IsWorkbookMode()); },
-     [](T& t, uint32_t) { t.ToggleWorkbookMode(); }},
+     [](T& t, uint32_t) { t.ToggleWorkbookMode(); }, true},
     {ID_WORKBOOK_SHOW_ICONS, ID_WORKBOOK_SHOW_ICONS, O::Frame,
-     [](T& t, uint32_t) { return Enabled(true, t.IsShowingTabIcons()); }, [](T& t, uint32_t) { t.ToggleTabIcons(); }},
+     [](T& t, uint32_t) { return Enabled(true, t.IsShowingTabIcons()); }, [](T& t, uint32_t) { t.ToggleTabIcons(); }, true},
     {ID_VIEW_OPTIONS, ID_VIEW_OPTIONS, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowOptions(); }},
     // Kept on the menu, never enabled.
     {ID_SELECT_ADAPTER, ID_SELECT_ADAPTER, O::Frame, [](T&, uint32_t) { return Enabled(false); }, nullptr},
@@ -59,7 +59,7 @@ const FrameCommand kCommands[] = {
     {ID_HELP, ID_HELP, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowHelpContents(); }},
     {ID_DEFAULT_HELP, ID_DEFAULT_HELP, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowHelpContents(); }},
     {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, O::Frame,
-     [](T& t, uint32_t) { return Enabled(true, t.IsStatusBarShown()); }, [](T& t, uint32_t) { t.ToggleStatusBar(); }},
+     [](T& t, uint32_t) { return Enabled(true, t.IsStatusBarShown()); }, [](T& t, uint32_t) { t.ToggleStatusBar(); }, true},
 };
 
 // Commands on the frame's toolbars that belong to views and documents.
@@ -80,7 +80,7 @@ const std::vector<FrameCommand>& AllCommands()
     static const std::vector<FrameCommand> all = [] {
         std::vector<FrameCommand> v(std::begin(kCommands), std::end(kCommands));
         for (uint32_t id : kRouted)
-            v.push_back({id, id, O::Routed, nullptr, nullptr});
+            v.push_back({id, id, O::Routed, nullptr, nullptr, false});
         std::sort(v.begin(), v.end(), [](const FrameCommand& a, const FrameCommand& b) { return a.first < b.first; });
         return v;
     }();

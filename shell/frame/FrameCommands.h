@@ -80,6 +80,8 @@ struct FrameCommand {
     CommandState (*update)(FrameCommandTarget& target, uint32_t id);
     // Null for routed commands and for commands that do nothing.
     void (*run)(FrameCommandTarget& target, uint32_t id);
+    // A menu entry with a check mark (its update says whether it is checked).
+    bool checks = false;
 };
 
 // Every command of the frame's menu and toolbars, by id.

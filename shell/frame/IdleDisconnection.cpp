@@ -4,6 +4,7 @@
 #include "infra/UiExecutor.h"
 #include "shell/document/AdminDoc.h"
 #include "ui/ModalState.h"
+#include "ui/UiServices.h"
 #include "ui/WinDefs.h"
 
 #include <algorithm>
@@ -74,19 +75,18 @@ void CIdleDisconnection::Stop()
 
 void CIdleDisconnection::Disarm()
 {
-    if (m_armed && m_services.timers)
-        m_services.timers->KillTimer(kTimerId);
-    m_armed = false;
+    if (m_timer != 0)
+        GetUiServices().StopTimer(m_timer);
+    m_timer = 0;
 }
 
 void CIdleDisconnection::Rearm(uint32_t limit)
 {
     Disarm();
-    if (limit == 0 || !m_services.timers)
+    if (limit == 0)
         return;
-    if (m_services.timers->SetTimer(kTimerId, PeriodOf(limit), [this] { OnTimer(); }))
-        m_armed = true;
-    else
+    m_timer = GetUiServices().StartTimer(PeriodOf(limit), [this] { OnTimer(); });
+    if (m_timer == 0)
         dbg_Message(DBG_MAIN, 1, "Failed to set idle disconnection timer %d\n", static_cast<int>(kTimerId));
 }
 

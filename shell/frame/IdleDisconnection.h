@@ -8,9 +8,10 @@
 // while a modal window is open, the check waits until the last modal window has closed
 // and then runs from the UI queue, after the command that asked the question has
 // finished. Input in the meantime shows the user is back: the waiting check is dropped.
+//
+// The timer is one of the desktop's (UiServices), as every window's timer is: the wx
+// timers in the program, the clock the test moves in tests.
 #pragma once
-
-#include "shell/frame/FrameTimers.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,6 @@ public:
     static constexpr uint32_t kMsPerMinute = 60000;
 
     struct Services {
-        ITimerHost* timers = nullptr;
         UiExecutor* executor = nullptr;
         // The application's idle limit in minutes; 0 switches the disconnection off.
         std::function<uint32_t()> idleLimit;
@@ -50,7 +50,7 @@ public:
     // The frame closes: the timer goes and a waiting check is dropped.
     void Stop();
 
-    bool IsArmed() const { return m_armed; }
+    bool IsArmed() const { return m_timer != 0; }
     // A check fell due while a modal window was open and waits for it to close.
     bool IsWaiting() const { return m_waiting; }
 
@@ -62,7 +62,7 @@ private:
     void OnModalDepth(int32_t depth);
 
     Services m_services;
-    bool m_armed = false;
+    uint32_t m_timer = 0; // the desktop's token, 0 while not armed
     uint32_t m_lastLimit = 0;
     bool m_waiting = false;
     bool m_checking = false;

@@ -22,16 +22,7 @@ const MsgEntry<CIdleTimeDisconnectionDlg> CIdleTimeDisconnectionDlg::kMessageMap
     OnNotify(BN_CLICKED, IDC_STAY_CONNECTED, &CIdleTimeDisconnectionDlg::OnStayConnected),
 };
 
-CIdleTimeDisconnectionDlg::CIdleTimeDisconnectionDlg(uint32_t minutes, ITimerHost& timers, CWnd*)
-    : CDialog(IDD), m_minutes(minutes), m_timers(timers)
-{
-}
-
-CIdleTimeDisconnectionDlg::~CIdleTimeDisconnectionDlg()
-{
-    if (m_ticking)
-        m_timers.KillTimer(kCountdownTimer);
-}
+CIdleTimeDisconnectionDlg::CIdleTimeDisconnectionDlg(uint32_t minutes, CWnd*) : CDialog(IDD), m_minutes(minutes) {}
 
 BOOL CIdleTimeDisconnectionDlg::OnInitDialog()
 {
@@ -41,7 +32,7 @@ BOOL CIdleTimeDisconnectionDlg::OnInitDialog()
     m_secondsLeft = kSeconds;
     SetDlgItemInt(IDC_SECONDS_LEFT, m_secondsLeft, FALSE);
     GetUiServices().Beep(MB_ICONWARNING);
-    m_ticking = m_timers.SetTimer(kCountdownTimer, 1000, [this] { OnTick(); });
+    SetTimer(kCountdownTimer, 1000);
     return TRUE;
 }
 
@@ -50,8 +41,10 @@ BOOL CIdleTimeDisconnectionDlg::OnCmdMsg(int32_t id, int32_t code)
     return RouteMessage(*this, kMessageMap, id, code) || CDialog::OnCmdMsg(id, code);
 }
 
-void CIdleTimeDisconnectionDlg::OnTick()
+void CIdleTimeDisconnectionDlg::OnTimer(uint32_t id)
 {
+    if (id != kCountdownTimer)
+        return;
     if (m_secondsLeft > 0)
         --m_secondsLeft;
     SetDlgItemInt(IDC_SECONDS_LEFT, m_secondsLeft, FALSE);
@@ -76,9 +69,6 @@ void CIdleTimeDisconnectionDlg::OnCancel()
 
 void CIdleTimeDisconnectionDlg::Finish(int32_t result)
 {
-    if (m_ticking) {
-        m_timers.KillTimer(kCountdownTimer);
-        m_ticking = false;
-    }
+    KillTimer(kCountdownTimer);
     EndDialog(result);
 }

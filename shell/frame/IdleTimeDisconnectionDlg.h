@@ -5,7 +5,6 @@
 #pragma once
 
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
-#include "shell/frame/FrameTimers.h"
 #include "ui/Dialog.h"
 
 class CIdleTimeDisconnectionDlg : public CDialog, public IdleTimeDisconnectionDlgIds {
@@ -13,18 +12,16 @@ public:
     static constexpr uint32_t kCountdownTimer = 1;
     static constexpr int32_t kSeconds = 30;
 
-    // timers: where the dialog's one-second countdown runs.
-    CIdleTimeDisconnectionDlg(uint32_t minutes, ITimerHost& timers, CWnd* parent = nullptr);
-    ~CIdleTimeDisconnectionDlg() override;
+    explicit CIdleTimeDisconnectionDlg(uint32_t minutes, CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     BOOL OnCmdMsg(int32_t id, int32_t code) override;
     void OnCancel() override;
+    void OnTimer(uint32_t id) override;
 
     int32_t SecondsLeft() const { return m_secondsLeft; }
 
 private:
-    void OnTick();
     void OnDisconnectNow();
     void OnStayConnected();
     void Finish(int32_t result);
@@ -32,7 +29,5 @@ private:
     static const MsgEntry<CIdleTimeDisconnectionDlg> kMessageMap[2];
 
     uint32_t m_minutes;
-    ITimerHost& m_timers;
     int32_t m_secondsLeft = kSeconds;
-    bool m_ticking = false;
 };

@@ -2,11 +2,10 @@
 
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
+#include "shell/app/RecentList.h"
 #include "shell/workspace/SheetPositions.h"
 #include "shell/workspace/WorkspaceStore.h"
-#include "ui/AppProfile.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -25,9 +24,9 @@ std::string RecentSection(bool registryMode)
     return registryMode ? "Workspaces\\Recent Names" : "Workspaces\\Recent Files";
 }
 
-std::string RecentEntry(uint32_t i)
+CRecentList RecentList(bool registryMode)
 {
-    return "Workspace" + std::to_string(i + 1);
+    return CRecentList(RecentSection(registryMode), "Workspace", CAdminWorkspaceManager::kRecentCount);
 }
 
 void WritePlacement(WorkspaceNode& node, const WindowPlacement& p)
@@ -89,13 +88,7 @@ std::string CAdminWorkspaceManager::DefaultWorkspace(std::string* error) const
 
 std::vector<std::string> CAdminWorkspaceManager::RecentWorkspaces() const
 {
-    std::vector<std::string> names;
-    for (uint32_t i = 0; i < kRecentCount; ++i) {
-        std::string name;
-        if (ReadProfileString(RecentSection(m_registryMode), RecentEntry(i), name) && !name.empty())
-            names.push_back(name);
-    }
-    return names;
+    return RecentList(m_registryMode).Items();
 }
 
 std::vector<std::string> CAdminWorkspaceManager::SavedWorkspaces() const
@@ -106,12 +99,7 @@ std::vector<std::string> CAdminWorkspaceManager::SavedWorkspaces() const
 void CAdminWorkspaceManager::Remember(const std::string& name)
 {
     m_current = name;
-    std::vector<std::string> names = RecentWorkspaces();
-    names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    names.insert(names.begin(), name);
-    names.resize(std::min<size_t>(names.size(), kRecentCount));
-    for (uint32_t i = 0; i < kRecentCount; ++i)
-        WriteProfileString(RecentSection(m_registryMode), RecentEntry(i), i < names.size() ? names[i] : std::string());
+    RecentList(m_registryMode).Add(name);
 }
 
 bool CAdminWorkspaceManager::OpenWorkspace(const std::string& name, std::string& error)

@@ -4,8 +4,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWxAdminDocument, wxDocument);
 
+bool CWxAdminDocument::s_answered = false;
+CAdminDoc::LinkServices CWxAdminDocument::s_links;
+
 CWxAdminDocument::CWxAdminDocument()
 {
+    m_core.SetLinkServices(s_links);
     m_core.AddView(this);
 }
 
@@ -30,7 +34,8 @@ bool CWxAdminDocument::OnOpenDocument(const wxString& file)
 
 void CWxAdminDocument::OnChangedViewList()
 {
-    if (!m_opened)
+    // A document being closed goes with its last view, as the framework expects.
+    if (!m_opened || m_closing)
         wxDocument::OnChangedViewList();
 }
 
@@ -42,12 +47,15 @@ bool CWxAdminDocument::DeleteContents()
 
 bool CWxAdminDocument::OnCloseDocument()
 {
+    m_closing = true;
     m_core.OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }
 
 bool CWxAdminDocument::OnSaveModified()
 {
+    if (s_answered)
+        return true;
     std::string title;
     if (!ToAnsi(GetUserReadableName(), title))
         title = std::string(GetUserReadableName().fn_str());
@@ -85,4 +93,30 @@ const DocHint* CWxAdminView::HintOf(wxObject* hint)
 {
     auto* object = dynamic_cast<CDocHintObject*>(hint);
     return object ? &object->hint : nullptr;
+}
+
+CWxAdminDocument* CWxAdminView::GetAdminDocument() const
+{
+    return dynamic_cast<CWxAdminDocument*>(GetDocument());
+}
+
+bool CWxAdminView::OnUpdateCommand(uint32_t, CommandState&)
+{
+    return false;
+}
+
+bool CWxAdminView::OnCommand(uint32_t)
+{
+    return false;
+}
+
+const SelectionInfo& CWxAdminView::GetSelection() const
+{
+    static const SelectionInfo nothing;
+    return nothing;
+}
+
+bool CWxAdminView::OnViewFilterCombo(CViewFilterCombo&, bool)
+{
+    return false;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "shell/document/AdminDoc.h"
+#include "shell/frame/FrameCommands.h"
+#include "shell/frame/ViewFilterCombo.h"
 
 #include <wx/docview.h>
 
@@ -31,8 +33,16 @@ public:
     bool IsModified() const override { return m_core.IsModified(); }
     void Modify(bool modified) override;
     // The framework's default deletes a document without views; that stays so only
-    // for a document that never opened, which the framework drops that way.
+    // for a document that never opened and for one being closed (the framework deletes it
+    // with its last view).
     void OnChangedViewList() override;
+
+    // While the main frame closes after every document was asked, documents do not ask
+    // again whether to save.
+    static void SetSaveQuestionsAnswered(bool answered) { s_answered = answered; }
+    // The socket manager and the way to the UI thread every new document's links use
+    // (the application sets them once at start-up).
+    static void SetLinkServices(const CAdminDoc::LinkServices& services) { s_links = services; }
 
 protected:
     bool DoOpenDocument(const wxString& file) override;
@@ -43,15 +53,42 @@ private:
 
     CAdminDoc m_core;
     bool m_opened = false;
+    bool m_closing = false;
+    static bool s_answered;
+    static CAdminDoc::LinkServices s_links;
 
     wxDECLARE_DYNAMIC_CLASS(CWxAdminDocument);
 };
 
 // The base of the console's wx views: closing one closes its window only (the
-// framework's default would close the document with it).
+// framework's default would close the document with it). The main frame asks the active
+// view about commands, the view-filter combo and workspaces through the virtuals here.
 class CWxAdminView : public wxView {
 public:
     bool OnClose(bool deleteWindow) override;
     // The core's hint carried by an update, or null for one of the framework's own.
     static const DocHint* HintOf(wxObject* hint);
+
+    CWxAdminDocument* GetAdminDocument() const;
+    // The name of the template that made the view ("Main View", "Login Status"...).
+    const std::string& GetViewName() const { return m_viewName; }
+    void SetViewName(const std::string& name) { m_viewName = name; }
+
+    // A command of the frame's menus and toolbars that the view carries out itself:
+    // true when it answers (state then holds the answer, or the command was done).
+    // What the view leaves goes to its document with GetSelection.
+    virtual bool OnUpdateCommand(uint32_t id, CommandState& state);
+    virtual bool OnCommand(uint32_t id);
+    // The items the user selected in the view, for the document's commands.
+    virtual const SelectionInfo& GetSelection() const;
+    // The frame's view-filter combo asks the active view to keep it in step (the user
+    // chose an entry with userChoice); false: the combo has nothing for this view.
+    virtual bool OnViewFilterCombo(CViewFilterCombo& combo, bool userChoice);
+    // A workspace was loaded (re-read the settings kept in it) or is about to be saved
+    // (put them in).
+    virtual void OnWorkspaceLoaded() {}
+    virtual void OnWorkspaceSaving() {}
+
+private:
+    std::string m_viewName;
 };

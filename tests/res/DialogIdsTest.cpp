@@ -1,9 +1,13 @@
 // Every control id a dialog class binds is in the dialog's template, as the kind of
 // control the class expects.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/AboutDlgIds.h"
+#include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,10 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         std::span<const BoundControl> bound;
     } dialogs[] = {
         {KernelLoginDlgIds::IDD, KernelLoginDlgIds::kBound},
+        {CancelDialogIds::IDD, CancelDialogIds::kBound},
+        {AboutDlgIds::IDD, AboutDlgIds::kBound},
+        {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
+        {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
     };

@@ -149,6 +149,8 @@ protected:
                     return false;
             return true;
         }));
+        // The logins' own hints went to the frames; the test starts from here.
+        log = HintLog{};
         doc.AddView(&view);
         log = {};
     }

@@ -107,9 +107,7 @@ TEST_F(FrameTest, ClosingSavesTheWorkspaceWhenAskedAndStaysOpenWhenThatFails)
 {
     QuietWindows windows;
     CAdminWorkspaceManager workspaces(windows, false);
-    ManualTimerHost timers;
     CIdleDisconnection::Services s;
-    s.timers = &timers;
     s.idleLimit = [] { return 15u; };
     CIdleDisconnection idle(s);
     idle.OnMessage(0x200);

@@ -7,6 +7,7 @@
 #include "infra/UiExecutor.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ScriptedDialogHost.h"
+#include "ui/UiServices.h"
 #include "ui/UserInput.h"
 
 #include "DocTestSupport.h"
@@ -19,7 +20,7 @@ constexpr uint32_t WM_PAINT = 0x0F;
 constexpr uint32_t WM_KEYDOWN = 0x100;
 constexpr uint32_t WM_MOUSEMOVE = 0x200;
 constexpr uint32_t WM_MOUSEWHEEL = 0x20A;
-constexpr uint64_t kMinute = 60000;
+constexpr uint32_t kMinute = 60000;
 
 TEST(IdleInput, OnlyMouseAndKeyMessagesCount)
 {
@@ -42,13 +43,12 @@ protected:
         doc.AddServer(corvane::test::DemoServer("admin"));
         doc.AddServer(corvane::test::DemoServer("monitor"));
         CIdleDisconnection::Services s;
-        s.timers = &clock;
         s.executor = &ui;
         s.idleLimit = [this] { return limit; };
         s.documents = [this] { return std::vector<CAdminDoc*>{&doc}; };
         s.askDisconnect = [this](uint32_t minutes) {
             ++asked;
-            CIdleTimeDisconnectionDlg dlg(minutes, clock);
+            CIdleTimeDisconnectionDlg dlg(minutes);
             return dlg.DoModal();
         };
         idle = std::make_unique<CIdleDisconnection>(std::move(s));
@@ -57,11 +57,14 @@ protected:
     {
         idle.reset();
         SetMessageBoxHost(nullptr);
+        EXPECT_EQ(clock.RunningTimers(), timersBefore) << "every timer went";
     }
 
     bool Connected() { return doc.HasChangeLogin(); }
 
-    ManualTimerHost clock;
+    // The desktop's timers run on the headless clock.
+    HeadlessUiServices& clock = GetHeadlessUiServices();
+    const size_t timersBefore = clock.RunningTimers();
     ManualExecutor ui;
     ScriptedDialogHost host;
     ScriptedMessageBox boxes;
@@ -76,33 +79,38 @@ private:
 
 TEST_F(IdleTest, InputRestartsTheTimerAndTheLimitRearmsOrStopsIt)
 {
+    const auto stay = [](CDialog& d) { DialogUser(d).Click(CIdleTimeDisconnectionDlg::IDC_STAY_CONNECTED); };
     idle->OnMessage(WM_PAINT); // the first message arms it
-    EXPECT_EQ(clock.Period(CIdleDisconnection::kTimerId), 15 * kMinute);
-    clock.Advance(10 * kMinute);
+    clock.AdvanceClock(10 * kMinute);
     idle->OnMessage(WM_MOUSEWHEEL);
     idle->OnMessage(WM_PAINT);
-    clock.Advance(4 * kMinute);
+    clock.AdvanceClock(4 * kMinute);
     idle->OnMessage(WM_KEYDOWN); // 14 minutes idle: starts again
-    host.Expect(CIdleTimeDisconnectionDlg::IDD, [](CDialog& d) { DialogUser(d).Click(CIdleTimeDisconnectionDlg::IDC_STAY_CONNECTED); });
-    clock.Advance(14 * kMinute);
+    host.Expect(CIdleTimeDisconnectionDlg::IDD, stay);
+    clock.AdvanceClock(14 * kMinute);
     EXPECT_EQ(asked, 0);
-    clock.Advance(1 * kMinute);
+    clock.AdvanceClock(1 * kMinute);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Connected()) << "stayed connected";
     EXPECT_TRUE(idle->IsArmed()) << "restarted after the check";
 
     limit = 2; // the options changed it: the next message re-arms with the new period
     idle->OnMessage(WM_PAINT);
-    EXPECT_EQ(clock.Period(CIdleDisconnection::kTimerId), 2 * kMinute);
+    host.Expect(CIdleTimeDisconnectionDlg::IDD, stay);
+    clock.AdvanceClock(2 * kMinute - 1);
+    EXPECT_EQ(asked, 1);
+    clock.AdvanceClock(1);
+    EXPECT_EQ(asked, 2);
     limit = 0;
     idle->OnMessage(WM_PAINT);
-    EXPECT_FALSE(clock.IsSet(CIdleDisconnection::kTimerId));
-    clock.Advance(60 * kMinute);
-    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(idle->IsArmed());
+    EXPECT_EQ(clock.RunningTimers(), timersBefore);
+    clock.AdvanceClock(60 * kMinute);
+    EXPECT_EQ(asked, 2);
 
     // A timer that cannot be set leaves it off until the next input.
     limit = 5;
-    clock.failNextSet = true;
+    clock.failNextTimer = true;
     idle->OnMessage(WM_PAINT);
     EXPECT_FALSE(idle->IsArmed());
     idle->OnMessage(WM_MOUSEMOVE);
@@ -117,20 +125,20 @@ TEST_F(IdleTest, TheCountdownRunningOutDisconnectsTheChangingLoginsOnly)
     host.Expect(CIdleTimeDisconnectionDlg::IDD, [&](CDialog& d) {
         seen.push_back(d.GetDlgItemText(CIdleTimeDisconnectionDlg::IDC_INACTIVE_TEXT));
         seen.push_back(d.GetDlgItemText(CIdleTimeDisconnectionDlg::IDC_SECONDS_LEFT));
-        clock.Advance(1000);
+        clock.AdvanceClock(1000);
         seen.push_back(d.GetDlgItemText(CIdleTimeDisconnectionDlg::IDC_SECONDS_LEFT));
-        clock.Advance(29000);
+        clock.AdvanceClock(29000);
         EXPECT_TRUE(d.IsEnded());
     });
-    clock.Advance(15 * kMinute);
+    clock.AdvanceClock(15 * kMinute);
     EXPECT_EQ(seen, (std::vector<std::string>{"You have been inactive for 15 minutes.", "30", "29"}));
     EXPECT_FALSE(Connected());
     EXPECT_EQ(doc.GetServer(0)->GetCache(), nullptr) << "the administrator's login went";
     EXPECT_NE(doc.GetServer(1)->GetCache(), nullptr) << "the monitor's stays";
-    EXPECT_FALSE(clock.IsSet(CIdleTimeDisconnectionDlg::kCountdownTimer));
+    EXPECT_EQ(clock.RunningTimers(), timersBefore + 1) << "the countdown went; the idle timer runs";
 
     // With no changing login left the timer only restarts: no dialog.
-    clock.Advance(15 * kMinute);
+    clock.AdvanceClock(15 * kMinute);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(idle->IsArmed());
     EXPECT_TRUE(host.AllPlayed());
@@ -144,7 +152,7 @@ TEST_F(IdleTest, DisconnectNowAndEscapeEndTheCountdown)
         bool disconnects;
     } cases[] = {{CIdleTimeDisconnectionDlg::IDC_DISCONNECT_NOW, true}, {0, false}};
     for (const auto& c : cases) {
-        CIdleTimeDisconnectionDlg dlg(15, clock);
+        CIdleTimeDisconnectionDlg dlg(15);
         host.Expect(CIdleTimeDisconnectionDlg::IDD, [&](CDialog& d) {
             if (c.press)
                 DialogUser(d).Click(c.press);
@@ -152,7 +160,7 @@ TEST_F(IdleTest, DisconnectNowAndEscapeEndTheCountdown)
                 d.OnCancel();
         });
         EXPECT_EQ(dlg.DoModal(), c.disconnects ? IDOK : IDCANCEL);
-        EXPECT_FALSE(clock.IsSet(CIdleTimeDisconnectionDlg::kCountdownTimer));
+        EXPECT_EQ(clock.RunningTimers(), timersBefore) << "the countdown went";
     }
 }
 
@@ -162,7 +170,7 @@ TEST_F(IdleTest, ACheckDueDuringAnotherCommandsQuestionWaitsUntilThatCommandIsTh
     // A command asks a question; the user leaves it open past the limit.
     bool serversDuringCommand = false;
     boxes.Play([&](MessageBoxSession& box) {
-        clock.Advance(20 * kMinute);
+        clock.AdvanceClock(20 * kMinute);
         EXPECT_EQ(asked, 0) << "no countdown over the question";
         EXPECT_TRUE(idle->IsWaiting());
         box.PressButton(IDYES);
@@ -183,7 +191,7 @@ TEST_F(IdleTest, InputWhileTheQuestionIsOpenDropsTheWaitingCheck)
 {
     idle->OnMessage(WM_PAINT);
     boxes.Play([&](MessageBoxSession& box) {
-        clock.Advance(16 * kMinute);
+        clock.AdvanceClock(16 * kMinute);
         EXPECT_TRUE(idle->IsWaiting());
         idle->OnMessage(WM_KEYDOWN); // the user is back and answers
         box.PressButton(IDNO);
@@ -197,7 +205,8 @@ TEST_F(IdleTest, InputWhileTheQuestionIsOpenDropsTheWaitingCheck)
 
     // The frame closing stops it; a check posted earlier finds nothing to do.
     idle->Stop();
-    EXPECT_FALSE(clock.IsSet(CIdleDisconnection::kTimerId));
+    EXPECT_FALSE(idle->IsArmed());
+    EXPECT_EQ(clock.RunningTimers(), timersBefore);
 }
 
 } // namespace

@@ -9,13 +9,30 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace simtest {
 
 // The console's version is read from a registry of the test's own (none: 0).
 class SimKernelFixture : public corvane::test::IsolatedTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(kernel.Start("127.0.0.2", 0)); }
+    void SetUp() override
+    {
+        kernel.SetLoginReporter([this](const std::string& line) {
+            std::lock_guard lock(m_reportedMutex);
+            m_reported.push_back(line);
+        });
+        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
+    }
+
+    // The login and logout lines the kernel printed so far.
+    std::vector<std::string> Reported()
+    {
+        std::lock_guard lock(m_reportedMutex);
+        return m_reported;
+    }
 
     std::unique_ptr<WireClient> Connected()
     {
@@ -24,6 +41,12 @@ protected:
         return c;
     }
 
+private:
+    // Before the kernel: its thread reports while it stops.
+    std::mutex m_reportedMutex;
+    std::vector<std::string> m_reported;
+
+protected:
     SimKernel kernel;
 };
 

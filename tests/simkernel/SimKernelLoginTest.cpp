@@ -48,6 +48,14 @@ TEST_F(SimKernelLogin, ResultCodesOfSingleLogins)
         console.reset();
         ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.LoggedInCount() == 0; }, 5s));
     }
+    // A person watching the server sees each login with its result, and each logout.
+    ASSERT_TRUE(kernel.WaitUntil([&] { return Reported().size() >= 7; }, 5s));
+    const std::vector<std::string> lines = Reported();
+    const std::string lead = "login admin from 127.0.0.1: ";
+    EXPECT_EQ(lines[0].rfind(lead + "accepted", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("logout admin from 127.0.0.1", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[4].rfind(lead + "refused (wrong password)", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5].rfind("login nobody from 127.0.0.1: refused (unknown user)", 0), 0u) << lines[5];
 }
 
 TEST_F(SimKernelLogin, EveryScramblingOfThePasswordIsAccepted)

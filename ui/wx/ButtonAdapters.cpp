@@ -86,7 +86,7 @@ public:
     {
         const wxWindowID id = s.id == IDOK       ? wxID_OK
                               : s.id == IDCANCEL ? wxID_CANCEL
-                              : (s.id == IDHELP || s.id == ID_HELP) ? wxID_HELP
+                              : (s.id == IDHELP || s.id == int32_t(ID_HELP)) ? wxID_HELP
                                                                     : wxID_ANY;
         auto* b = new wxButton(parent, id, Label(s), pos, size);
         if (s.style & CS_DEFAULT)

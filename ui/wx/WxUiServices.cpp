@@ -43,11 +43,15 @@ void WxUiServices::SetClipboardText(const std::string& text)
 
 uint32_t WxUiServices::StartTimer(uint32_t elapseMs, std::function<void()> fire)
 {
-    const uint32_t token = m_nextToken++;
     auto* timer = new wxTimer;
     timer->Bind(wxEVT_TIMER, [fire = std::move(fire)](wxTimerEvent&) { fire(); });
+    const uint32_t longest = INT32_MAX;
+    if (!timer->Start(static_cast<int>(std::clamp<uint32_t>(elapseMs, 1, longest)))) {
+        delete timer;
+        return 0;
+    }
+    const uint32_t token = m_nextToken++;
     m_timers[token] = timer;
-    timer->Start(static_cast<int>(std::max<uint32_t>(elapseMs, 1)));
     return token;
 }
 

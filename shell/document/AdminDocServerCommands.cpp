@@ -1,0 +1,147 @@
+// The document's commands on whole servers: the first login to a new server, connect,
+// disconnect, refresh and remove, each with its update check over a selection.
+#include "shell/document/AdminDoc.h"
+
+#include "infra/Trace.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/link/ServerMsg.h"
+#include "kernel/tables/NodeKind.h"
+#include "res/StringTable.h"
+#include "shell/KernelLoginDlg.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/WinDefs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t IDS_REMOVE_ONE_SERVER = 1008;
+constexpr uint32_t IDS_REMOVE_SERVERS = 1052;
+
+// The distinct servers of the selection's items, in item order.
+std::vector<CKernelData*> ServersOf(const SelectionInfo& selection)
+{
+    std::vector<CKernelData*> servers;
+    for (const SelectionInfo::Item& item : selection.GetItems())
+        if (item.server && std::find(servers.begin(), servers.end(), item.server) == servers.end())
+            servers.push_back(item.server);
+    return servers;
+}
+
+bool IsStarted(const CKernelData& server)
+{
+    const CAdminKernelConnection* link = server.GetConnection();
+    return link && link->IsStarted();
+}
+
+bool IsConnected(const CKernelData& server)
+{
+    const CAdminKernelConnection* link = server.GetConnection();
+    return link && link->IsConnected();
+}
+
+} // namespace
+
+void CAdminDoc::OnLoginToNewServer()
+{
+    CKernelLoginDlg dlg(FALSE, GetServers(), nullptr);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CKernelData* server = AddServer(std::make_unique<CKernelData>());
+    server->TakeLoginResults(dlg.GetLoginResults());
+    StartServerLink(*server);
+    UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_ADDED, server));
+    SetModifiedFlag();
+}
+
+bool CAdminDoc::CanConnectServers(const SelectionInfo& selection)
+{
+    if (selection.IsEmpty())
+        return false;
+    return std::all_of(selection.GetItems().begin(), selection.GetItems().end(), [](const SelectionInfo::Item& item) {
+        return item.kind == NODE_KIND_SERVER && item.server && !IsStarted(*item.server);
+    });
+}
+
+void CAdminDoc::ConnectServers(const SelectionInfo& selection)
+{
+    if (!CanConnectServers(selection))
+        return;
+    for (CKernelData* server : ServersOf(selection)) {
+        if (StartServerLink(*server))
+            UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_CONNECTED, server));
+        else
+            dbg_Message(DBG_NETWORK, 1, "CKernelConnection::Connect failed\n");
+    }
+}
+
+bool CAdminDoc::CanDisconnectServers(const SelectionInfo& selection)
+{
+    const std::vector<CKernelData*> servers = ServersOf(selection);
+    return !servers.empty() && std::all_of(servers.begin(), servers.end(), [](CKernelData* s) { return IsStarted(*s); });
+}
+
+void CAdminDoc::DisconnectServers(const SelectionInfo& selection)
+{
+    if (!CanDisconnectServers(selection))
+        return;
+    // A link that retries stops retrying too.
+    for (CKernelData* server : ServersOf(selection))
+        LogoutServer(*server);
+}
+
+bool CAdminDoc::CanRefreshServers(const SelectionInfo& selection)
+{
+    if (selection.IsEmpty())
+        return false;
+    // Logged in (its data are held) and not still loading them.
+    return std::all_of(selection.GetItems().begin(), selection.GetItems().end(), [](const SelectionInfo::Item& item) {
+        return item.server && IsConnected(*item.server) && item.server->GetCache() &&
+               !item.server->IsInitialLoadPending();
+    });
+}
+
+void CAdminDoc::RefreshServers(const SelectionInfo& selection)
+{
+    if (!CanRefreshServers(selection))
+        return;
+    for (CKernelData* server : ServersOf(selection)) {
+        server->ClearDatabase();
+        server->InitDatabase();
+        server->SetInitialLoadPending(true);
+        // The server answers the session message with its whole database.
+        std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, server->GetSessionId());
+        if (server->GetConnection()->Send(session) < 0)
+            dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", server->GetAddress().c_str());
+        UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_REFRESH, server));
+    }
+}
+
+bool CAdminDoc::CanRemoveServers(const SelectionInfo& selection)
+{
+    return CheckSelection(&selection, static_cast<uint32_t>(NODE_KIND_SERVER), 0, false, true, 0, false);
+}
+
+void CAdminDoc::RemoveServers(const SelectionInfo& selection)
+{
+    if (!CanRemoveServers(selection))
+        return;
+    const std::vector<CKernelData*> servers = ServersOf(selection);
+    std::string question;
+    if (servers.size() == 1) {
+        question = FormatResString(IDS_REMOVE_ONE_SERVER, {servers[0]->GetServerName(), servers[0]->GetAddress()});
+    } else {
+        question = LoadResString(IDS_REMOVE_SERVERS);
+        const size_t at = question.find("%d");
+        if (at != std::string::npos)
+            question.replace(at, 2, std::to_string(servers.size()));
+    }
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    for (CKernelData* server : servers) {
+        // Views, frames and the sheet let go of it before it goes.
+        UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_REMOVED, server));
+        SetModifiedFlag();
+        RemoveServer(server);
+    }
+}

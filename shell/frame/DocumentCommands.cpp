@@ -1,0 +1,54 @@
+#include "shell/frame/DocumentCommands.h"
+
+#include "res/CommandIds.h"
+#include "shell/document/AdminDoc.h"
+
+namespace {
+
+using D = CAdminDoc;
+using S = SelectionInfo;
+
+const DocumentCommand kCommands[] = {
+    {ID_LOGIN_NEW_SERVER, nullptr, [](D& d, const S&) { d.OnLoginToNewServer(); }},
+    {ID_CONNECT_SERVER, [](D& d, const S& s) { return d.CanConnectServers(s); },
+     [](D& d, const S& s) { d.ConnectServers(s); }},
+    {ID_DISCONNECT_SERVER, [](D& d, const S& s) { return d.CanDisconnectServers(s); },
+     [](D& d, const S& s) { d.DisconnectServers(s); }},
+    {ID_REFRESH_SERVER, [](D& d, const S& s) { return d.CanRefreshServers(s); },
+     [](D& d, const S& s) { d.RefreshServers(s); }},
+    {ID_REMOVE_SERVER, [](D& d, const S& s) { return d.CanRemoveServers(s); },
+     [](D& d, const S& s) { d.RemoveServers(s); }},
+};
+
+} // namespace
+
+std::span<const DocumentCommand> DocumentCommandTable()
+{
+    return kCommands;
+}
+
+const DocumentCommand* FindDocumentCommand(uint32_t id)
+{
+    for (const DocumentCommand& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+bool UpdateDocumentCommand(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id, CommandState& state)
+{
+    const DocumentCommand* c = FindDocumentCommand(id);
+    if (!c)
+        return false;
+    state = CommandState{!c->can || c->can(doc, selection), false};
+    return true;
+}
+
+bool RunDocumentCommand(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id)
+{
+    const DocumentCommand* c = FindDocumentCommand(id);
+    if (!c || (c->can && !c->can(doc, selection)))
+        return false;
+    c->run(doc, selection);
+    return true;
+}

@@ -1,0 +1,27 @@
+#include "shell/wx/ChildFrames.h"
+
+#include "res/StringTable.h"
+#include "ui/wx/WxText.h"
+
+namespace {
+
+constexpr uint32_t IDS_MAIN_SUFFIX = 1102; // " - Main"
+
+} // namespace
+
+CBaseChildFrame::CBaseChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent)
+    : CDocChildFrameBase(doc, view, parent, wxID_ANY, doc ? doc->GetUserReadableName() : wxString())
+{
+}
+
+void CBaseChildFrame::UpdateTitle()
+{
+    if (wxDocument* doc = GetDocument())
+        SetTitle(doc->GetUserReadableName());
+}
+
+void CMainChildFrame::UpdateTitle()
+{
+    if (wxDocument* doc = GetDocument())
+        SetTitle(doc->GetUserReadableName() + FromAnsi(LoadResString(IDS_MAIN_SUFFIX)));
+}

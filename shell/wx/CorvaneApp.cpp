@@ -1,0 +1,395 @@
+#include "shell/wx/CorvaneApp.h"
+
+#include "infra/Trace.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "platform/Spawn.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "shell/app/AboutDlg.h"
+#include "shell/app/CanberraSoundPlayer.h"
+#include "shell/app/ConsoleSettings.h"
+#include "shell/app/HelpHost.h"
+#include "shell/app/RecentList.h"
+#include "shell/frame/Splash.h"
+#include "shell/util/CancelDialog.h"
+#include "shell/workspace/StartupWorkspace.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/DocTemplates.h"
+#include "shell/wx/MainFrame.h"
+#include "shell/wx/WxHelpHost.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/AppProfile.h"
+#include "ui/ModalState.h"
+#include "ui/wx/WxText.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/printdlg.h>
+#include <wx/splash.h>
+#include <wx/stdpaths.h>
+#include <wx/tipdlg.h>
+#include <wx/weakref.h>
+
+namespace {
+
+constexpr uint32_t IDS_APP_TITLE = 57344;
+constexpr uint32_t IDS_WEB_PAGE = 1004;
+constexpr uint32_t IDS_NO_TIPS = 25552;
+constexpr const char* kVersionKey = "SOFTWARE\\TARN\\Administrator\\1.0";
+constexpr const char* kHelpBook = "OvX.htb";
+constexpr const char* kTipFile = "ZRTOD.tip";
+constexpr const char* kCurrentTip = "CurrentTipOfDay";
+constexpr const char* kShowTips = "ShowAtStartupTipOfDay";
+
+CCorvaneApp* g_app = nullptr;
+
+CRecentList RecentDocumentList()
+{
+    return CRecentList("Recent File List", "File", CCorvaneApp::kRecentDocuments);
+}
+
+// The splash's picture: the bitmap the program has no file for is drawn, with the
+// title and the build number in its colour below the top of the text area.
+wxBitmap SplashBitmap(const SplashContent& splash)
+{
+    const wxSize size(420, 180);
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(16, 32, 64)));
+    dc.Clear();
+    wxFont title = wxNORMAL_FONT->Bold().Scaled(1.6f);
+    dc.SetFont(title);
+    dc.SetTextForeground(*wxWHITE);
+    const wxString name = FromAnsi(LoadResString(IDS_APP_TITLE));
+    const wxSize extent = dc.GetTextExtent(name);
+    dc.DrawText(name, (size.x - extent.x) / 2, 50);
+    if (splash.DrawsText()) {
+        dc.SetFont(*wxNORMAL_FONT);
+        dc.SetTextForeground(wxColour(splash.Red(), splash.Green(), splash.Blue()));
+        const SplashTextRect area{0, 100, size.x, size.y};
+        const wxString text = FromAnsi(splash.text);
+        const SplashTextRect at = PlaceSplashText(area, dc.GetTextExtent(text).y);
+        dc.DrawLabel(text, wxRect(at.left, at.top, at.right - at.left, at.bottom - at.top), wxALIGN_CENTER_HORIZONTAL);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxWeakRef<wxSplashScreen>& Splash()
+{
+    static wxWeakRef<wxSplashScreen> splash;
+    return splash;
+}
+
+wxWeakRef<CMainFrame>& Frame()
+{
+    static wxWeakRef<CMainFrame> frame;
+    return frame;
+}
+
+} // namespace
+
+CCorvaneApp::CCorvaneApp() : m_sockets(DBG_CORVANE, "CORVANE", E_APP_CORVANE)
+{
+    g_app = this;
+}
+
+CCorvaneApp::~CCorvaneApp()
+{
+    RemoveServices();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CCorvaneApp* CCorvaneApp::Get()
+{
+    return g_app;
+}
+
+bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
+{
+    dbg_Message(DBG_MAIN, 8, "In InitInstance\n");
+    m_programDir = std::string(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep().fn_str());
+    if (!m_instance.IsFirstInstance(kInstanceName, false))
+        return false; // the running console came forward
+    dbg_Message(DBG_MAIN, 8, "App Instance doesn't exist, starting...\n");
+    InstallServices();
+
+    ConsoleSettings::ApplyProfileBase();
+    dbg_Message(DBG_MAIN, 8, "Initializing socket manager\n");
+    m_sockets.Init(30, 5, kVersionKey);
+    m_sockets.SetDbgId(DBG_NETWORK);
+    dbg_Message(DBG_MAIN, 8, "Socket manager init complete\n");
+
+    CWxAdminDocument::SetLinkServices({&m_sockets, &m_executor});
+    m_docs = std::make_unique<CAdminDocManager>();
+    m_docs->onRecentFile = [this](const std::string& path) { AddRecentDocument(path); };
+    RegisterTemplates();
+    ShowSplash();
+
+    auto* frame = new CMainFrame(*this, m_docs.get());
+    if (!frame->CreateFrame(FromAnsi(LoadResString(IDS_APP_TITLE)))) {
+        frame->Destroy();
+        return false;
+    }
+    m_frame = frame;
+    Frame() = frame;
+    m_docs->SetParentFrame(frame);
+    if (wxTheApp)
+        wxTheApp->SetTopWindow(frame);
+    dbg_UpdateAllDebugLevels();
+
+    // The first argument that is not an option names a workspace or a document.
+    std::string file;
+    for (const std::string& arg : args)
+        if (!arg.empty() && arg[0] != '-') {
+            file = arg;
+            break;
+        }
+    OpenStartupFiles(file);
+    frame->Show(true);
+    if (m_tipIndex == -1)
+        ShowTipOfDay(true);
+    m_idleLimit = ConsoleSettings::MaxIdleDisconnectTime();
+    if (GetDocuments().empty()) {
+        m_docs->CreateDocument(wxString(), wxDOC_NEW);
+        PostLoginToNewServer();
+    }
+    return true;
+}
+
+void CCorvaneApp::OpenStartupFiles(const std::string& file)
+{
+    const StartupWorkspace ws = OpenStartupWorkspace(m_frame->GetWorkspaceManager(), file);
+    if (ws.outcome == StartupWorkspace::Outcome::Opened)
+        return;
+    if (ws.outcome == StartupWorkspace::Outcome::Failed) {
+        // A workspace that cannot be opened is reported; the console starts all the same.
+        AfxMessageBox(ws.error, MB_OK | MB_ICONEXCLAMATION);
+        OnFileNew();
+        return;
+    }
+    // A document that cannot be opened has said why; the console starts with a new one.
+    if (file.empty() || !OpenDocumentFile(file))
+        OnFileNew();
+}
+
+int CCorvaneApp::ExitInstance()
+{
+    if (wxSplashScreen* splash = Splash().get())
+        splash->Destroy();
+    // The documents close first (the user was asked when the frame closed), their
+    // views' frames go while the main frame lives, then the main frame, all while the
+    // document manager they point at still lives.
+    if (m_docs) {
+        CWxAdminDocument::SetSaveQuestionsAnswered(true);
+        m_docs->Clear(true);
+    }
+    if (wxTheApp)
+        wxTheApp->ProcessIdle();
+    if (CMainFrame* frame = Frame().get())
+        frame->Destroy();
+    if (wxTheApp)
+        wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+    m_docs.reset();
+    CWxAdminDocument::SetSaveQuestionsAnswered(false);
+    CWxAdminDocument::SetLinkServices({});
+    RemoveServices();
+    m_instance.ReleaseInstance();
+    return 0;
+}
+
+void CCorvaneApp::InstallServices()
+{
+    SetDialogHost(&m_dialogs);
+    SetMessageBoxHost(&m_boxes);
+    SetUiServices(&m_services);
+    SetKernelPrompter(&m_prompter);
+    // Kernel messages wait while a modal window is open, and go through when the last closes.
+    m_modalListener = AddModalDepthListener([](int32_t depth) { CAdminKernelConnection::OnModalDepthChanged(depth); });
+    m_help = std::make_unique<CWxHelpHost>(m_programDir + kHelpBook);
+    InstallMessageBoxHelp(m_help.get());
+    m_services.SetHelpHandler([this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
+    m_sound = std::make_unique<CCanberraSoundPlayer>();
+    CancelDialog::SetMessagePump([] {
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+    });
+    m_servicesInstalled = true;
+}
+
+void CCorvaneApp::RemoveServices()
+{
+    if (!m_servicesInstalled)
+        return;
+    m_servicesInstalled = false;
+    CancelDialog::SetMessagePump(nullptr);
+    InstallMessageBoxHelp(nullptr);
+    RemoveModalDepthListener(m_modalListener);
+    SetKernelPrompter(nullptr);
+    SetUiServices(nullptr);
+    SetMessageBoxHost(nullptr);
+    SetDialogHost(nullptr);
+}
+
+void CCorvaneApp::RegisterTemplates()
+{
+    RegisterDocumentTemplates(*m_docs);
+}
+
+void CCorvaneApp::ShowSplash()
+{
+    const SplashContent splash = StartupSplash();
+    Splash() = new wxSplashScreen(SplashBitmap(splash), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
+                                  static_cast<int>(splash.displayMs), nullptr, wxID_ANY, wxDefaultPosition,
+                                  wxDefaultSize, wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+}
+
+void CCorvaneApp::PostLoginToNewServer()
+{
+    m_executor.Post([] {
+        if (CMainFrame* frame = Frame().get())
+            RunFrameCommand(*frame, ID_LOGIN_NEW_SERVER);
+    });
+}
+
+void CCorvaneApp::SetWorkspaceRegistryMode(bool registry)
+{
+    ::SetWorkspaceRegistryMode(m_frame ? &m_frame->GetWorkspaceManager() : nullptr, registry);
+}
+
+std::vector<CWxAdminDocument*> CCorvaneApp::GetDocuments() const
+{
+    std::vector<CWxAdminDocument*> docs;
+    if (m_docs)
+        for (wxDocument* doc : m_docs->GetDocumentsVector())
+            if (auto* admin = dynamic_cast<CWxAdminDocument*>(doc))
+                docs.push_back(admin);
+    return docs;
+}
+
+wxDocTemplate* CCorvaneApp::FindTemplate(const std::string& viewName) const
+{
+    if (m_docs)
+        for (wxDocTemplate* tmpl : m_docs->GetTemplatesVector())
+            if (std::string(tmpl->GetViewName().utf8_str()) == viewName)
+                return tmpl;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- commands
+
+void CCorvaneApp::OnFileNew()
+{
+    if (m_docs && m_docs->CreateDocument(wxString(), wxDOC_NEW))
+        PostLoginToNewServer();
+}
+
+void CCorvaneApp::OnFileOpen()
+{
+    wxDocTemplate* tmpl = FindTemplate(kMainViewName);
+    if (!tmpl)
+        return;
+    wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(),
+                     tmpl->GetDescription() + "|" + tmpl->GetFileFilter(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    int answer;
+    {
+        ModalScope modal;
+        answer = dlg.ShowModal();
+    }
+    if (answer == wxID_OK)
+        OpenDocumentFile(std::string(dlg.GetPath().fn_str()));
+}
+
+CWxAdminDocument* CCorvaneApp::OpenDocumentFile(const std::string& path)
+{
+    if (!m_docs || path.empty())
+        return nullptr;
+    const wxString name = wxString(path.c_str(), *wxConvFileName);
+    wxFileName wanted(name);
+    wanted.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS);
+    for (CWxAdminDocument* doc : GetDocuments())
+        if (doc->GetDocumentSaved() && wxFileName(doc->GetFilename()) == wanted) {
+            if (wxView* view = doc->GetFirstView())
+                if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()))
+                    child->Activate();
+            return doc;
+        }
+    return dynamic_cast<CWxAdminDocument*>(m_docs->CreateDocument(wanted.GetFullPath(), wxDOC_SILENT));
+}
+
+std::vector<std::string> CCorvaneApp::RecentDocuments() const
+{
+    return RecentDocumentList().Items();
+}
+
+void CCorvaneApp::AddRecentDocument(const std::string& path)
+{
+    RecentDocumentList().Add(path);
+}
+
+void CCorvaneApp::OpenRecentDocument(uint32_t index)
+{
+    const std::vector<std::string> recent = RecentDocuments();
+    if (index >= recent.size())
+        return;
+    // One that is gone leaves the list, as the framework's does.
+    if (!wxFileName::FileExists(wxString(recent[index].c_str(), *wxConvFileName))) {
+        RecentDocumentList().Remove(recent[index]);
+        AfxMessageBox(FormatResString(25530, {recent[index], "The file does not exist."}), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OpenDocumentFile(recent[index]);
+}
+
+void CCorvaneApp::OnFilePrintSetup()
+{
+    wxPrintDialogData data;
+    wxPrintDialog dlg(m_frame, &data);
+    ModalScope modal;
+    dlg.ShowModal();
+}
+
+void CCorvaneApp::OnAppAbout()
+{
+    CAboutDlg dlg([this] { return m_sockets.GetLocalIPAddress(false); });
+    dlg.DoModal();
+}
+
+void CCorvaneApp::OnAppWeb()
+{
+    std::string error;
+    if (!platform::ShellOpen(LoadResString(IDS_WEB_PAGE), &error))
+        dbg_Message(DBG_MAIN, 1, "CCorvaneApp::OnAppWeb: %s\n", error.c_str());
+}
+
+void CCorvaneApp::ShowTipOfDay(bool atStartup)
+{
+    if (atStartup) {
+        m_tipIndex = static_cast<int32_t>(GetProfileInt("", kCurrentTip, 0));
+        m_showTips = GetProfileInt("", kShowTips, 1);
+        if (m_showTips == 0)
+            return;
+    }
+    const std::string file = m_programDir + kTipFile;
+    if (!wxFileName::FileExists(wxString::FromUTF8(file))) {
+        // No tips installed: the menu command says so, the start-up stays quiet.
+        if (!atStartup)
+            AfxMessageBox(FormatResString(IDS_NO_TIPS, {file}), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_tipIndex = std::max(m_tipIndex, -1) + 1;
+    std::unique_ptr<wxTipProvider> tips(wxCreateFileTipProvider(wxString::FromUTF8(file), static_cast<size_t>(m_tipIndex)));
+    bool show;
+    {
+        ModalScope modal;
+        show = wxShowTip(m_frame, tips.get(), m_showTips != 0);
+    }
+    m_tipIndex = static_cast<int32_t>(tips->GetCurrentTip());
+    m_showTips = show ? 1 : 0;
+    WriteProfileInt("", kCurrentTip, static_cast<uint32_t>(m_tipIndex));
+    WriteProfileInt("", kShowTips, m_showTips);
+}

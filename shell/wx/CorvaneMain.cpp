@@ -1,0 +1,44 @@
+// The console program: core dumps off before anything else (its memory holds passwords),
+// then the wx application, whose start-up and exit are the application object's.
+#include "platform/CoreDumps.h"
+#include "shell/app/DemoDocument.h"
+#include "shell/wx/CorvaneApp.h"
+
+#include <wx/app.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CorvaneWxApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        SetAppName("corvane");
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i)
+            args.emplace_back(argv[i].fn_str());
+        return m_app.InitInstance(args);
+    }
+
+    int OnExit() override
+    {
+        m_app.ExitInstance();
+        return wxApp::OnExit();
+    }
+
+private:
+    CCorvaneApp m_app;
+};
+
+wxIMPLEMENT_APP_NO_MAIN(CorvaneWxApp);
+
+int main(int argc, char** argv)
+{
+    if (!platform::DisableCoreDumps())
+        std::fprintf(stderr, "corvane: core dumps could not be switched off\n");
+    // `make demo` has the program write the demo's document, without a window.
+    if (argc >= 2 && std::string(argv[1]) == "--write-demo-document")
+        return WriteDemoDocumentCommand(argc - 2, argv + 2);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,558 @@
+// The main frame: creation, the command routing, notices, full screen, the workspace
+// commands and the closing sequence.
+#include "shell/wx/MainFrame.h"
+
+#include "infra/KQInstanceManager.h"
+#include "infra/Trace.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "shell/app/ConsoleSettings.h"
+#include "shell/app/HelpHost.h"
+#include "shell/frame/CommandIdMap.h"
+#include "shell/frame/DocumentCommands.h"
+#include "shell/frame/FrameClosing.h"
+#include "shell/frame/FrameToolbars.h"
+#include "shell/frame/IdleTimeDisconnectionDlg.h"
+#include "shell/workspace/StartupWorkspace.h"
+#include "shell/workspace/WorkspaceStore.h"
+#include "shell/workspace/WorkspaceOptionsTab.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/ModalState.h"
+#include "ui/wx/WxText.h"
+
+#include <wx/choicdlg.h>
+#include <wx/dnd.h>
+#include <wx/eventfilter.h>
+#include <wx/filedlg.h>
+#include <wx/textdlg.h>
+
+namespace {
+
+constexpr uint32_t IDS_OPTIONS = 1010;
+constexpr uint32_t IDS_WORKSPACE_FILES = 1068;
+constexpr uint32_t IDS_WORKSPACE_NOT_OPENED = 25540;
+constexpr uint32_t IDS_WORKSPACE_NOT_SAVED = 25541;
+constexpr uint32_t IDS_NO_SAVED_WORKSPACE = 25551;
+
+// The toolkit's ids of our commands: the three blocks of CommandIdMap.
+constexpr int kFirstToolkitId = 0x2000;
+constexpr int kLastToolkitId = 0x4FFF;
+
+// The window messages the idle rules know, by the toolkit's events.
+uint32_t MessageOf(const wxEvent& event)
+{
+    static const std::pair<wxEventType, uint32_t> kMessages[] = {
+        {wxEVT_MOTION, 0x200},       {wxEVT_LEFT_DOWN, 0x201},   {wxEVT_LEFT_UP, 0x202},
+        {wxEVT_LEFT_DCLICK, 0x203},  {wxEVT_RIGHT_DOWN, 0x204},  {wxEVT_RIGHT_UP, 0x205},
+        {wxEVT_RIGHT_DCLICK, 0x206}, {wxEVT_MIDDLE_DOWN, 0x207}, {wxEVT_MIDDLE_UP, 0x208},
+        {wxEVT_MIDDLE_DCLICK, 0x209}, {wxEVT_MOUSEWHEEL, 0x20A}, {wxEVT_KEY_DOWN, 0x100},
+        {wxEVT_KEY_UP, 0x101},       {wxEVT_CHAR, 0x102},
+    };
+    for (const auto& [type, message] : kMessages)
+        if (event.GetEventType() == type)
+            return message;
+    return 0; // any other message: no input
+}
+
+// Files dropped on the frame.
+class FrameDropTarget : public wxFileDropTarget {
+public:
+    explicit FrameDropTarget(CMainFrame& frame) : m_frame(frame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
+    {
+        std::vector<std::string> paths;
+        for (const wxString& name : names)
+            paths.emplace_back(name.fn_str());
+        m_frame.Raise();
+        m_frame.OpenDroppedFiles(paths);
+        return true;
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+} // namespace
+
+// Every event of the UI thread passes the idle rules, those of modal dialogs included.
+class CIdleEventFilter : public wxEventFilter {
+public:
+    explicit CIdleEventFilter(CIdleDisconnection& idle) : m_idle(idle) { wxEvtHandler::AddFilter(this); }
+    ~CIdleEventFilter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        m_idle.OnMessage(MessageOf(event));
+        return Event_Skip;
+    }
+
+private:
+    CIdleDisconnection& m_idle;
+};
+
+CMainFrame::CMainFrame(CCorvaneApp& app, wxDocManager* manager)
+    : m_app(app), m_notices(&app.GetExecutor()), m_alive(std::make_shared<CMainFrame*>(this))
+{
+    m_docManager = manager;
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_notices.Close();
+    m_idleFilter.reset();
+    m_idle.reset();
+    m_aui.UnInit();
+}
+
+bool CMainFrame::CreateFrame(const wxString& title)
+{
+    if (!Create(m_docManager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1100, 760), wxDEFAULT_FRAME_STYLE,
+                CCorvaneApp::kInstanceName))
+        return false;
+    // The workbook has no Window menu of its own.
+    SetWindowMenu(nullptr);
+    m_aui.SetManagedWindow(this);
+    m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("workbook").CenterPane().PaneBorder(false));
+    BuildStatusBar();
+    BuildToolbars();
+    BuildMenuBar();
+    m_workspaces = std::make_unique<CAdminWorkspaceManager>(*this, ConsoleSettings::RegistryMode());
+
+    CIdleDisconnection::Services idle;
+    idle.executor = &m_app.GetExecutor();
+    idle.idleLimit = [this] { return m_app.GetIdleLimit(); };
+    idle.documents = [this] {
+        std::vector<CAdminDoc*> cores;
+        for (CWxAdminDocument* doc : Documents())
+            cores.push_back(&doc->GetCore());
+        return cores;
+    };
+    idle.askDisconnect = [](uint32_t minutes) {
+        CIdleTimeDisconnectionDlg dlg(minutes);
+        return dlg.DoModal();
+    };
+    m_idle = std::make_unique<CIdleDisconnection>(std::move(idle));
+    m_idleFilter = std::make_unique<CIdleEventFilter>(*m_idle);
+
+    // A second start finds this window by its class, the instance name.
+    std::string className;
+    m_app.GetInstanceManager().RegisterWindowClass(className, kMenuId);
+    if (className.empty())
+        className = CCorvaneApp::kInstanceName;
+    std::weak_ptr<CMainFrame*> alive = m_alive;
+    UiExecutor* executor = &m_app.GetExecutor();
+    std::string error;
+    if (!m_notices.Register(className, std::string(title.utf8_str()),
+                            [alive, executor](const platform::Notice& notice) {
+                                executor->Post([alive, notice] {
+                                    if (auto frame = alive.lock())
+                                        (*frame)->OnNotice(notice);
+                                });
+                            },
+                            &error))
+        dbg_Message(DBG_MAIN, 1, "CMainFrame: notices cannot reach the main window: %s\n", error.c_str());
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this, kFirstToolkitId, kLastToolkitId);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this, kFirstToolkitId, kLastToolkitId);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+        RefreshRecentItems(e.GetMenu());
+        e.Skip();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        RememberNormalRect();
+        e.Skip();
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+        RememberNormalRect();
+        e.Skip();
+    });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        UpdateIndicators();
+        e.Skip();
+    });
+    SetDropTarget(new FrameDropTarget(*this));
+    m_aui.Update();
+    m_normalRect = GetRect();
+    return true;
+}
+
+void CMainFrame::RememberNormalRect()
+{
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen() && !wxTopLevelWindow::IsFullScreen())
+        m_normalRect = GetRect();
+}
+
+std::vector<CWxAdminDocument*> CMainFrame::Documents() const
+{
+    return m_app.GetDocuments();
+}
+
+CWxAdminView* CMainFrame::GetActiveView() const
+{
+    wxAuiMDIChildFrame* child = GetActiveChild();
+    auto* docChild = dynamic_cast<wxDocChildFrameAnyBase*>(child);
+    return docChild ? dynamic_cast<CWxAdminView*>(docChild->GetView()) : nullptr;
+}
+
+void CMainFrame::OnNotice(const platform::Notice& notice)
+{
+    if (CKQInstanceManager::IsActivateNotice(notice))
+        BringToFront();
+}
+
+void CMainFrame::BringToFront()
+{
+    if (IsIconized())
+        Iconize(false);
+    Show(true);
+    Raise();
+    // A modal dialog open over the frame comes forward with it.
+    if (wxWindow* modal = wxGetTopLevelParent(wxWindow::FindFocus()); modal && modal != this)
+        modal->Raise();
+}
+
+void CMainFrame::ReportError(const std::string& message)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::OnCommandEvent(wxCommandEvent& event)
+{
+    const uint32_t id = FromToolkitId(event.GetId());
+    if (id == ID_VIEW_FILTER_COMBO) {
+        OnFilterChosen(event);
+        return;
+    }
+    if (id == 0 || !RunFrameCommand(*this, id))
+        event.Skip();
+}
+
+void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event)
+{
+    const uint32_t id = FromToolkitId(event.GetId());
+    const FrameCommand* row = id ? FindFrameCommand(id) : nullptr;
+    if (!row) {
+        event.Skip();
+        return;
+    }
+    const CommandState state = UpdateFrameCommand(*this, id);
+    event.Enable(state.enabled);
+    if (row->checks)
+        event.Check(state.checked);
+}
+
+void CMainFrame::OnFilterChosen(wxCommandEvent& event)
+{
+    m_filterModel.SetCurSel(event.GetSelection());
+    UpdateViewFilterCombo(true);
+}
+
+bool CMainFrame::UpdateViewFilterCombo(bool userChoice)
+{
+    CWxAdminView* view = GetActiveView();
+    return view && m_filterChoice && view->OnViewFilterCombo(m_filterModel, userChoice);
+}
+
+bool CMainFrame::RouteUpdate(uint32_t id, CommandState& state)
+{
+    CWxAdminView* view = GetActiveView();
+    if (view && view->OnUpdateCommand(id, state))
+        return true;
+    CWxAdminDocument* doc = view ? view->GetAdminDocument() : nullptr;
+    if (!doc && !Documents().empty())
+        doc = Documents().front(); // a document whose windows are all closed
+    if (!doc)
+        return false;
+    if (id == ID_FILE_SAVE) {
+        state = CommandState{true, false};
+        return true;
+    }
+    static const SelectionInfo nothing;
+    return UpdateDocumentCommand(doc->GetCore(), view ? view->GetSelection() : nothing, id, state);
+}
+
+bool CMainFrame::RouteCommand(uint32_t id)
+{
+    CWxAdminView* view = GetActiveView();
+    if (view && view->OnCommand(id))
+        return true;
+    CWxAdminDocument* doc = view ? view->GetAdminDocument() : nullptr;
+    if (!doc && !Documents().empty())
+        doc = Documents().front();
+    if (!doc)
+        return false;
+    if (id == ID_FILE_SAVE) {
+        ModalScope modal; // the file dialog of an untitled document is the toolkit's own
+        doc->Save();
+        return true;
+    }
+    static const SelectionInfo nothing;
+    return RunDocumentCommand(doc->GetCore(), view ? view->GetSelection() : nothing, id);
+}
+
+void CMainFrame::ToggleFullScreen()
+{
+    if (m_fullScreen.IsOn()) {
+        WindowPlacement placement;
+        std::string layout;
+        m_fullScreen.Leave(GetBarLayout(), placement, layout);
+        ShowFullScreen(false);
+        SetBarLayout(layout);
+        SetPlacement(placement);
+        return;
+    }
+    const std::string layout = m_fullScreen.Enter(GetPlacement(), GetBarLayout());
+    ShowFullScreen(true, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+    if (!layout.empty()) {
+        SetBarLayout(layout);
+        return;
+    }
+    // The first time: only the floating "Full Screen" bar, to come back with.
+    for (const auto& [barId, bar] : m_toolbars)
+        ShowToolbar(barId, barId == ID_TOOLBAR_FULL_SCREEN);
+}
+
+void CMainFrame::Customize()
+{
+    // The bars the user may show or hide, in the order of the customisation sheet.
+    std::vector<uint32_t> bars = CustomizableToolbars();
+    wxArrayString titles;
+    wxArrayInt shown;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const ToolbarTemplate* bar = FindToolbar(bars[i]);
+        titles.Add(FromAnsi(LoadResString(bar->titleId)));
+        if (m_aui.GetPane(GetToolbar(bars[i])).IsShown())
+            shown.Add(static_cast<int>(i));
+    }
+    wxMultiChoiceDialog dlg(this, FromAnsi(CommandPrompt(ID_VIEW_CUSTOMIZE)), FromAnsi(CommandTooltip(ID_VIEW_CUSTOMIZE)),
+                            titles);
+    dlg.SetSelections(shown);
+    int answer;
+    {
+        ModalScope modal;
+        answer = dlg.ShowModal();
+    }
+    if (answer != wxID_OK)
+        return;
+    const wxArrayInt chosen = dlg.GetSelections();
+    for (size_t i = 0; i < bars.size(); ++i)
+        ShowToolbar(bars[i], chosen.Index(static_cast<int>(i)) != wxNOT_FOUND);
+}
+
+void CMainFrame::ShowOptions()
+{
+    CWorkspaceOptionsTab::Application app;
+    app.idleLimit = [this] { return m_app.GetIdleLimit(); };
+    app.setIdleLimit = [this](uint32_t minutes) { m_app.SetIdleLimit(minutes); };
+    app.setWorkspaceRegistryMode = [this](bool registry) { m_app.SetWorkspaceRegistryMode(registry); };
+    CWorkspaceOptionsTab workspace(app);
+    CPropertySheet sheet(LoadResString(IDS_OPTIONS));
+    sheet.AddPage(&workspace);
+    sheet.DoModal();
+}
+
+void CMainFrame::ShowHelpContents()
+{
+    OnFrameHelp(m_app.GetHelp(), 0);
+}
+
+void CMainFrame::ShowHelpIndex()
+{
+    WinHelp(m_app.GetHelp(), 0, HELP_INDEX);
+}
+
+void CMainFrame::NewDocument()
+{
+    m_app.OnFileNew();
+}
+
+void CMainFrame::OpenDocument()
+{
+    m_app.OnFileOpen();
+}
+
+void CMainFrame::OpenRecentDocument(uint32_t index)
+{
+    m_app.OpenRecentDocument(index);
+}
+
+bool CMainFrame::HasRecentDocument(uint32_t index) const
+{
+    return index < m_app.RecentDocuments().size();
+}
+
+void CMainFrame::PrintSetup()
+{
+    m_app.OnFilePrintSetup();
+}
+
+void CMainFrame::About()
+{
+    m_app.OnAppAbout();
+}
+
+void CMainFrame::OpenWebPage()
+{
+    m_app.OnAppWeb();
+}
+
+void CMainFrame::ShowTipOfDay()
+{
+    m_app.ShowTipOfDay(false);
+}
+
+void CMainFrame::Exit()
+{
+    Close();
+}
+
+// ---------------------------------------------------------------- workspaces
+
+bool CMainFrame::ChooseWorkspace(bool saving, std::string& name)
+{
+    const uint32_t command = saving ? ID_WORKSPACE_SAVE_AS : ID_WORKSPACE_OPEN;
+    const wxString caption = FromAnsi(CommandTooltip(command));
+    ModalScope modal;
+    if (!m_workspaces->IsRegistryMode()) {
+        std::string folder;
+        ConsoleSettings::UserDataFolder(folder);
+        const wxString filter = FromAnsi(LoadResString(IDS_WORKSPACE_FILES)) + " (*.crw)|*.crw";
+        wxFileDialog dlg(this, caption, wxString::FromUTF8(folder), wxString(), filter,
+                         saving ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        name = std::string(dlg.GetPath().fn_str());
+        if (saving && !IsWorkspaceFileName(name))
+            name += workspace::kFileExtension;
+        return true;
+    }
+    if (saving) {
+        const std::string current = m_workspaces->CurrentWorkspace();
+        wxTextEntryDialog dlg(this, FromAnsi(CommandPrompt(command)), caption,
+                              FromAnsi(current.empty() ? CAdminWorkspaceManager::kDefaultName : current));
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        return ToAnsi(dlg.GetValue(), name) && !name.empty();
+    }
+    wxArrayString names;
+    for (const std::string& saved : m_workspaces->SavedWorkspaces())
+        names.Add(FromAnsi(saved));
+    if (names.empty()) {
+        AfxMessageBox(LoadResString(IDS_NO_SAVED_WORKSPACE), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    wxSingleChoiceDialog dlg(this, FromAnsi(CommandPrompt(command)), caption, names);
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    return ToAnsi(dlg.GetStringSelection(), name);
+}
+
+void CMainFrame::OpenWorkspace()
+{
+    std::string name, error;
+    if (ChooseWorkspace(false, name) && !m_workspaces->OpenWorkspace(name, error))
+        ReportError(FormatResString(IDS_WORKSPACE_NOT_OPENED, {name, error}));
+}
+
+void CMainFrame::SaveWorkspaceNow()
+{
+    std::string error;
+    std::string name = m_workspaces->CurrentWorkspace();
+    if (name.empty())
+        name = m_workspaces->DefaultWorkspace(&error);
+    if (name.empty() || !m_workspaces->SaveWorkspace(name, error))
+        if (!error.empty())
+            ReportError(FormatResString(IDS_WORKSPACE_NOT_SAVED, {name, error}));
+}
+
+void CMainFrame::SaveWorkspaceAs()
+{
+    std::string name, error;
+    if (ChooseWorkspace(true, name) && !m_workspaces->SaveWorkspace(name, error) && !error.empty())
+        ReportError(FormatResString(IDS_WORKSPACE_NOT_SAVED, {name, error}));
+}
+
+void CMainFrame::CloseWorkspace()
+{
+    m_workspaces->CloseWorkspace();
+}
+
+void CMainFrame::OpenRecentWorkspace(uint32_t index)
+{
+    const std::vector<std::string> recent = m_workspaces->RecentWorkspaces();
+    std::string error;
+    if (index < recent.size() && !m_workspaces->OpenWorkspace(recent[index], error))
+        ReportError(FormatResString(IDS_WORKSPACE_NOT_OPENED, {recent[index], error}));
+}
+
+bool CMainFrame::HasRecentWorkspace(uint32_t index) const
+{
+    return index < m_workspaces->RecentWorkspaces().size();
+}
+
+void CMainFrame::OpenDroppedFiles(const std::vector<std::string>& paths)
+{
+    DroppedFiles target;
+    target.workspaces = m_workspaces.get();
+    target.openDocument = [this](const std::string& path) { m_app.OpenDocumentFile(path); };
+    target.report = [this](const std::string& message) { ReportError(message); };
+    ::OpenDroppedFiles(target, paths);
+}
+
+// ---------------------------------------------------------------- closing
+
+bool CMainFrame::AskDocumentsOnClose()
+{
+    for (CWxAdminDocument* doc : Documents())
+        if (!doc->OnSaveModified())
+            return false;
+    // Every document has had its say: the workspace save and the closing of the
+    // documents do not ask again.
+    CWxAdminDocument::SetSaveQuestionsAnswered(true);
+    return true;
+}
+
+bool CMainFrame::SaveAllModified()
+{
+    for (CWxAdminDocument* doc : Documents())
+        if (!doc->OnSaveModified())
+            return false;
+    return true;
+}
+
+bool CMainFrame::CloseFrame()
+{
+    if (m_closing)
+        return false;
+    m_closing = true;
+    FrameClosing c;
+    c.documentsAllowClose = [this] { return AskDocumentsOnClose(); };
+    c.workspaces = m_workspaces.get();
+    c.idle = m_idle.get();
+    c.report = [this](const std::string& message) { ReportError(message); };
+    c.closingAfterWorkspaceSave = &m_app.ClosingAfterWorkspaceSave();
+    c.closeFrame = [this] {
+        m_notices.Close();
+        m_docManager->Clear(true);
+        Destroy();
+    };
+    const bool closed = CloseMainFrame(c);
+    CWxAdminDocument::SetSaveQuestionsAnswered(false);
+    m_closing = false;
+    return closed;
+}
+
+void CMainFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    if (!CloseFrame()) {
+        if (event.CanVeto())
+            event.Veto();
+        else
+            Destroy(); // the session ends: the frame goes whatever the answers
+    }
+}

@@ -1,0 +1,173 @@
+// CMainFrame: the console's main window, a workbook of tabbed child frames (wx doc/view
+// on an AUI MDI frame) with the menu bar, the seven toolbars, the status bar and the
+// workspace manager. Menus and toolbars are built from the command table and the bar
+// templates of shell/frame; our command ids reach the toolkit only through CommandIdMap.
+// Every command and update goes through the table's rules (FrameCommandTarget): the
+// frame's own, the application's, the workspace manager's, and those of the active view
+// and its document.
+//
+// It also owns the idle-time disconnection (every event of the UI thread passes it), full
+// screen, the view-filter combo, the notices of its window on the notice bus (a second
+// start brings it forward; the level utility's 0x4C8 re-reads the trace levels), dropped
+// files, and the closing sequence.
+//
+// Files: MainFrame.cpp (creation, commands, closing), MainFrameBars.cpp (menus, toolbars,
+// status bar, combo), MainFrameWorkspace.cpp (what the workspace manager asks of it).
+#pragma once
+
+#include "infra/DbgLevelNoticeReceiver.h"
+#include "shell/frame/FrameCommands.h"
+#include "shell/frame/FullScreenState.h"
+#include "shell/frame/IdleDisconnection.h"
+#include "shell/frame/StatusBar.h"
+#include "shell/frame/ViewFilterCombo.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
+
+#include <wx/aui/aui.h>
+#include <wx/docview.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCorvaneApp;
+class CWxAdminDocument;
+class CWxAdminView;
+class wxChoice;
+
+using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
+
+class CMainFrame : public CMainFrameBase, public FrameCommandTarget, public WorkspaceWindows {
+public:
+    static constexpr uint32_t kMenuId = 401;
+
+    CMainFrame(CCorvaneApp& app, wxDocManager* manager);
+    ~CMainFrame() override;
+
+    // The window, its bars and its workspace manager; false when it cannot be made.
+    bool CreateFrame(const wxString& title);
+
+    CAdminWorkspaceManager& GetWorkspaceManager() { return *m_workspaces; }
+    MarqueeCustomStatusBar& GetStatusModel() { return m_status; }
+    CViewFilterCombo& GetViewFilterModel() { return m_filterModel; }
+    CIdleDisconnection& GetIdleDisconnection() { return *m_idle; }
+    wxAuiManager& GetAuiManager() { return m_aui; }
+    wxAuiToolBar* GetToolbar(uint32_t barId) const;
+    wxChoice* GetViewFilterChoice() const { return m_filterChoice; }
+    // The view of the active child frame, or null.
+    CWxAdminView* GetActiveView() const;
+    // A second start asked for this window: to the front, restored.
+    void BringToFront();
+    // Dropped or named on a second start: workspaces open as workspaces, the rest as documents.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // The closing sequence; false when the frame stays open.
+    bool CloseFrame();
+
+    // ---- FrameCommandTarget
+    bool IsFullScreen() const override { return m_fullScreen.IsOn(); }
+    void ToggleFullScreen() override;
+    bool IsStatusBarShown() const override;
+    void ToggleStatusBar() override;
+    bool IsWorkbookMode() const override { return m_workbookMode; }
+    void ToggleWorkbookMode() override { SetWorkbookMode(!m_workbookMode); }
+    bool IsShowingTabIcons() const override { return m_tabIcons; }
+    void ToggleTabIcons() override { SetShowTabIcons(!m_tabIcons); }
+    void Customize() override;
+    void ShowOptions() override;
+    void ShowHelpContents() override;
+    void ShowHelpIndex() override;
+    bool UpdateViewFilterCombo(bool userChoice) override;
+    void NewDocument() override;
+    void OpenDocument() override;
+    void OpenRecentDocument(uint32_t index) override;
+    bool HasRecentDocument(uint32_t index) const override;
+    void PrintSetup() override;
+    void About() override;
+    void OpenWebPage() override;
+    void ShowTipOfDay() override;
+    void Exit() override;
+    void OpenWorkspace() override;
+    void SaveWorkspaceNow() override;
+    void SaveWorkspaceAs() override;
+    void CloseWorkspace() override;
+    void OpenRecentWorkspace(uint32_t index) override;
+    bool HasRecentWorkspace(uint32_t index) const override;
+    bool RouteUpdate(uint32_t id, CommandState& state) override;
+    bool RouteCommand(uint32_t id) override;
+
+    // ---- WorkspaceWindows (MainFrameWorkspace.cpp)
+    bool HasMainWindow() const override { return true; }
+    bool IsWorkbookFrame() const override { return true; }
+    bool GetWorkbookMode() const override { return m_workbookMode; }
+    void SetWorkbookMode(bool on) override;
+    bool GetShowTabIcons() const override { return m_tabIcons; }
+    void SetShowTabIcons(bool on) override;
+    WindowPlacement GetPlacement() const override;
+    void SetPlacement(const WindowPlacement& placement) override;
+    std::string GetBarLayout() const override;
+    void SetBarLayout(const std::string& layout) override;
+    void SaveScreenMode(WorkspaceNode& node) override;
+    void LoadScreenMode(const WorkspaceNode& node) override;
+    std::vector<ChildFrameRecord> GetChildFrames() const override;
+    void CloseChildFrames() override;
+    void OpenChildFrame(const ChildFrameRecord& record) override;
+    void StoreSheetPositions() override {}
+    void MoveSheetsToStoredPositions() override {}
+    bool SaveAllModified() override;
+    void NotifyWorkspaceLoaded() override;
+    void NotifyWorkspaceSaving() override;
+    void AfterWorkspaceOpened() override;
+
+protected:
+    void DoGiveHelp(const wxString& text, bool show) override;
+
+private:
+    // MainFrameBars.cpp
+    void BuildMenuBar();
+    void BuildToolbars();
+    void BuildStatusBar();
+    wxAuiToolBar* MakeToolbar(const struct ToolbarTemplate& bar);
+    void ShowStatusModel();
+    void ShowFilterModel();
+    void RefreshRecentItems(wxMenu* menu);
+    void UpdateIndicators();
+    void ShowToolbar(uint32_t barId, bool show);
+
+    // MainFrame.cpp
+    void OnCommandEvent(wxCommandEvent& event);
+    void OnUpdateUi(wxUpdateUIEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnNotice(const platform::Notice& notice);
+    void OnFilterChosen(wxCommandEvent& event);
+    void RememberNormalRect();
+    std::vector<CWxAdminDocument*> Documents() const;
+    bool AskDocumentsOnClose();
+    void ReportError(const std::string& message);
+    bool ChooseWorkspace(bool saving, std::string& name);
+
+    CCorvaneApp& m_app;
+    wxAuiManager m_aui;
+    std::unique_ptr<CAdminWorkspaceManager> m_workspaces;
+    std::unique_ptr<CIdleDisconnection> m_idle;
+    std::unique_ptr<class CIdleEventFilter> m_idleFilter;
+    CDbgLevelNoticeReceiver m_notices;
+    MarqueeCustomStatusBar m_status;
+    CViewFilterCombo m_filterModel;
+    CFullScreenState m_fullScreen;
+    wxChoice* m_filterChoice = nullptr;
+    std::map<uint32_t, wxAuiToolBar*> m_toolbars;
+    // The recent lists in the menus: the menu, where the list starts and its first id.
+    struct RecentPlace {
+        wxMenu* menu;
+        size_t position;
+        uint32_t firstId;
+    };
+    std::vector<RecentPlace> m_recentPlaces;
+    bool m_workbookMode = true;
+    bool m_tabIcons = false;
+    bool m_closing = false;
+    wxRect m_normalRect;
+    // Tasks posted to the UI queue hold this weakly: they do nothing once the frame is gone.
+    std::shared_ptr<CMainFrame*> m_alive;
+};

@@ -1,0 +1,285 @@
+// The main frame's bars: the menu bar of menu 401, the seven toolbars of FrameToolbars
+// (docked in rows by their neighbours, the hidden ones floating), the view-filter combo,
+// and the status bar mirroring its model. Texts and prompts come from res/; our command
+// ids meet the toolkit only through CommandIdMap.
+#include "shell/wx/MainFrame.h"
+
+#include "res/CommandIds.h"
+#include "res/MenuTemplate.h"
+#include "res/StringTable.h"
+#include "shell/frame/CommandIdMap.h"
+#include "shell/frame/FrameToolbars.h"
+#include "shell/wx/CorvaneApp.h"
+#include "ui/wx/WxText.h"
+
+#include <wx/artprov.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr int kButtonSize = 16;
+
+// The desktop's stock pictures for the buttons that have one; the others get a badge.
+const std::pair<uint32_t, const char*> kButtonArt[] = {
+    {ID_FILE_NEW, wxART_NEW},          {ID_FILE_OPEN, wxART_FILE_OPEN},  {ID_FILE_SAVE, wxART_FILE_SAVE},
+    {ID_FILE_PRINT, wxART_PRINT},      {ID_EDIT_CUT, wxART_CUT},         {ID_EDIT_COPY, wxART_COPY},
+    {ID_EDIT_PASTE, wxART_PASTE},      {ID_EDIT_FIND, wxART_FIND},       {ID_EDIT_REPEAT, wxART_FIND_AND_REPLACE},
+    {ID_EDIT_UNDO, wxART_UNDO},        {ID_EDIT_REDO, wxART_REDO},       {ID_DELETE_RECORDS, wxART_DELETE},
+    {ID_UNDO_RECORD, wxART_GO_BACK},   {ID_APP_ABOUT, wxART_INFORMATION}, {ID_LOGIN_NEW_SERVER, wxART_PLUS},
+    {ID_REMOVE_SERVER, wxART_MINUS},   {ID_REFRESH_SERVER, wxART_REFRESH}, {ID_DELETE_NODES, wxART_CROSS_MARK},
+    {ID_VIEW_FULL_SCREEN, wxART_FULL_SCREEN}, {ID_DISPLAY_PROPERTIES, wxART_REPORT_VIEW},
+    {ID_VIEW_MAIN, wxART_LIST_VIEW},   {ID_ZOOM_100, wxART_GO_HOME},     {ID_ZOOM_IN, wxART_GO_UP},
+    {ID_ZOOM_OUT, wxART_GO_DOWN},
+};
+
+// A button without a stock picture: the capitals of its tooltip on a rounded square.
+wxBitmap Badge(uint32_t id)
+{
+    std::string letters;
+    const std::string tip = CommandTooltip(id);
+    for (size_t i = 0; i < tip.size() && letters.size() < 2; ++i)
+        if (tip[i] >= 'A' && tip[i] <= 'Z' && (i == 0 || tip[i - 1] == ' ' || tip[i - 1] == '-'))
+            letters += tip[i];
+    if (letters.empty())
+        letters = "?";
+    wxBitmap bitmap(kButtonSize, kButtonSize, 32);
+    bitmap.UseAlpha();
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const bool server = id >= ID_LOGIN_NEW_SERVER && id <= ID_REMOVE_SERVER;
+        dc.SetBrush(wxBrush(server ? wxColour(40, 90, 160) : wxColour(70, 120, 70)));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRoundedRectangle(0, 0, kButtonSize, kButtonSize, 3);
+        wxFont font = wxNORMAL_FONT->Bold();
+        font.SetPixelSize(wxSize(0, letters.size() > 1 ? 8 : 11));
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxWHITE);
+        const wxSize extent = dc.GetTextExtent(letters);
+        dc.DrawText(letters, (kButtonSize - extent.x) / 2, (kButtonSize - extent.y) / 2);
+    }
+    return bitmap;
+}
+
+wxBitmap ButtonBitmap(uint32_t id)
+{
+    for (const auto& [command, art] : kButtonArt)
+        if (command == id) {
+            wxBitmap stock = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(kButtonSize, kButtonSize));
+            if (stock.IsOk())
+                return stock;
+        }
+    return Badge(id);
+}
+
+wxString PaneName(uint32_t barId)
+{
+    return wxString::Format("bar%u", barId);
+}
+
+// A menu's entries; recent lists leave their place to be filled when the menu opens.
+template <class Places>
+wxMenu* BuildMenu(const std::vector<MenuItemTemplate>& items, Places& places)
+{
+    auto* menu = new wxMenu;
+    for (const MenuItemTemplate& item : items) {
+        switch (item.kind) {
+        case MenuItemTemplate::Kind::Command: {
+            const FrameCommand* row = FindFrameCommand(item.id);
+            menu->Append(ToToolkitId(item.id), FromAnsi(item.text), FromAnsi(CommandPrompt(item.id)),
+                         row && row->checks ? wxITEM_CHECK : wxITEM_NORMAL);
+            break;
+        }
+        case MenuItemTemplate::Kind::Separator: menu->AppendSeparator(); break;
+        case MenuItemTemplate::Kind::Popup: menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsi(item.text)); break;
+        case MenuItemTemplate::Kind::RecentList: places.push_back({menu, menu->GetMenuItemCount(), item.id}); break;
+        }
+    }
+    return menu;
+}
+
+} // namespace
+
+void CMainFrame::BuildMenuBar()
+{
+    const MenuTemplate* tmpl = FindMenuTemplate(kMenuId);
+    auto* bar = new wxMenuBar;
+    if (tmpl)
+        for (const MenuItemTemplate& popup : tmpl->popups)
+            bar->Append(BuildMenu(popup.items, m_recentPlaces), FromAnsi(popup.text));
+    SetMenuBar(bar);
+    for (const RecentPlace& place : m_recentPlaces)
+        RefreshRecentItems(place.menu);
+}
+
+void CMainFrame::RefreshRecentItems(wxMenu* menu)
+{
+    for (const RecentPlace& place : m_recentPlaces) {
+        if (place.menu != menu)
+            continue;
+        const bool documents = place.firstId == ID_FILE_MRU_FIRST;
+        const uint32_t count = documents ? CCorvaneApp::kRecentDocuments : CAdminWorkspaceManager::kRecentCount;
+        for (uint32_t i = 0; i < count; ++i)
+            if (wxMenuItem* old = menu->FindChildItem(ToToolkitId(place.firstId + i)))
+                menu->Destroy(old);
+        const std::vector<std::string> names =
+            documents ? m_app.RecentDocuments() : (m_workspaces ? m_workspaces->RecentWorkspaces() : std::vector<std::string>{});
+        for (size_t i = 0; i < names.size() && i < count; ++i) {
+            wxString label = wxString::Format("&%zu ", i + 1);
+            wxString name = wxString::FromUTF8(names[i]);
+            name.Replace("&", "&&");
+            const uint32_t id = place.firstId + static_cast<uint32_t>(i);
+            menu->Insert(place.position + i, ToToolkitId(id), label + name, FromAnsi(CommandPrompt(id)));
+        }
+    }
+}
+
+wxAuiToolBar* CMainFrame::MakeToolbar(const ToolbarTemplate& bar)
+{
+    auto* tb = new wxAuiToolBar(this, ToToolkitId(bar.id), wxDefaultPosition, wxDefaultSize,
+                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND);
+    tb->SetName(FromAnsi(LoadResString(bar.titleId)));
+    const ToolbarCombo& combo = ViewFilterComboButton();
+    for (uint32_t id : bar.buttons) {
+        if (id == 0) {
+            tb->AddSeparator();
+        } else if (id == combo.id) {
+            m_filterChoice = new wxChoice(tb, ToToolkitId(id), wxDefaultPosition, wxSize(combo.width, -1));
+            m_filterChoice->SetMinSize(wxSize(combo.minWidth, -1));
+            m_filterChoice->SetToolTip(FromAnsi(CommandTooltip(id)));
+            tb->AddControl(m_filterChoice, FromAnsi(CommandTooltip(id)));
+        } else {
+            const FrameCommand* row = FindFrameCommand(id);
+            wxAuiToolBarItem* tool = tb->AddTool(ToToolkitId(id), FromAnsi(CommandTooltip(id)), ButtonBitmap(id),
+                                                 FromAnsi(CommandTooltip(id)),
+                                                 row && row->checks ? wxITEM_CHECK : wxITEM_NORMAL);
+            if (tool)
+                tool->SetLongHelp(FromAnsi(CommandPrompt(id)));
+        }
+    }
+    tb->Realize();
+    // The button under the pointer says what it does in the status bar.
+    tb->Bind(wxEVT_MOTION, [this, tb](wxMouseEvent& e) {
+        wxAuiToolBarItem* item = tb->FindToolByPosition(e.GetX(), e.GetY());
+        DoGiveHelp(item ? item->GetLongHelp() : wxString(), item != nullptr);
+        e.Skip();
+    });
+    tb->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        DoGiveHelp(wxString(), false);
+        e.Skip();
+    });
+    return tb;
+}
+
+void CMainFrame::BuildToolbars()
+{
+    // A bar docked beside another goes on that one's row, after it; the others start a row.
+    std::map<uint32_t, std::pair<int, int>> places; // bar -> row, position
+    int rows = 0;
+    for (const ToolbarTemplate& bar : DefaultToolbars()) {
+        wxAuiToolBar* tb = MakeToolbar(bar);
+        m_toolbars[bar.id] = tb;
+        wxAuiPaneInfo pane = wxAuiPaneInfo().Name(PaneName(bar.id)).Caption(tb->GetName()).ToolbarPane();
+        if (!bar.shown) {
+            pane.Float().Hide();
+        } else {
+            auto next = places.find(bar.dockedNextTo);
+            const std::pair<int, int> at = next != places.end() ? std::make_pair(next->second.first, next->second.second + 1)
+                                                                 : std::make_pair(rows++, 0);
+            places[bar.id] = at;
+            pane.Top().Row(at.first).Position(at.second);
+        }
+        m_aui.AddPane(tb, pane);
+    }
+    m_filterModel.onChanged = [this] { ShowFilterModel(); };
+}
+
+wxAuiToolBar* CMainFrame::GetToolbar(uint32_t barId) const
+{
+    auto it = m_toolbars.find(barId);
+    return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::ShowToolbar(uint32_t barId, bool show)
+{
+    wxAuiToolBar* tb = GetToolbar(barId);
+    if (!tb)
+        return;
+    m_aui.GetPane(tb).Show(show);
+    m_aui.Update();
+}
+
+void CMainFrame::ShowFilterModel()
+{
+    if (!m_filterChoice)
+        return;
+    wxArrayString texts;
+    for (const CViewFilterCombo::Entry& e : m_filterModel.Entries())
+        texts.Add(FromAnsi(e.text));
+    if (m_filterChoice->GetStrings() != texts)
+        m_filterChoice->Set(texts);
+    if (m_filterChoice->GetSelection() != m_filterModel.GetCurSel())
+        m_filterChoice->SetSelection(m_filterModel.GetCurSel());
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    wxStatusBar* bar = CreateStatusBar(static_cast<int>(m_status.Panes().size()), wxSTB_DEFAULT_STYLE,
+                                       ToToolkitId(MarqueeCustomStatusBar::kBarId));
+    std::vector<int> widths;
+    for (const MarqueeCustomStatusBar::Pane& pane : m_status.Panes()) {
+        std::string text;
+        LoadResString(pane.id, text);
+        widths.push_back(pane.stretch ? -1 : bar->GetTextExtent(FromAnsi(text)).x + 16);
+    }
+    bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+    m_status.onChanged = [this] { ShowStatusModel(); };
+    ShowStatusModel();
+}
+
+void CMainFrame::ShowStatusModel()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    const auto& panes = m_status.Panes();
+    for (size_t i = 0; i < panes.size(); ++i) {
+        // A marquee takes the whole bar with its one text.
+        const std::string& text = m_status.HasMarquee() ? (i == 0 ? m_status.MarqueeText() : std::string()) : panes[i].text;
+        const wxString shown = FromAnsi(text);
+        if (bar->GetStatusText(static_cast<int>(i)) != shown)
+            bar->SetStatusText(shown, static_cast<int>(i));
+    }
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    m_status.SetIndicators(wxGetKeyState(WXK_CAPITAL), wxGetKeyState(WXK_NUMLOCK), wxGetKeyState(WXK_SCROLL));
+}
+
+void CMainFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    std::string prompt;
+    if (show && !text.empty() && ToAnsi(text, prompt))
+        m_status.SetText(prompt);
+    else
+        m_status.ShowIdleMessage();
+}
+
+bool CMainFrame::IsStatusBarShown() const
+{
+    return GetStatusBar() && GetStatusBar()->IsShown();
+}
+
+void CMainFrame::ToggleStatusBar()
+{
+    if (wxStatusBar* bar = GetStatusBar()) {
+        bar->Show(!bar->IsShown());
+        SendSizeEvent();
+    }
+}

@@ -1,0 +1,171 @@
+// What the workspace manager asks of the main frame: its placement and bar layout, the
+// workbook settings, full screen, and the child frames with the views and documents
+// they show.
+#include "shell/wx/MainFrame.h"
+
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/ChildFrames.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
+
+#include <wx/artprov.h>
+
+namespace {
+
+// The show states of a placement.
+constexpr uint32_t kShowNormal = 1;
+constexpr uint32_t kShowMinimized = 2;
+constexpr uint32_t kShowMaximized = 3;
+
+CWxAdminView* ViewOf(wxWindow* page)
+{
+    auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(page);
+    return frame ? dynamic_cast<CWxAdminView*>(frame->GetView()) : nullptr;
+}
+
+} // namespace
+
+void CMainFrame::SetWorkbookMode(bool on)
+{
+    m_workbookMode = on;
+    // Outside workbook mode the windows fill the frame one at a time, without tabs.
+    if (wxAuiNotebook* book = GetNotebook())
+        book->SetTabCtrlHeight(on ? -1 : 0);
+}
+
+void CMainFrame::SetShowTabIcons(bool on)
+{
+    m_tabIcons = on;
+    wxAuiNotebook* book = GetNotebook();
+    if (!book)
+        return;
+    const wxBitmap icon = on ? wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_MENU) : wxNullBitmap;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        book->SetPageBitmap(i, icon);
+}
+
+WindowPlacement CMainFrame::GetPlacement() const
+{
+    WindowPlacement p;
+    p.showCmd = IsIconized() ? kShowMinimized : IsMaximized() ? kShowMaximized : kShowNormal;
+    p.minX = p.minY = p.maxX = p.maxY = -1;
+    p.left = m_normalRect.x;
+    p.top = m_normalRect.y;
+    p.right = m_normalRect.x + m_normalRect.width;
+    p.bottom = m_normalRect.y + m_normalRect.height;
+    return p;
+}
+
+void CMainFrame::SetPlacement(const WindowPlacement& p)
+{
+    // A rectangle from another screen, or none at all, leaves the window where it is.
+    const wxRect rect(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    if (rect.width > 100 && rect.height > 100 && rect.width < 20000 && rect.height < 20000) {
+        if (IsMaximized())
+            Maximize(false);
+        SetSize(rect);
+        m_normalRect = rect;
+    }
+    if (p.showCmd == kShowMaximized)
+        Maximize(true);
+}
+
+std::string CMainFrame::GetBarLayout() const
+{
+    return std::string(const_cast<wxAuiManager&>(m_aui).SavePerspective().utf8_str());
+}
+
+void CMainFrame::SetBarLayout(const std::string& layout)
+{
+    // A layout the toolkit cannot read leaves the bars as they are.
+    if (!layout.empty())
+        m_aui.LoadPerspective(wxString::FromUTF8(layout), true);
+}
+
+void CMainFrame::SaveScreenMode(WorkspaceNode& node)
+{
+    m_fullScreen.Save(node);
+}
+
+void CMainFrame::LoadScreenMode(const WorkspaceNode& node)
+{
+    if (m_fullScreen.Load(node, GetBarLayout()) && !wxTopLevelWindow::IsFullScreen())
+        ShowFullScreen(true, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+}
+
+std::vector<ChildFrameRecord> CMainFrame::GetChildFrames() const
+{
+    std::vector<ChildFrameRecord> frames;
+    wxAuiNotebook* book = GetNotebook();
+    if (!book)
+        return frames;
+    const int active = book->GetSelection();
+    for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        CWxAdminView* view = ViewOf(book->GetPage(i));
+        if (!view || !view->GetDocument())
+            continue;
+        ChildFrameRecord record;
+        record.view = view->GetViewName();
+        if (view->GetDocument()->GetDocumentSaved())
+            record.documentPath = std::string(view->GetDocument()->GetFilename().fn_str());
+        record.active = static_cast<int>(i) == active;
+        frames.push_back(record);
+    }
+    return frames;
+}
+
+void CMainFrame::CloseChildFrames()
+{
+    wxAuiNotebook* book = GetNotebook();
+    if (!book)
+        return;
+    // The windows go; their documents stay.
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        pages.push_back(book->GetPage(i));
+    for (wxWindow* page : pages)
+        page->Close(true);
+}
+
+void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
+{
+    if (!m_app.FindTemplate(record.view))
+        return;
+    CWxAdminDocument* doc = nullptr;
+    if (record.documentPath.empty()) {
+        for (CWxAdminDocument* open : Documents())
+            if (!open->GetDocumentSaved()) {
+                doc = open;
+                break;
+            }
+    } else {
+        doc = m_app.OpenDocumentFile(record.documentPath);
+    }
+    if (!doc)
+        return;
+    // The document's first window came with it when it opened.
+    OpenViewFrame(*doc, record.view, record.active);
+}
+
+void CMainFrame::NotifyWorkspaceLoaded()
+{
+    for (CWxAdminDocument* doc : Documents())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* admin = dynamic_cast<CWxAdminView*>(view))
+                admin->OnWorkspaceLoaded();
+}
+
+void CMainFrame::NotifyWorkspaceSaving()
+{
+    for (CWxAdminDocument* doc : Documents())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* admin = dynamic_cast<CWxAdminView*>(view))
+                admin->OnWorkspaceSaving();
+}
+
+void CMainFrame::AfterWorkspaceOpened()
+{
+    if (IsIconized())
+        Iconize(false);
+    m_app.ShowTipOfDay(true);
+}

@@ -1,0 +1,183 @@
+// The console program's start-up in this process, against the simulated kernel: the demo
+// document logs in by itself, the main frame has its menus, toolbars, view-filter combo
+// and status bar, a push waits while a modal window is open, a second start of the real program brings this one forward and ends,
+// and the level utility's notice changes a trace level of the running console.
+#include "support/TestEnv.h"
+
+#include "infra/Trace.h"
+#include "platform/NoticeBus.h"
+#include "platform/Registry.h"
+#include "platform/Spawn.h"
+#include "shell/app/ConsoleSettings.h"
+#include "shell/app/DemoDocument.h"
+#include "shell/app/RecentList.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
+#include "shell/wx/PlaceholderView.h"
+#include "shell/wx/MainFrame.h"
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/TableCatalogue.h"
+#include "simkernel/SimKernel.h"
+#include "ui/ModalState.h"
+#include "ui/wx/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include <cstring>
+
+namespace {
+
+// Runs the event loop until the condition holds, for up to twenty seconds (a login and a
+// whole database under the sanitizers).
+template <class Cond>
+bool WaitLong(Cond cond)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cond() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    return cond();
+}
+
+class CorvaneAppWx : public corvane::test::IsolatedTest {
+protected:
+    CorvaneAppWx()
+    {
+        EXPECT_TRUE(StartWx());
+        kernel.SetAdmin("admin", "demo-pass", 3);
+        EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
+    }
+
+    std::string DemoDocumentPath()
+    {
+        const std::string path = m_dir.file("demo.crv");
+        std::string error;
+        EXPECT_TRUE(WriteDemoDocument(path, {"127.0.0.2", kernel.Port(), "admin", "demo-pass"}, error)) << error;
+        return path;
+    }
+
+    SimKernel kernel;
+};
+
+TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLevelNotice)
+{
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CAdminDoc& doc = app.GetDocuments()[0]->GetCore();
+    ASSERT_EQ(doc.GetServerCount(), 1u);
+    CKernelData* server = doc.GetServer(0);
+    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::NodeBase::kId) && !server->IsInitialLoadPending(); }))
+        << "never logged in";
+
+    // Menus and toolbars come from the command table and the string table.
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_GE(menus->GetMenuCount(), 3u);
+    EXPECT_EQ(menus->GetMenuLabelText(0), "File");
+    EXPECT_NE(menus->FindMenu("Help"), wxNOT_FOUND);
+    ASSERT_NE(frame->GetViewFilterChoice(), nullptr);
+    EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(WaitLong([&] { return frame->GetStatusBar()->GetStatusText(0) == "Ready"; }));
+
+    // A view opens in its own child frame by name; one not built yet says so; a second
+    // opening finds the open one; a view made elsewhere joins through its maker.
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    CWxAdminView* status = OpenViewFrame(wxDoc, "Login Status");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->GetFrame(), nullptr);
+    auto* placeholder = dynamic_cast<wxStaticText*>(status->GetFrame()->FindWindow("placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetLabel(), "Login Status: this view is not built yet.");
+    EXPECT_EQ(OpenViewFrame(wxDoc, "Login Status"), status);
+    EXPECT_EQ(OpenViewFrame(wxDoc, "No Such View"), nullptr);
+    bool made = false;
+    SetViewMaker("Node Status", [&made]() -> CWxAdminView* {
+        made = true;
+        return new CPlaceholderView;
+    });
+    EXPECT_NE(OpenViewFrame(wxDoc, "Node Status"), nullptr);
+    EXPECT_TRUE(made);
+    SetViewMaker("Node Status", nullptr);
+
+    // A change pushed while a modal window is open waits, and is applied once it closes.
+    CBaseData* nodes = server->GetTable(tables::NodeBase::kId);
+    ASSERT_NE(nodes, nullptr);
+    const uint32_t last = nodes->GetRowCount() - 1;
+    const int number = nodes->GetFieldIndex("Number");
+    const int description = nodes->GetFieldIndex("Description");
+    const std::string key(reinterpret_cast<const char*>(nodes->GetRow(last) + nodes->GetFieldOffset(number)));
+    const auto describe = [&] {
+        CBaseData* t = server->GetTable(tables::NodeBase::kId);
+        const uint8_t* row = server->FindRecord(key.c_str(), tables::NodeBase::kId);
+        if (!t || !row)
+            return std::string("<none>");
+        const char* text = reinterpret_cast<const char*>(row + t->GetFieldOffset(description));
+        return std::string(text, strnlen(text, t->GetFieldSizeByIndex(description)));
+    };
+    {
+        CDataSet change;
+        CBaseData* t = change.AddTableSchema(*nodes);
+        std::vector<uint8_t> row(nodes->GetRow(last), nodes->GetRow(last) + nodes->GetRowLength());
+        std::memset(row.data() + nodes->GetFieldOffset(description), 0, nodes->GetFieldSizeByIndex(description));
+        std::memcpy(row.data() + nodes->GetFieldOffset(description), "pushed", 6);
+        t->AddRow(row.data(), nodes->GetKeyRow(last));
+        ModalScope modal;
+        ASSERT_TRUE(kernel.ApplyChange(change, DB_UPDATE));
+        EXPECT_TRUE(WaitLong([&] { return server->GetConnection()->GetHeldCount() > 0; })) << "the push never came";
+        EXPECT_NE(describe(), "pushed") << "applied under the modal window";
+    }
+    EXPECT_TRUE(WaitLong([&] { return describe() == "pushed"; })) << "not applied after the modal window closed";
+
+    // A second start of the program finds this one, brings it forward and ends.
+    frame->Show(false);
+    pid_t second = 0;
+    ASSERT_EQ(platform::Spawn({std::string(CORVANE_BINARY_DIR) + "/corvane"}, &second), 0);
+    int exitCode = 0;
+    ASSERT_EQ(platform::WaitProcess(second, &exitCode), 0);
+    EXPECT_NE(exitCode, -1) << "the second start was killed";
+    EXPECT_TRUE(WaitLong([&] { return frame->IsShown(); })) << "the running console did not come forward";
+
+    // The level utility's notice re-reads the trace levels.
+    {
+        platform::RegistryKey key;
+        ASSERT_EQ(platform::RegistryKey::Create(platform::Hive::LocalMachine, "SOFTWARE\\ZWQ\\Debug\\user\\Corvane\\RCI",
+                                                platform::RegAccess::ReadWrite, key),
+                  platform::REG_OK);
+        ASSERT_EQ(key.SetDword("DebugLevel", 5), platform::REG_OK);
+    }
+    ASSERT_NE(dbg_GetModuleLevel(DBG_RCI), 5);
+    ASSERT_EQ(platform::NoticeBus::PostTo(CCorvaneApp::kInstanceName, "NONE", {CDbgLevelNoticeReceiver::kLevelNotice, 0, 0}),
+              platform::PostResult::Posted);
+    EXPECT_TRUE(WaitLong([&] { return dbg_GetModuleLevel(DBG_RCI) == 5; }));
+
+    // Closing, asked to save the workspace on exit, saves it and ends the link.
+    ConsoleSettings::SetSaveOnExit(true);
+    wxWeakRef<CMainFrame> alive(frame);
+    frame->Close();
+    EXPECT_TRUE(WaitLong([&] { return !alive; })) << "the main frame stayed";
+    const auto saved = [] {
+        std::vector<std::string> names = CRecentList("Workspaces\\Recent Names", "Workspace", 4).Items();
+        for (const std::string& file : CRecentList("Workspaces\\Recent Files", "Workspace", 4).Items())
+            names.push_back(file);
+        return names;
+    }();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0].find(CAdminWorkspaceManager::kDefaultName), std::string::npos) << saved[0];
+    app.ExitInstance();
+    EXPECT_TRUE(kernel.WaitUntil([&] { return kernel.LoggedInCount() == 0; }, std::chrono::seconds(10)));
+}
+
+} // namespace
