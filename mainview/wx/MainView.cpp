@@ -278,6 +278,13 @@ void CMainView::LoadSaveColumnWidths(CWorkspaceValues& values, bool save)
 
 void CMainView::OnUpdate(wxView*, wxObject* hint)
 {
+    // No hint: the document as a whole is new (a file was opened or a new document made
+    // after this view was created), so the tree is built again from its servers.
+    if (!hint && m_tree) {
+        m_tree->OnInitialUpdate();
+        ShowFilterIndicator();
+        return;
+    }
     if (const DocHint* h = HintOf(hint); h && h->code == HINT_VIEW_FILTER)
         ShowFilterIndicator();
 }

@@ -1,5 +1,7 @@
 #include "shell/wx/CorvaneApp.h"
 
+#include "mainview/wx/MainViewWindow.h"
+
 #include "infra/Trace.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "platform/Spawn.h"
@@ -238,6 +240,7 @@ void CCorvaneApp::RemoveServices()
 void CCorvaneApp::RegisterTemplates()
 {
     RegisterDocumentTemplates(*m_docs);
+    RegisterMainViewWindow();
 }
 
 void CCorvaneApp::ShowSplash()

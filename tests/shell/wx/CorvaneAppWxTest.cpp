@@ -16,6 +16,7 @@
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
 #include "shell/wx/PlaceholderView.h"
+#include "mainview/wx/MainViewWindow.h"
 #include "shell/wx/MainFrame.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -91,6 +92,12 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_TRUE(WaitLong([&] { return frame->GetStatusBar()->GetStatusText(0) == "Ready"; }));
+
+    // The document's main window is the tree of the managed network, the demo's nodes in it.
+    auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(*app.GetDocuments()[0], kMainViewName, false));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetControl(), nullptr);
+    EXPECT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
 
     // A view opens in its own child frame by name; one not built yet says so; a second
     // opening finds the open one; a view made elsewhere joins through its maker.
