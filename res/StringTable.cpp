@@ -30,6 +30,9 @@ const StringEntry kDocument[] = {
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
+const StringEntry kTableViews[] = {
+#include "res/strings/TableViews.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -40,6 +43,7 @@ const std::span<const StringEntry> kTables[] = {
     kEventLog,
     kDocument,
     kFrame,
+    kTableViews,
 };
 
 // Sorted by id once, on first use.

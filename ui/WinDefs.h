@@ -3,6 +3,8 @@
 // ids and codes written in the page code keep their meaning.
 #pragma once
 
+#include "res/CommandIds.h" // ID_HELP, the framework's help command
+
 #include <cstdint>
 
 using BOOL = int32_t;
@@ -24,7 +26,6 @@ enum : int32_t {
     IDHELP = 9,
     IDYESTOALL = 10,
     IDNOTOALL = 11,
-    ID_HELP = 57670, // the framework's help command
     IDC_COMBO_EDIT = 1001, // child id of a drop-down combo's edit part
 };
 
