@@ -41,6 +41,8 @@ CKernelData* CAdminDoc::AddServer(std::unique_ptr<CKernelData> server)
 {
     if (!server)
         return nullptr;
+    // The server's hints (database messages received and merged) reach the views and frames.
+    server->SetOwner(this);
     m_servers.push_back(std::move(server));
     return m_servers.back().get();
 }

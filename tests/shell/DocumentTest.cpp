@@ -149,6 +149,7 @@ protected:
                     return false;
             return true;
         }));
+        log = HintLog{}; // what the logins told
         doc.AddView(&view);
     }
 
