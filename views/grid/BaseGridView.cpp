@@ -190,30 +190,27 @@ void CBaseGridView::Zoom100()
         SetZoomEverywhere(100);
 }
 
-void CBaseGridView::ApplyProperties(const CGridProperties& properties)
+template <class T> void CBaseGridView::ApplyEverywhere(T CGXGridParam::*part, const T& value, GridCommandKind kind)
 {
     std::vector<CBaseGridView*> sibs = SiblingsAndSelf();
     for (auto it = sibs.rbegin(); it != sibs.rend(); ++it) {
         CBaseGridView* s = *it;
-        if (!s->m_param || s->m_param->properties == properties)
+        if (!s->m_param || (*s->m_param).*part == value)
             continue;
-        s->RecordUndo(GridCommandKind::Properties);
-        s->m_param->properties = properties;
+        s->RecordUndo(kind);
+        (*s->m_param).*part = value;
         s->LayoutChangedHere();
     }
 }
 
+void CBaseGridView::ApplyProperties(const CGridProperties& properties)
+{
+    ApplyEverywhere(&CGXGridParam::properties, properties, GridCommandKind::Properties);
+}
+
 void CBaseGridView::ApplyStyles(const CGridStylesMap& styles)
 {
-    std::vector<CBaseGridView*> sibs = SiblingsAndSelf();
-    for (auto it = sibs.rbegin(); it != sibs.rend(); ++it) {
-        CBaseGridView* s = *it;
-        if (!s->m_param || s->m_param->styles == styles)
-            continue;
-        s->RecordUndo(GridCommandKind::Styles);
-        s->m_param->styles = styles;
-        s->LayoutChangedHere();
-    }
+    ApplyEverywhere(&CGXGridParam::styles, styles, GridCommandKind::Styles);
 }
 
 void CBaseGridView::SetColWidths(const std::vector<int32_t>& cols, int32_t width, bool userResize)

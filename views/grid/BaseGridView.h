@@ -194,6 +194,8 @@ protected:
     std::vector<CBaseGridView*> Siblings();
     std::vector<CBaseGridView*> SiblingsAndSelf();
     void SetZoomEverywhere(int32_t zoom);
+    // Sets a part of the layout in every sibling whose part differs, each recording its undo.
+    template <class T> void ApplyEverywhere(T CGXGridParam::*part, const T& value, GridCommandKind kind);
     // Records the state of kind in this view's layout, for undo.
     void RecordUndo(GridCommandKind kind, const std::vector<int32_t>& cols = {});
     void RunUndo(bool redo);

@@ -9,6 +9,7 @@
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
 #include "views/tables/FieldRef.h"
+#include "views/tables/TableViewCommands.h"
 
 namespace {
 
@@ -133,9 +134,6 @@ bool CLDAPServersView::RunCommand(uint32_t id)
 {
     if (id != ID_SYSTEM_LDAP_SETTINGS)
         return CServerTableView::RunCommand(id);
-    SelectionInfo selection;
-    AddServerItem(selection);
-    if (TableViewDocCommands* doc = GetTableViewDocCommands(); doc && !selection.IsEmpty())
-        doc->Run(id, selection);
+    RunOnViewServer(*this, id);
     return true;
 }

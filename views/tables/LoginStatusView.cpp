@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
 #include "views/tables/FieldRef.h"
+#include "views/tables/TableViewCommands.h"
 
 #include <array>
 #include <vector>
@@ -298,9 +299,6 @@ bool CLoginStatusView::RunCommand(uint32_t id)
 {
     if (id != ID_SYSTEM_SECURITY_SETTINGS)
         return CServerTableView::RunCommand(id);
-    SelectionInfo selection;
-    AddServerItem(selection);
-    if (TableViewDocCommands* doc = GetTableViewDocCommands(); doc && !selection.IsEmpty())
-        doc->Run(id, selection);
+    RunOnViewServer(*this, id);
     return true;
 }

@@ -97,3 +97,11 @@ bool RunServerCommand(CBaseTableView& view, uint32_t id)
         doc->Run(id, selection);
     return true;
 }
+
+void RunOnViewServer(CBaseTableView& view, uint32_t id)
+{
+    SelectionInfo selection;
+    view.AddServerItem(selection);
+    if (TableViewDocCommands* doc = GetTableViewDocCommands(); doc && !selection.IsEmpty())
+        doc->Run(id, selection);
+}

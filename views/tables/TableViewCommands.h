@@ -11,3 +11,6 @@ class CBaseTableView;
 bool QueryServerCommand(CBaseTableView& view, uint32_t id, bool& enabled);
 // True when the id is one of the server commands (run when enabled).
 bool RunServerCommand(CBaseTableView& view, uint32_t id);
+// Hands the command to the document with the selection of the view's server (nothing
+// without a server or without the document's commands).
+void RunOnViewServer(CBaseTableView& view, uint32_t id);

@@ -241,7 +241,14 @@ void WxGridView::LayoutChanged()
         SetDefaultRowSize(std::max(1, param->defaultRowHeight * zoom / 100), true);
         EnableGridLines(param->properties.gridLines);
         SetGridLineColour(GridColour(param->properties.gridLineColour));
-        SetRowLabelSize(param->properties.rowHeaders ? wxGRID_AUTOSIZE : 0);
+        // Sized to the widest row number: the toolkit's own fitting measures every row.
+        int labelWidth = 0;
+        if (param->properties.rowHeaders) {
+            wxClientDC dc(GetGridRowLabelWindow());
+            dc.SetFont(GetLabelFont());
+            labelWidth = dc.GetTextExtent(wxString::Format("%d", std::max(m_rows, 99))).x + 12;
+        }
+        SetRowLabelSize(labelWidth);
         SetColLabelSize(param->properties.colHeaders ? std::max(1, param->defaultRowHeight * zoom / 100) : 0);
         const CGridStyle header = m_view.GetCellStyle(0, 1);
         if (header.font)
