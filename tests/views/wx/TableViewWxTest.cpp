@@ -17,6 +17,7 @@
 #include "views/tables/wx/WxTableViewFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/dcmemory.h>
 #include <wx/weakref.h>
@@ -239,6 +240,20 @@ TEST_F(TableViewWindows, LookChangesReachTheOtherServersWindowAndUndoThroughTheP
     EXPECT_TRUE(commands.CanRedo());
     EXPECT_TRUE(mine->Grid().RunGridCommand(ID_EDIT_REDO));
     EXPECT_TRUE(Wait([&] { return theirs->Grid().GetColSize(1) == width + 30; }));
+
+    // The display settings: grid lines off in both windows.
+    auto* display = new WxGridDisplayDialog(mine, mine->View().GetParam()->properties);
+    ASSERT_TRUE(display->Box(0)->GetValue());
+    display->Box(0)->SetValue(false);
+    mine->View().ApplyProperties(display->Properties());
+    display->Destroy();
+    EXPECT_FALSE(theirs->Grid().GridLinesEnabled());
+    EXPECT_FALSE(mine->Grid().GridLinesEnabled());
+
+    // Find goes on into the next column and moves the window's cursor.
+    mine->Grid().SetGridCursor(0, 0);
+    ASSERT_TRUE(mine->View().FindText("127.0.5", {}));
+    EXPECT_EQ(mine->Grid().GetGridCursorCol(), 1);
 }
 
 TEST_F(TableViewWindows, PrintingPagesTheVisibleRowsWithTheServerInTheHeader)

@@ -32,7 +32,13 @@ enum : uint32_t {
     IDS_WRAP = 41108,
     IDS_MAX_LENGTH = 41109,
     IDS_LEFT = 41114,
+    IDS_DISPLAY = 41102,
+    IDS_GRID_LINES = 41110,
 };
+
+// The display settings' boxes, in dialog order.
+bool CGridProperties::*const kDisplayFlags[] = {&CGridProperties::gridLines, &CGridProperties::rowHeaders,
+                                                 &CGridProperties::colHeaders, &CGridProperties::sortOnHeaderClick};
 
 wxString Text(uint32_t id)
 {
@@ -153,6 +159,39 @@ bool ShowGridStylesDialog(wxWindow* parent, CBaseGridView& view)
         return false;
     view.ApplyStyles(dialog.Styles());
     return true;
+}
+
+// ---------------------------------------------------------------- display settings
+
+WxGridDisplayDialog::WxGridDisplayDialog(wxWindow* parent, const CGridProperties& properties)
+    : wxDialog(parent, wxID_ANY, Text(IDS_DISPLAY)), m_properties(properties)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (size_t i = 0; i < std::size(kDisplayFlags); ++i) {
+        auto* box = new wxCheckBox(this, wxID_ANY, Text(IDS_GRID_LINES + uint32_t(i)));
+        box->SetValue(m_properties.*kDisplayFlags[i]);
+        sizer->Add(box, 0, wxALL, 6);
+        m_boxes.push_back(box);
+    }
+    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(sizer);
+}
+
+CGridProperties WxGridDisplayDialog::Properties() const
+{
+    CGridProperties p = m_properties;
+    for (size_t i = 0; i < std::size(kDisplayFlags); ++i)
+        p.*kDisplayFlags[i] = m_boxes[i]->GetValue();
+    return p;
+}
+
+void ShowGridDisplayDialog(wxWindow* parent, CBaseGridView& view)
+{
+    if (!view.GetParam())
+        return;
+    WxGridDisplayDialog dialog(parent, view.GetParam()->properties);
+    if (dialog.ShowModal() == wxID_OK)
+        view.ApplyProperties(dialog.Properties());
 }
 
 // ---------------------------------------------------------------- page setup

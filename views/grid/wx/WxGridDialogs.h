@@ -3,7 +3,7 @@
 // prints the visible rows and columns with the layout's header and footer.
 #pragma once
 
-#include "views/grid/GridStylesMap.h"
+#include "views/grid/GridParam.h"
 
 #include <wx/dialog.h>
 #include <wx/print.h>
@@ -66,8 +66,22 @@ private:
     int m_lineHeight = 0;
 };
 
+// The display settings: grid lines, row and column headers, sorting by a header click.
+class WxGridDisplayDialog : public wxDialog {
+public:
+    WxGridDisplayDialog(wxWindow* parent, const CGridProperties& properties);
+    // The properties with the boxes' choices.
+    CGridProperties Properties() const;
+    wxCheckBox* Box(int index) const { return m_boxes[size_t(index)]; }
+
+private:
+    CGridProperties m_properties;
+    std::vector<wxCheckBox*> m_boxes;
+};
+
 // Runs the styles dialog and gives the result to the view (and its siblings); false
 // when cancelled.
 bool ShowGridStylesDialog(wxWindow* parent, CBaseGridView& view);
 void ShowGridPageSetup(wxWindow* parent, CBaseGridView& view);
+void ShowGridDisplayDialog(wxWindow* parent, CBaseGridView& view);
 void PrintGrid(wxWindow* parent, CBaseGridView& view, bool preview);

@@ -6,6 +6,7 @@
 #include "views/grid/wx/WxGridDialogs.h"
 
 #include <wx/dcclient.h>
+#include <wx/fdrepdlg.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -156,6 +157,8 @@ WxGridView::WxGridView(wxWindow* parent, CBaseGridView& view)
 
 WxGridView::~WxGridView()
 {
+    if (m_find)
+        m_find->Destroy();
     Detach();
 }
 
@@ -391,8 +394,39 @@ void WxGridView::OnMotion(wxMouseEvent& event)
 
 // ---------------------------------------------------------------- commands
 
+void WxGridView::ShowFind()
+{
+    if (m_find) {
+        m_find->Raise();
+        return;
+    }
+    m_find = new wxFindReplaceDialog(this, &m_findData, FromAnsi("Find"));
+    m_find->Bind(wxEVT_FIND, &WxGridView::OnFind, this);
+    m_find->Bind(wxEVT_FIND_NEXT, &WxGridView::OnFind, this);
+    m_find->Bind(wxEVT_FIND_CLOSE, [this](wxFindDialogEvent&) {
+        m_find->Destroy();
+        m_find = nullptr;
+    });
+    m_find->Show();
+}
+
+void WxGridView::OnFind(wxFindDialogEvent& event)
+{
+    std::string what;
+    if (!ToAnsi(event.GetFindString(), what))
+        return;
+    GridFindOptions options;
+    options.forward = (event.GetFlags() & wxFR_DOWN) != 0;
+    options.matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+    options.wholeCell = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
+    if (!m_view.FindText(what, options))
+        wxBell();
+}
+
 bool WxGridView::IsGridCommandEnabled(uint32_t id)
 {
+    if (id == ID_GRID_FORMAT_COLUMNS)
+        return false; // the column format dialog is not built
     bool enabled = false;
     if (m_view.QueryCommand(id, enabled))
         return enabled;
@@ -407,7 +441,10 @@ bool WxGridView::RunGridCommand(uint32_t id)
     case ID_EDIT_UNDO: return m_commands->Undo();
     case ID_EDIT_REDO: return m_commands->Redo();
     case ID_GRID_STYLES: ShowGridStylesDialog(this, m_view); return true;
-    case ID_FILE_PAGE_SETUP: ShowGridPageSetup(this, m_view); return true;
+    case ID_FILE_PAGE_SETUP:
+    case ID_FILE_PRINT_SETUP: ShowGridPageSetup(this, m_view); return true;
+    case ID_GRID_DISPLAY_PROPERTIES: ShowGridDisplayDialog(this, m_view); return true;
+    case ID_EDIT_FIND: ShowFind(); return true;
     case ID_FILE_PRINT: PrintGrid(this, m_view, false); return true;
     case ID_FILE_PRINT_PREVIEW: PrintGrid(this, m_view, true); return true;
     default: return m_view.RunCommand(id);

@@ -9,6 +9,7 @@
 #include "views/tables/BaseTableView.h"
 
 #include <wx/cmdproc.h>
+#include <wx/fdrepdlg.h>
 #include <wx/grid.h>
 
 #include <memory>
@@ -56,6 +57,9 @@ private:
     void OnLabelClick(wxGridEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnMotion(wxMouseEvent& event);
+    // The find dialog (modeless); each search goes on into the next columns.
+    void ShowFind();
+    void OnFind(wxFindDialogEvent& event);
 
     CBaseGridView& m_view;
     CBaseTableView* m_table;
@@ -67,6 +71,8 @@ private:
     bool m_attached = true;
     bool m_moving = false; // the view moves the cursor itself: no echo back to it
     std::string m_lastWarning;
+    wxFindReplaceData m_findData{wxFR_DOWN};
+    wxFindReplaceDialog* m_find = nullptr;
 };
 
 // wx colours and fonts of the grid styles.
