@@ -443,4 +443,27 @@ TEST_F(TableViews, TheFrameClosesWhenItsRightsDropAndWhenItsServerGoes)
     server = nullptr;
 }
 
+TEST_F(TableViews, ClosingOverARowThatCannotBeStoredAsksFirst)
+{
+    CMitelPBXView view;
+    Open(view);
+    const int32_t row = RowOf(view, PBX_NAME, "PBX North");
+    ASSERT_TRUE(view.StoreCell(row, view.GetColumnIndex(PBX_NAME), "PBX South")); // taken
+    boxes.Answer(IDNO);
+    EXPECT_EQ(view.QueryViewClose(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, LoadResString(CBaseTableView::kStringCloseQuestion));
+    EXPECT_EQ(view.GetRowMode(), RowMode::Edit) << "No keeps the window and the typed texts";
+    EXPECT_EQ(view.GetCellText(row, view.GetColumnIndex(PBX_NAME)), "PBX South");
+    boxes.Answer(IDYES);
+    EXPECT_EQ(view.QueryViewClose(), 0);
+    EXPECT_EQ(view.GetRowMode(), RowMode::None);
+    EXPECT_EQ(Sent(), 0u);
+    // A row that can be stored is stored on closing, without a question.
+    ASSERT_TRUE(view.StoreCell(row, view.GetColumnIndex(PBX_RETRY), "45"));
+    EXPECT_EQ(view.QueryViewClose(), 0);
+    EXPECT_EQ(Sent(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
 } // namespace
