@@ -4,6 +4,8 @@
 #include "res/DialogTemplate.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
+#include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -23,6 +25,9 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/Frame.inc"
+            },
+            {
+#include "res/dialogs/Calls.inc"
             },
         };
         for (const auto& part : parts)

@@ -33,6 +33,9 @@ const StringEntry kFrame[] = {
 const StringEntry kTableViews[] = {
 #include "res/strings/TableViews.inc"
 };
+const StringEntry kCalls[] = {
+#include "res/strings/Calls.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -44,6 +47,7 @@ const std::span<const StringEntry> kTables[] = {
     kDocument,
     kFrame,
     kTableViews,
+    kCalls,
 };
 
 // Sorted by id once, on first use.
@@ -105,4 +109,33 @@ std::string FormatPlaceholders(const std::string& text, const std::vector<std::s
 std::string FormatResString(uint32_t id, const std::vector<std::string>& args)
 {
     return FormatPlaceholders(LoadResString(id), args);
+}
+
+std::string FormatInOrder(const std::string& text, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        if (text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        if (text[end] == 'l' && end + 1 < text.size())
+            ++end;
+        const char c = text[end];
+        if ((c == 's' || c == 'd' || c == 'u') && next < args.size()) {
+            out += args[next++];
+            i = end;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }

@@ -26,6 +26,9 @@ std::string LoadResString(uint32_t id);
 // Replaces "%1".."%9" in a text with the arguments, as the framework's formatter did.
 std::string FormatPlaceholders(const std::string& text, const std::vector<std::string>& args);
 std::string FormatResString(uint32_t id, const std::vector<std::string>& args);
+// Replaces the printf conversions of a stored text ("%s", "%d", "%ld", "%u") with the
+// arguments in order, as they are; "%%" is one percent sign. The text is never a format.
+std::string FormatInOrder(const std::string& text, const std::vector<std::string>& args);
 
 struct StringEntry {
     uint32_t id;

@@ -274,8 +274,13 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
         else if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY && c.loggedIn && h.code == c.session)
             SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
         break; // backup and other header-only requests are only recorded
+    case MSG_REMOTE_CALL:
+    case MSG_REMOTE_HANGUP:
+    case MSG_NODE_COMMAND:
+        HandleCallRequest(c, message, length, h.msg_id, h.code);
+        break;
     default:
-        break; // keep-alive, remote call, hang-up, node command...: recorded
+        break; // keep-alive and the like: recorded
     }
     if (c.loggedIn)
         Keep(c, message, length);
@@ -489,12 +494,7 @@ void SimKernel::ChurnStepLocked()
     status.node = reg.number;
     status.callType = 1; // an endpoint call
     if (reg.call != 0) {
-        status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL;
-        status.stateLow = TEL_ONHOOK_STATE;
-        status.callId = reg.call;
-        reg.call = 0;
-        LogNodeEvent(id, 1, "Call ended", "ended a call");
-        PushNodeStatusLocked(status);
+        EndCallLocked(reg.call); // on every party of the call
     } else if (m_random & 0x100) {
         reg.call = m_nextCall++;
         LogNodeEvent(id, 1, "Call started", "started a call");

@@ -161,6 +161,8 @@ public:
     size_t HeldBytes() const;
     // Runs a function on the database under the server's lock (to read tables in tests).
     void WithDatabase(const std::function<void(CSimDatabase&)>& use);
+    // The call the node of that number is in, 0 for none (SimKernelCalls.cpp).
+    int32_t CallOf(const std::string& number) const;
 
 private:
     struct Console;
@@ -195,6 +197,10 @@ private:
     void LogLogin(const uint8_t* message, int32_t length, bool loggedIn, const std::string& peer, int32_t session);
     void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
     void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
+    // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
+    void HandleCallRequest(Console& c, const uint8_t* message, int32_t length, uint8_t msgId, int32_t code);
+    bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps);
+    void EndCallLocked(int32_t callId);
 
     // Churn state of an endpoint.
     struct Registration {

@@ -4,6 +4,8 @@
 #include "ui/DialogGeometry.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 void CSpinButtonCtrl::SetRange32(int32_t lower, int32_t upper)
 {
@@ -43,6 +45,31 @@ int32_t CSpinButtonCtrl::SetPos32(int32_t pos)
     return old;
 }
 
+namespace {
+
+constexpr UDACCEL kDefaultAccel[] = {{0, 1}, {2, 5}, {5, 20}};
+
+} // namespace
+
+BOOL CSpinButtonCtrl::SetAccel(int32_t count, const UDACCEL* accel)
+{
+    if (!m_hWnd || count <= 0 || !accel)
+        return FALSE;
+    m_hWnd->accel.assign(accel, accel + count);
+    return TRUE;
+}
+
+uint32_t CSpinButtonCtrl::GetAccel(int32_t count, UDACCEL* accel) const
+{
+    if (!m_hWnd)
+        return 0;
+    const UDACCEL* steps = m_hWnd->accel.empty() ? kDefaultAccel : m_hWnd->accel.data();
+    const size_t size = m_hWnd->accel.empty() ? std::size(kDefaultAccel) : m_hWnd->accel.size();
+    for (size_t i = 0; accel && i < size && i < size_t(std::max(count, 0)); ++i)
+        accel[i] = steps[i];
+    return uint32_t(size);
+}
+
 void CSpinButtonCtrl::OnSpin(int32_t delta)
 {
     if (!m_hWnd || !m_hWnd->enabled)
@@ -55,8 +82,11 @@ void CSpinButtonCtrl::OnSpin(int32_t delta)
             if (end && *end == '\0' && !buddy->text.empty())
                 m_hWnd->pos = static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
         }
-    const int32_t step = m_hWnd->rangeMin > m_hWnd->rangeMax ? -delta : delta;
-    SetPos32(m_hWnd->pos + step);
+    UDACCEL first{};
+    GetAccel(1, &first);
+    const int64_t increment = int64_t(delta) * std::max<uint32_t>(first.nInc, 1);
+    const int64_t step = m_hWnd->rangeMin > m_hWnd->rangeMax ? -increment : increment;
+    SetPos32(int32_t(std::clamp<int64_t>(m_hWnd->pos + step, INT32_MIN, INT32_MAX)));
     m_hWnd->Notify(UDN_DELTAPOS);
 }
 

@@ -17,6 +17,12 @@ public:
     int32_t GetPos() const { return GetPos32(); }
     // The buddy: the control before it in dialog order, with the auto-buddy style.
     ControlState* GetBuddy() const;
+    // The acceleration steps: a press moves by the first step's increment (holding the
+    // button is not told apart from pressing it). Without steps set, the system's
+    // default ones: 1, after 2 seconds 5, after 5 seconds 20.
+    BOOL SetAccel(int32_t count, const UDACCEL* accel);
+    // Copies up to count steps and returns how many the spin has.
+    uint32_t GetAccel(int32_t count, UDACCEL* accel) const;
     // One press of the up (+1) or down (-1) button, as the user made it.
     void OnSpin(int32_t delta);
 };

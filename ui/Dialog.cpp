@@ -211,6 +211,12 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+void CDialog::FitToContent()
+{
+    if (m_view)
+        m_view->OnStateChanged(m_self, CH_PLACE);
+}
+
 void CDialog::EndDialog(int32_t result)
 {
     m_result = result;

@@ -137,6 +137,11 @@ public:
     void SetHelpID(uint32_t id) { m_helpId = id; }
     uint32_t GetHelpID() const { return m_helpId; }
 
+    // The window takes the size of what it shows now (after controls were shown or
+    // hidden), where the user does not size it; a layout with a growing control
+    // otherwise keeps its size and lets that control take the room.
+    void FitToContent();
+
     void SetView(DialogView* view) { m_view = view; }
     DialogView* GetView() const { return m_view; }
     // Raises a notification of a control: reflection to its object, then OnCmdMsg.

@@ -110,6 +110,12 @@ enum StateChange : uint32_t {
     CH_ALL = 0xFFFFFFFFu,
 };
 
+// A spin's acceleration step: after nSec seconds of holding, a press moves nInc.
+struct UDACCEL {
+    uint32_t nSec;
+    uint32_t nInc;
+};
+
 class ControlState {
 public:
     ControlState(CDialog* dialog, const ControlTemplate* tmpl, ControlState* parent = nullptr);
@@ -134,6 +140,7 @@ public:
     bool visible = true;
     bool readOnly = false;
     int32_t rangeMin = 0, rangeMax = 100, pos = 0; // spin, slider, progress
+    std::vector<UDACCEL> accel;        // spin: its acceleration steps (empty: the default ones)
     int64_t time = 0;                              // date-time: seconds since 1970
     std::vector<ListColumn> columns;
     std::vector<ListRow> rows;

@@ -9,7 +9,8 @@
 // for the session's database, and every database message of its link is parsed and
 // merged in one call. What happened reaches the owning document as typed hints
 // (KernelHint.h); what needs the user (a message, a question, the login dialog) is left
-// to the document, which reads the result here.
+// to the document, told by a session event once these steps are done, which reads the
+// result here.
 //
 // Files: KernelData.cpp (object, cache, frames, document form), KernelDataSession.cpp
 // (link status, login, initial load), KernelDataLink.cpp (the connection and database
@@ -109,9 +110,10 @@ public:
     // the scrambled password and the save choice.
     void TakeLoginResults(const KernelLoginResults& results);
     // Starts the link (a connection is made when there is none). Once it is up the server
-    // is logged in by itself while a password is held; without one the document shows
-    // the login dialog on hint 3 and calls Login. The manager may be null (the link then
-    // owns its socket); the executor carries messages to the UI thread.
+    // is logged in by itself while a password is held; without one the owner is told
+    // (SessionEvent::PasswordNeeded), shows the login dialog and calls Login. The manager
+    // may be null (the link then owns its socket); the executor carries messages to the
+    // UI thread.
     bool Connect(UiExecutor* executor, CKQSockMgr* manager = nullptr);
     // Sends the login request with the user name and scrambled password held; force ends
     // a login of the same administrator elsewhere. False when it could not be sent.
@@ -193,10 +195,11 @@ public:
     // its MoreInfo is 65, a cache is held and it parses; else MergeSet.
     bool OnDatabaseMessage(const CReceivedMsg& message);
     // Merges a parsed set by its action, between hint 6 and hints 9 (after an add-new)
-    // and 7 (while the link is up). While the initial load is pending only an add-new
-    // message of this session (remoteUniqueId == session id) is merged, and that ends the
-    // initial load; the cache takes its tables over and indexes them. The cache takes
-    // the relation records when it has none yet. Returns whether anything was merged.
+    // and 7 (while the link is up), unless the owner stops it first (OnDatabaseParsed).
+    // While the initial load is pending only an add-new message of this session
+    // (remoteUniqueId == session id) is merged, and that ends the initial load; the cache
+    // takes its tables over and indexes them. The cache takes the relation records when
+    // it has none yet. Returns whether anything was merged.
     bool MergeSet(CDataSet set, int32_t remoteUniqueId);
     void ForEachReceivedTable(const std::function<void(CBaseData* received, CBaseData* cached)>& fn);
     void ApplyAddNew();

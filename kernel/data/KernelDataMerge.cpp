@@ -107,6 +107,8 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
     dbg_Message(DBG_DBIN, 8, "========End CAdminDoc::OnKernelDatabaseMsg DB content========\n");
     if (m_cache->GetRelations().empty())
         m_cache->CopyRelations(m_received);
+    if (m_owner && m_owner->OnDatabaseParsed(*this))
+        return false;
     const std::vector<int16_t> tables = TableIds(m_received);
     const int16_t action = m_received.GetAction();
     Notify(KernelHint::kDbReceived, tables);

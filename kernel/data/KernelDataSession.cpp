@@ -3,10 +3,10 @@
 // the initial load and the pushed changes that follow, each merged as it comes.
 //
 // Every message of the own link arrives here through the receiver list; messages of
-// other links are left alone. What needs the user is the document's (it reads the
-// result after the hint): the login dialog when no password is held (hint 3) or after
-// results 9 and 10, the question of result 3 (then Login(true) or FailLogin), and the
-// messages of the other results and of a refused load.
+// other links are left alone. What needs the user is the document's, told through the
+// owner's session events once these steps are done: the login dialog when no password
+// is held or after results 9 and 10, the question of result 3 (then Login(true) or
+// FailLogin), and the messages of the other results and of a refused load.
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
@@ -157,6 +157,8 @@ void CKernelData::OnLinkStatus(bool up)
         InitDatabase();
         if (!m_password.empty())
             Login(false);
+        else if (m_owner)
+            m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::PasswordNeeded);
         return;
     }
     m_loggingIn = false;
@@ -210,6 +212,8 @@ void CKernelData::OnLoginReply(const CReceivedMsg& message)
         FailLogin();
         break;
     }
+    if (m_owner)
+        m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::LoginReplied);
 }
 
 void CKernelData::OnSessionRefused(const std::string& text)
@@ -218,4 +222,6 @@ void CKernelData::OnSessionRefused(const std::string& text)
     m_loadError = FormatResString(kStringLoadRefused, {GetAddress(), text});
     // Reconnecting would only be refused again: the link stops until the user connects.
     FailLogin();
+    if (m_owner)
+        m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::LoadRefused);
 }

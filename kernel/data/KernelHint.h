@@ -33,4 +33,15 @@ public:
     virtual void SetModifiedFlag() = 0;
     // Every hint of the server goes through here.
     virtual void UpdateAllViewsAndFrames(const KernelHint& hint) = 0;
+
+    // What needs the user, told once the server's own steps are done.
+    enum class SessionEvent {
+        PasswordNeeded, // the link came up and no password is held: no login was sent
+        LoginReplied,   // a login reply was handled (after hint 5, and a failure's hint 4)
+        LoadRefused,    // the server refused the session's database (GetLoadError); the link is stopped
+    };
+    virtual void OnSessionEvent(CKernelData&, SessionEvent) {}
+    // A database message was parsed into the received set and is about to be merged,
+    // before hint 6: true keeps it from being merged (the owner dropped the server's data).
+    virtual bool OnDatabaseParsed(CKernelData&) { return false; }
 };

@@ -7,17 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The kernel message handlers of the document join these entries.
-const SERVER_DISP_MAP_ENTRY kAdminDocEntries[] = {
-    {0, nullptr},
-};
-
-} // namespace
-
-const SERVER_DISP_MAP CAdminDoc::kDispatchMap = {&CServerDispInterface::kDispatchMap, kAdminDocEntries};
-
 CAdminDoc::CAdminDoc() : CServerDispInterface(true), m_viewFilters(CreateViewFilters()) {}
 
 CAdminDoc::~CAdminDoc()
@@ -41,7 +30,6 @@ CKernelData* CAdminDoc::AddServer(std::unique_ptr<CKernelData> server)
 {
     if (!server)
         return nullptr;
-    // The server's hints (database messages received and merged) reach the views and frames.
     server->SetOwner(this);
     m_servers.push_back(std::move(server));
     return m_servers.back().get();
@@ -63,6 +51,7 @@ void CAdminDoc::RemoveServer(CKernelData* server)
     }
     std::unique_ptr<CKernelData> gone = std::move(*it);
     m_servers.erase(it);
+    gone->SetOwner(nullptr);
     // A server removed by one of its own frames while it hears a hint stays alive until
     // the hint is through.
     if (m_broadcasting > 0)

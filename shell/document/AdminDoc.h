@@ -13,7 +13,8 @@
 //
 // Files: AdminDoc.cpp (servers, hints, filters, sheet, copied nodes), AdminDocFile.cpp
 // (the configuration document), AdminDocLogins.cpp (logins with change permission,
-// logout, backup).
+// logout, backup), AdminDocHandlers.cpp (the kernel messages and what the servers'
+// sessions need of the user: the login dialog, the questions, the console's upgrade).
 #pragma once
 
 #include "kernel/data/GridLayout.h"
@@ -21,6 +22,7 @@
 #include "kernel/link/ServerDispInterface.h"
 #include "shell/document/DocHint.h"
 #include "shell/document/SelectionInfo.h"
+#include "shell/document/SelfUpgrade.h"
 #include "shell/document/ViewFilters.h"
 
 #include <cstdint>
@@ -151,10 +153,34 @@ public:
     // save under the title: Yes saves (and closes when that worked), No closes, Cancel stays.
     bool SaveModified(const std::string& title, const std::function<bool()>& save);
 
+    // ---- kernel messages (AdminDocHandlers.cpp)
+    // The link status, the login reply and the database messages of a server's link are
+    // the server's own (CKernelData); the document reacts to its hints and session
+    // events. Node status (24) and status messages (76) come here.
+    void OnNodeStatusMsg(CServerConnection* connection, const ServerMsgPtr& message);
+    void OnStatusMsg(CServerConnection* connection, const ServerMsgPtr& message);
+    // The link came up without a password: the login dialog. A login reply: the question,
+    // the dialog again or the message its result asks for. A refused load: its message.
+    void OnSessionEvent(CKernelData& server, SessionEvent event) override;
+    bool OnDatabaseParsed(CKernelData& server) override { return CheckSelfUpgrade(server); }
+    // The database message just parsed for the server orders this console to upgrade:
+    // the server is logged out, the user is asked and the installation may start. True
+    // when that happened; the message is then not merged.
+    bool CheckSelfUpgrade(CKernelData& server);
+    // How the upgrade starts programs, opens pages and closes the console.
+    void SetSelfUpgradeServices(SelfUpgradeServices services) { m_upgrade = std::move(services); }
+
+    // The login dialog when asked (showDialog: a retry after a refused user or password)
+    // or when no password is held, then the login request when the link is up; force
+    // ends a login of the same administrator elsewhere. Cancel logs the server out.
+    // True when the request went out.
+    bool Login(CKernelData& server, bool showDialog, bool force);
+
     const SERVER_DISP_MAP* GetDispatchMap() const override { return &kDispatchMap; }
     static const SERVER_DISP_MAP kDispatchMap;
 
 private:
+    void OnLoginReply(CKernelData& server);
     bool Load(CArchive& ar);
     void Store(CArchive& ar);
     void StartAutoConnectLinks();
@@ -172,4 +198,5 @@ private:
     std::vector<CDocView*> m_views;
     bool m_modified = false;
     LinkServices m_links;
+    SelfUpgradeServices m_upgrade = PlatformSelfUpgradeServices();
 };

@@ -144,7 +144,7 @@ bool CAdminDoc::Load(CArchive& ar)
     if (version > CAdminDocVersion::kOldest && !ar.ReadDWord(filter))
         return false;
     for (auto& server : servers)
-        m_servers.push_back(std::move(server));
+        AddServer(std::move(server));
     for (auto& layout : layouts)
         m_gridLayouts.push_back(std::move(layout));
     m_viewFilter = filter;

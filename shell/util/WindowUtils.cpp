@@ -4,6 +4,7 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/CommonControls.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -38,6 +39,20 @@ int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin)
     if (v < INT32_MIN)
         return INT32_MIN;
     return static_cast<int32_t>(v);
+}
+
+void ScaleSpinAccel(CSpinButtonCtrl* spin, int32_t factor, CSpinButtonCtrl* source)
+{
+    CSpinButtonCtrl* from = source ? source : spin;
+    if (!spin || !from)
+        return;
+    std::vector<UDACCEL> steps(from->GetAccel(0, nullptr));
+    if (steps.empty())
+        return;
+    from->GetAccel(int32_t(steps.size()), steps.data());
+    for (UDACCEL& step : steps)
+        step.nInc = uint32_t(std::clamp<int64_t>(int64_t(step.nInc) * factor, 1, INT32_MAX));
+    spin->SetAccel(int32_t(steps.size()), steps.data());
 }
 
 void SplitString(const std::string& text, std::vector<std::string>& parts)

@@ -15,6 +15,10 @@ void SetSpinBuddyValue(CSpinButtonCtrl* spin, int32_t value);
 // ignored); 0 when there is no buddy or no number.
 int32_t GetSpinBuddyValue(CSpinButtonCtrl* spin);
 
+// Multiplies the increment of every acceleration step by the factor: those of source when
+// given, else the spin's own. A spin whose values go in steps of 64 then moves by 64.
+void ScaleSpinAccel(CSpinButtonCtrl* spin, int32_t factor, CSpinButtonCtrl* source = nullptr);
+
 // Appends every part of the text that a ";" ends, empty parts too; what follows the
 // last ";" is not a part.
 void SplitString(const std::string& text, std::vector<std::string>& parts);

@@ -1,6 +1,8 @@
 // Every control id a dialog class binds is in the dialog's template, as the kind of
 // control the class expects.
 #include "res/DialogTemplate.h"
+#include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         std::span<const BoundControl> bound;
     } dialogs[] = {
         {KernelLoginDlgIds::IDD, KernelLoginDlgIds::kBound},
+        {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
+        {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

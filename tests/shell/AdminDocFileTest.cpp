@@ -333,11 +333,16 @@ TEST_F(DocumentFile, OnlyTheAutoConnectServersLinkStarts)
     {
         CAdminDoc doc;
         for (uint32_t autoConnect : {0u, 1u}) {
-            CKernelData* server = AddServer(doc, "127.0.0.2", autoConnect ? "auto" : "manual");
+            // With its password saved the started server logs in without a dialog.
+            CKernelData* server = AddServer(doc, "127.0.0.2", autoConnect ? "admin" : "manual");
             ConnectionSettings settings = server->GetConnectionSettings();
             settings.port = kernel.Port();
             server->SetConnectionSettings(settings);
             server->SetAutoConnect(autoConnect);
+            CEncryptedString password;
+            password.SetPlainText("admin");
+            server->SetPassword(password);
+            server->SetSavePassword(true);
         }
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }
@@ -350,7 +355,7 @@ TEST_F(DocumentFile, OnlyTheAutoConnectServersLinkStarts)
     CAdminKernelConnection* automatic = doc.GetServer(1)->GetConnection();
     ASSERT_NE(manual, nullptr);
     ASSERT_NE(automatic, nullptr);
-    EXPECT_TRUE(PumpUntil(ui, [&] { return automatic->IsConnected() && kernel.Consoles().size() == 1; }));
+    EXPECT_TRUE(PumpUntil(ui, [&] { return automatic->IsConnected() && kernel.LoggedInCount() == 1; }));
     EXPECT_FALSE(manual->IsStarted());
     EXPECT_EQ(kernel.Consoles().size(), 1u);
     // Closing the document stops the link.

@@ -149,8 +149,8 @@ protected:
                     return false;
             return true;
         }));
-        log = HintLog{}; // what the logins told
         doc.AddView(&view);
+        log = {};
     }
 
     SimKernel kernel;

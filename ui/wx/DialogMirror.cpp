@@ -124,6 +124,8 @@ void DialogMirror::Build()
     }
     if (auto* tl = dynamic_cast<wxTopLevelWindow*>(m_parent))
         tl->SetTitle(FromAnsi(m_dialog.SelfState()->text));
+    if (!AllRectsGiven())
+        FitFixedWindow(); // without the controls that start hidden
     m_dialog.SetView(this);
     m_attached = true;
     // Tab goes by the model's tab stops; F1 asks for the dialog's help.
@@ -161,6 +163,15 @@ bool DialogMirror::OnKey(wxKeyEvent& e)
     if (e.GetKeyCode() != WXK_TAB || focused->kind == CtrlKind::Grid)
         return false;
     return UserAct([&] { UserInput::Tab(m_dialog, e.ShiftDown()); }) || true;
+}
+
+void DialogMirror::FitFixedWindow()
+{
+    // A window the user cannot resize follows its content: what shows or hides takes or
+    // gives back its room, so nothing is cut off and no gap stays.
+    auto* tl = dynamic_cast<wxTopLevelWindow*>(m_parent);
+    if (tl && m_parent->GetSizer() && !tl->HasFlag(wxRESIZE_BORDER))
+        m_parent->GetSizer()->SetSizeHints(m_parent);
 }
 
 void DialogMirror::Relayout()
@@ -202,6 +213,10 @@ void DialogMirror::Push(ControlState& s, uint32_t what)
     if (&s == m_dialog.SelfState()) {
         if (auto* tl = dynamic_cast<wxTopLevelWindow*>(m_parent); tl && (what & CH_TEXT))
             tl->SetTitle(FromAnsi(s.text));
+        if (what != CH_ALL && (what & CH_PLACE)) {
+            FitFixedWindow();
+            Relayout();
+        }
         return;
     }
     wxWindow* w = FindWidget(&s);

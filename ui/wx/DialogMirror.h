@@ -67,6 +67,7 @@ public:
     void Register(const ControlState& s, wxWindow* w) { m_widgets[&s] = w; }
 
 private:
+    void FitFixedWindow();
     wxWindow* Create(ControlState& s, wxWindow* parent, bool absolute);
     // The control whose widget (or a widget inside it) has the focus.
     ControlState* FocusedState() const;
