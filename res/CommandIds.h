@@ -122,5 +122,4 @@ enum CommandId : uint32_t {
     ID_VIEW_MITEL_PBX = 33126,
     ID_VIEW_SONARA_PBX = 33148,
     ID_IMPORT_USERS = 33154,
-    ID_SHOW_IN_NODE_STATUS = 33155,
 };
