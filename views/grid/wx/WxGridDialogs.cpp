@@ -23,17 +23,17 @@
 namespace {
 
 enum : uint32_t {
-    IDS_STYLES = 41101,
-    IDS_STYLE = 41103,
-    IDS_FONT = 41104,
-    IDS_TEXT_COLOUR = 41105,
-    IDS_BACKGROUND = 41106,
-    IDS_ALIGNMENT = 41107,
-    IDS_WRAP = 41108,
-    IDS_MAX_LENGTH = 41109,
-    IDS_LEFT = 41114,
-    IDS_DISPLAY = 41102,
-    IDS_GRID_LINES = 41110,
+    IDS_STYLES = 41301,
+    IDS_STYLE = 41303,
+    IDS_FONT = 41304,
+    IDS_TEXT_COLOUR = 41305,
+    IDS_BACKGROUND = 41306,
+    IDS_ALIGNMENT = 41307,
+    IDS_WRAP = 41308,
+    IDS_MAX_LENGTH = 41309,
+    IDS_LEFT = 41314,
+    IDS_DISPLAY = 41302,
+    IDS_GRID_LINES = 41310,
 };
 
 // The display settings' boxes, in dialog order.
