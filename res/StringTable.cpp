@@ -41,6 +41,8 @@ const StringEntry kSheet[] = {
 };
 const StringEntry kSystemPages[] = {
 #include "res/strings/SystemPages.inc"
+const StringEntry kTableViews[] = {
+#include "res/strings/TableViews.inc"
 };
 const StringEntry kCalls[] = {
 #include "res/strings/Calls.inc"
@@ -62,6 +64,7 @@ const std::span<const StringEntry> kTables[] = {
     kFrame,
     kSheet,
     kSystemPages,
+    kTableViews,
     kCalls,
     kDevices,
 };

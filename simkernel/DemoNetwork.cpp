@@ -221,5 +221,77 @@ void CSimDatabase::BuildDemo(int endpoints)
         AddSimpleRow(m_tables, tables::AdministrativeGroups::kId,
                      {{"AdministrativeGroupNumber", "600"}, {"MemberNumber", member}});
     }
+    AddServerTables();
     ++m_version;
+}
+
+// A few rows of the server tables the console shows in its table windows.
+void CSimDatabase::AddServerTables()
+{
+    {
+        using L = tables::LDAPServers;
+        const struct {
+            int32_t id, type;
+            const char* name;
+            const char* host;
+            int32_t port;
+        } servers[] = {{1, 1, "Directory", "127.0.0.2", 389}, {2, 2, "Branch directory", "127.0.0.3", 3268},
+                       {3, 0, "Built-in", "", 0}};
+        for (const auto& s : servers) {
+            std::vector<uint8_t> row(L::kRowBytes, 0);
+            simrow::PutInt(row.data(), L::ServerID, s.id);
+            simrow::PutInt(row.data(), L::ServerType, s.type);
+            simrow::PutText(row.data(), L::ServerName, s.name);
+            simrow::PutText(row.data(), L::Host, s.host);
+            simrow::PutInt(row.data(), L::Port, s.port);
+            simrow::PutText(row.data(), L::DefaultBaseDN, "dc=demo,dc=test");
+            simrow::PutInt(row.data(), L::RefreshConnectionTime, 60);
+            m_tables.GetTable(L::kId)->AddRow(row.data());
+        }
+    }
+    {
+        using S = tables::LoginStatus;
+        const struct {
+            uint64_t type;
+            const char* name;
+            const char* mac;
+            const char* address;
+            int32_t status;
+        } requests[] = {{TYPE_H323_END_POINT, "room-1", "00-11-22-33-44-01", "127.0.3.1", 2},
+                        {T(0x200), "desk-2", "00-11-22-33-44-02", "127.0.3.2", 1},
+                        {T(0x1000), "kivo-3", "00-11-22-33-44-03", "127.0.3.3", 4}};
+        for (const auto& r : requests) {
+            std::vector<uint8_t> row(S::kRowBytes, 0);
+            simrow::PutInt(row.data(), S::NodeTypeMask, int64_t(r.type));
+            simrow::PutText(row.data(), S::LoginName, r.name);
+            simrow::PutText(row.data(), S::StrMACAddress, r.mac);
+            simrow::PutText(row.data(), S::StrIPAddress, r.address);
+            simrow::PutText(row.data(), S::H323EndPointAlias, r.name);
+            simrow::PutInt(row.data(), S::Status, r.status);
+            m_tables.GetTable(S::kId)->AddRow(row.data());
+        }
+    }
+    {
+        using B = tables::BastiaServers;
+        for (int i = 0; i < 2; ++i) {
+            std::vector<uint8_t> row(B::kRowBytes, 0);
+            simrow::PutText(row.data(), B::IP, "127.0.4." + std::to_string(i + 1));
+            simrow::PutInt(row.data(), B::Port, 443 + i);
+            simrow::PutText(row.data(), B::URL, "https://127.0.4." + std::to_string(i + 1) + "/");
+            simrow::PutText(row.data(), B::Description, i == 0 ? "Main traversal" : "Backup traversal");
+            m_tables.GetTable(B::kId)->AddRow(row.data());
+        }
+    }
+    {
+        using P = tables::MitelPBX;
+        for (int i = 0; i < 2; ++i) {
+            std::vector<uint8_t> row(P::kRowBytes, 0);
+            simrow::PutText(row.data(), P::IPAddress, "127.0.5." + std::to_string(i + 1));
+            simrow::PutText(row.data(), P::Name, i == 0 ? "PBX North" : "PBX South");
+            simrow::PutInt(row.data(), P::Active, 1);
+            simrow::PutInt(row.data(), P::OpenRetry, 30);
+            simrow::PutInt(row.data(), P::Port, 3998);
+            m_tables.GetTable(P::kId)->AddRow(row.data());
+        }
+    }
 }

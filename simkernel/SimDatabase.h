@@ -35,6 +35,8 @@ public:
     // templates, and the administrators "admin" (password "admin", change rights) and
     // "monitor" (password "monitor", monitor rights).
     void BuildDemo(int endpoints);
+    // A few rows of the tables the console edits in its table windows.
+    void AddServerTables();
 
     // The administrator of that login name (compared without regard to case) with its
     // NodeBase UniqueID; false when there is none.

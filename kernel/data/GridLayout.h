@@ -1,25 +1,20 @@
-// A grid layout the user saved for a table view of one server, kept in the
-// configuration document. The grid views own what the bytes mean; the document only
-// stores them. The layout's form in the document is this program's own (a marker, a
-// version and the bytes), under the class name the document format has always used,
-// so the document keeps its structure; a layout written by another program cannot be
-// read, and a document holding one is refused as a whole.
+// A grid layout kept for the table views of one server, or in the document's own list:
+// the document and the server entry own, copy and store it; the grid views give it its
+// content and its archive form (views/grid). A layout of a form other than this
+// program's cannot be read, and a document holding one is refused as a whole.
 #pragma once
 
 #include "platform/Archive.h"
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 class CGridLayout : public CObject {
 public:
-    static const CRuntimeClass kClass;
-    static constexpr uint32_t kMarker = 0x4C475243; // "CRGL"
-    static constexpr uint16_t kVersion = 1;
-    static constexpr uint32_t kMaxBytes = 16u << 20;
+    // A copy of the layout (its content, not its undo lists).
+    virtual std::unique_ptr<CGridLayout> Clone() const = 0;
 
-    const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
-    bool Serialize(CArchive& ar) override;
-
-    std::vector<uint8_t> bytes;
+    // Reads one layout written with CArchive::WriteObject: any class of the archive's
+    // list that is a layout; an object of another class is refused (WrongClass).
+    // A null object gives an empty out and true.
+    static bool Read(CArchive& ar, std::unique_ptr<CGridLayout>& out);
 };

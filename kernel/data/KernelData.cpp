@@ -16,8 +16,8 @@ const CRuntimeClass CKernelData::kClass = {"CKernelData", CKernelData::kSchema |
 
 std::span<const CRuntimeClass* const> CKernelData::ArchiveClasses()
 {
-    static const CRuntimeClass* const classes[] = {&CKernelData::kClass, &CConnectionArchive::kClass,
-                                                   &CGridLayout::kClass};
+    // The layouts' classes are the grid views' (views/grid); the document adds them.
+    static const CRuntimeClass* const classes[] = {&CKernelData::kClass, &CConnectionArchive::kClass};
     return classes;
 }
 
@@ -83,11 +83,11 @@ bool CKernelData::Serialize(CArchive& ar)
     m_gridLayouts.clear();
     for (uint32_t i = 0; i < count; ++i) {
         std::string name;
-        std::unique_ptr<CObject> layout;
-        if (!ar.ReadString(name) || !ar.ReadOwnedObject(&CGridLayout::kClass, layout))
+        std::unique_ptr<CGridLayout> layout;
+        if (!ar.ReadString(name) || !CGridLayout::Read(ar, layout))
             return false;
         if (layout)
-            m_gridLayouts[name].reset(static_cast<CGridLayout*>(layout.release()));
+            m_gridLayouts[name] = std::move(layout);
         else
             m_gridLayouts.erase(name);
     }

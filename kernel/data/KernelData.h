@@ -98,7 +98,8 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
     // The server entry of a configuration document.
     bool Serialize(CArchive& ar) override;
-    // The classes a document's server entries are made of (for the loading archive).
+    // The classes a document's server entries are made of (for the loading archive); the
+    // grid layouts' classes come from the grid views and are added by the document.
     static std::span<const CRuntimeClass* const> ArchiveClasses();
 
     // ---- the conversation with the server (KernelDataSession.cpp) ----

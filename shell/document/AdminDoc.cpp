@@ -132,6 +132,27 @@ size_t CAdminDoc::AddGridLayout(std::unique_ptr<CGridLayout> layout)
     return m_gridLayouts.size() - 1;
 }
 
+CGridLayout* CAdminDoc::LookupViewParam(CKernelData* server, const std::string& title)
+{
+    if (!server)
+        return nullptr;
+    auto& own = server->GetGridLayouts();
+    auto it = own.find(title);
+    if (it != own.end() && it->second)
+        return it->second.get();
+    for (const auto& other : m_servers) {
+        if (other.get() == server)
+            continue;
+        auto lent = other->GetGridLayouts().find(title);
+        if (lent != other->GetGridLayouts().end() && lent->second) {
+            auto& slot = own[title];
+            slot = lent->second->Clone();
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- view filters
 
 CViewFilterBase* CAdminDoc::GetViewFilter(uint32_t id) const

@@ -81,6 +81,10 @@ public:
     size_t GetGridLayoutCount() const { return m_gridLayouts.size(); }
     CGridLayout* GetGridLayout(size_t index) const;
     size_t AddGridLayout(std::unique_ptr<CGridLayout> layout);
+    // The shared layout of a view title for a server: the server's own; else a copy of
+    // the one of the first other server (in document order) that has one, which the
+    // server keeps from then on; null without a server or when no server has one.
+    CGridLayout* LookupViewParam(CKernelData* server, const std::string& title);
 
     // ---- view filters
     uint32_t GetViewFilterId() const { return m_viewFilter; }
@@ -140,6 +144,8 @@ public:
     void AddView(CDocView* view);
     void RemoveView(CDocView* view);
     size_t GetViewCount() const { return m_views.size(); }
+    // In the order they were added.
+    const std::vector<CDocView*>& GetViews() const { return m_views; }
     void UpdateAllViews(CDocView* sender, const DocHint& hint);
     // The one way hints go out: the sheet, the views (but the sender), the frames of
     // every server.

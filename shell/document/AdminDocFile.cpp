@@ -8,6 +8,7 @@
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
+#include "views/grid/GridParam.h"
 
 namespace {
 
@@ -56,9 +57,26 @@ std::span<const CRuntimeClass* const> DocumentClasses()
         std::vector<const CRuntimeClass*> all{&CAdminDocVersion::kClass};
         for (const CRuntimeClass* c : CKernelData::ArchiveClasses())
             all.push_back(c);
+        for (const CRuntimeClass* c : GridLayoutArchiveClasses())
+            all.push_back(c);
         return all;
     }();
     return classes;
+}
+
+// One object of a class, or (layouts) of any class of that kind.
+template <class T> bool ReadOne(CArchive& ar, std::unique_ptr<T>& out)
+{
+    std::unique_ptr<CObject> object;
+    if (!ar.ReadOwnedObject(&T::kClass, object))
+        return false;
+    out.reset(static_cast<T*>(object.release()));
+    return true;
+}
+
+bool ReadOne(CArchive& ar, std::unique_ptr<CGridLayout>& out)
+{
+    return CGridLayout::Read(ar, out);
 }
 
 // An array of objects of one class: its count, then each object. Null entries hold
@@ -72,11 +90,11 @@ template <class T> bool ReadArray(CArchive& ar, std::vector<std::unique_ptr<T>>&
     if (count > (ar.GetSize() - ar.GetPosition()) / 2)
         return ar.Fail(ArchiveError::BadLength);
     for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CObject> object;
-        if (!ar.ReadOwnedObject(&T::kClass, object))
+        std::unique_ptr<T> object;
+        if (!ReadOne(ar, object))
             return false;
         if (object)
-            out.emplace_back(static_cast<T*>(object.release()));
+            out.push_back(std::move(object));
     }
     return true;
 }

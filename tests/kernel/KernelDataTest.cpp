@@ -40,9 +40,49 @@ std::vector<uint8_t> Str(const std::string& s)
     return v;
 }
 
+// A grid layout as the entry stores it, of a form of the test's own: a marker, a
+// version and its bytes. The grid views' real layouts are tested with the views.
+class BytesLayout : public CGridLayout {
+public:
+    static const CRuntimeClass kClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+    std::unique_ptr<CGridLayout> Clone() const override { return std::make_unique<BytesLayout>(*this); }
+    bool Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar.WriteDWord(0x4C475243);
+            ar.WriteWord(1);
+            ar.WriteDWord(uint32_t(bytes.size()));
+            ar.Write(bytes.data(), bytes.size());
+            return ar.ok();
+        }
+        uint32_t marker = 0, size = 0;
+        uint16_t version = 0;
+        if (!ar.ReadDWord(marker) || !ar.ReadWord(version))
+            return false;
+        if (marker != 0x4C475243 || version != 1)
+            return ar.Fail(ArchiveError::BadSchema);
+        if (!ar.ReadDWord(size))
+            return false;
+        if (size > ar.GetSize() - ar.GetPosition())
+            return ar.Fail(ArchiveError::BadLength);
+        bytes.resize(size);
+        return ar.Read(bytes.data(), size);
+    }
+    std::vector<uint8_t> bytes;
+};
+const CRuntimeClass BytesLayout::kClass = {"CGXGridParam", 1, [] { return std::unique_ptr<CObject>(new BytesLayout); }};
+
+std::vector<uint8_t>& BytesOf(const std::unique_ptr<CGridLayout>& layout)
+{
+    return static_cast<BytesLayout&>(*layout).bytes;
+}
+
 bool Load(const std::vector<uint8_t>& bytes, std::unique_ptr<CKernelData>& out, ArchiveError* error = nullptr)
 {
-    CArchive ar(bytes.data(), bytes.size(), CKernelData::ArchiveClasses());
+    std::vector<const CRuntimeClass*> classes(CKernelData::ArchiveClasses().begin(), CKernelData::ArchiveClasses().end());
+    classes.push_back(&BytesLayout::kClass);
+    CArchive ar(bytes.data(), bytes.size(), classes);
     std::unique_ptr<CObject> object;
     bool ok = ar.ReadOwnedObject(&CKernelData::kClass, object);
     if (error)
@@ -70,7 +110,7 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
     CKernelData kd;
     Describe(kd);
     kd.SetSavePassword(true);
-    auto layout = std::make_unique<CGridLayout>();
+    auto layout = std::make_unique<BytesLayout>();
     layout->bytes = {0xAB, 0xCD};
     kd.GetGridLayouts()["Login Status"] = std::move(layout);
 
@@ -104,7 +144,7 @@ TEST_F(ServerEntry, Schema258GoldenBytesAndBack)
     EXPECT_TRUE(back->GetSavePassword()) << "a saved password stays saved";
     EXPECT_EQ(back->GetAutoConnect(), 1u);
     ASSERT_EQ(back->GetGridLayouts().count("Login Status"), 1u);
-    EXPECT_EQ(back->GetGridLayouts()["Login Status"]->bytes, (std::vector<uint8_t>{0xAB, 0xCD}));
+    EXPECT_EQ(BytesOf(back->GetGridLayouts()["Login Status"]), (std::vector<uint8_t>{0xAB, 0xCD}));
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -181,7 +221,7 @@ TEST_F(ServerEntry, DamagedEntriesFailWithoutABox)
     {
         CKernelData kd;
         kd.SetUserName("u");
-        auto layout = std::make_unique<CGridLayout>();
+        auto layout = std::make_unique<BytesLayout>();
         layout->bytes.assign(40, 7);
         kd.GetGridLayouts()["v"] = std::move(layout);
         CArchive ar(good);
@@ -221,7 +261,7 @@ TEST_F(ServerEntry, LayoutNamedTwiceWinsLastAndAReferenceToTheFirstIsRefused)
     };
     std::unique_ptr<CKernelData> back;
     ASSERT_TRUE(Load(entry(false), back));
-    EXPECT_EQ(back->GetGridLayouts()["a"]->bytes, std::vector<uint8_t>{2});
+    EXPECT_EQ(BytesOf(back->GetGridLayouts()["a"]), std::vector<uint8_t>{2});
     ArchiveError error;
     EXPECT_FALSE(Load(entry(true), back, &error));
     EXPECT_EQ(error, ArchiveError::BadIndex);

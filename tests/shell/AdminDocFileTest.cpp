@@ -14,6 +14,7 @@
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/KernelPromptBox.h"
+#include "views/grid/GridParam.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,30 @@ Golden& NewClass(Golden& g, uint16_t schema, const std::string& name)
 {
     g.hex("FFFF").bytes({uint8_t(schema), uint8_t(schema >> 8), uint8_t(name.size()), 0});
     return g.bytes(std::vector<uint8_t>(name.begin(), name.end()));
+}
+
+// A layout's own fields as it writes them (their form is tested with the grid views).
+std::vector<uint8_t> Body(CGridLayout& layout)
+{
+    std::vector<uint8_t> out;
+    CArchive ar(out);
+    layout.Serialize(ar);
+    return out;
+}
+
+std::unique_ptr<CGXSharedBrowseParam> ServerLayout()
+{
+    auto layout = std::make_unique<CGXSharedBrowseParam>(4);
+    layout->name = "Login Status";
+    return layout;
+}
+
+std::unique_ptr<CGXGridParam> DocumentLayout()
+{
+    auto layout = std::make_unique<CGXGridParam>();
+    layout->name = "Mine";
+    layout->columns.resize(2);
+    return layout;
 }
 
 // A connection object's fields with the default settings.
@@ -77,12 +102,8 @@ protected:
         CKernelData* west = AddServer(doc, "10.1.2.4", "monitor");
         west->SetPassword(ScrambledText("NOTSAVED"));
         west->SetAutoConnect(0);
-        auto layout = std::make_unique<CGridLayout>();
-        layout->bytes = {0xAB};
-        west->GetGridLayouts()["Login Status"] = std::move(layout);
-        auto own = std::make_unique<CGridLayout>();
-        own->bytes = {0x01, 0x02};
-        doc.AddGridLayout(std::move(own));
+        west->GetGridLayouts()["Login Status"] = ServerLayout();
+        doc.AddGridLayout(DocumentLayout());
         doc.ChooseViewFilter(VIEW_FILTER_LOGGED_ON);
     }
 
@@ -97,9 +118,9 @@ protected:
         // The second entry refers to the classes by their indexes (3 and 5).
         g.hex("0380 0580");
         Connection(g, "10.1.2.4").bytes(Str("monitor")).hex("0100").bytes(Str("Login Status"));
-        NewClass(g, 1, "CGXGridParam").hex("4352474C 0100 01000000 AB");
+        NewClass(g, 0x100, "CGXSharedBrowseParam").bytes(Body(*ServerLayout()));
         g.hex("00000000 00");
-        g.hex("0100 0980 4352474C 0100 02000000 0102");
+        NewClass(g.hex("0100"), 1, "CGXGridParam").bytes(Body(*DocumentLayout()));
         g.hex("03000000");
         return g;
     }
@@ -147,9 +168,14 @@ TEST_F(DocumentFile, TwoServersAndAFilterGoldenBytesAndBack)
     EXPECT_EQ(west->GetPassword(), "") << "a password not saved never reaches the file";
     EXPECT_EQ(west->GetAutoConnect(), 0u);
     ASSERT_EQ(west->GetGridLayouts().count("Login Status"), 1u);
-    EXPECT_EQ(west->GetGridLayouts()["Login Status"]->bytes, std::vector<uint8_t>{0xAB});
+    auto* shared = dynamic_cast<CGXSharedBrowseParam*>(west->GetGridLayouts()["Login Status"].get());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetLayoutVersion(), 4);
+    EXPECT_TRUE(shared->SameLayout(*ServerLayout()));
     ASSERT_EQ(back.GetGridLayoutCount(), 1u);
-    EXPECT_EQ(back.GetGridLayout(0)->bytes, (std::vector<uint8_t>{0x01, 0x02}));
+    auto* own = dynamic_cast<CGXGridParam*>(back.GetGridLayout(0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->SameLayout(*DocumentLayout()));
     EXPECT_EQ(back.GetViewFilterId(), uint32_t(VIEW_FILTER_LOGGED_ON));
     EXPECT_STREQ(back.GetFilterName(), "Systems Logged In");
 
@@ -259,7 +285,7 @@ TEST_F(DocumentFile, SavingAsksTheGridViewsForTheirLayoutsFirst)
         EXPECT_EQ(static_cast<CGridHint*>(hint.object)->id, 24);
         struct stat st;
         EXPECT_NE(stat(path.c_str(), &st), 0) << "told before the file is written";
-        doc.AddGridLayout(std::make_unique<CGridLayout>());
+        doc.AddGridLayout(DocumentLayout());
     };
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_EQ(log.heard, (std::vector<std::string>{"view", "frame"}));

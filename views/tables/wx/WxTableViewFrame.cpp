@@ -1,0 +1,120 @@
+#include "views/tables/wx/WxTableViewFrame.h"
+
+#include "res/CommandIds.h"
+#include "shell/document/AdminDoc.h"
+#include "ui/wx/WxText.h"
+#include "views/grid/wx/WxGridView.h"
+#include "views/tables/BastiaServersView.h"
+#include "views/tables/LDAPServersView.h"
+#include "views/tables/LoginStatusView.h"
+#include "views/tables/MitelPBXView.h"
+
+#include <wx/sizer.h>
+
+namespace {
+
+constexpr const char* kSonaraName = "Sonara PBX";
+
+struct ViewKind {
+    const char* name;
+    std::unique_ptr<CBaseTableView> (*make)();
+    uint32_t (*title)();
+    int pbxKind; // -1: not a PBX window
+};
+
+template <class V> std::unique_ptr<CBaseTableView> Make()
+{
+    return std::make_unique<V>();
+}
+
+const ViewKind kKinds[] = {
+    {CLoginStatusView::kTitle, Make<CLoginStatusView>, [] { return CLoginStatusView::kFrameTitleId; }, -1},
+    {CLDAPServersView::kTitle, Make<CLDAPServersView>, [] { return CLDAPServersView::kFrameTitleId; }, -1},
+    {CBASTIAServersView::kTitle, Make<CBASTIAServersView>, [] { return CBASTIAServersView::kFrameTitleId; }, -1},
+    {CMitelPBXView::kTitle, Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 0},
+    {kSonaraName, Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 1},
+};
+
+constexpr const char* kNames[] = {kKinds[0].name, kKinds[1].name, kKinds[2].name, kKinds[3].name, kSonaraName};
+
+} // namespace
+
+WxTableViewFrame::WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
+                                   std::unique_ptr<CBaseTableView> view, uint32_t titleStringId)
+    : wxAuiMDIChildFrame(parent, wxID_ANY, wxString()), CGatekeeperChildFrame(titleStringId), m_view(std::move(view))
+{
+    SetKernelData(&server);
+    m_view->OnInitialUpdate(&doc, &server);
+    m_grid = new WxGridView(this, *m_view);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    SetSizer(sizer);
+    UpdateFrameTitle();
+    Bind(wxEVT_CLOSE_WINDOW, &WxTableViewFrame::OnClose, this);
+    Bind(wxEVT_MENU, &WxTableViewFrame::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, &WxTableViewFrame::OnUpdateCommand, this);
+}
+
+WxTableViewFrame::~WxTableViewFrame()
+{
+    // The grid reads the view while it goes: it goes first.
+    m_grid->Detach();
+    DestroyChildren();
+    SetKernelData(nullptr);
+}
+
+void WxTableViewFrame::CloseFrame()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // Not inside the hint that asked for it: the hint is still being delivered.
+    CallAfter([this] { Close(true); });
+}
+
+void WxTableViewFrame::UpdateFrameTitle()
+{
+    SetTitle(FromAnsi(GetFrameTitle() + TitleSuffix().substr(0, TitleSuffix().size() - GetFrameTitle().size() - 3)));
+}
+
+void WxTableViewFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && m_view->QueryViewClose() != 0) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void WxTableViewFrame::OnCommand(wxCommandEvent& event)
+{
+    if (!m_grid->RunGridCommand(uint32_t(event.GetId())))
+        event.Skip();
+}
+
+void WxTableViewFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    bool enabled = false;
+    if (m_view->QueryCommand(uint32_t(event.GetId()), enabled))
+        event.Enable(enabled);
+    else
+        event.Skip();
+}
+
+std::span<const char* const> TableViewNames()
+{
+    return kNames;
+}
+
+WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
+                                       const std::string& viewName)
+{
+    for (const ViewKind& kind : kKinds) {
+        if (viewName != kind.name)
+            continue;
+        if (kind.pbxKind >= 0)
+            CMitelPBXView::PbxViewKind() = kind.pbxKind;
+        return new WxTableViewFrame(parent, doc, server, kind.make(), kind.title());
+    }
+    return nullptr;
+}

@@ -1,0 +1,51 @@
+// The window of a table view of one server: a tab of the console's main frame holding
+// the view's grid. It is bound to its server (title " - name (address) - title"), closes
+// when the server goes or the administrator's rights drop, asks before closing over a
+// row that cannot be stored, and hands the grid's and the server's commands to the view.
+#pragma once
+
+#include "views/tables/BaseTableView.h"
+#include "views/tables/GatekeeperChildFrame.h"
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+
+#include <span>
+
+#include <memory>
+#include <string>
+
+class CAdminDoc;
+class WxGridView;
+
+class WxTableViewFrame : public wxAuiMDIChildFrame, public CGatekeeperChildFrame {
+public:
+    // Takes the view; binds it and the frame to the server and shows its table.
+    WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
+                     std::unique_ptr<CBaseTableView> view, uint32_t titleStringId);
+    ~WxTableViewFrame() override;
+
+    CBaseTableView& View() const { return *m_view; }
+    WxGridView& Grid() const { return *m_grid; }
+
+protected:
+    void CloseFrame() override;
+    void UpdateFrameTitle() override;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    std::unique_ptr<CBaseTableView> m_view;
+    WxGridView* m_grid = nullptr;
+    bool m_closing = false;
+};
+
+// The names of the table views a server can open, in menu order.
+std::span<const char* const> TableViewNames();
+// Opens the table view of that name ("Login Status", "LDAP Servers", "BASTIA Servers",
+// "Mitel PBX", "Sonara PBX") for a server of the document as a new tab of the parent;
+// null for an unknown name. The frame belongs to the parent (wx closes it).
+WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
+                                       const std::string& viewName);
