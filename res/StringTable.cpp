@@ -41,6 +41,7 @@ const StringEntry kSheet[] = {
 };
 const StringEntry kSystemPages[] = {
 #include "res/strings/SystemPages.inc"
+};
 const StringEntry kTableViews[] = {
 #include "res/strings/TableViews.inc"
 };

@@ -89,28 +89,6 @@ void OpenServerViews(const SelectionInfo* selection, const std::string& name)
         OpenServerView(item.server, name);
 }
 
-CGridLayout* LookupViewSettings(const CAdminDoc& doc, CKernelData* server, const std::string& viewName)
-{
-    if (!server)
-        return nullptr;
-    auto& own = server->GetGridLayouts();
-    if (auto it = own.find(viewName); it != own.end() && it->second)
-        return it->second.get();
-    for (CKernelData* lender : doc.GetServers()) {
-        if (lender == server)
-            continue;
-        auto& theirs = lender->GetGridLayouts();
-        auto it = theirs.find(viewName);
-        if (it == theirs.end() || !it->second)
-            continue;
-        auto copy = std::make_unique<CGridLayout>(*it->second);
-        CGridLayout* kept = copy.get();
-        own[viewName] = std::move(copy);
-        return kept;
-    }
-    return nullptr;
-}
-
 bool CanShowServerViews(const SelectionInfo* selection)
 {
     return CheckSelection(selection, 0, 0, false, false, kViewLevel, false);

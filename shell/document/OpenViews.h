@@ -10,7 +10,6 @@
 #include <string>
 
 class CAdminDoc;
-class CGridLayout;
 class CKernelData;
 class SelectionInfo;
 
@@ -45,11 +44,6 @@ bool OpenView(const std::string& name);
 bool OpenServerView(CKernelData* server, const std::string& name);
 // OpenServerView for every item's server, in order.
 void OpenServerViews(const SelectionInfo* selection, const std::string& name);
-
-// The server's saved settings of a view. A server that has none borrows a copy of the
-// first document server's that has, kept as its own from then on. Null when no server
-// has any, or for a null server.
-CGridLayout* LookupViewSettings(const CAdminDoc& doc, CKernelData* server, const std::string& viewName);
 
 // The view commands: per-server views for every item's server (monitoring rights, the
 // items may be on several servers), and the document's own views (always on).

@@ -3,6 +3,7 @@
 #include "DocTestSupport.h"
 #include "shell/document/OpenViews.h"
 #include "shell/document/SelectionInfo.h"
+#include "views/grid/GridParam.h"
 
 #include <gtest/gtest.h>
 
@@ -79,25 +80,26 @@ TEST_F(OpenViewsTest, AServerBorrowsSavedSettingsFromTheFirstServerThatHasThem)
     CKernelData* first = doc.AddServer(std::make_unique<CKernelData>());
     CKernelData* second = doc.AddServer(std::make_unique<CKernelData>());
     CKernelData* third = doc.AddServer(std::make_unique<CKernelData>());
-    auto layout = [](uint8_t b) {
-        auto l = std::make_unique<CGridLayout>();
-        l->bytes = {b};
+    auto layout = [](const char* name) {
+        auto l = std::make_unique<CGXGridParam>();
+        l->name = name;
         return l;
     };
-    second->GetGridLayouts()["System Logging"] = layout(2);
-    third->GetGridLayouts()["System Logging"] = layout(3);
+    auto nameOf = [](CGridLayout* l) { return l ? static_cast<CGXGridParam*>(l)->name : std::string("<none>"); };
+    second->GetGridLayouts()["System Logging"] = layout("second");
+    third->GetGridLayouts()["System Logging"] = layout("third");
 
-    EXPECT_EQ(nullptr, LookupViewSettings(doc, first, "Login Status"));
-    EXPECT_EQ(nullptr, LookupViewSettings(doc, nullptr, "System Logging"));
-    EXPECT_EQ(std::vector<uint8_t>{3}, LookupViewSettings(doc, third, "System Logging")->bytes);
+    EXPECT_EQ(nullptr, doc.LookupViewParam(first, "Login Status"));
+    EXPECT_EQ(nullptr, doc.LookupViewParam(nullptr, "System Logging"));
+    EXPECT_EQ("third", nameOf(doc.LookupViewParam(third, "System Logging")));
 
-    CGridLayout* borrowed = LookupViewSettings(doc, first, "System Logging");
+    CGridLayout* borrowed = doc.LookupViewParam(first, "System Logging");
     ASSERT_NE(nullptr, borrowed);
-    EXPECT_EQ(std::vector<uint8_t>{2}, borrowed->bytes);
+    EXPECT_EQ("second", nameOf(borrowed));
     // A copy of its own: the lender's later changes stay the lender's.
-    second->GetGridLayouts()["System Logging"]->bytes = {9};
-    EXPECT_EQ(borrowed, LookupViewSettings(doc, first, "System Logging"));
-    EXPECT_EQ(std::vector<uint8_t>{2}, borrowed->bytes);
+    static_cast<CGXGridParam*>(second->GetGridLayouts()["System Logging"].get())->name = "changed";
+    EXPECT_EQ(borrowed, doc.LookupViewParam(first, "System Logging"));
+    EXPECT_EQ("second", nameOf(borrowed));
 }
 
 } // namespace
