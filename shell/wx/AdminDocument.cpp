@@ -15,6 +15,7 @@ CWxAdminDocument::CWxAdminDocument()
 
 CWxAdminDocument::~CWxAdminDocument()
 {
+    ReleaseServerFrames();
     m_core.RemoveView(this);
 }
 
@@ -39,8 +40,17 @@ void CWxAdminDocument::OnChangedViewList()
         wxDocument::OnChangedViewList();
 }
 
+void CWxAdminDocument::ReleaseServerFrames()
+{
+    // The servers' own windows (their table views) let go of them, and of this document,
+    // before they are deleted.
+    for (CKernelData* server : m_core.GetServers())
+        server->NotifyFrames(HINT_SERVER_REMOVED, server);
+}
+
 bool CWxAdminDocument::DeleteContents()
 {
+    ReleaseServerFrames();
     m_core.DeleteContents();
     return true;
 }
@@ -48,6 +58,7 @@ bool CWxAdminDocument::DeleteContents()
 bool CWxAdminDocument::OnCloseDocument()
 {
     m_closing = true;
+    ReleaseServerFrames();
     m_core.OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }

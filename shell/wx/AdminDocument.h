@@ -50,6 +50,7 @@ protected:
 
 private:
     void OnUpdate(CDocView* sender, const DocHint& hint) override;
+    void ReleaseServerFrames();
 
     CAdminDoc m_core;
     bool m_opened = false;

@@ -185,6 +185,8 @@ int CCorvaneApp::ExitInstance()
     // The documents close first (the user was asked when the frame closed), their
     // views' frames go while the main frame lives, then the main frame, all while the
     // document manager they point at still lives.
+    if (CMainFrame* frame = Frame().get())
+        frame->CloseTableViews();
     if (m_docs) {
         CWxAdminDocument::SetSaveQuestionsAnswered(true);
         m_docs->Clear(true);

@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
+#include "shell/document/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/FrameClosing.h"
@@ -15,6 +16,7 @@
 #include "shell/frame/IdleTimeDisconnectionDlg.h"
 #include "shell/workspace/StartupWorkspace.h"
 #include "shell/workspace/WorkspaceStore.h"
+#include "shell/wx/FrameViewWindows.h"
 #include "shell/workspace/WorkspaceOptionsTab.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
@@ -100,6 +102,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app, wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
+    m_viewWindows.reset();
     m_notices.Close();
     m_idleFilter.reset();
     m_idle.reset();
@@ -113,6 +116,13 @@ bool CMainFrame::CreateFrame(const wxString& title)
         return false;
     // The workbook has no Window menu of its own.
     SetWindowMenu(nullptr);
+    m_viewWindows = std::make_unique<CFrameViewWindows>(*this, [this] {
+        std::vector<CWxAdminDocument*> docs = Documents();
+        if (CWxAdminView* view = GetActiveView())
+            if (CWxAdminDocument* active = view->GetAdminDocument())
+                std::stable_partition(docs.begin(), docs.end(), [active](CWxAdminDocument* d) { return d == active; });
+        return docs;
+    });
     m_aui.SetManagedWindow(this);
     m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("workbook").CenterPane().PaneBorder(false));
     BuildStatusBar();
@@ -273,7 +283,15 @@ bool CMainFrame::RouteUpdate(uint32_t id, CommandState& state)
         return true;
     }
     static const SelectionInfo nothing;
-    return UpdateDocumentCommand(doc->GetCore(), view ? view->GetSelection() : nothing, id, state);
+    const SelectionInfo& selection = view ? view->GetSelection() : nothing;
+    if (UpdateDocumentCommand(doc->GetCore(), selection, id, state))
+        return true;
+    for (const ViewCommand& command : ViewCommandTable())
+        if (command.id == id) {
+            state = CommandState{!command.perServer || CanShowServerViews(&selection), false};
+            return true;
+        }
+    return false;
 }
 
 bool CMainFrame::RouteCommand(uint32_t id)
@@ -292,7 +310,14 @@ bool CMainFrame::RouteCommand(uint32_t id)
         return true;
     }
     static const SelectionInfo nothing;
-    return RunDocumentCommand(doc->GetCore(), view ? view->GetSelection() : nothing, id);
+    const SelectionInfo& selection = view ? view->GetSelection() : nothing;
+    return RunDocumentCommand(doc->GetCore(), selection, id) || RunViewCommand(id, &selection);
+}
+
+void CMainFrame::CloseTableViews()
+{
+    if (m_viewWindows)
+        m_viewWindows->CloseTableViews();
 }
 
 void CMainFrame::ToggleFullScreen()
@@ -538,6 +563,7 @@ bool CMainFrame::CloseFrame()
     c.closingAfterWorkspaceSave = &m_app.ClosingAfterWorkspaceSave();
     c.closeFrame = [this] {
         m_notices.Close();
+        CloseTableViews(); // the toolkit cannot take its tabs down with the frame
         m_docManager->Clear(true);
         Destroy();
     };
@@ -552,7 +578,9 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event)
     if (!CloseFrame()) {
         if (event.CanVeto())
             event.Veto();
-        else
+        else {
+            CloseTableViews();
             Destroy(); // the session ends: the frame goes whatever the answers
+        }
     }
 }

@@ -52,6 +52,8 @@ public:
     MarqueeCustomStatusBar& GetStatusModel() { return m_status; }
     CViewFilterCombo& GetViewFilterModel() { return m_filterModel; }
     CIdleDisconnection& GetIdleDisconnection() { return *m_idle; }
+    // The servers' table views, closed before the documents they show go.
+    void CloseTableViews();
     wxAuiManager& GetAuiManager() { return m_aui; }
     wxAuiToolBar* GetToolbar(uint32_t barId) const;
     wxChoice* GetViewFilterChoice() const { return m_filterChoice; }
@@ -150,6 +152,7 @@ private:
     wxAuiManager m_aui;
     std::unique_ptr<CAdminWorkspaceManager> m_workspaces;
     std::unique_ptr<CIdleDisconnection> m_idle;
+    std::unique_ptr<class CFrameViewWindows> m_viewWindows;
     std::unique_ptr<class CIdleEventFilter> m_idleFilter;
     CDbgLevelNoticeReceiver m_notices;
     MarqueeCustomStatusBar m_status;

@@ -80,7 +80,8 @@ TEST(TreeStructure, EveryKindSitsWhereTheTableSays)
         if (folder->GetKind() == FolderOf(NODE_KIND_LOGIN_REQUEST))
             for (const CTreeItem* item : folder->GetChildren())
                 requests.push_back(item->GetText() + " " + item->GetColumnText(1));
-    EXPECT_EQ(requests, (std::vector<std::string>{"alice 127.9.0.1", "N/A N/A"}));
+    // (room-1 is the demo network's own waiting request.)
+    EXPECT_EQ(requests, (std::vector<std::string>{"alice 127.9.0.1", "N/A N/A", "room-1 127.0.3.1"}));
 }
 
 // Every item of a node has the node's kind, a folder has children, and siblings are in

@@ -123,6 +123,11 @@ void CBaseTableView::ForgetServer()
     CancelRecord();
     m_rowOrder.clear();
     m_readOnlyGrid = true;
+    // The document may go next (its servers go when it closes): the view stops hearing it.
+    if (m_doc) {
+        m_doc->RemoveView(this);
+        m_doc = nullptr;
+    }
     NotifyAll();
 }
 

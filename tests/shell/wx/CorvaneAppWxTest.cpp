@@ -17,6 +17,8 @@
 #include "shell/wx/DocTemplates.h"
 #include "shell/wx/PlaceholderView.h"
 #include "mainview/wx/MainViewWindow.h"
+#include "shell/document/OpenViews.h"
+#include "views/tables/wx/WxTableViewFrame.h"
 #include "shell/wx/MainFrame.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -25,6 +27,8 @@
 #include "ui/wx/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -98,6 +102,21 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->GetControl(), nullptr);
     EXPECT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
+
+    // A server's table view opens as a tab bound to it, once: a second opening finds it.
+    const auto tableTabs = [&] {
+        size_t count = 0;
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            count += dynamic_cast<WxTableViewFrame*>(w) && !w->IsBeingDeleted();
+            for (wxWindow* child : w->GetChildren())
+                walk(child);
+        };
+        walk(frame);
+        return count;
+    };
+    ASSERT_TRUE(OpenServerView(server, "LDAP Servers"));
+    EXPECT_TRUE(OpenServerView(server, "LDAP Servers"));
+    EXPECT_EQ(tableTabs(), 1u);
 
     // A view opens in its own child frame by name; one not built yet says so; a second
     // opening finds the open one; a view made elsewhere joins through its maker.

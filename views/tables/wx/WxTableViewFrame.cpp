@@ -63,6 +63,13 @@ WxTableViewFrame::~WxTableViewFrame()
     SetKernelData(nullptr);
 }
 
+int WxTableViewFrame::OnKernelUpdate(int hint, void* hintObject)
+{
+    if (hint == HINT_SERVER_REMOVED && GetKernelData() && hintObject == GetKernelData())
+        m_view->OnUpdate(nullptr, DocHint::About(HINT_SERVER_REMOVED, GetKernelData()));
+    return CGatekeeperChildFrame::OnKernelUpdate(hint, hintObject);
+}
+
 void WxTableViewFrame::CloseFrame()
 {
     if (m_closing)

@@ -28,6 +28,10 @@ public:
     CBaseTableView& View() const { return *m_view; }
     WxGridView& Grid() const { return *m_grid; }
 
+    // The server going (removed, or its document closing) reaches the view as well, so
+    // that it lets go of the server and the document before they are deleted.
+    int OnKernelUpdate(int hint, void* hintObject) override;
+
 protected:
     void CloseFrame() override;
     void UpdateFrameTitle() override;

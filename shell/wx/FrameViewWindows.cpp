@@ -1,0 +1,109 @@
+#include "shell/wx/FrameViewWindows.h"
+
+#include "shell/document/AdminDoc.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/DocTemplates.h"
+#include "views/tables/wx/WxTableViewFrame.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+namespace {
+
+// The table view of a view kind: the template names and the table views' own names differ
+// only in case ("Bastia Servers").
+const char* TableViewName(const char* viewName)
+{
+    for (const char* name : TableViewNames())
+        if (strcasecmp(name, viewName) == 0)
+            return name;
+    return nullptr;
+}
+
+} // namespace
+
+CFrameViewWindows::CFrameViewWindows(wxAuiMDIParentFrame& parent,
+                                     std::function<std::vector<CWxAdminDocument*>()> documents)
+    : m_parent(parent), m_documents(std::move(documents))
+{
+    SetViewWindows(this);
+}
+
+CFrameViewWindows::~CFrameViewWindows()
+{
+    SetViewWindows(nullptr);
+    for (const OpenTable& table : m_tables)
+        table.frame->Unbind(wxEVT_DESTROY, &CFrameViewWindows::OnTableDestroyed, this);
+}
+
+WxTableViewFrame* CFrameViewWindows::FindTableView(const char* name, CKernelData* server) const
+{
+    for (const OpenTable& open : m_tables)
+        if (open.frame->GetKernelData() == server && strcasecmp(open.name, name) == 0)
+            return open.frame;
+    return nullptr;
+}
+
+bool CFrameViewWindows::Activate(ViewFrame frame, CKernelData* server)
+{
+    for (const ViewKind& kind : ViewKinds()) {
+        if (kind.frame != frame)
+            continue;
+        if (server) {
+            WxTableViewFrame* open = TableViewName(kind.name) ? FindTableView(kind.name, server) : nullptr;
+            if (!open)
+                return false;
+            open->Activate();
+            return true;
+        }
+        // The document's own views: the active document's open window, if any.
+        const std::vector<CWxAdminDocument*> docs = m_documents();
+        if (docs.empty())
+            return false;
+        for (wxObject* view : docs.front()->GetViews())
+            if (auto* admin = dynamic_cast<CWxAdminView*>(view); admin && admin->GetViewName() == kind.name)
+                return OpenViewFrame(*docs.front(), kind.name, true) != nullptr;
+        return false;
+    }
+    return false;
+}
+
+bool CFrameViewWindows::Create(const ViewKind& view, CKernelData* server)
+{
+    const std::vector<CWxAdminDocument*> docs = m_documents();
+    if (!server) {
+        return !docs.empty() && OpenViewFrame(*docs.front(), view.name, true) != nullptr;
+    }
+    const char* tableName = TableViewName(view.name);
+    if (!tableName) // a server view that is not a table: the template's window
+        return !docs.empty() && OpenViewFrame(*docs.front(), view.name, true) != nullptr;
+    for (CWxAdminDocument* doc : docs) {
+        const std::vector<CKernelData*> servers = doc->GetCore().GetServers();
+        if (std::find(servers.begin(), servers.end(), server) == servers.end())
+            continue;
+        WxTableViewFrame* frame = CreateTableViewFrame(&m_parent, doc->GetCore(), *server, tableName);
+        if (!frame)
+            return false;
+        m_tables.push_back({frame, tableName});
+        frame->Bind(wxEVT_DESTROY, &CFrameViewWindows::OnTableDestroyed, this);
+        return true;
+    }
+    return false;
+}
+
+void CFrameViewWindows::OnTableDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    std::erase_if(m_tables, [&](const OpenTable& open) { return open.frame == event.GetEventObject(); });
+}
+
+void CFrameViewWindows::CloseTableViews()
+{
+    const std::vector<OpenTable> open = m_tables;
+    m_tables.clear();
+    for (const OpenTable& table : open) {
+        table.frame->Unbind(wxEVT_DESTROY, &CFrameViewWindows::OnTableDestroyed, this);
+        table.frame->Destroy();
+    }
+}

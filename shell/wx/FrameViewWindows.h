@@ -1,0 +1,37 @@
+// Where the console's views open: the document's own views as the templates' windows,
+// and a server's table views as tabs of the main frame bound to that server.
+#pragma once
+
+#include "shell/document/OpenViews.h"
+
+#include <functional>
+#include <vector>
+
+class CWxAdminDocument;
+class WxTableViewFrame;
+class wxAuiMDIParentFrame;
+
+class CFrameViewWindows : public ViewWindows {
+public:
+    // documents: the open documents, the active one first.
+    CFrameViewWindows(wxAuiMDIParentFrame& parent, std::function<std::vector<CWxAdminDocument*>()> documents);
+    ~CFrameViewWindows() override;
+
+    bool Activate(ViewFrame frame, CKernelData* server) override;
+    bool Create(const ViewKind& view, CKernelData* server) override;
+
+    // The table views' tabs go before the frame that holds them.
+    void CloseTableViews();
+
+private:
+    WxTableViewFrame* FindTableView(const char* name, CKernelData* server) const;
+    void OnTableDestroyed(class wxWindowDestroyEvent& event);
+
+    wxAuiMDIParentFrame& m_parent;
+    std::function<std::vector<CWxAdminDocument*>()> m_documents;
+    struct OpenTable {
+        WxTableViewFrame* frame;
+        const char* name; // one of TableViewNames()
+    };
+    std::vector<OpenTable> m_tables;
+};
