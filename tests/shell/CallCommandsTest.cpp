@@ -3,6 +3,7 @@
 // program logs in that starts a call from the dialog, sees the call state the kernel
 // pushes, ends it again, places an ISDN call and puts nodes on Node Status tabs.
 #include "DocTestSupport.h"
+#include "LoggedInConsole.h"
 #include "kernel/ScriptServer.h"
 #include "mainview/CallTestNetwork.h"
 #include "support/TestEnv.h"
@@ -163,63 +164,11 @@ TEST(CallCommandChecks, AnIsdnCallNeedsUnitsThatCanPlaceItAndAreFree)
 
 // ---------------------------------------------------------------- against the kernel
 
-// The document's handling of node status, which comes with the document's message
-// handlers: here only the merge of a status message into its server.
-class StatusFeed : public CServerDispInterface {
-public:
-    explicit StatusFeed(CKernelData& server) : CServerDispInterface(true), m_server(server) {}
-    void OnNodeStatus(CServerConnection* connection, const ServerMsgPtr& message)
-    {
-        if (connection == m_server.GetConnection())
-            m_server.UpdateNodeStatus(message->Data(), message->Size(), true);
-    }
-    const SERVER_DISP_MAP* GetDispatchMap() const override { return &kMap; }
-    static const SERVER_DISP_MAP_ENTRY kEntries[];
-    static const SERVER_DISP_MAP kMap;
-
-private:
-    CKernelData& m_server;
-};
-const SERVER_DISP_MAP_ENTRY StatusFeed::kEntries[] = {
-    {MSG_NODE_STATUS, ServerDispHandler(&StatusFeed::OnNodeStatus)},
-    {0, nullptr},
-};
-const SERVER_DISP_MAP StatusFeed::kMap = {&CServerDispInterface::kDispatchMap, kEntries};
-
-class CallsAgainstTheKernel : public IsolatedTest {
+class CallsAgainstTheKernel : public LoggedInConsole {
 protected:
-    CallsAgainstTheKernel() : kernel(8), scope(&host)
-    {
-        SetMessageBoxHost(&boxes);
-        SetKernelPrompter(&prompter);
-        SetCallCommandServices(&services);
-    }
-    ~CallsAgainstTheKernel() override
-    {
-        SetCallCommandServices(nullptr);
-        SetKernelPrompter(nullptr);
-        SetMessageBoxHost(nullptr);
-    }
-    void SetUp() override
-    {
-        kernel.WithDatabase([](CSimDatabase& db) { calltest::AddIsdnUnits(db); });
-        kernel.KeepReceived(64, 1 << 20);
-        ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        // As the login dialog hands it over, then the link: the entry logs in by itself.
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        server = doc.AddServer(std::make_unique<CKernelData>());
-        server->SetOwner(&doc);
-        server->TakeLoginResults(login);
-        ASSERT_TRUE(server->Connect(&ui));
-        server->GetConnection()->SetTimings(conntest::FastTimings(5000));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-        }, 10000));
-    }
+    CallsAgainstTheKernel() : LoggedInConsole(8), scope(&host) { SetCallCommandServices(&services); }
+    ~CallsAgainstTheKernel() override { SetCallCommandServices(nullptr); }
+    void SetUp() override { Connect([](CSimDatabase& db) { calltest::AddIsdnUnits(db); }); }
 
     size_t Calls(const char* node) const
     {
@@ -272,21 +221,14 @@ protected:
         return members;
     }
 
-    SimKernel kernel;
-    ManualExecutor ui;
-    CAdminDoc doc;
-    CKernelData* server = nullptr;
     ScriptedDialogHost host;
     ScopedDialogHost scope;
-    ScriptedMessageBox boxes;
-    MessageBoxPrompter prompter;
     RecordingServices services;
 };
 
 TEST_F(CallsAgainstTheKernel, ACallFromTheDialogShowsOnTheConsoleAndEndsFromIt)
 {
-    StatusFeed feed(*server);
-    const SelectionInfo parties = Items(*server, {"10000", "10001"});
+    const SelectionInfo parties = Items({"10000", "10001"});
     ASSERT_TRUE(CanInitiateCall(&parties));
     host.Expect(CInitiateP2PCallDlg::IDD, [](CDialog& d) {
         DialogUser u(d);
@@ -334,7 +276,6 @@ TEST_F(CallsAgainstTheKernel, ACallFromTheDialogShowsOnTheConsoleAndEndsFromIt)
 
 TEST_F(CallsAgainstTheKernel, HangingUpTheSystemSendsOneRowAndNoAnswerSendsNothing)
 {
-    StatusFeed feed(*server);
     for (auto [a, b] : {std::pair{"10000", "10001"}, {"10002", "10003"}}) {
         CRemoteCallInitiation request;
         request.SetSessionId(server->GetSessionId());
@@ -363,14 +304,13 @@ TEST_F(CallsAgainstTheKernel, HangingUpTheSystemSendsOneRowAndNoAnswerSendsNothi
 
 TEST_F(CallsAgainstTheKernel, AnIsdnCallFromTheDialog)
 {
-    StatusFeed feed(*server);
     for (const char* unit : {"10003", "10004"}) {
         NodeStatusValues v;
         v.node = unit;
         v.stateHigh = TEL_DATA_CONNECT_STATE;
         kernel.PushNodeStatus(v);
     }
-    const SelectionInfo units = Items(*server, {"10003", "10004"});
+    const SelectionInfo units = Items({"10003", "10004"});
     ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return CanInitiateIsdnCall(&units); }, 10000));
     host.Expect(CInitiateISDNCallDlg::IDD, [](CDialog& d) {
         DialogUser u(d);
@@ -404,7 +344,7 @@ TEST_F(CallsAgainstTheKernel, NodeStatusTabsAreMadeOnceAndTakeOnlyNewMembers)
     EXPECT_EQ(FindNodeStatusTab(*server, "Next").index, 1);
 
     // The command names its tab after the time and shows it.
-    const SelectionInfo nodes = Items(*server, {"10002", "10003"});
+    const SelectionInfo nodes = Items({"10002", "10003"});
     ShowInNodeStatus(doc, &nodes);
     ASSERT_EQ(services.tabs.size(), 1u);
     EXPECT_EQ(TabMembers(services.tabs[0]), (std::vector<std::string>{"10003", "10002"}));
