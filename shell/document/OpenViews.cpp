@@ -99,17 +99,26 @@ std::span<const ViewCommand> ViewCommandTable()
     return kCommands;
 }
 
+const ViewCommand* FindViewCommand(uint32_t id)
+{
+    for (const ViewCommand& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+bool CanRunViewCommand(const ViewCommand& command, const SelectionInfo* selection)
+{
+    return !command.perServer || CanShowServerViews(selection);
+}
+
 bool RunViewCommand(uint32_t id, const SelectionInfo* selection)
 {
-    for (const ViewCommand& c : kCommands) {
-        if (c.id != id)
-            continue;
-        if (!c.perServer)
-            return OpenView(c.view);
-        if (!CanShowServerViews(selection))
-            return false;
-        OpenServerViews(selection, c.view);
-        return true;
-    }
-    return false;
+    const ViewCommand* c = FindViewCommand(id);
+    if (!c || !CanRunViewCommand(*c, selection))
+        return false;
+    if (!c->perServer)
+        return OpenView(c->view);
+    OpenServerViews(selection, c->view);
+    return true;
 }

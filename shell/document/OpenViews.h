@@ -54,5 +54,8 @@ struct ViewCommand {
     bool perServer;
 };
 std::span<const ViewCommand> ViewCommandTable();
+const ViewCommand* FindViewCommand(uint32_t id);
+// Per-server views need a selection whose servers the administrator may monitor.
+bool CanRunViewCommand(const ViewCommand& command, const SelectionInfo* selection);
 // Runs a view command; false for an id that is not one or a check that fails.
 bool RunViewCommand(uint32_t id, const SelectionInfo* selection);

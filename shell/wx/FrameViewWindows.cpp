@@ -5,20 +5,18 @@
 #include "shell/wx/DocTemplates.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 
-#include <strings.h>
+#include <cstring>
 
 #include <algorithm>
 
 namespace {
 
-// The table view of a view kind: the template names and the table views' own names differ
-// only in case ("Bastia Servers").
-const char* TableViewName(const char* viewName)
+bool IsTableView(const char* viewName)
 {
     for (const char* name : TableViewNames())
-        if (strcasecmp(name, viewName) == 0)
-            return name;
-    return nullptr;
+        if (std::strcmp(name, viewName) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -40,7 +38,7 @@ CFrameViewWindows::~CFrameViewWindows()
 WxTableViewFrame* CFrameViewWindows::FindTableView(const char* name, CKernelData* server) const
 {
     for (const OpenTable& open : m_tables)
-        if (open.frame->GetKernelData() == server && strcasecmp(open.name, name) == 0)
+        if (open.frame->GetKernelData() == server && std::strcmp(open.name, name) == 0)
             return open.frame;
     return nullptr;
 }
@@ -51,7 +49,7 @@ bool CFrameViewWindows::Activate(ViewFrame frame, CKernelData* server)
         if (kind.frame != frame)
             continue;
         if (server) {
-            WxTableViewFrame* open = TableViewName(kind.name) ? FindTableView(kind.name, server) : nullptr;
+            WxTableViewFrame* open = FindTableView(kind.name, server);
             if (!open)
                 return false;
             open->Activate();
@@ -75,17 +73,16 @@ bool CFrameViewWindows::Create(const ViewKind& view, CKernelData* server)
     if (!server) {
         return !docs.empty() && OpenViewFrame(*docs.front(), view.name, true) != nullptr;
     }
-    const char* tableName = TableViewName(view.name);
-    if (!tableName) // a server view that is not a table: the template's window
+    if (!IsTableView(view.name)) // a server view that is not a table: the template's window
         return !docs.empty() && OpenViewFrame(*docs.front(), view.name, true) != nullptr;
     for (CWxAdminDocument* doc : docs) {
         const std::vector<CKernelData*> servers = doc->GetCore().GetServers();
         if (std::find(servers.begin(), servers.end(), server) == servers.end())
             continue;
-        WxTableViewFrame* frame = CreateTableViewFrame(&m_parent, doc->GetCore(), *server, tableName);
+        WxTableViewFrame* frame = CreateTableViewFrame(&m_parent, doc->GetCore(), *server, view.name);
         if (!frame)
             return false;
-        m_tables.push_back({frame, tableName});
+        m_tables.push_back({frame, view.name});
         frame->Bind(wxEVT_DESTROY, &CFrameViewWindows::OnTableDestroyed, this);
         return true;
     }

@@ -31,7 +31,7 @@ private:
     std::function<std::vector<CWxAdminDocument*>()> m_documents;
     struct OpenTable {
         WxTableViewFrame* frame;
-        const char* name; // one of TableViewNames()
+        const char* name; // the window's name, as ViewKinds() gives it
     };
     std::vector<OpenTable> m_tables;
 };

@@ -286,12 +286,11 @@ bool CMainFrame::RouteUpdate(uint32_t id, CommandState& state)
     const SelectionInfo& selection = view ? view->GetSelection() : nothing;
     if (UpdateDocumentCommand(doc->GetCore(), selection, id, state))
         return true;
-    for (const ViewCommand& command : ViewCommandTable())
-        if (command.id == id) {
-            state = CommandState{!command.perServer || CanShowServerViews(&selection), false};
-            return true;
-        }
-    return false;
+    const ViewCommand* command = FindViewCommand(id);
+    if (!command)
+        return false;
+    state = CommandState{CanRunViewCommand(*command, &selection), false};
+    return true;
 }
 
 bool CMainFrame::RouteCommand(uint32_t id)

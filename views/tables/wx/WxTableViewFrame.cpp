@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kSonaraName = "Sonara PBX";
 
 struct ViewKind {
-    const char* name;
+    const char* name;   // the view's own title, which keys its saved layout
+    const char* window; // the name its window is opened by
     std::unique_ptr<CBaseTableView> (*make)();
     uint32_t (*title)();
     int pbxKind; // -1: not a PBX window
@@ -28,14 +29,15 @@ template <class V> std::unique_ptr<CBaseTableView> Make()
 }
 
 const ViewKind kKinds[] = {
-    {CLoginStatusView::kTitle, Make<CLoginStatusView>, [] { return CLoginStatusView::kFrameTitleId; }, -1},
-    {CLDAPServersView::kTitle, Make<CLDAPServersView>, [] { return CLDAPServersView::kFrameTitleId; }, -1},
-    {CBASTIAServersView::kTitle, Make<CBASTIAServersView>, [] { return CBASTIAServersView::kFrameTitleId; }, -1},
-    {CMitelPBXView::kTitle, Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 0},
-    {kSonaraName, Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 1},
+    {CLoginStatusView::kTitle, "Login Status", Make<CLoginStatusView>, [] { return CLoginStatusView::kFrameTitleId; }, -1},
+    {CLDAPServersView::kTitle, "LDAP Servers", Make<CLDAPServersView>, [] { return CLDAPServersView::kFrameTitleId; }, -1},
+    {CBASTIAServersView::kTitle, "Bastia Servers", Make<CBASTIAServersView>, [] { return CBASTIAServersView::kFrameTitleId; }, -1},
+    {CMitelPBXView::kTitle, "Mitel PBX", Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 0},
+    {kSonaraName, "Sonara", Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 1},
 };
 
-constexpr const char* kNames[] = {kKinds[0].name, kKinds[1].name, kKinds[2].name, kKinds[3].name, kSonaraName};
+constexpr const char* kWindows[] = {kKinds[0].window, kKinds[1].window, kKinds[2].window, kKinds[3].window,
+                                    kKinds[4].window};
 
 } // namespace
 
@@ -110,14 +112,14 @@ void WxTableViewFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 
 std::span<const char* const> TableViewNames()
 {
-    return kNames;
+    return kWindows;
 }
 
 WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
                                        const std::string& viewName)
 {
     for (const ViewKind& kind : kKinds) {
-        if (viewName != kind.name)
+        if (viewName != kind.name && viewName != kind.window)
             continue;
         if (kind.pbxKind >= 0)
             CMitelPBXView::PbxViewKind() = kind.pbxKind;

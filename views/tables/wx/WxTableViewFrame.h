@@ -46,10 +46,11 @@ private:
     bool m_closing = false;
 };
 
-// The names of the table views a server can open, in menu order.
+// The names the table views' windows are opened by ("Login Status", "LDAP Servers",
+// "Bastia Servers", "Mitel PBX", "Sonara"), in menu order.
 std::span<const char* const> TableViewNames();
-// Opens the table view of that name ("Login Status", "LDAP Servers", "BASTIA Servers",
-// "Mitel PBX", "Sonara PBX") for a server of the document as a new tab of the parent;
-// null for an unknown name. The frame belongs to the parent (wx closes it).
+// Opens the table view of that window name, or of its own title ("BASTIA Servers",
+// "Sonara PBX"...), for a server of the document as a new tab of the parent; null for an
+// unknown name. The frame belongs to the parent (wx closes it).
 WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
                                        const std::string& viewName);
