@@ -2,6 +2,8 @@
 // written for a running server that logs in by itself once opened.
 #include "shell/app/DemoDocument.h"
 
+#include "DocTestSupport.h"
+
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -11,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -64,12 +64,7 @@ TEST_F(DemoDocumentLogin, TheDocumentLogsInToTheServerOnceOpened)
     ASSERT_EQ(doc.GetServerCount(), 1u);
     CKernelData* server = doc.GetServer(0);
     EXPECT_TRUE(server->GetSavePassword());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(server->GetTable(tables::NodeBase::kId) && !server->IsInitialLoadPending()) &&
-           std::chrono::steady_clock::now() < end) {
-        ui.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    corvane::test::PumpUntil(ui, [&] { return server->GetTable(tables::NodeBase::kId) && !server->IsInitialLoadPending(); });
     EXPECT_NE(server->GetTable(tables::NodeBase::kId), nullptr) << "never loaded";
     EXPECT_EQ(server->GetSessionId(), kernel.SessionIdOf("admin"));
 }

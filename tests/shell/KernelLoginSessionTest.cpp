@@ -1,6 +1,7 @@
 // The first login to a new server through production code only, over real TCP to the
 // simulated kernel: what the user types into the login dialog, the request built from
 // its results, the session, the initial load and a change pushed afterwards, merged.
+#include "DocTestSupport.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
@@ -14,26 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
+using namespace corvane::test;
 using Dlg = CKernelLoginDlg;
-
-bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        ui.Pump();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 std::string Description(CKernelData& kd, const std::string& number)
 {

@@ -17,19 +17,6 @@ namespace {
 using namespace corvane::test;
 using Dlg = CKernelLoginDlg;
 
-bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        ui.Pump();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 SelectionInfo ServerItems(const std::vector<CKernelData*>& servers)
 {
     SelectionInfo s;
