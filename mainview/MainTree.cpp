@@ -217,8 +217,7 @@ std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, con
     const ServerTree* tree = TreeOf(server);
     if (!tree)
         return {};
-    auto it = tree->byKey.find(key);
-    return it == tree->byKey.end() ? ItemList() : ItemList(it->second);
+    return tree->byKey.Find(key);
 }
 
 bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
@@ -231,22 +230,18 @@ bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
 
 CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
 {
-    auto it = tree.byKey.find(key);
-    if (it != tree.byKey.end())
-        for (CTreeItem* item : it->second)
-            if (item->m_parent == parent)
-                return item;
+    for (CTreeItem* item : tree.byKey.Find(key))
+        if (item->m_parent == parent)
+            return item;
     return nullptr;
 }
 
 CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
                                    uint64_t kind) const
 {
-    auto it = tree.byId.find(uniqueId);
-    if (it != tree.byId.end())
-        for (CTreeItem* item : it->second)
-            if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
-                return item;
+    for (CTreeItem* item : tree.byId.Find(uniqueId))
+        if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
+            return item;
     return nullptr;
 }
 
@@ -308,9 +303,9 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
     }
     if (tree) {
         if (!p.key.empty())
-            tree->byKey[p.key].push_back(item);
+            tree->byKey.Add(item);
         if (p.uniqueId != -1)
-            tree->byId[p.uniqueId].push_back(item);
+            tree->byId.Add(item);
         if (p.kind == NODE_KIND_LOGIN_REQUEST)
             if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
                 tree->logins[login->MatchKey()] = item;
@@ -368,15 +363,42 @@ void CMainTree::DetachChild(CTreeItem* child)
 
 void CMainTree::SortInPending()
 {
+    // Sorting a folder of 100,000 items compares their texts 1.7 million times; each is
+    // compared on a folded copy of its first 16 bytes held beside it, so that only ties
+    // read the items themselves.
+    struct Entry {
+        uint64_t high, low; // folded bytes 0-7 and 8-15, big-endian, NUL-padded
+        CTreeItem* item;
+        bool parentFirst;
+    };
+    std::vector<Entry> entries;
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
-        std::sort(children.begin(), children.end(), TreeItemOrder());
+        entries.clear();
+        entries.reserve(children.size());
         for (CTreeItem* child : children) {
-            child->m_inPending = false;
-            parent->m_children.insert(parent->m_children.end(), child);
+            const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
+            const size_t size = child->m_text.size();
+            uint64_t words[2] = {0, 0};
+            for (size_t i = 0; i < 16; ++i)
+                words[i / 8] = (words[i / 8] << 8) | (i < size ? kFold.map[text[i]] : 0);
+            entries.push_back({words[0], words[1], child, child->m_sortsAsParent});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.parentFirst != b.parentFirst)
+                return a.parentFirst;
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return TreeItemOrder()(a.item, b.item);
+        });
+        for (const Entry& entry : entries) {
+            entry.item->m_inPending = false;
+            parent->m_children.insert(parent->m_children.end(), entry.item);
         }
     }
     m_pendingParents.clear();
@@ -386,18 +408,10 @@ void CMainTree::Unindex(CTreeItem* item)
 {
     CTreeItemParam& p = *item->m_param;
     if (ServerTree* tree = TreeOf(p.server)) {
-        auto drop = [item](auto& map, const auto& key) {
-            auto it = map.find(key);
-            if (it == map.end())
-                return;
-            it->second.Remove(item);
-            if (it->second.empty())
-                map.erase(it);
-        };
         if (!p.key.empty())
-            drop(tree->byKey, p.key);
+            tree->byKey.Remove(item);
         if (p.uniqueId != -1)
-            drop(tree->byId, p.uniqueId);
+            tree->byId.Remove(item);
         if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
             auto it = tree->logins.find(login->MatchKey());
             if (it != tree->logins.end() && it->second == item)
@@ -552,15 +566,11 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     CTreeItemParam& p = *item->m_param;
     if (p.key == key)
         return;
-    if (ServerTree* tree = TreeOf(p.server)) {
-        auto it = tree->byKey.find(p.key);
-        if (it != tree->byKey.end()) {
-            it->second.Remove(item);
-            if (it->second.empty())
-                tree->byKey.erase(it);
-        }
-        if (!key.empty())
-            tree->byKey[key].push_back(item);
+    ServerTree* tree = TreeOf(p.server);
+    if (tree) {
+        // The index finds the item by the key it has: out before the key changes.
+        if (!p.key.empty())
+            tree->byKey.Remove(item);
         auto group = tree->groupItems.find(p.key);
         if (group != tree->groupItems.end() && group->second == item) {
             tree->groupItems.erase(group);
@@ -569,6 +579,8 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     }
     // The key breaks ties of the order.
     Reorder(item, [&] { p.key = key; });
+    if (tree && !key.empty())
+        tree->byKey.Add(item);
 }
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)

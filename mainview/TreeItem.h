@@ -89,12 +89,17 @@ public:
 private:
     friend class CMainTree;
     friend struct TreeItemOrder;
+    friend struct ItemKeyTraits;
+    friend struct ItemIdTraits;
 
     CTreeItem* m_parent = nullptr;
     TreeChildren m_children;
     // Children placed by a build, sorted in once it is through.
     std::unique_ptr<std::vector<CTreeItem*>> m_pending;
     std::unique_ptr<CTreeItemParam> m_param;
+    // The next item of the same key and of the same UniqueID in the tree's indexes.
+    CTreeItem* m_nextSameKey = nullptr;
+    CTreeItem* m_nextSameId = nullptr;
     std::string m_text;
     int m_image = -1;
     uint8_t m_stateImage = 0;

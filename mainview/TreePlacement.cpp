@@ -291,8 +291,8 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     // Bandwidth groups first, so that every member finds its group when it is placed and
     // no group needs to look for its members.
     const uint32_t rows = tree.nodes->GetRowCount();
-    tree.byKey.reserve(tree.byKey.size() + rows);
-    tree.byId.reserve(tree.byId.size() + rows);
+    tree.byKey.Reserve(tree.byKey.size() + rows);
+    tree.byId.Reserve(tree.byId.size() + rows);
     m_building = true;
     for (uint32_t r = 0; r < rows; ++r)
         if (tree.fields.IsBandwidthGroup(tree.nodes->GetRow(r)))
@@ -347,9 +347,8 @@ CTreeItem* CMainTree::ZoneItemFor(ServerTree& tree, const uint8_t* record, bool&
     const int32_t zoneId = tree.fields.UniqueId(zone);
     auto find = [&]() -> CTreeItem* {
         CTreeItem* zones = FindFolder(tree.root, kZoneFolderKind);
-        auto items = zones ? tree.byId.find(zoneId) : tree.byId.end();
-        if (items != tree.byId.end())
-            for (CTreeItem* item : items->second)
+        if (zones)
+            for (CTreeItem* item : tree.byId.Find(zoneId))
                 if (item->GetKind() == NODE_KIND_ZONE && IsBelow(item, zones))
                     return item;
         return nullptr;
