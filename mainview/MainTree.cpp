@@ -335,7 +335,7 @@ void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
         parent->m_pending->push_back(child);
         child->m_inPending = true;
     } else {
-        parent->m_children.insert(child);
+        parent->m_children.Insert(child);
     }
     // An item with children sorts before those without: it moves up.
     if (first && !parent->m_sortsAsParent)
@@ -354,7 +354,7 @@ void CMainTree::DetachChild(CTreeItem* child)
         pending.erase(std::find(pending.begin(), pending.end(), child));
         child->m_inPending = false;
     } else {
-        parent->m_children.erase(child);
+        parent->m_children.Erase(child);
     }
     child->m_parent = nullptr;
     if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
@@ -363,15 +363,17 @@ void CMainTree::DetachChild(CTreeItem* child)
 
 void CMainTree::SortInPending()
 {
-    // Sorting a folder of 100,000 items compares their texts 1.7 million times; each is
-    // compared on a folded copy of its first 16 bytes held beside it, so that only ties
-    // read the items themselves.
+    // Sorting a folder of 100,000 items compares their texts 1.7 million times: each text
+    // is compared folded, its first 16 bytes held beside it and the rest in one shared
+    // buffer, so that only texts equal but for case read the items themselves.
     struct Entry {
         uint64_t high, low; // folded bytes 0-7 and 8-15, big-endian, NUL-padded
+        uint32_t rest, size; // where the folded text is in the buffer, and its length
         CTreeItem* item;
         bool parentFirst;
     };
     std::vector<Entry> entries;
+    std::string folded;
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
@@ -379,27 +381,43 @@ void CMainTree::SortInPending()
         parent->m_pending.reset();
         entries.clear();
         entries.reserve(children.size());
+        folded.clear();
         for (CTreeItem* child : children) {
             const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
             const size_t size = child->m_text.size();
             uint64_t words[2] = {0, 0};
             for (size_t i = 0; i < 16; ++i)
                 words[i / 8] = (words[i / 8] << 8) | (i < size ? kFold.map[text[i]] : 0);
-            entries.push_back({words[0], words[1], child, child->m_sortsAsParent});
+            const auto at = uint32_t(folded.size());
+            for (size_t i = 0; i < size; ++i)
+                folded += char(kFold.map[text[i]]);
+            entries.push_back({words[0], words[1], at, uint32_t(size), child, child->m_sortsAsParent});
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const char* buffer = folded.data();
+        std::sort(entries.begin(), entries.end(), [buffer](const Entry& a, const Entry& b) {
             if (a.parentFirst != b.parentFirst)
                 return a.parentFirst;
             if (a.high != b.high)
                 return a.high < b.high;
             if (a.low != b.low)
                 return a.low < b.low;
+            // Texts of more than 16 bytes: the rest, then the shorter first.
+            if (a.size > 16 && b.size > 16) {
+                const uint32_t n = std::min(a.size, b.size) - 16;
+                if (int c = std::memcmp(buffer + a.rest + 16, buffer + b.rest + 16, n))
+                    return c < 0;
+            }
+            if (a.size != b.size)
+                return a.size < b.size;
             return TreeItemOrder()(a.item, b.item);
         });
+        std::vector<CTreeItem*> sorted;
+        sorted.reserve(entries.size());
         for (const Entry& entry : entries) {
             entry.item->m_inPending = false;
-            parent->m_children.insert(parent->m_children.end(), entry.item);
+            sorted.push_back(entry.item);
         }
+        parent->m_children.Add(std::move(sorted));
     }
     m_pendingParents.clear();
 }
@@ -483,7 +501,7 @@ void CMainTree::DeleteTreeItem(CTreeItem* item)
 void CMainTree::DeleteChildren(CTreeItem* item)
 {
     while (item && !item->m_children.empty())
-        RemoveSubtree(*item->m_children.begin());
+        RemoveSubtree(item->m_children.front());
 }
 
 void CMainTree::MarkChanged(CTreeItem* item)
@@ -505,16 +523,11 @@ void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bo
     }
     // The item leaves its siblings while what orders it changes, and is reported moved
     // when its neighbours are others afterwards.
-    auto neighbours = [parent](TreeChildren::iterator at) {
-        const CTreeItem* before = at == parent->m_children.begin() ? nullptr : *std::prev(at);
-        const CTreeItem* after = std::next(at) == parent->m_children.end() ? nullptr : *std::next(at);
-        return std::pair(before, after);
-    };
-    auto at = parent->m_children.find(item);
-    const auto was = neighbours(at);
-    parent->m_children.erase(at);
+    const auto was = parent->m_children.Neighbours(item);
+    parent->m_children.Erase(item);
     change();
-    const auto now = neighbours(parent->m_children.insert(item).first);
+    parent->m_children.Insert(item);
+    const auto now = parent->m_children.Neighbours(item);
     if (was != now && !item->m_new && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);

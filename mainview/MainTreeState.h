@@ -23,7 +23,7 @@ template <class Traits> class ItemIndex {
 public:
     using Key = typename Traits::Key;
 
-    // The items of one key, most recently added first.
+    // The items of one key, in the order they were added.
     class Chain {
     public:
         class iterator {
@@ -86,8 +86,11 @@ public:
                 return;
             }
             if (slot.hash == hash && Traits::Matches(slot.head, key)) {
-                Traits::Next(item) = slot.head;
-                slot.head = item;
+                CTreeItem** link = &slot.head;
+                while (*link)
+                    link = &Traits::Next(*link);
+                *link = item;
+                Traits::Next(item) = nullptr;
                 return;
             }
         }

@@ -5,10 +5,11 @@
 // their addresses as handles while the model reports them alive.
 #pragma once
 
+#include "mainview/TreeChildren.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,6 @@ public:
 struct TreeItemOrder {
     bool operator()(const CTreeItem* a, const CTreeItem* b) const;
 };
-using TreeChildren = std::set<CTreeItem*, TreeItemOrder>;
 
 class CTreeItem {
 public:
