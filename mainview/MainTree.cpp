@@ -182,6 +182,8 @@ void CMainTree::ServerTree::Resolve()
     hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
     CBaseData* hardware = server->GetTable(tables::RPXHWGeneral::kId);
     hasHardware = hardware && hardware->GetRowCount() > 0;
+    CBaseData* users = server->GetTable(tables::RPXDeskTopUserData::kId);
+    fields.desktopUsers = users && users->GetRowCount() > 0;
 }
 
 CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}

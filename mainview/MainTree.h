@@ -205,8 +205,10 @@ private:
     std::vector<std::unique_ptr<CTreeItem>> m_graveyard;
     std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
-    // A server's nodes are being placed whole (bandwidth groups first).
+    // A server's nodes are being placed whole, in one walk over the rows; the members of
+    // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;
+    std::vector<const uint8_t*>* m_lateMembers = nullptr;
     std::vector<CTreeItem*> m_pendingParents;
     // Zones being placed, so that zones whose parents lead back to them stop.
     std::vector<int32_t> m_zonesInProgress;

@@ -69,7 +69,13 @@ public:
                 return Chain(slot.head);
         }
     }
-    bool Contains(Key key) const { return !Find(key).empty(); }
+    // Starts loading the slot of a key that is about to be added, so that the work before
+    // the addition hides the wait for memory.
+    void Prefetch(Key key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(Traits::Hash(key))]);
+    }
 
     void Add(CTreeItem* item)
     {
