@@ -257,17 +257,31 @@ CTreeItem* CMainTree::FindOrInsertFolder(CTreeItem* parent, uint64_t kind)
 {
     if (CTreeItem* folder = FindFolder(parent, kind))
         return folder;
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = kind;
-    param->server = parent->GetServer();
+    CTreeItemParam param;
+    param.kind = kind;
+    param.server = parent->GetServer();
     return NewItem(parent, std::move(param), nullptr, TreeNodeFields(), true);
 }
 
-CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+CTreeItem* CMainTree::NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
                               const TreeNodeFields& fields, bool own)
 {
     auto* item = new CTreeItem;
-    item->m_param = std::move(param);
+    item->m_data = std::move(param);
+    return PlaceItem(item, parent, record, fields, own);
+}
+
+CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields)
+{
+    auto* item = new CTreeItem;
+    item->m_login = std::move(login);
+    item->m_param = item->m_login.get();
+    return PlaceItem(item, parent, nullptr, fields, true);
+}
+
+CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record,
+                                const TreeNodeFields& fields, bool own)
+{
     item->m_own = own;
     item->m_new = true;
     CTreeItemParam& p = *item->m_param;

@@ -92,8 +92,12 @@ private:
     using ItemList = std::vector<CTreeItem*>;
 
     // ---- items (MainTree.cpp)
-    CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+    CTreeItem* NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
                        const TreeNodeFields& fields, bool own);
+    CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields);
+    // Computes what a new item shows, places it below its parent and indexes it.
+    CTreeItem* PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record, const TreeNodeFields& fields,
+                         bool own);
     // Removes the item with its subtree; empty folders and holders above it go too.
     void DeleteTreeItem(CTreeItem* item);
     void DeleteChildren(CTreeItem* item);

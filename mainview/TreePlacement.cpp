@@ -250,13 +250,13 @@ std::vector<std::string> CMainTree::NumbersOf(ServerTree& tree, const std::unord
 
 CTreeItem* CMainTree::NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own)
 {
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = kind;
-    param->server = tree.server;
-    param->key = tree.fields.Number(record);
-    param->uniqueId = tree.fields.UniqueId(record);
-    tree.byKey.Prefetch(param->key);
-    tree.byId.Prefetch(param->uniqueId);
+    CTreeItemParam param;
+    param.kind = kind;
+    param.server = tree.server;
+    param.key = tree.fields.Number(record);
+    param.uniqueId = tree.fields.UniqueId(record);
+    tree.byKey.Prefetch(param.key);
+    tree.byId.Prefetch(param.uniqueId);
     return NewItem(parent, std::move(param), record, tree.fields, own);
 }
 
@@ -268,9 +268,9 @@ void CMainTree::AddServerItems(CKernelData* server)
     tree->server = server;
     ServerTree& t = *tree;
     m_servers.push_back(std::move(tree));
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = NODE_KIND_SERVER;
-    param->server = server;
+    CTreeItemParam param;
+    param.kind = NODE_KIND_SERVER;
+    param.server = server;
     t.root = NewItem(nullptr, std::move(param), nullptr, TreeNodeFields(), true);
     const CAdminKernelConnection* link = server->GetConnection();
     t.root->m_disabled = !(link && link->IsConnected());
@@ -641,5 +641,5 @@ void CMainTree::AddLoginRequestItem(ServerTree& tree, const CBaseData& table, co
     if (tree.logins.count(param->MatchKey()))
         return;
     CTreeItem* folder = FindOrInsertFolder(tree.root, kLoginFolderKind);
-    NewItem(folder, std::move(param), nullptr, tree.fields, true);
+    NewItem(folder, std::move(param), tree.fields);
 }

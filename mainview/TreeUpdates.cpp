@@ -476,7 +476,7 @@ void CMainTree::ApplyLoginChanges(ServerTree& tree, PendingChange& change)
         } else if (item) {
             // The request changed: the item takes the new key, name, address and picture.
             std::unique_ptr<CLSTreeItemParam> now = LoginParamOf(tree, *rows, rows->GetRow(r));
-            auto* param = static_cast<CLSTreeItemParam*>(item->m_param.get());
+            CLSTreeItemParam* param = item->m_login.get();
             tree.logins.erase(found);
             Reorder(item, [&] { param->loginKey = now->loginKey; });
             tree.logins[param->MatchKey()] = item;
