@@ -397,17 +397,21 @@ void CMainTree::SortInPending()
         parent->m_pending.reset();
         entries.clear();
         entries.reserve(children.size());
-        folded.clear();
+        size_t total = 0;
+        for (const CTreeItem* child : children)
+            total += child->m_text.size();
+        folded.resize(total);
+        size_t at = 0;
         for (CTreeItem* child : children) {
             const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
             const size_t size = child->m_text.size();
+            for (size_t i = 0; i < size; ++i)
+                folded[at + i] = char(kFold.map[text[i]]);
             uint64_t words[2] = {0, 0};
             for (size_t i = 0; i < 16; ++i)
-                words[i / 8] = (words[i / 8] << 8) | (i < size ? kFold.map[text[i]] : 0);
-            const auto at = uint32_t(folded.size());
-            for (size_t i = 0; i < size; ++i)
-                folded += char(kFold.map[text[i]]);
-            entries.push_back({words[0], words[1], at, uint32_t(size), child, child->m_sortsAsParent});
+                words[i / 8] = (words[i / 8] << 8) | (i < size ? uint8_t(folded[at + i]) : 0);
+            entries.push_back({words[0], words[1], uint32_t(at), uint32_t(size), child, child->m_sortsAsParent});
+            at += size;
         }
         const char* buffer = folded.data();
         std::sort(entries.begin(), entries.end(), [buffer](const Entry& a, const Entry& b) {
