@@ -9,6 +9,7 @@
 #include "shell/util/WindowUtils.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -138,7 +139,8 @@ const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key)
 
 std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields)
 {
-    if (fields && fields->table && record && DisplayNameIsDescription(item.kind))
+    if (fields && fields->table && record &&
+        (DisplayNameIsDescription(item.kind) || (!fields->desktopUsers && DisplayNameIsUserNamed(item.kind))))
         return fields->Description(record);
     if (item.kind == NODE_KIND_LOGIN_REQUEST) {
         const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
@@ -160,17 +162,23 @@ std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const 
     const AddressForm form = AddressFormOf(item.kind);
     if (form == AddressForm::Keep)
         return std::nullopt;
-    const std::string number = fields.Number(record);
-    const std::string address = fields.Address(record);
+    // Read in place: the text is made once, for the item.
+    const std::string_view number = fields.number.View(record);
+    const std::string_view address = fields.address.View(record);
     switch (form) {
-    case AddressForm::Number: return number;
+    case AddressForm::Number: return std::string(number);
     case AddressForm::HuntingGroup: {
         const std::string description = fields.Description(record);
-        return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : number;
+        return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : std::string(number);
     }
-    case AddressForm::NumberAndAddress: return number + " (" + address + ")";
-    case AddressForm::AddressOrLocalhost: return address == "0.0.0.0" ? std::string("localhost") : address;
-    case AddressForm::Address: return address;
+    case AddressForm::NumberAndAddress: {
+        std::string text;
+        text.reserve(number.size() + address.size() + 3);
+        text.append(number).append(" (").append(address).append(")");
+        return text;
+    }
+    case AddressForm::AddressOrLocalhost: return address == "0.0.0.0" ? std::string("localhost") : std::string(address);
+    case AddressForm::Address: return std::string(address);
     case AddressForm::Description: return fields.Description(record);
     case AddressForm::Keep: break;
     }

@@ -182,6 +182,8 @@ void CMainTree::ServerTree::Resolve()
     hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
     CBaseData* hardware = server->GetTable(tables::RPXHWGeneral::kId);
     hasHardware = hardware && hardware->GetRowCount() > 0;
+    CBaseData* users = server->GetTable(tables::RPXDeskTopUserData::kId);
+    fields.desktopUsers = users && users->GetRowCount() > 0;
 }
 
 CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
@@ -217,8 +219,7 @@ std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, con
     const ServerTree* tree = TreeOf(server);
     if (!tree)
         return {};
-    auto it = tree->byKey.find(key);
-    return it == tree->byKey.end() ? ItemList() : ItemList(it->second);
+    return tree->byKey.Find(key);
 }
 
 bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
@@ -231,22 +232,18 @@ bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
 
 CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
 {
-    auto it = tree.byKey.find(key);
-    if (it != tree.byKey.end())
-        for (CTreeItem* item : it->second)
-            if (item->m_parent == parent)
-                return item;
+    for (CTreeItem* item : tree.byKey.Find(key))
+        if (item->m_parent == parent)
+            return item;
     return nullptr;
 }
 
 CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
                                    uint64_t kind) const
 {
-    auto it = tree.byId.find(uniqueId);
-    if (it != tree.byId.end())
-        for (CTreeItem* item : it->second)
-            if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
-                return item;
+    for (CTreeItem* item : tree.byId.Find(uniqueId))
+        if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
+            return item;
     return nullptr;
 }
 
@@ -260,17 +257,31 @@ CTreeItem* CMainTree::FindOrInsertFolder(CTreeItem* parent, uint64_t kind)
 {
     if (CTreeItem* folder = FindFolder(parent, kind))
         return folder;
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = kind;
-    param->server = parent->GetServer();
+    CTreeItemParam param;
+    param.kind = kind;
+    param.server = parent->GetServer();
     return NewItem(parent, std::move(param), nullptr, TreeNodeFields(), true);
 }
 
-CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+CTreeItem* CMainTree::NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
                               const TreeNodeFields& fields, bool own)
 {
     auto* item = new CTreeItem;
-    item->m_param = std::move(param);
+    item->m_data = std::move(param);
+    return PlaceItem(item, parent, record, fields, own);
+}
+
+CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields)
+{
+    auto* item = new CTreeItem;
+    item->m_login = std::move(login);
+    item->m_param = item->m_login.get();
+    return PlaceItem(item, parent, nullptr, fields, true);
+}
+
+CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record,
+                                const TreeNodeFields& fields, bool own)
+{
     item->m_own = own;
     item->m_new = true;
     CTreeItemParam& p = *item->m_param;
@@ -308,9 +319,9 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam>
     }
     if (tree) {
         if (!p.key.empty())
-            tree->byKey[p.key].push_back(item);
+            tree->byKey.Add(item);
         if (p.uniqueId != -1)
-            tree->byId[p.uniqueId].push_back(item);
+            tree->byId.Add(item);
         if (p.kind == NODE_KIND_LOGIN_REQUEST)
             if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
                 tree->logins[login->MatchKey()] = item;
@@ -340,7 +351,7 @@ void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
         parent->m_pending->push_back(child);
         child->m_inPending = true;
     } else {
-        parent->m_children.insert(child);
+        parent->m_children.Insert(child);
     }
     // An item with children sorts before those without: it moves up.
     if (first && !parent->m_sortsAsParent)
@@ -359,7 +370,7 @@ void CMainTree::DetachChild(CTreeItem* child)
         pending.erase(std::find(pending.begin(), pending.end(), child));
         child->m_inPending = false;
     } else {
-        parent->m_children.erase(child);
+        parent->m_children.Erase(child);
     }
     child->m_parent = nullptr;
     if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
@@ -368,16 +379,65 @@ void CMainTree::DetachChild(CTreeItem* child)
 
 void CMainTree::SortInPending()
 {
+    // Sorting a folder of 100,000 items compares their texts 1.7 million times: each text
+    // is compared folded, its first 16 bytes held beside it and the rest in one shared
+    // buffer, so that only texts equal but for case read the items themselves.
+    struct Entry {
+        uint64_t high, low; // folded bytes 0-7 and 8-15, big-endian, NUL-padded
+        uint32_t rest, size; // where the folded text is in the buffer, and its length
+        CTreeItem* item;
+        bool parentFirst;
+    };
+    std::vector<Entry> entries;
+    std::string folded;
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
-        std::sort(children.begin(), children.end(), TreeItemOrder());
+        entries.clear();
+        entries.reserve(children.size());
+        size_t total = 0;
+        for (const CTreeItem* child : children)
+            total += child->m_text.size();
+        folded.resize(total);
+        size_t at = 0;
         for (CTreeItem* child : children) {
-            child->m_inPending = false;
-            parent->m_children.insert(parent->m_children.end(), child);
+            const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
+            const size_t size = child->m_text.size();
+            for (size_t i = 0; i < size; ++i)
+                folded[at + i] = char(kFold.map[text[i]]);
+            uint64_t words[2] = {0, 0};
+            for (size_t i = 0; i < 16; ++i)
+                words[i / 8] = (words[i / 8] << 8) | (i < size ? uint8_t(folded[at + i]) : 0);
+            entries.push_back({words[0], words[1], uint32_t(at), uint32_t(size), child, child->m_sortsAsParent});
+            at += size;
         }
+        const char* buffer = folded.data();
+        std::sort(entries.begin(), entries.end(), [buffer](const Entry& a, const Entry& b) {
+            if (a.parentFirst != b.parentFirst)
+                return a.parentFirst;
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            // Texts of more than 16 bytes: the rest, then the shorter first.
+            if (a.size > 16 && b.size > 16) {
+                const uint32_t n = std::min(a.size, b.size) - 16;
+                if (int c = std::memcmp(buffer + a.rest + 16, buffer + b.rest + 16, n))
+                    return c < 0;
+            }
+            if (a.size != b.size)
+                return a.size < b.size;
+            return TreeItemOrder()(a.item, b.item);
+        });
+        std::vector<CTreeItem*> sorted;
+        sorted.reserve(entries.size());
+        for (const Entry& entry : entries) {
+            entry.item->m_inPending = false;
+            sorted.push_back(entry.item);
+        }
+        parent->m_children.Add(std::move(sorted));
     }
     m_pendingParents.clear();
 }
@@ -386,18 +446,10 @@ void CMainTree::Unindex(CTreeItem* item)
 {
     CTreeItemParam& p = *item->m_param;
     if (ServerTree* tree = TreeOf(p.server)) {
-        auto drop = [item](auto& map, const auto& key) {
-            auto it = map.find(key);
-            if (it == map.end())
-                return;
-            it->second.Remove(item);
-            if (it->second.empty())
-                map.erase(it);
-        };
         if (!p.key.empty())
-            drop(tree->byKey, p.key);
+            tree->byKey.Remove(item);
         if (p.uniqueId != -1)
-            drop(tree->byId, p.uniqueId);
+            tree->byId.Remove(item);
         if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
             auto it = tree->logins.find(login->MatchKey());
             if (it != tree->logins.end() && it->second == item)
@@ -469,7 +521,7 @@ void CMainTree::DeleteTreeItem(CTreeItem* item)
 void CMainTree::DeleteChildren(CTreeItem* item)
 {
     while (item && !item->m_children.empty())
-        RemoveSubtree(*item->m_children.begin());
+        RemoveSubtree(item->m_children.front());
 }
 
 void CMainTree::MarkChanged(CTreeItem* item)
@@ -491,16 +543,11 @@ void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bo
     }
     // The item leaves its siblings while what orders it changes, and is reported moved
     // when its neighbours are others afterwards.
-    auto neighbours = [parent](TreeChildren::iterator at) {
-        const CTreeItem* before = at == parent->m_children.begin() ? nullptr : *std::prev(at);
-        const CTreeItem* after = std::next(at) == parent->m_children.end() ? nullptr : *std::next(at);
-        return std::pair(before, after);
-    };
-    auto at = parent->m_children.find(item);
-    const auto was = neighbours(at);
-    parent->m_children.erase(at);
+    const auto was = parent->m_children.Neighbours(item);
+    parent->m_children.Erase(item);
     change();
-    const auto now = neighbours(parent->m_children.insert(item).first);
+    parent->m_children.Insert(item);
+    const auto now = parent->m_children.Neighbours(item);
     if (was != now && !item->m_new && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);
@@ -552,15 +599,11 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     CTreeItemParam& p = *item->m_param;
     if (p.key == key)
         return;
-    if (ServerTree* tree = TreeOf(p.server)) {
-        auto it = tree->byKey.find(p.key);
-        if (it != tree->byKey.end()) {
-            it->second.Remove(item);
-            if (it->second.empty())
-                tree->byKey.erase(it);
-        }
-        if (!key.empty())
-            tree->byKey[key].push_back(item);
+    ServerTree* tree = TreeOf(p.server);
+    if (tree) {
+        // The index finds the item by the key it has: out before the key changes.
+        if (!p.key.empty())
+            tree->byKey.Remove(item);
         auto group = tree->groupItems.find(p.key);
         if (group != tree->groupItems.end() && group->second == item) {
             tree->groupItems.erase(group);
@@ -569,6 +612,8 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     }
     // The key breaks ties of the order.
     Reorder(item, [&] { p.key = key; });
+    if (tree && !key.empty())
+        tree->byKey.Add(item);
 }
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)

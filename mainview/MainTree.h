@@ -92,8 +92,12 @@ private:
     using ItemList = std::vector<CTreeItem*>;
 
     // ---- items (MainTree.cpp)
-    CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CTreeItemParam> param, const uint8_t* record,
+    CTreeItem* NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
                        const TreeNodeFields& fields, bool own);
+    CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields);
+    // Computes what a new item shows, places it below its parent and indexes it.
+    CTreeItem* PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record, const TreeNodeFields& fields,
+                         bool own);
     // Removes the item with its subtree; empty folders and holders above it go too.
     void DeleteTreeItem(CTreeItem* item);
     void DeleteChildren(CTreeItem* item);
@@ -205,8 +209,10 @@ private:
     std::vector<std::unique_ptr<CTreeItem>> m_graveyard;
     std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
-    // A server's nodes are being placed whole (bandwidth groups first).
+    // A server's nodes are being placed whole, in one walk over the rows; the members of
+    // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;
+    std::vector<const uint8_t*>* m_lateMembers = nullptr;
     std::vector<CTreeItem*> m_pendingParents;
     // Zones being placed, so that zones whose parents lead back to them stop.
     std::vector<int32_t> m_zonesInProgress;

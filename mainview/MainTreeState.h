@@ -4,55 +4,200 @@
 #include "mainview/MainTree.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// The items of one key or UniqueID: most nodes show once or twice, so two are kept in
-// place and more in a vector.
-class ItemSet {
+// The items of one node's key or UniqueID, found without a copy of the key: an
+// open-addressed table (linear probing, one slot of 16 bytes per key) holds the first
+// item of each key and its key's hash; the key's other items hang on it, chained through
+// the items themselves. Most nodes show once or twice, so a chain is short; a build
+// makes no allocation per item. The table reads an item's key while the item is in it:
+// an item is taken out before its key changes.
+template <class Traits> class ItemIndex {
 public:
-    CTreeItem* const* begin() const { return m_more.empty() ? m_inline : m_more.data(); }
-    CTreeItem* const* end() const { return begin() + size(); }
-    size_t size() const { return m_more.empty() ? m_count : m_more.size(); }
-    bool empty() const { return size() == 0; }
-    CTreeItem* back() const { return *(end() - 1); }
-    void push_back(CTreeItem* item)
-    {
-        if (m_more.empty() && m_count < 2) {
-            m_inline[m_count++] = item;
-            return;
-        }
-        if (m_more.empty())
-            m_more.assign(m_inline, m_inline + m_count);
-        m_more.push_back(item);
-    }
-    void Remove(CTreeItem* item)
-    {
-        if (!m_more.empty()) {
-            m_more.erase(std::remove(m_more.begin(), m_more.end(), item), m_more.end());
-            if (m_more.size() <= 2) {
-                m_count = uint32_t(m_more.size());
-                std::copy(m_more.begin(), m_more.end(), m_inline);
-                m_more.clear();
-                m_more.shrink_to_fit();
+    using Key = typename Traits::Key;
+
+    // The items of one key, in the order they were added.
+    class Chain {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = CTreeItem*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = CTreeItem* const*;
+            using reference = CTreeItem* const&;
+            explicit iterator(CTreeItem* item = nullptr) : m_item(item) {}
+            CTreeItem* operator*() const { return m_item; }
+            iterator& operator++()
+            {
+                m_item = Traits::Next(m_item);
+                return *this;
             }
-            return;
+            bool operator==(const iterator&) const = default;
+
+        private:
+            CTreeItem* m_item;
+        };
+        explicit Chain(CTreeItem* head = nullptr) : m_head(head) {}
+        iterator begin() const { return iterator(m_head); }
+        iterator end() const { return iterator(); }
+        bool empty() const { return !m_head; }
+        CTreeItem* front() const { return m_head; }
+        operator std::vector<CTreeItem*>() const { return std::vector<CTreeItem*>(begin(), end()); }
+
+    private:
+        CTreeItem* m_head;
+    };
+
+    Chain Find(Key key) const
+    {
+        if (m_count == 0)
+            return Chain();
+        const uint64_t hash = Traits::Hash(key);
+        for (size_t i = Home(hash);; i = (i + 1) & Mask()) {
+            const Slot& slot = m_slots[i];
+            if (!slot.head)
+                return Chain();
+            if (slot.hash == hash && Traits::Matches(slot.head, key))
+                return Chain(slot.head);
         }
-        for (uint32_t i = 0; i < m_count; ++i)
-            if (m_inline[i] == item) {
-                m_inline[i] = m_inline[--m_count];
+    }
+    // Starts loading the slot of a key that is about to be added, so that the work before
+    // the addition hides the wait for memory.
+    void Prefetch(Key key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(Traits::Hash(key))]);
+    }
+
+    void Add(CTreeItem* item)
+    {
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
+            Grow(std::max<size_t>(16, m_slots.size() * 2));
+        const Key key = Traits::KeyOf(item);
+        const uint64_t hash = Traits::Hash(key);
+        for (size_t i = Home(hash);; i = (i + 1) & Mask()) {
+            Slot& slot = m_slots[i];
+            if (!slot.head) {
+                Traits::Next(item) = nullptr;
+                slot = {hash, item};
+                ++m_count;
                 return;
             }
+            if (slot.hash == hash && Traits::Matches(slot.head, key)) {
+                CTreeItem** link = &slot.head;
+                while (*link)
+                    link = &Traits::Next(*link);
+                *link = item;
+                Traits::Next(item) = nullptr;
+                return;
+            }
+        }
     }
-    operator std::vector<CTreeItem*>() const { return std::vector<CTreeItem*>(begin(), end()); }
+
+    // Takes the item out, found by its key as it is now.
+    void Remove(CTreeItem* item)
+    {
+        if (m_count == 0)
+            return;
+        const Key key = Traits::KeyOf(item);
+        const uint64_t hash = Traits::Hash(key);
+        size_t i = Home(hash);
+        for (;; i = (i + 1) & Mask()) {
+            if (!m_slots[i].head)
+                return;
+            if (m_slots[i].hash == hash && Traits::Matches(m_slots[i].head, key))
+                break;
+        }
+        for (CTreeItem** link = &m_slots[i].head; *link; link = &Traits::Next(*link))
+            if (*link == item) {
+                *link = Traits::Next(item);
+                Traits::Next(item) = nullptr;
+                break;
+            }
+        if (!m_slots[i].head)
+            EraseSlot(i);
+    }
+
+    // Room for that many keys without growing.
+    void Reserve(size_t keys)
+    {
+        size_t size = std::max<size_t>(16, m_slots.size());
+        while (keys * 4 > size * 3)
+            size *= 2;
+        if (size != m_slots.size())
+            Grow(size);
+    }
+    size_t size() const { return m_count; }
 
 private:
-    CTreeItem* m_inline[2] = {};
-    uint32_t m_count = 0;
-    std::vector<CTreeItem*> m_more;
+    struct Slot {
+        uint64_t hash = 0;
+        CTreeItem* head = nullptr;
+    };
+
+    size_t Mask() const { return m_slots.size() - 1; }
+    // The high bits of the hash, mixed again so that any key type spreads.
+    size_t Home(uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    void Grow(size_t size)
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(size, Slot());
+        m_shift = 64 - std::countr_zero(size);
+        for (const Slot& slot : old)
+            if (slot.head)
+                for (size_t i = Home(slot.hash);; i = (i + 1) & Mask())
+                    if (!m_slots[i].head) {
+                        m_slots[i] = slot;
+                        break;
+                    }
+    }
+
+    // Empties a slot and moves back the slots after it that probed past it, so that no
+    // search stops short of its key.
+    void EraseSlot(size_t hole)
+    {
+        --m_count;
+        for (size_t j = (hole + 1) & Mask(); m_slots[j].head; j = (j + 1) & Mask()) {
+            const size_t home = Home(m_slots[j].hash);
+            // The slot may fill the hole when its home does not lie in (hole, j].
+            const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+            if (!between) {
+                m_slots[hole] = m_slots[j];
+                hole = j;
+            }
+        }
+        m_slots[hole] = Slot();
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    int m_shift = 64;
+};
+
+struct ItemKeyTraits {
+    using Key = std::string_view;
+    static Key KeyOf(const CTreeItem* item) { return item->GetKey(); }
+    static uint64_t Hash(Key key) { return std::hash<std::string_view>()(key); }
+    static bool Matches(const CTreeItem* item, Key key) { return item->GetKey() == key; }
+    static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameKey; }
+};
+
+struct ItemIdTraits {
+    using Key = int32_t;
+    static Key KeyOf(const CTreeItem* item) { return item->GetUniqueId(); }
+    // One hash per id: equal hashes are equal ids.
+    static uint64_t Hash(Key id) { return uint64_t(uint32_t(id)) | (uint64_t(1) << 32); }
+    static bool Matches(const CTreeItem*, Key) { return true; }
+    static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameId; }
 };
 
 // A node's fields that decide where and how it shows, as they were before a merge.
@@ -104,8 +249,8 @@ struct CMainTree::PendingChange {
 struct CMainTree::ServerTree {
     CKernelData* server = nullptr;
     CTreeItem* root = nullptr;
-    std::unordered_map<std::string, ItemSet> byKey;
-    std::unordered_map<int32_t, ItemSet> byId;
+    ItemIndex<ItemKeyTraits> byKey;
+    ItemIndex<ItemIdTraits> byId;
     std::unordered_map<std::string, CTreeItem*> logins; // by CLSTreeItemParam::MatchKey
     std::unique_ptr<PendingChange> pending;
     // A refresh emptied the server's subtree: its next add-new is placed whole.

@@ -5,10 +5,11 @@
 // their addresses as handles while the model reports them alive.
 #pragma once
 
+#include "mainview/TreeChildren.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ class CTreeItem;
 // third columns, the node's UniqueID and the three 2-bit line states.
 class CTreeItemParam {
 public:
+    CTreeItemParam() = default;
+    CTreeItemParam(const CTreeItemParam&) = default;
+    CTreeItemParam(CTreeItemParam&&) = default;
+    CTreeItemParam& operator=(const CTreeItemParam&) = default;
+    CTreeItemParam& operator=(CTreeItemParam&&) = default;
     virtual ~CTreeItemParam() = default;
 
     uint64_t kind = 0;
@@ -55,7 +61,6 @@ public:
 struct TreeItemOrder {
     bool operator()(const CTreeItem* a, const CTreeItem* b) const;
 };
-using TreeChildren = std::set<CTreeItem*, TreeItemOrder>;
 
 class CTreeItem {
 public:
@@ -69,7 +74,7 @@ public:
     bool HasChildren() const { return !m_children.empty() || (m_pending && !m_pending->empty()); }
     const CTreeItemParam& GetParam() const { return *m_param; }
     // The login-request data, or null for any other item.
-    const CLSTreeItemParam* GetLoginParam() const { return dynamic_cast<const CLSTreeItemParam*>(m_param.get()); }
+    const CLSTreeItemParam* GetLoginParam() const { return m_login.get(); }
     uint64_t GetKind() const { return m_param->kind; }
     CKernelData* GetServer() const { return m_param->server; }
     const std::string& GetKey() const { return m_param->key; }
@@ -89,12 +94,21 @@ public:
 private:
     friend class CMainTree;
     friend struct TreeItemOrder;
+    friend struct ItemKeyTraits;
+    friend struct ItemIdTraits;
 
     CTreeItem* m_parent = nullptr;
     TreeChildren m_children;
     // Children placed by a build, sorted in once it is through.
     std::unique_ptr<std::vector<CTreeItem*>> m_pending;
-    std::unique_ptr<CTreeItemParam> m_param;
+    // The data of any item but a login request is kept in the item itself (one allocation
+    // per item); a login request's is its own.
+    CTreeItemParam m_data;
+    std::unique_ptr<CLSTreeItemParam> m_login;
+    CTreeItemParam* m_param = &m_data;
+    // The next item of the same key and of the same UniqueID in the tree's indexes.
+    CTreeItem* m_nextSameKey = nullptr;
+    CTreeItem* m_nextSameId = nullptr;
     std::string m_text;
     int m_image = -1;
     uint8_t m_stateImage = 0;

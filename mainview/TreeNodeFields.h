@@ -30,6 +30,10 @@ struct TreeNodeFields {
     int32_t BWGroup(const uint8_t* row) const { return bwGroup.Get(row); }
     bool IsBandwidthGroup(const uint8_t* row) const { return Type(row) == NODE_TYPE_BANDWIDTH_GROUP; }
 
+    // The server has desktop user records, which user-named items show (when false, they
+    // show their Description: no lookup per item). Kept current by the tree.
+    bool desktopUsers = true;
+
     CBaseData* table = nullptr;
     FieldReader<N::Number> number;
     FieldReader<N::Description> description;

@@ -111,7 +111,7 @@ uint64_t CMainTree::NodeKind(ServerTree& tree, const uint8_t* record, bool templ
     if (!record)
         return 0;
     const uint64_t type = tree.fields.Type(record);
-    if (templates && tree.fields.Description(record) == "Template")
+    if (templates && tree.fields.description.View(record) == "Template")
         return (type & HiddenTemplateTypes) ? 0 : NODE_KIND_TEMPLATE;
     uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), record);
     if ((kind == NODE_KIND_DESKTOP || kind == NODE_KIND_KIVO || kind == NODE_KIND_CORSA) && tree.hasHardware) {
@@ -139,10 +139,10 @@ bool CMainTree::IsZoneRecord(ServerTree& tree, const uint8_t* record)
 bool CMainTree::IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind)
 {
     if (kind == NODE_KIND_NON_REGISTERED_DEVICE)
-        return tree.fields.Address(record) == "0.0.0.0";
+        return tree.fields.address.View(record) == "0.0.0.0";
     if (kind != NODE_KIND_HUNTING_GROUP)
         return false;
-    if (tree.fields.Description(record) == "Hidden MR HG")
+    if (tree.fields.description.View(record) == "Hidden MR HG")
         return true;
     using G = tables::HuntingGroupsDir;
     const uint8_t* dir = tree.server->FindRecord(tree.fields.Number(record).c_str(), G::kId);
@@ -250,11 +250,13 @@ std::vector<std::string> CMainTree::NumbersOf(ServerTree& tree, const std::unord
 
 CTreeItem* CMainTree::NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own)
 {
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = kind;
-    param->server = tree.server;
-    param->key = tree.fields.Number(record);
-    param->uniqueId = tree.fields.UniqueId(record);
+    CTreeItemParam param;
+    param.kind = kind;
+    param.server = tree.server;
+    param.key = tree.fields.Number(record);
+    param.uniqueId = tree.fields.UniqueId(record);
+    tree.byKey.Prefetch(param.key);
+    tree.byId.Prefetch(param.uniqueId);
     return NewItem(parent, std::move(param), record, tree.fields, own);
 }
 
@@ -266,9 +268,9 @@ void CMainTree::AddServerItems(CKernelData* server)
     tree->server = server;
     ServerTree& t = *tree;
     m_servers.push_back(std::move(tree));
-    auto param = std::make_unique<CTreeItemParam>();
-    param->kind = NODE_KIND_SERVER;
-    param->server = server;
+    CTreeItemParam param;
+    param.kind = NODE_KIND_SERVER;
+    param.server = server;
     t.root = NewItem(nullptr, std::move(param), nullptr, TreeNodeFields(), true);
     const CAdminKernelConnection* link = server->GetConnection();
     t.root->m_disabled = !(link && link->IsConnected());
@@ -288,18 +290,19 @@ void CMainTree::AddServerTables(ServerTree& tree)
 
 void CMainTree::AddAllNodes(ServerTree& tree)
 {
-    // Bandwidth groups first, so that every member finds its group when it is placed and
-    // no group needs to look for its members.
+    // One walk over the rows. A bandwidth group placed in it does not look for its members:
+    // those that came before it join it at the end, when every group is placed.
     const uint32_t rows = tree.nodes->GetRowCount();
-    tree.byKey.reserve(tree.byKey.size() + rows);
-    tree.byId.reserve(tree.byId.size() + rows);
+    tree.byKey.Reserve(tree.byKey.size() + rows);
+    tree.byId.Reserve(tree.byId.size() + rows);
     m_building = true;
+    std::vector<const uint8_t*> late;
+    m_lateMembers = &late;
     for (uint32_t r = 0; r < rows; ++r)
-        if (tree.fields.IsBandwidthGroup(tree.nodes->GetRow(r)))
-            AddNodeRecord(tree, tree.nodes->GetRow(r));
-    for (uint32_t r = 0; r < rows; ++r)
-        if (!tree.fields.IsBandwidthGroup(tree.nodes->GetRow(r)))
-            AddNodeRecord(tree, tree.nodes->GetRow(r));
+        AddNodeRecord(tree, tree.nodes->GetRow(r));
+    m_lateMembers = nullptr;
+    for (const uint8_t* record : late)
+        AddToBandwidthGroupItem(tree, record);
     m_building = false;
     SortInPending();
 }
@@ -347,9 +350,8 @@ CTreeItem* CMainTree::ZoneItemFor(ServerTree& tree, const uint8_t* record, bool&
     const int32_t zoneId = tree.fields.UniqueId(zone);
     auto find = [&]() -> CTreeItem* {
         CTreeItem* zones = FindFolder(tree.root, kZoneFolderKind);
-        auto items = zones ? tree.byId.find(zoneId) : tree.byId.end();
-        if (items != tree.byId.end())
-            for (CTreeItem* item : items->second)
+        if (zones)
+            for (CTreeItem* item : tree.byId.Find(zoneId))
                 if (item->GetKind() == NODE_KIND_ZONE && IsBelow(item, zones))
                     return item;
         return nullptr;
@@ -560,7 +562,7 @@ void CMainTree::AddBandwidthGroup(ServerTree& tree, const uint8_t* record)
     const int32_t id = tree.fields.UniqueId(record);
     tree.bandwidthItems[id] = item;
     if (m_building)
-        return; // its members come after it
+        return; // its members join it as they are placed, or at the end of the build
     const auto& members = Links(tree).byBandwidth;
     auto it = members.find(id);
     for (const std::string& member : NumbersOf(tree, it == members.end() ? nullptr : &it->second))
@@ -576,8 +578,11 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
     if (group == -1)
         return;
     auto target = tree.bandwidthItems.find(group);
-    if (target == tree.bandwidthItems.end())
+    if (target == tree.bandwidthItems.end()) {
+        if (m_lateMembers)
+            m_lateMembers->push_back(record);
         return;
+    }
     const std::string key = tree.fields.Number(record);
     if (CTreeItem* existing = ChildWithKey(tree, target->second, key)) {
         existing->m_own = true;
@@ -636,5 +641,5 @@ void CMainTree::AddLoginRequestItem(ServerTree& tree, const CBaseData& table, co
     if (tree.logins.count(param->MatchKey()))
         return;
     CTreeItem* folder = FindOrInsertFolder(tree.root, kLoginFolderKind);
-    NewItem(folder, std::move(param), nullptr, tree.fields, true);
+    NewItem(folder, std::move(param), tree.fields);
 }

@@ -309,29 +309,24 @@ bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8
     if (kind == NODE_KIND_GROUP || kind == NODE_KIND_HUNTING_GROUP || kind == NODE_KIND_BANDWIDTH_GROUP)
         return false;
     const std::string now = tree.fields.Number(record);
-    if (auto it = tree.byKey.find(saved); it != tree.byKey.end())
-        for (CTreeItem* item : ItemList(it->second))
-            SetKey(item, now);
+    for (CTreeItem* item : ItemList(tree.byKey.Find(saved)))
+        SetKey(item, now);
     // Its places as a group member follow the memberships the new Number has.
     const std::vector<std::string>& groups = GroupsOfMember(tree, now);
-    if (auto it = tree.byKey.find(now); it != tree.byKey.end())
-        for (CTreeItem* item : ItemList(it->second)) {
-            const CTreeItem* parent = item->m_parent;
-            auto holder = tree.groupItems.find(parent->GetKey());
-            if (holder != tree.groupItems.end() && holder->second == parent &&
-                std::find(groups.begin(), groups.end(), parent->GetKey()) == groups.end())
-                DeleteTreeItem(item);
-        }
+    for (CTreeItem* item : ItemList(tree.byKey.Find(now))) {
+        const CTreeItem* parent = item->m_parent;
+        auto holder = tree.groupItems.find(parent->GetKey());
+        if (holder != tree.groupItems.end() && holder->second == parent &&
+            std::find(groups.begin(), groups.end(), parent->GetKey()) == groups.end())
+            DeleteTreeItem(item);
+    }
     AddMemberToGroups(tree, record);
     return true;
 }
 
 void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record)
 {
-    auto it = tree.byKey.find(key);
-    if (it == tree.byKey.end())
-        return;
-    for (CTreeItem* item : ItemList(it->second))
+    for (CTreeItem* item : ItemList(tree.byKey.Find(key)))
         RefreshItem(item, record, tree.fields);
 }
 
@@ -360,14 +355,13 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
     std::vector<const CTreeItem*> stack;
     for (size_t i = 0; i < affected.size(); ++i) {
         const std::string key = affected[i];
-        if (auto it = tree.byKey.find(key); it != tree.byKey.end())
-            for (const CTreeItem* item : it->second)
-                for (stack.assign(item->m_children.begin(), item->m_children.end()); !stack.empty();) {
-                    const CTreeItem* below = stack.back();
-                    stack.pop_back();
-                    add(below->GetKey());
-                    stack.insert(stack.end(), below->m_children.begin(), below->m_children.end());
-                }
+        for (const CTreeItem* item : tree.byKey.Find(key))
+            for (stack.assign(item->m_children.begin(), item->m_children.end()); !stack.empty();) {
+                const CTreeItem* below = stack.back();
+                stack.pop_back();
+                add(below->GetKey());
+                stack.insert(stack.end(), below->m_children.begin(), below->m_children.end());
+            }
         // Groups listed as its members follow it, shown or not: their path passes it.
         for (const std::string& member : std::vector<std::string>(MembersOfGroup(tree, key)))
             if (const uint8_t* inner = NodeRecord(tree, member); inner && NodeKind(tree, inner, true) == NODE_KIND_GROUP)
@@ -376,16 +370,15 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
         std::vector<int32_t> parents;
         if (const uint8_t* record = NodeRecord(tree, key))
             parents.push_back(tree.fields.UniqueId(record));
-        if (auto it = tree.byKey.find(key); it != tree.byKey.end())
-            for (const CTreeItem* item : it->second)
-                parents.push_back(item->GetUniqueId());
+        for (const CTreeItem* item : tree.byKey.Find(key))
+            parents.push_back(item->GetUniqueId());
         for (int32_t id : parents)
             for (const std::string& child : childrenOf(id))
                 add(child);
     }
     for (const std::string& key : affected)
-        while (tree.byKey.count(key))
-            DeleteTreeItem(tree.byKey[key].back());
+        while (CTreeItem* item = tree.byKey.Find(key).front())
+            DeleteTreeItem(item);
     // Placed in table order, as a build places them.
     std::vector<std::pair<int64_t, std::string>> rows;
     for (const std::string& key : affected)
@@ -483,7 +476,7 @@ void CMainTree::ApplyLoginChanges(ServerTree& tree, PendingChange& change)
         } else if (item) {
             // The request changed: the item takes the new key, name, address and picture.
             std::unique_ptr<CLSTreeItemParam> now = LoginParamOf(tree, *rows, rows->GetRow(r));
-            auto* param = static_cast<CLSTreeItemParam*>(item->m_param.get());
+            CLSTreeItemParam* param = item->m_login.get();
             tree.logins.erase(found);
             Reorder(item, [&] { param->loginKey = now->loginKey; });
             tree.logins[param->MatchKey()] = item;
@@ -504,8 +497,7 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
 {
     const CDataSet& received = tree.server->GetReceivedSet();
     auto itemsOf = [&](const std::string& key) {
-        auto it = tree.byKey.find(key);
-        return it == tree.byKey.end() ? ItemList() : ItemList(it->second);
+        return ItemList(tree.byKey.Find(key));
     };
     if (const CBaseData* rows = received.GetTable(tables::BWGroup::kId)) {
         // The usage a bandwidth group shows; a group without its row shows none.
@@ -559,11 +551,9 @@ void CMainTree::ApplyFilterResults(ServerTree& tree, int hint)
     }
     std::vector<std::string> moved;
     for (const FILTER_RESULT& result : results) {
-        auto it = tree.byKey.find(result.key);
         bool own = false;
-        if (it != tree.byKey.end())
-            for (const CTreeItem* item : it->second)
-                own = own || item->m_own;
+        for (const CTreeItem* item : tree.byKey.Find(result.key))
+            own = own || item->m_own;
         const uint8_t* record = NodeRecord(tree, result.key);
         const uint64_t kind = record ? NodeKind(tree, record, true) : 0;
         // Groups stay whatever the filter, their places as members do not: placed again.
@@ -583,11 +573,8 @@ void CMainTree::RefreshOutdatedMarks(ServerTree& tree)
     std::vector<FILTER_RESULT> results;
     outdated->CollectChanges(tree.server, results, HINT_DB_APPLIED);
     for (const FILTER_RESULT& result : results) {
-        auto it = tree.byKey.find(result.key);
-        if (it == tree.byKey.end())
-            continue;
         const bool mark = result.change == FILTER_RESULT::kEnters;
-        for (CTreeItem* item : it->second) {
+        for (CTreeItem* item : tree.byKey.Find(result.key)) {
             item->m_outdated = mark;
             SetImages(item, item->m_image, mark ? 3 : ComputeItemStatus(item->GetParam()).stateImage, item->m_overlay);
         }
@@ -596,9 +583,6 @@ void CMainTree::RefreshOutdatedMarks(ServerTree& tree)
 
 void CMainTree::UpdateNodeStatusItems(ServerTree& tree, bool partial)
 {
-    auto it = tree.byKey.find(tree.server->GetLastStatusNode());
-    if (it == tree.byKey.end())
-        return;
-    for (CTreeItem* item : ItemList(it->second))
+    for (CTreeItem* item : ItemList(tree.byKey.Find(tree.server->GetLastStatusNode())))
         UpdateItemStatus(item, partial);
 }

@@ -202,11 +202,16 @@ std::string GetNodeDisplayName(uint32_t low, uint32_t high, CKernelData* server,
         GetNodeTypeNameOfNode(MaskLow(type), MaskHigh(type), &name, record, server);
         return name;
     }
-    if ((kind & kUserNamedKinds) && IsSingleBit(kind))
+    if (DisplayNameIsUserNamed(kind))
         return UserNamed(server, record, description);
     if (kind == NODE_KIND_GATEWAY_LOCATION)
         return RoutingLocationName(server, key);
     return DisplayNameIsDescription(kind) ? description : std::string();
+}
+
+bool DisplayNameIsUserNamed(uint64_t kind)
+{
+    return (kind & kUserNamedKinds) && IsSingleBit(kind);
 }
 
 bool DisplayNameIsDescription(uint64_t kind)

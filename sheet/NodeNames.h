@@ -24,3 +24,6 @@ std::string GetNodeDisplayName(uint32_t low, uint32_t high, CKernelData* server,
 
 // True for the kinds whose items show their node's Description and nothing else.
 bool DisplayNameIsDescription(uint64_t kind);
+// True for the kinds whose items show their node's Description, with the names of the
+// node's desktop user when it has one.
+bool DisplayNameIsUserNamed(uint64_t kind);

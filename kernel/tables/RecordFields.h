@@ -11,7 +11,9 @@
 #include "kernel/tables/TableData.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 template <class S, uint32_t C> class RecordField {
@@ -32,6 +34,15 @@ public:
         if (!ok() || !record)
             return value_type{};
         return tablefield::Load<value_type>(record + m_offset, m_size);
+    }
+    // A text field's bytes up to its NUL, read in place: for comparisons without a copy.
+    std::string_view View(const uint8_t* record) const
+        requires(C == CATALOGUE_TEXT)
+    {
+        if (!ok() || !record)
+            return {};
+        const char* text = reinterpret_cast<const char*>(record + m_offset);
+        return std::string_view(text, strnlen(text, m_size));
     }
 
 protected:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 
 using namespace corvane::test;
@@ -393,6 +394,48 @@ TEST_F(TreeUpdates, ServersComeAndGo)
     EXPECT_EQ(net.tree.FindServerRootItem(other), nullptr);
     EXPECT_EQ(net.tree.GetRoots().size(), 1u);
     net.doc.RemoveServer(other);
+}
+
+// A folder of more than a thousand items, filled by one message and then changed at its
+// start, its end and its middle, stays in order and equal to a rebuild; so does a folder
+// built whole, changed the same way.
+TEST(TreeLargeFolder, KeepsOrderAcrossItsLength)
+{
+    TreeNetwork net(4);
+    MirrorListener mirror(net.tree);
+    net.tree.SetListener(&mirror);
+    std::vector<std::vector<Field>> rows;
+    std::mt19937 random(11);
+    std::vector<int> order(1200);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    for (int i : order)
+        rows.push_back({{"Number", "D" + std::to_string(1000 + i)}, {"Description", "Desk " + std::to_string(i)},
+                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+    ASSERT_TRUE(net.AddRows(N::kId, rows));
+    const std::vector<CTreeItem*> placed = net.tree.FindItemsOfKey(net.server, "D1000");
+    ASSERT_FALSE(placed.empty());
+    ASSERT_GT(placed.front()->GetParent()->GetChildren().size(), 1000u);
+    const std::pair<const char*, std::string> renames[] = {
+        {"D1000", "aaa first"}, {"D1999", "zzz last"}, {"D1500", "Desk 600a"},
+        {"D1001", "DESK 1"},    {"D1002", "Desk 0"},   {"D2199", "desk 1199"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "built whole" : "filled by one message");
+        mirror.Verify();
+        ASSERT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "");
+        for (const auto& [number, description] : renames) {
+            SCOPED_TRACE(number);
+            ASSERT_TRUE(net.UpdateNode(number, {{"Description", description + (pass ? " again" : "")}}));
+            mirror.Verify();
+            ASSERT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "") << "(- incremental, + rebuilt)";
+        }
+        const std::string gone = pass ? "D1700" : "D1600";
+        ASSERT_TRUE(net.DeleteRow(N::kId, TreeNetwork::KeyRow(*net.db.Tables().GetTable(N::kId), gone)));
+        mirror.Verify();
+        ASSERT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "") << "(- incremental, + rebuilt)";
+        net.tree.OnInitialUpdate();
+    }
 }
 
 // Every view filter, two seeds for the whole system.
