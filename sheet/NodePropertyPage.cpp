@@ -387,14 +387,24 @@ void CNodeBasePropertyPage::LoadData()
 {
     CNodePropertyPage::LoadData();
     std::vector<uint8_t*> records;
-    if (CKernelData* server = GetKernelData(0))
-        server->GetNodeRecords(GetSelectionKeys(), records);
+    GetSelectedNodeRecords(records);
     {
         LoadingScope loading(*this);
         FillControls(records);
     }
     m_nModifiedGroups = 0;
     SetModified(FALSE);
+}
+
+void CNodeBasePropertyPage::GetSelectedNodeRecords(std::vector<uint8_t*>& out)
+{
+    if (CBaseData* created = m_pSheet && m_pSheet->GetNewItem() ? m_pSheet->GetUpdates().GetTable(N::kId) : nullptr) {
+        for (uint32_t r = 0; r < created->GetRowCount(); ++r)
+            out.push_back(created->GetRow(r));
+        return;
+    }
+    if (CKernelData* server = GetKernelData(0))
+        server->GetNodeRecords(GetSelectionKeys(), out);
 }
 
 void CNodeBasePropertyPage::OnKernelUpdate(const DocHint& hint)

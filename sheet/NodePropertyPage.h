@@ -101,6 +101,8 @@ public:
     void LoadData() override;
     // Also reloads when an applied message adds or updates a shown NodeBase row.
     void OnKernelUpdate(const DocHint& hint) override;
+    // The selected NodeBase records: a new-item wizard's own copy, else the cached ones.
+    void GetSelectedNodeRecords(std::vector<uint8_t*>& out);
 
 protected:
     virtual void FillControls(const std::vector<uint8_t*>& records) = 0;

@@ -87,6 +87,8 @@ BOOL CGeneralPage::OnInitDialog()
     m_number.SubclassDlgItem(Ids::IDC_NUMBER, this);
     m_description.SubclassDlgItem(Ids::IDC_DESCRIPTION, this);
     m_address.SubclassDlgItem(Ids::IDC_ADDRESS, this);
+    // A new endpoint has no address until it registers.
+    m_address.m_bAllowEmpty = TRUE;
     m_moreIds.SubclassDlgItem(Ids::IDC_MORE_IDS_LINK, this);
     m_login.SubclassDlgItem(Ids::IDC_LOGIN_LINK, this);
     m_number.SetAllowedChars("0123456789*#");
@@ -400,7 +402,7 @@ void CGeneralPage::OnOK()
     if (!server || !m_pSheet)
         return;
     std::vector<uint8_t*> records;
-    server->GetNodeRecords(GetSelectionKeys(), records);
+    GetSelectedNodeRecords(records);
     CBaseData* changes = records.empty() ? nullptr : GetChangeTable(&m_pSheet->GetUpdates(), N::kId);
     const CBaseData* nodes = server->GetTable(N::kId);
     bool aliasChanged = false;

@@ -8,7 +8,9 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 
+#include "pages/endpoint/EndpointPages.h"
 #include "pages/node/NodePages.h"
+#include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "sheet/EndpointPageBases.h"
@@ -293,6 +295,98 @@ TEST_F(NodePagesTest, AlgProxyQosChoicesMoveTheValuesAndTheStoredType)
     ASSERT_TRUE(w.Sheet()->Apply());
     EXPECT_EQ(KernelInt("900", R::QoSPriorityType), 2);
     EXPECT_EQ(KernelInt("900", R::QoSAudioPriorityVal), 0);
+}
+
+} // namespace
+
+namespace {
+
+using V = ConversationVideoPageIds;
+
+// Desktop units 10001 and 10009 with their hardware: quantization 1 and 31.
+class VideoPageTest : public NodePagesTest {
+protected:
+    void SetUp() override
+    {
+        NodePagesTest::SetUp();
+        struct Unit {
+            const char* number;
+            const char* mac;
+            int64_t quantization;
+        } units[] = {{"10001", "00-AA-00-00-00-01", 1}, {"10009", "00-AA-00-00-00-09", 31}};
+        for (const Unit& u : units)
+            ASSERT_TRUE(PushNode(u.number, DB_UPDATE, [&](uint8_t* row) { simrow::PutText(row, N::MACAddress, u.mac); }));
+        CDataSet rows;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            for (int16_t id : {tables::TARN::kId, tables::RPXHWGeneral::kId, tables::DeskTopVideo::kId,
+                               tables::RPXDeskTopVideo::kId})
+                rows.AddTableSchema(*db.Tables().GetTable(id));
+        });
+        for (const Unit& u : units) {
+            std::vector<uint8_t> tarn(tables::TARN::kRowBytes, 0), hw(tables::RPXHWGeneral::kRowBytes, 0);
+            std::vector<uint8_t> video(tables::DeskTopVideo::kRowBytes, 0), rpx(tables::RPXDeskTopVideo::kRowBytes, 0);
+            simrow::PutText(tarn.data(), tables::TARN::Number, u.number);
+            simrow::PutInt(tarn.data(), tables::TARN::RPXVersion, 50000);
+            simrow::PutInt(tarn.data(), tables::TARN::AppVersion, 40000);
+            simrow::PutText(hw.data(), tables::RPXHWGeneral::HWUniqueID, u.mac);
+            simrow::PutInt(hw.data(), tables::RPXHWGeneral::BoardType, 6);
+            simrow::PutInt(hw.data(), tables::RPXHWGeneral::VideoQuantization, u.quantization);
+            simrow::PutText(video.data(), tables::DeskTopVideo::Number, u.number);
+            simrow::PutInt(video.data(), tables::DeskTopVideo::DisplayMode, 1);
+            simrow::PutText(rpx.data(), tables::RPXDeskTopVideo::Number, u.number);
+            simrow::PutInt(rpx.data(), tables::RPXDeskTopVideo::H261ForISDN, 1);
+            rows.GetTable(tables::TARN::kId)->AddRow(tarn.data());
+            rows.GetTable(tables::RPXHWGeneral::kId)->AddRow(hw.data());
+            rows.GetTable(tables::DeskTopVideo::kId)->AddRow(video.data());
+            rows.GetTable(tables::RPXDeskTopVideo::kId)->AddRow(rpx.data());
+        }
+        for (int16_t id : {tables::TARN::kId, tables::RPXHWGeneral::kId, tables::DeskTopVideo::kId,
+                           tables::RPXDeskTopVideo::kId})
+            rows.GetTable(id)->SaveKeys();
+        ASSERT_TRUE(w.kernel.ApplyChange(rows, DB_ADDNEW));
+        ASSERT_TRUE(w.Pump([&] {
+            const CBaseData* t = w.Server()->GetTable(tables::RPXDeskTopVideo::kId);
+            return t && t->GetRowCount() == 2;
+        }));
+    }
+    ControlState& Slider(CDialog& page) { return *page.FindState(V::IDC_QUANTIZATION); }
+};
+
+TEST_F(VideoPageTest, QualitySliderShowsItsEdgesAndMixedValues)
+{
+    struct Case {
+        std::initializer_list<const char*> units;
+        int32_t pos;
+        const char* label;
+        int32_t ticks;
+    } cases[] = {{{"10001"}, 1, "1", 3}, {{"10009"}, 31, "31", 3}, {{"10001", "10009"}, 1, "N/A", 0}}; // mixed: parked at the low end
+    for (const Case& c : cases) {
+        auto* page = Open<CConversationVideoPage>(CConversationVideoPage::kClass, c.units);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Slider(*page).rangeMin, 1);
+        EXPECT_EQ(Slider(*page).rangeMax, 31);
+        EXPECT_EQ(Slider(*page).pos, c.pos) << c.label;
+        if (c.ticks)
+            EXPECT_EQ(Slider(*page).tickFreq, c.ticks) << c.label;
+        EXPECT_EQ(page->GetDlgItemText(V::IDC_QUANTIZATION_LABEL), c.label);
+        // Stored 1 reads as set; no unit is in a call, so the format cannot change.
+        EXPECT_EQ(page->GetDlgItemAs<CButton>(V::IDC_H261_ISDN)->GetCheck(), BST_CHECKED);
+        EXPECT_FALSE(Enabled(*page, V::IDC_CIF));
+        // VGAMode 0 with DisplayMode 1: two monitors.
+        EXPECT_EQ(page->GetDlgItemAs<CButton>(V::IDC_DUAL)->GetCheck(), BST_CHECKED);
+        w.doc.DestroyPropertySheet();
+    }
+
+    // The slider moved to its far edge is written back, and only there.
+    auto* page = Open<CConversationVideoPage>(CConversationVideoPage::kClass, {"10001"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(UserInput::SetSliderPos(Slider(*page), 31));
+    EXPECT_EQ(page->GetDlgItemText(V::IDC_QUANTIZATION_LABEL), "31");
+    EXPECT_EQ(page->m_nModifiedGroups, uint32_t(CConversationVideoPage::T_QUALITY));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWGeneral::VideoQuantization), 31);
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-09", tables::RPXHWGeneral::VideoQuantization), 31);
+    EXPECT_EQ(KernelInt("10001", tables::RPXDeskTopVideo::H261ForISDN), 1);
 }
 
 } // namespace
