@@ -390,3 +390,54 @@ TEST_F(VideoPageTest, QualitySliderShowsItsEdgesAndMixedValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
+{
+    // 10001 and 10009 are desktops (limits set below), 10004 a Brisa unit, 800 an MCU.
+    CDataSet limits;
+    CBaseData* t = nullptr;
+    w.kernel.WithDatabase([&](CSimDatabase& db) { t = limits.AddTableSchema(*db.Tables().GetTable(tables::RPXHWGeneral::kId)); });
+    for (auto [mac, kbps] : {std::pair{"00-AA-00-00-00-01", 1472}, std::pair{"00-AA-00-00-00-09", 384}}) {
+        std::vector<uint8_t> row(tables::RPXHWGeneral::kRowBytes, 0);
+        simrow::PutText(row.data(), tables::RPXHWGeneral::HWUniqueID, mac);
+        simrow::PutInt(row.data(), tables::RPXHWGeneral::BoardType, 6);
+        simrow::PutInt(row.data(), tables::RPXHWGeneral::MaxSetupBandwidth, kbps);
+        t->AddRow(row.data());
+    }
+    t->SaveKeys();
+    ASSERT_TRUE(w.kernel.ApplyChange(limits, DB_UPDATE));
+    ASSERT_TRUE(w.Pump([&] {
+        const uint8_t* hw = w.Server()->FindHardwareRecord("10009", tables::RPXHWGeneral::kId);
+        return hw && simrow::GetInt(hw, tables::RPXHWGeneral::MaxSetupBandwidth) == 384;
+    }));
+    struct Case {
+        std::initializer_list<const char*> units;
+        int16_t kbps;
+    } cases[] = {{{"10001", "10009"}, 384}, {{"10001"}, 1472}, {{"10004"}, 768}, {{"800"}, 4096}};
+    for (const Case& c : cases) {
+        SelectionInfo sel;
+        for (const char* n : c.units)
+            sel.Add(NODE_KIND_DESKTOP, n, w.Server());
+        EXPECT_EQ(GetSelectionMaxBandwidth(&sel), c.kbps) << *c.units.begin();
+    }
+
+    // The node combo: the nodes of a kind with their numbers; a key no node has shows "N/A".
+    auto* page = Open<CQJQoSPage>(CQJQoSPage::kClass, {"900"}, NODE_KIND_ALG_PROXY_SERVER);
+    ASSERT_NE(page, nullptr);
+    auto* combo = page->GetDlgItemAs<CComboBox>(Q::IDC_VIDEO);
+    for (auto [key, shown] : {std::pair{"500", "Help desk - 500"}, std::pair{"999", "N/A"}}) {
+        combo->ResetContent();
+        page->FillNodeCombo(combo, 0x20000, 0, key, true, {"No Group"});
+        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 3 : 2) << key;
+        EXPECT_EQ(combo->GetItemText(combo->GetCurSel()), shown) << key;
+        std::string picked;
+        ASSERT_TRUE(page->GetComboNodeKey(combo, &picked));
+        EXPECT_EQ(picked, std::string(key) == "500" ? "500" : "N/A") << key;
+    }
+    page->RemoveNAComboItem(combo); // the selected "N/A" stays
+    EXPECT_EQ(combo->GetCount(), 3);
+}
+
+} // namespace

@@ -1,13 +1,10 @@
 // The General page as real windows under Xvfb, against the simulated kernel: it opens in
 // the sheet of a demo endpoint, an edit typed into its widget and applied reaches the
 // kernel, and another administrator's change comes back into the widget.
-#include "../SheetTestSupport.h"
-#include "../../ui/wx/WxDialogFixture.h"
+#include "SheetWxFixture.h"
 
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
-#include "ui/KernelPromptBox.h"
-#include "ui/wx/DialogMirror.h"
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -18,27 +15,8 @@ using namespace sheettest;
 using G = GeneralPageIds;
 using N = tables::NodeBase;
 
-class GeneralPageWx : public WxDialogFixture<corvane::test::IsolatedTest> {
+class GeneralPageWx : public SheetWxTest {
 protected:
-    void SetUp() override
-    {
-        WxDialogFixture::SetUp();
-        SetKernelPrompter(&prompter);
-        ASSERT_TRUE(w.Start({"admin"}));
-    }
-    void TearDown() override
-    {
-        w.doc.DestroyPropertySheet();
-        SetKernelPrompter(nullptr);
-        WxDialogFixture::TearDown();
-    }
-    template <class Cond> bool Until(Cond cond)
-    {
-        return WaitFor([&] {
-            w.ui.Pump();
-            return cond();
-        });
-    }
     std::string KernelDescription(const std::string& number)
     {
         std::string text;
@@ -50,9 +28,6 @@ protected:
         });
         return text;
     }
-
-    MessageBoxPrompter prompter;
-    SheetWorld w;
 };
 
 TEST_F(GeneralPageWx, TheGeneralPageOfADemoEndpointEditsAndFollowsTheKernel)
@@ -68,8 +43,8 @@ TEST_F(GeneralPageWx, TheGeneralPageOfADemoEndpointEditsAndFollowsTheKernel)
     ASSERT_NE(page, nullptr);
     DialogMirror* mirror = host.MirrorOf(*page);
     ASSERT_NE(mirror, nullptr);
-    auto* description = dynamic_cast<wxTextCtrl*>(mirror->FindWidget(G::IDC_DESCRIPTION));
-    auto* number = dynamic_cast<wxTextCtrl*>(mirror->FindWidget(G::IDC_NUMBER));
+    wxTextCtrl* description = Edit(*page, G::IDC_DESCRIPTION);
+    wxTextCtrl* number = Edit(*page, G::IDC_NUMBER);
     ASSERT_TRUE(description && number);
     EXPECT_EQ(description->GetValue(), "Desktop 2");
     EXPECT_EQ(number->GetValue(), "10001");
