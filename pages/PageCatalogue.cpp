@@ -2,6 +2,8 @@
 // folder of pages lists its classes, and a new folder adds its list here.
 #include "sheet/PageRegistry.h"
 
+#include "pages/endpoint/EndpointPages.h"
+#include "pages/node/NodePages.h"
 #include "pages/system/SystemPages.h"
 
 #include <vector>
@@ -10,7 +12,7 @@ std::span<const PageClass* const> BuiltPageClasses()
 {
     static const std::vector<const PageClass*> all = [] {
         std::vector<const PageClass*> v;
-        for (std::span<const PageClass* const> part : {SystemPageClasses()})
+        for (std::span<const PageClass* const> part : {SystemPageClasses(), NodePageClasses(), EndpointPageClasses()})
             v.insert(v.end(), part.begin(), part.end());
         return v;
     }();

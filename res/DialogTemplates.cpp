@@ -21,6 +21,9 @@
 #include "res/dialogs/SystemLoggingPageIds.h"
 #include "res/dialogs/SystemNREPIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
+#include "res/dialogs/BaseQOSPageIds.h"
+#include "res/dialogs/ConversationPagesIds.h"
+#include "res/dialogs/GeneralPageIds.h"
 
 #include <algorithm>
 
@@ -47,6 +50,9 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/Calls.inc"
+            },
+            {
+#include "res/dialogs/NodePages.inc"
             },
         };
         for (const auto& part : parts)

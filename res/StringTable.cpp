@@ -51,6 +51,12 @@ const StringEntry kCalls[] = {
 const StringEntry kDevices[] = {
 #include "res/strings/Devices.inc"
 };
+const StringEntry kEndpointPages[] = {
+#include "res/strings/EndpointPages.inc"
+};
+const StringEntry kNodePages[] = {
+#include "res/strings/NodePages.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -68,6 +74,8 @@ const std::span<const StringEntry> kTables[] = {
     kTableViews,
     kCalls,
     kDevices,
+    kEndpointPages,
+    kNodePages,
 };
 
 // Sorted by id once, on first use.

@@ -1,6 +1,7 @@
 #include "sheet/ControlApplicability.h"
 
 #include "sheet/ItemPropertyPage.h"
+#include "ui/CheckListCtrl.h"
 #include "ui/Controls.h"
 #include "ui/ListControls.h"
 
@@ -14,6 +15,8 @@ BOOL MakeReadOnly(CWnd* control, bool wanted)
         edit->SetReadOnly(!wanted);
     } else if (auto* list = dynamic_cast<CCheckListBox*>(control)) {
         list->SetReadOnly(!wanted);
+    } else if (auto* checks = dynamic_cast<CCheckListCtrl*>(control)) {
+        checks->SetReadOnly(!wanted);
     } else {
         return -1;
     }
@@ -24,7 +27,8 @@ BOOL MakeReadOnly(CWnd* control, bool wanted)
 
 bool IsCheckList(CWnd* control)
 {
-    return control->GetKind() == CtrlKind::ListBox && (control->GetStyle() & CS_CHECKBOXES);
+    return (control->GetKind() == CtrlKind::ListBox && (control->GetStyle() & CS_CHECKBOXES)) ||
+           dynamic_cast<CCheckListCtrl*>(control) != nullptr;
 }
 
 } // namespace

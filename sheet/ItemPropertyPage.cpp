@@ -224,10 +224,8 @@ void CItemPropertyPage::WriteBoundRecords()
             bool changed = m_engine.WriteRecord(tableId, *change, copy);
             changed = OnWriteRecord(tableId, *change, copy) || changed;
             // A copy made now and left as it was is not sent.
-            if (created && !changed) {
-                const uint32_t index = uint32_t((copy - change->GetRowBuffer()) / change->GetRowLength());
-                change->DeleteRow(index);
-            }
+            if (created && !changed)
+                DropChangeRecord(change, copy);
         }
     }
 }
@@ -493,6 +491,12 @@ CBaseData* CItemPropertyPage::GetChangeTable(CDataSet* set, int16_t tableId)
         return table;
     CKernelData* server = GetKernelData(0);
     return server && server->GetCache() ? set->AddTableSchemaById(server->GetCache(), tableId) : nullptr;
+}
+
+void CItemPropertyPage::DropChangeRecord(CBaseData* table, const uint8_t* copy)
+{
+    if (table && copy && table->GetRowLength())
+        table->DeleteRow(uint32_t((copy - table->GetRowBuffer()) / table->GetRowLength()));
 }
 
 uint8_t* CItemPropertyPage::GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created)

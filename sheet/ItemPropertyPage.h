@@ -171,6 +171,8 @@ public:
     CBaseData* GetChangeTable(CDataSet* set, int16_t tableId);
     // The copy of a cached record in a change table, appended when absent (*created = 1).
     uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr);
+    // Takes a copy made by this pass out again (it received no change).
+    void DropChangeRecord(CBaseData* table, const uint8_t* copy);
     // The server's cached table of that id (the layout records are read in).
     CBaseData* GetCachedTable(int16_t tableId) const;
 

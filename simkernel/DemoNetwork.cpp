@@ -27,6 +27,7 @@ constexpr uint64_t TYPE_MCU = T(0x40000000);
 constexpr uint64_t TYPE_GATEWAY = T(0x80000000);
 constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = T(0, 0x10);
 constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
+constexpr uint64_t TYPE_ALG_PROXY = T(0, 0x100000);
 
 // The endpoint kinds of the demo, taken in turn.
 struct EndpointKind {
@@ -179,6 +180,8 @@ void CSimDatabase::BuildDemo(int endpoints)
         int32_t id = 0;
         AddNode(number, std::string(kind.label) + " " + std::to_string(i + 1), kind.type, zones[i % 2], address, &id);
         m_endpoints.push_back(id);
+        if (kind.type != T(0x80))
+            AddSimpleRow(m_tables, tables::H323::kId, {{"Number", number}, {"Alias", number}});
         if (kind.type == TYPE_H323_END_POINT) {
             std::vector<uint8_t> row(tables::H323EndPoint::kRowBytes, 0);
             simrow::PutText(row.data(), tables::H323EndPoint::Number, number);
@@ -220,6 +223,18 @@ void CSimDatabase::BuildDemo(int endpoints)
         AddSimpleRow(m_tables, tables::HuntingGroups::kId, {{"HuntingGroupNumber", "500"}, {"MemberNumber", member}});
         AddSimpleRow(m_tables, tables::AdministrativeGroups::kId,
                      {{"AdministrativeGroupNumber", "600"}, {"MemberNumber", member}});
+    }
+    // The ALG proxy relaying the zones' media, marking its packets by IP precedence.
+    AddNode("900", "ALG Proxy", TYPE_ALG_PROXY, zones[0], "127.0.0.2");
+    {
+        using G = tables::GKRelay;
+        std::vector<uint8_t> row(G::kRowBytes, 0);
+        simrow::PutText(row.data(), G::Number, "900");
+        simrow::PutInt(row.data(), G::QoSPriorityType, 0);
+        simrow::PutInt(row.data(), G::QoSVideoPriorityVal, 128);
+        simrow::PutInt(row.data(), G::QoSAudioPriorityVal, 160);
+        simrow::PutInt(row.data(), G::QoSRTCPPriorityVal, 192);
+        m_tables.GetTable(G::kId)->AddRow(row.data());
     }
     AddServerTables();
     ++m_version;

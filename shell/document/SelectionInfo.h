@@ -32,6 +32,12 @@ public:
     void UpdateMasks(bool kinds, bool categories);
     // Removes an item; the kind mask is that of the items left.
     void RemoveAt(size_t index);
+    // The item's record took a new key (its node was renumbered).
+    void SetKey(size_t index, std::string key)
+    {
+        if (index < m_items.size())
+            m_items[index].key = std::move(key);
+    }
 
     size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
@@ -40,8 +46,22 @@ public:
     uint64_t GetKindMask() const { return m_kindMask; }
     uint64_t GetCategoryMask() const { return m_categoryMask; }
     bool IsCategoryMaskStale() const { return m_categoryStale; }
+    // How many selections were made so far (constructed, copied or assigned): answers
+    // cached for "the current selection" hold while this count stays.
+    static uint64_t ConstructionCount() { return Serial::s_count; }
 
 private:
+    struct Serial {
+        Serial() { ++s_count; }
+        Serial(const Serial&) { ++s_count; }
+        Serial& operator=(const Serial&)
+        {
+            ++s_count;
+            return *this;
+        }
+        static inline uint64_t s_count = 0;
+    };
+    Serial m_serial;
     std::vector<Item> m_items;
     uint64_t m_kindMask = 0;
     uint64_t m_categoryMask = 0;

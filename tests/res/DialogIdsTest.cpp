@@ -2,6 +2,9 @@
 // control the class expects.
 #include "res/DialogTemplate.h"
 #include "res/dialogs/AboutDlgIds.h"
+#include "res/dialogs/BaseQOSPageIds.h"
+#include "res/dialogs/ConversationPagesIds.h"
+#include "res/dialogs/GeneralPageIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
@@ -26,6 +29,11 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
+        {GeneralPageIds::IDD, GeneralPageIds::kBound},
+        {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
+        {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
+        {ConversationDataKivoPageIds::IDD, ConversationDataKivoPageIds::kBound},
+        {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

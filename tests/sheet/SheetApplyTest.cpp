@@ -4,6 +4,9 @@
 // rows are refused; a sheet with nowhere to send its changes; the wizard creating a node;
 // the sheet following the document's hints.
 #include "SheetTestSupport.h"
+
+#include "pages/node/NodePages.h"
+#include "res/dialogs/GeneralPageIds.h"
 #include "TestNodePage.h"
 
 #include "kernel/data/KernelData.h"
@@ -412,7 +415,15 @@ TEST_F(SheetApply, TheWizardCreatesTheNode)
     // The document's wizard over the registry's pages of the kind.
     CDataSet second;
     newNode("20001", second);
-    host.ExpectSheet([&](CPropertySheet& s) { finish(s, [] {}); });
+    // Its General page asks for the new endpoint's alias: its number, as an E.164 alias.
+    host.ExpectSheet([&](CPropertySheet& s) {
+        finish(s, [&] {
+            auto* general = dynamic_cast<CGeneralPage*>(s.GetActivePage());
+            ASSERT_NE(general, nullptr);
+            EXPECT_TRUE(DialogUser(*general).Select(GeneralPageIds::IDC_ALIAS_TYPE, 0));
+            EXPECT_EQ(general->GetDlgItemText(GeneralPageIds::IDC_ALIAS), "20001");
+        });
+    });
     EXPECT_TRUE(w.doc.RunNewItemWizard(w.Server(), &second, "20001", MaskLow(NODE_KIND_DESKTOP),
                                        MaskHigh(NODE_KIND_DESKTOP), false));
     EXPECT_EQ(NodeText("20001"), "New desk");

@@ -2,16 +2,13 @@
 // of the demo server opens with its category bar, an edit typed into a widget and
 // applied with the Apply button reaches the kernel, another administrator's change
 // comes back into the widget, and a sheet over two nodes shows what they share.
-#include "../SheetTestSupport.h"
+#include "SheetWxFixture.h"
 #include "../TestNodePage.h"
-#include "../../ui/wx/WxDialogFixture.h"
 
 #include "pages/system/SystemPages.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
 #include "sheet/PropertyPageSet.h"
-#include "ui/KernelPromptBox.h"
-#include "ui/wx/DialogMirror.h"
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -24,33 +21,8 @@ using namespace sheettest;
 using S = tables::System;
 using L = LDAPSettingsPageIds;
 
-class SystemSheetWx : public WxDialogFixture<corvane::test::IsolatedTest> {
+class SystemSheetWx : public SheetWxTest {
 protected:
-    void SetUp() override
-    {
-        WxDialogFixture::SetUp();
-        SetKernelPrompter(&prompter);
-        ASSERT_TRUE(w.Start({"admin"}));
-    }
-    void TearDown() override
-    {
-        w.doc.DestroyPropertySheet();
-        SetKernelPrompter(nullptr);
-        WxDialogFixture::TearDown();
-    }
-    // Runs wx and the console's link work until the condition holds.
-    template <class Cond> bool Until(Cond cond)
-    {
-        return WaitFor([&] {
-            w.ui.Pump();
-            return cond();
-        });
-    }
-    wxTextCtrl* Edit(CDialog& page, int32_t id)
-    {
-        DialogMirror* mirror = host.MirrorOf(page);
-        return mirror ? dynamic_cast<wxTextCtrl*>(mirror->FindWidget(id)) : nullptr;
-    }
     static wxNotebook* NotebookOf(wxWindow* window)
     {
         for (wxWindow* child : window->GetChildren()) {
@@ -61,9 +33,6 @@ protected:
         }
         return nullptr;
     }
-
-    MessageBoxPrompter prompter;
-    SheetWorld w;
 };
 
 TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)

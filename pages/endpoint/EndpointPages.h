@@ -1,0 +1,60 @@
+// The configuration pages of the maker's endpoint models built so far: the data and
+// video pages of the desktop models.
+#pragma once
+
+#include "sheet/EndpointPageBases.h"
+
+#include <span>
+
+// The page classes of this folder, for the page registry.
+std::span<const PageClass* const> EndpointPageClasses();
+
+// "Data" of the desktop models: the data applications, the default transfer folder and
+// the collaboration settings.
+class CConversationDataPage : public CBaseDesktopPage {
+public:
+    CConversationDataPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+
+protected:
+    void OnLoad() override;
+};
+
+// "Data" of the Kivo software client: whether data starts with the application.
+class CConversationDataKivoPage : public CBaseDesktopPage {
+public:
+    CConversationDataKivoPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+
+protected:
+    void OnLoad() override;
+};
+
+// "Video" of the desktop models and Kivo: window, picture quality (a slider), format,
+// display mode and the H.261 choice for ISDN.
+class CConversationVideoPage : public CBaseDesktopPage {
+public:
+    CConversationVideoPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+    enum Touched : uint32_t { T_ON_TOP = 0x1, T_QUALITY = 0x2, T_FORMAT = 0x4, T_DISPLAY = 0x8, T_VGA = 0x10, T_H261 = 0x20 };
+    static constexpr int32_t kQualityMin = 1, kQualityMax = 31, kQualityTicks = 3;
+
+    BOOL OnInitDialog() override;
+    void ApplyControlKinds() override;
+    void OnKernelUpdate(const DocHint& hint) override;
+    void OnOK() override;
+
+protected:
+    void OnLoad() override;
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    // CIF and QCIF only while every selected unit is in a call.
+    bool CallRuleHolds();
+    void ApplyCallRule();
+
+    uint8_t m_windowGroup = 1, m_displayGroup = 1, m_attributesGroup = 1;
+};

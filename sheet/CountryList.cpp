@@ -1,0 +1,77 @@
+#include "sheet/CountryList.h"
+
+namespace {
+
+// 800 is a service, not a country: the lists leave it out.
+constexpr CountryEntry kCountries[] = {
+    {1, "United States of America"},
+    {2, "Canada French"},
+    {7, "Russia"},
+    {20, "Egypt"},
+    {27, "South Africa"},
+    {30, "Greece"},
+    {31, "Netherlands"},
+    {32, "Belgium"},
+    {33, "France"},
+    {34, "Spain"},
+    {36, "Hungary"},
+    {39, "Italy"},
+    {40, "Romania"},
+    {41, "Switzerland"},
+    {43, "Austria"},
+    {44, "United Kingdom"},
+    {45, "Denmark"},
+    {46, "Sweden"},
+    {47, "Norway"},
+    {48, "Poland"},
+    {49, "Germany"},
+    {51, "Peru"},
+    {52, "Mexico"},
+    {54, "Argentina"},
+    {55, "Brazil"},
+    {56, "Chile"},
+    {57, "Colombia"},
+    {58, "Venezuela"},
+    {60, "Malaysia"},
+    {61, "Australia"},
+    {62, "Indonesia"},
+    {63, "Philippines"},
+    {64, "New Zealand"},
+    {65, "Singapore"},
+    {66, "Thailand"},
+    {81, "Japan"},
+    {82, "Korea (South)"},
+    {84, "Vietnam"},
+    {86, "China"},
+    {90, "Turkey"},
+    {91, "India"},
+    {92, "Pakistan"},
+    {107, "Canada English"},
+    {351, "Portugal"},
+    {352, "Luxembourg"},
+    {353, "Ireland"},
+    {354, "Iceland"},
+    {358, "Finland"},
+    {359, "Bulgaria"},
+    {370, "Lithuania"},
+    {371, "Latvia"},
+    {372, "Estonia"},
+    {380, "Ukraine"},
+    {385, "Croatia"},
+    {386, "Slovenia"},
+    {420, "Czech Republic"},
+    {421, "Slovakia"},
+    {800, "International Freephone Service"},
+    {852, "Hong Kong SAR"},
+    {886, "Taiwan"},
+    {966, "Saudi Arabia"},
+    {971, "United Arab Emirates"},
+    {972, "Israel"},
+};
+
+} // namespace
+
+std::span<const CountryEntry> CountryList()
+{
+    return kCountries;
+}
