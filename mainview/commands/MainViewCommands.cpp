@@ -377,6 +377,14 @@ bool Allowed(H& host, const Resolved& r, const S& s, int sign, uint32_t id)
     return true;
 }
 
+// The selection every command takes (plain, all children) and its membership sign.
+int SelectionOf(MainViewCommandHost& host, S& s)
+{
+    int sign = 0;
+    host.GetTree().GetSelection(host.GetSelectedItems(), s, false, true, &sign);
+    return sign;
+}
+
 } // namespace
 
 const std::vector<MainViewCommand>& MainViewCommandTable()
@@ -390,8 +398,7 @@ bool UpdateMainViewCommand(MainViewCommandHost& host, uint32_t id, CommandState&
     if (!r.found)
         return false;
     S s;
-    int sign = 0;
-    host.GetTree().GetSelection(host.GetSelectedItems(), s, false, true, &sign);
+    const int sign = SelectionOf(host, s);
     state = CommandState{Allowed(host, r, s, sign, id), false};
     return true;
 }
@@ -402,8 +409,7 @@ bool RunMainViewCommand(MainViewCommandHost& host, uint32_t id)
     if (!r.found)
         return false;
     S s;
-    int sign = 0;
-    host.GetTree().GetSelection(host.GetSelectedItems(), s, false, true, &sign);
+    const int sign = SelectionOf(host, s);
     if (!Allowed(host, r, s, sign, id))
         return false;
     if (IsServerViewCommand(id))
@@ -477,8 +483,7 @@ void DeleteKey(MainViewCommandHost& host)
 {
     const std::vector<CTreeItem*> selected = host.GetSelectedItems();
     S s;
-    int sign = 0;
-    host.GetTree().GetSelection(selected, s, false, true, &sign);
+    const int sign = SelectionOf(host, s);
     CAdminDoc& doc = host.GetDoc();
     // Server roots: the document asks and removes them.
     if (!s.IsEmpty() && std::all_of(s.GetItems().begin(), s.GetItems().end(),

@@ -5,6 +5,7 @@
 #include "mainview/MainTree.h"
 #include "mainview/commands/GroupDrops.h"
 #include "mainview/commands/NodeLifecycle.h"
+#include "mainview/commands/TransferFlags.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
@@ -213,6 +214,148 @@ TEST_F(GroupDropsTest, RemovingMembersDeletesTheirMembershipsOnly)
             RemoveGroupNode(doc, {child});
     EXPECT_EQ(lifecycle.deleted, 1u);
     SetNodeLifecycle(nullptr);
+}
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// What the node lifecycle does for the import, reduced to the records the test needs: the
+// node (and its H323 row) of the source server, placed below the parent on the target,
+// over the existing node when there is one.
+struct CopyingLifecycle : NodeLifecycle {
+    bool CopyNodeRecords(CAdminDoc&, CKernelData& from, const std::string& key, CKernelData& to,
+                         const std::string& parent, const std::string& existing, CDataSet& set) override
+    {
+        const uint8_t* source = from.FindRecord(key.c_str(), N::kId);
+        const uint8_t* above = to.FindRecord(parent.c_str(), N::kId);
+        const uint8_t* old = existing.empty() ? nullptr : to.FindRecord(existing.c_str(), N::kId);
+        if (!source || !above)
+            return false;
+        CBaseData* nodes = to.GetTable(N::kId);
+        const std::string number = old ? existing : key;
+        CBaseData* rows = set.AddTableSchema(*nodes);
+        rows->AddRow(old ? old : source);
+        rows->SetRow(source);
+        rows->SetField("Number", number.c_str(), number.size() + 1);
+        const int32_t id = old ? int32_t(RecordField(nodes, N::UniqueID).Get(old)) : 0;
+        const int32_t parentId = int32_t(RecordField(nodes, N::UniqueID).Get(above));
+        rows->SetField("UniqueID", &id, 4);
+        rows->SetField("ParentUniqueID", &parentId, 4);
+        if (const uint8_t* h323 = from.FindRecord(key.c_str(), tables::H323::kId)) {
+            CBaseData* aliases = set.AddTableSchema(*to.GetTable(tables::H323::kId));
+            const uint8_t* oldAlias = old ? to.FindRecord(existing.c_str(), tables::H323::kId) : nullptr;
+            aliases->AddRow(oldAlias ? oldAlias : h323);
+            aliases->SetRow(h323);
+            aliases->SetField("Number", number.c_str(), number.size() + 1);
+        }
+        ++copies;
+        return true;
+    }
+    int copies = 0;
+};
+
+void AddService(CSimDatabase& db, const std::string& number, int32_t parent, const std::string& alias)
+{
+    AddNodeRow(db, number, "Service " + alias, T(0x100), parent);
+    AddRow(db, tables::H323::kId, {{"Number", number}, {"Alias", alias}});
+}
+
+class ZoneImportTest : public LoggedInConsole {
+protected:
+    ZoneImportTest() : LoggedInConsole(4) {}
+    void SetUp() override
+    {
+        // An MCU outside every zone, with two services, on the source server.
+        Connect([](CSimDatabase& db) {
+            const int32_t mcu = AddNodeRow(db, "850", "Lab MCU", T(0x40000000), 0, "127.0.0.9");
+            AddService(db, "8501", mcu, "conf");
+            AddService(db, "8502", mcu, "adhoc");
+        });
+        ASSERT_TRUE(target.Start("127.0.0.2", 0));
+        to = LogInTo(doc, ui, target, "admin", "admin");
+        ASSERT_NE(to, nullptr);
+        tree = std::make_unique<CMainTree>(doc);
+        doc.AddView(tree.get());
+        tree->OnInitialUpdate();
+        SetNodeLifecycle(&lifecycle);
+    }
+    void TearDown() override
+    {
+        SetNodeLifecycle(nullptr);
+        doc.RemoveView(tree.get());
+    }
+    CTreeItem* ItemOn(CKernelData* on, const std::string& key, uint64_t kind)
+    {
+        for (CTreeItem* item : tree->FindItemsOfKey(on, key))
+            if (item->GetKind() == kind)
+                return item;
+        ADD_FAILURE() << "no item " << key;
+        return nullptr;
+    }
+    bool Import()
+    {
+        DropContext context{doc, nullptr, nullptr};
+        CTreeItem* zone = ItemOn(to, "9002", NODE_KIND_ZONE);
+        CTreeItem* mcu = ItemOn(server, "850", NODE_KIND_MCU);
+        EXPECT_TRUE(DropAllowed(zone, GetTransferFlags({mcu})));
+        return DropOntoItem(context, zone, {mcu});
+    }
+    int32_t ParentOf(const std::string& key)
+    {
+        const uint8_t* row = to->FindRecord(key.c_str(), N::kId);
+        return row ? int32_t(RecordField(to->GetTable(N::kId), N::ParentUniqueID).Get(row)) : -2;
+    }
+    int32_t IdOf(const std::string& key)
+    {
+        const uint8_t* row = to->FindRecord(key.c_str(), N::kId);
+        return row ? int32_t(RecordField(to->GetTable(N::kId), N::UniqueID).Get(row)) : -2;
+    }
+
+    SimKernel target{4};
+    CKernelData* to = nullptr;
+    std::unique_ptr<CMainTree> tree;
+    CopyingLifecycle lifecycle;
+};
+
+TEST_F(ZoneImportTest, AnMcuGoesIntoAZoneOfAnotherServerWithItsServices)
+{
+    // Not yet there: created below the zone, its services below it.
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(ParentOf("850"), IdOf("9002"));
+    EXPECT_EQ(ParentOf("8501"), IdOf("850"));
+    EXPECT_EQ(ParentOf("8502"), IdOf("850"));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // There now: the user is asked once; No leaves it.
+    boxes.Answer(IDNO);
+    const int copies = lifecycle.copies;
+    EXPECT_FALSE(Import());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("127.0.0.9"), std::string::npos);
+    EXPECT_NE(boxes.shown[0].text.find("'South Zone'"), std::string::npos);
+    EXPECT_EQ(lifecycle.copies, copies);
+
+    // Yes: the device is updated, its services matched by alias, and a service the
+    // dragged device lacks is deleted.
+    CDataSet extra;
+    CBaseData* nodes = extra.AddTableSchema(*to->GetTable(N::kId));
+    nodes->AddRow(to->FindRecord("8501", N::kId));
+    nodes->SetField("Number", "8599", 5);
+    const int32_t none = 0;
+    nodes->SetField("UniqueID", &none, 4);
+    nodes->SaveKeys();
+    ASSERT_TRUE(to->SendDBMessage(extra, DB_ADDNEW, 1041));
+    ASSERT_NE(to->FindRecord("8599", N::kId), nullptr);
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(to->FindRecord("8599", N::kId), nullptr);
+    EXPECT_EQ(ParentOf("8501"), IdOf("850"));
+    EXPECT_EQ(ParentOf("8502"), IdOf("850"));
+    EXPECT_EQ(boxes.unexpected, 0);
 }
 
 } // namespace

@@ -61,20 +61,9 @@ protected:
         Connect([](CSimDatabase& db) { AddTreeExtras(db); });
         // A second server on which the user is a monitor.
         other.WithDatabase([](CSimDatabase& db) { AddTreeExtras(db); });
-        other.KeepReceived(8, 1 << 20);
         ASSERT_TRUE(other.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = other.Port();
-        login.userName = "monitor";
-        login.password.SetPlainText("monitor");
-        monitor = doc.AddServer(std::make_unique<CKernelData>());
-        monitor->SetOwner(&doc);
-        monitor->TakeLoginResults(login);
-        ASSERT_TRUE(monitor->Connect(&ui));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            return monitor->GetCache() && !monitor->IsInitialLoadPending() && monitor->GetTable(N::kId);
-        }, 10000));
+        monitor = LogInTo(doc, ui, other, "monitor", "monitor");
+        ASSERT_NE(monitor, nullptr);
         tree = std::make_unique<CMainTree>(doc);
         doc.AddView(tree.get());
         tree->OnInitialUpdate();

@@ -3,6 +3,7 @@
 // Copy and Paste carry nodes from one place of the console to another through the
 // clipboard, and Find reaches a node deep in a closed folder and selects it.
 #include "tests/mainview/TreeTestSupport.h"
+#include "tests/shell/LoggedInConsole.h"
 
 #include "kernel/ScriptServer.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -55,18 +56,8 @@ protected:
         doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
         kernel.WithDatabase([](CSimDatabase& db) { AddTreeExtras(db); });
         EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        server = doc->GetCore().AddServer(std::make_unique<CKernelData>());
-        server->SetOwner(&doc->GetCore());
-        server->TakeLoginResults(login);
-        EXPECT_TRUE(server->Connect(&ui));
-        EXPECT_TRUE(conntest::PumpUntil(ui, [&] {
-            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(N::kId);
-        }, 10000));
+        server = LogInTo(doc->GetCore(), ui, kernel, "admin", "admin");
+        EXPECT_NE(server, nullptr);
         frame = new wxFrame(nullptr, wxID_ANY, "main view", wxDefaultPosition, wxSize(900, 700));
         view = CreateMainView(*doc, frame, &options);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
