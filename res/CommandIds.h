@@ -122,4 +122,31 @@ enum CommandId : uint32_t {
     ID_VIEW_MITEL_PBX = 33126,
     ID_VIEW_SONARA_PBX = 33148,
     ID_IMPORT_USERS = 33154,
+
+    // The main view's own commands (its menu, context menus and keys).
+    ID_NEW_BW_GROUP = 32799,
+    ID_ADD_MCU = 33048,
+    ID_ADD_GATEWAY = 33049,
+    ID_ADD_END_POINT = 33050,
+    ID_NEW_DESKTOP = 33051,
+    ID_NEW_BRISA = 33066,
+    ID_NEW_MITEL_PHONE = 33094,
+    ID_NEW_KIVO_HD = 33132,
+    ID_NEW_ZEPHRA = 33142,
+    ID_NEW_CORSA = 33145,
+    ID_NEW_MCU_SERVICE = 33044,
+    ID_EXPAND_ALL = 33135,
+    ID_COLLAPSE_ALL = 33136,
+    ID_DND_ADD_SELECTED = 33032,
+    ID_DND_ADD_WITH_CHILDREN = 33033,
+    ID_GRANT_LOGIN_PERMISSION = 34002,
+    ID_MEMBER_PROPERTIES = 34003,
+    ID_MAKE_PERMANENT = 34008,
+    ID_DELETE_LOGIN_REQUEST = 34010,
+    ID_MEMBER_PROPERTY_FIRST = 34100, // the "Member Property" submenu: 20 pages a category row
+    ID_MEMBER_PROPERTY_LAST = 34399,
+    ID_PROPERTY_FIRST = 34400, // the "Property" submenu
+    ID_PROPERTY_LAST = 34699,
+    ID_PIN_DEFAULT_GROUP = 34700, // "Return to Default Group", then one per bandwidth group
+    ID_PIN_LAST = 34999,
 };

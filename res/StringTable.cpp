@@ -33,6 +33,9 @@ const StringEntry kNodeNames[] = {
 const StringEntry kMainView[] = {
 #include "res/strings/MainView.inc"
 };
+const StringEntry kMainViewCommands[] = {
+#include "res/strings/MainViewCommands.inc"
+};
 const StringEntry kFrame[] = {
 #include "res/strings/Frame.inc"
 };
@@ -68,6 +71,7 @@ const std::span<const StringEntry> kTables[] = {
     kDocument,
     kNodeNames,
     kMainView,
+    kMainViewCommands,
     kFrame,
     kSheet,
     kSystemPages,

@@ -1,6 +1,7 @@
 #include "mainview/wx/MainView.h"
 
 #include "mainview/wx/MainViewArt.h"
+#include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
@@ -109,6 +110,11 @@ CMainView::~CMainView()
 
 void CMainView::Detach()
 {
+    EndDrag();
+    if (m_findDialog) {
+        m_findDialog->Destroy();
+        m_findDialog = nullptr;
+    }
     if (m_options)
         m_options->UnregisterView(this);
     if (m_tree) {
@@ -166,23 +172,12 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_tree->OnInitialUpdate();
     m_tree->SetListener(m_model.get());
     m_control->AssociateModel(m_model.get());
+    BindInput(); // dragging needs the model
     m_options->RegisterView(this);
     SetDocument(&doc);
     ApplyOptions(false);
     ShowFilterIndicator();
     return true;
-}
-
-std::vector<CTreeItem*> CMainView::GetSelectedItems() const
-{
-    std::vector<CTreeItem*> items;
-    if (!m_control)
-        return items;
-    wxDataViewItemArray selected;
-    m_control->GetSelections(selected);
-    for (const wxDataViewItem& item : selected)
-        items.push_back(CMainViewModel::ItemOf(item));
-    return items;
 }
 
 void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, int* membership) const

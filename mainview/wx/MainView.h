@@ -7,6 +7,8 @@
 
 #include "mainview/MainTree.h"
 #include "mainview/MainViewOptions.h"
+#include "mainview/commands/MainViewCommands.h"
+#include "mainview/wx/NodeClipboard.h"
 #include "shell/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
@@ -18,7 +20,9 @@ class CMainViewModel;
 class ISoundPlayer;
 class SelectionInfo;
 
-class CMainView : public CWxAdminView, private CMainViewOptionsClient {
+class CMainViewFindDlg;
+
+class CMainView : public CWxAdminView, private CMainViewOptionsClient, public MainViewCommandHost {
 public:
     CMainView();
     ~CMainView() override;
@@ -28,11 +32,8 @@ public:
     bool Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options);
 
     wxDataViewCtrl* GetControl() const { return m_control; }
-    CMainTree& GetTree() { return *m_tree; }
     CMainViewModel& GetModel() { return *m_model; }
 
-    // The selected items, in the widget's order.
-    std::vector<CTreeItem*> GetSelectedItems() const;
     // The selection as the document's commands take it.
     void GetSelection(SelectionInfo& out, bool expand, bool allChildren, int* membership = nullptr) const;
     // Told with the selection (not expanded) whenever the user changes it.
@@ -49,12 +50,42 @@ public:
     bool IsLargeImages() const { return m_large; }
     const CMainViewOptions* GetOptions() const { return m_options; }
 
+    // ---- commands, keys, drag and drop (MainViewInput.cpp)
+    // The view's commands (its table); what it leaves goes to the frame's document commands.
+    bool OnUpdateCommand(uint32_t id, CommandState& state) override;
+    bool OnCommand(uint32_t id) override;
+    // The command host: the document, the tree, the selection, the clipboard, the windows.
+    CAdminDoc& GetDoc() override { return *m_core; }
+    CMainTree& GetTree() override { return *m_tree; }
+    // The selected items, in the widget's order.
+    std::vector<CTreeItem*> GetSelectedItems() const override;
+    NodeClipboard* GetClipboard() override { return &m_clipboard; }
+    bool IsFindDialogOpen() const override { return m_findDialog != nullptr; }
+    void OpenFindDialog() override;
+    CMainViewFindDlg* GetFindDialog() const { return m_findDialog; }
+    void SelectOnly(CTreeItem* item) override;
+    void ExpandAll(bool expand) override;
+    int AskGroupDropping(bool folders, bool parents) override;
+    // The drag's two halves as the widget reports them (also for tests): the drag begins
+    // on the selection; the drop lands on an item (null: none).
+    bool BeginDrag();
+    bool DropOn(CTreeItem* target);
+    void EndDrag();
+    // The workspace's values were loaded, or are about to be saved: the find settings.
+    void LoadSaveFindSettings(CWorkspaceValues& values, bool save);
+
     // ---- wxView
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
 private:
+    void BindInput();
+    void OnKeyDown(wxKeyEvent& event);
+    void OnActivated(wxDataViewEvent& event);
+    void OnBeginDrag(wxDataViewEvent& event);
+    void OnDropPossible(wxDataViewEvent& event);
+    void OnDrop(wxDataViewEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
@@ -74,6 +105,11 @@ private:
     size_t m_selectedCount = 0; // as last told
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;
+    WxNodeClipboard m_clipboard;
+    CMainViewFindDlg* m_findDialog = nullptr;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // This view started the drag under way.
+    bool m_dragging = false;
 };
 
 // The main view of a document in a parent window (the frame's client area): the view

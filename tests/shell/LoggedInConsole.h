@@ -1,5 +1,5 @@
 // A console logged in to the simulated kernel on 127.0.0.2 as the program logs in, with
-// the node status the kernel pushes merged into the server, for the document's commands
+// the node status the kernel pushes merged by the document, for the document's commands
 // on devices.
 #pragma once
 
@@ -19,13 +19,34 @@
 
 namespace corvane::test {
 
-// Node status merged into the server, as the document's message handlers will do.
 inline SelectionInfo NodeItems(CKernelData& server, std::initializer_list<const char*> keys)
 {
     SelectionInfo s;
     for (const char* key : keys)
         s.Add(GetNodeKindMaskByKey(server.GetCache(), key), key, &server);
     return s;
+}
+
+// A new server of the document, logged in to the running kernel as that user with its
+// database loaded; null when that did not happen in time.
+inline CKernelData* LogInTo(CAdminDoc& doc, ManualExecutor& ui, SimKernel& kernel, const char* user,
+                            const char* password)
+{
+    KernelLoginResults login;
+    login.address = "127.0.0.2";
+    login.port = kernel.Port();
+    login.userName = user;
+    login.password.SetPlainText(password);
+    CKernelData* server = doc.AddServer(std::make_unique<CKernelData>());
+    server->SetOwner(&doc);
+    server->TakeLoginResults(login);
+    if (!server->Connect(&ui))
+        return nullptr;
+    server->GetConnection()->SetTimings(conntest::FastTimings(5000));
+    const bool loaded = conntest::PumpUntil(ui, [&] {
+        return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
+    }, 10000);
+    return loaded ? server : nullptr;
 }
 
 class LoggedInConsole : public IsolatedTest {
@@ -46,19 +67,8 @@ protected:
         kernel.WithDatabase(prepare);
         kernel.KeepReceived(64, 1 << 20);
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        server = doc.AddServer(std::make_unique<CKernelData>());
-        server->SetOwner(&doc);
-        server->TakeLoginResults(login);
-        ASSERT_TRUE(server->Connect(&ui));
-        server->GetConnection()->SetTimings(conntest::FastTimings(5000));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-        }, 10000));
+        server = LogInTo(doc, ui, kernel, "admin", "admin");
+        ASSERT_NE(server, nullptr);
     }
     // The units log in: the kernel pushes their status and the console merges it.
     void LogIn(std::initializer_list<const char*> units)

@@ -1,0 +1,246 @@
+// The main view's commands, keys, double click and drag and drop: the wx side of the
+// headless command table (mainview/commands).
+#include "mainview/commands/DragData.h"
+#include "mainview/commands/FindSettings.h"
+#include "mainview/commands/GroupDrops.h"
+#include "mainview/wx/MainView.h"
+#include "mainview/wx/MainViewDialogs.h"
+#include "mainview/wx/MainViewModel.h"
+#include "kernel/tables/NodeKind.h"
+#include "res/CommandIds.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/frame/DocumentCommands.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+constexpr const char* kFindSection = "Main View Find";
+
+} // namespace
+
+void CMainView::BindInput()
+{
+    m_control->Bind(wxEVT_CHAR_HOOK, &CMainView::OnKeyDown, this);
+    m_control->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CMainView::OnActivated, this);
+    m_control->Bind(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, &CMainView::OnBeginDrag, this);
+    m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, &CMainView::OnDropPossible, this);
+    m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP, &CMainView::OnDrop, this);
+    m_control->EnableDragSource(PrivateNodeFormat());
+    m_control->EnableDropTarget(PrivateNodeFormat());
+}
+
+std::vector<CTreeItem*> CMainView::GetSelectedItems() const
+{
+    std::vector<CTreeItem*> items;
+    if (!m_control)
+        return items;
+    wxDataViewItemArray selected;
+    m_control->GetSelections(selected);
+    for (const wxDataViewItem& item : selected)
+        items.push_back(CMainViewModel::ItemOf(item));
+    return items;
+}
+
+bool CMainView::OnUpdateCommand(uint32_t id, CommandState& state)
+{
+    return m_tree && UpdateMainViewCommand(*this, id, state);
+}
+
+bool CMainView::OnCommand(uint32_t id)
+{
+    return m_tree && RunMainViewCommand(*this, id);
+}
+
+void CMainView::OpenFindDialog()
+{
+    if (m_findDialog || !m_control)
+        return;
+    m_findDialog = new CMainViewFindDlg(wxGetTopLevelParent(m_control), [this] { OnCommand(ID_EDIT_REPEAT); });
+    // The dialog may go after the view (its window is destroyed later): it forgets the
+    // view once the view is gone.
+    std::weak_ptr<int> alive = m_alive;
+    m_findDialog->Bind(wxEVT_DESTROY, [this, alive](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (alive.lock() && e.GetEventObject() == m_findDialog)
+            m_findDialog = nullptr;
+    });
+    m_findDialog->Show();
+}
+
+void CMainView::SelectOnly(CTreeItem* item)
+{
+    if (!m_control || !item)
+        return;
+    const wxDataViewItem wxItem = CMainViewModel::WxItem(item);
+    // Showing it opens every parent above it; the widget reads them as they open.
+    m_control->EnsureVisible(wxItem);
+    m_control->UnselectAll();
+    m_control->Select(wxItem);
+    m_control->SetCurrentItem(wxItem);
+    TellSelection(true);
+}
+
+void CMainView::ExpandAll(bool expand)
+{
+    if (!m_control)
+        return;
+    const wxDataViewItem current = m_control->GetCurrentItem();
+    CTreeItem* top = current.IsOk() ? CMainViewModel::ItemOf(current) : nullptr;
+    if (!top)
+        return;
+    wxBusyCursor wait;
+    std::function<void(CTreeItem*)> walk = [&](CTreeItem* item) {
+        if (item->GetChildren().empty())
+            return;
+        if (expand)
+            m_control->Expand(CMainViewModel::WxItem(item));
+        for (CTreeItem* child : item->GetChildren())
+            walk(child);
+        if (!expand)
+            m_control->Collapse(CMainViewModel::WxItem(item));
+    };
+    walk(top);
+    m_control->Refresh();
+}
+
+int CMainView::AskGroupDropping(bool folders, bool parents)
+{
+    return ::AskGroupDropping(m_control ? wxGetTopLevelParent(m_control) : nullptr, folders, parents);
+}
+
+void CMainView::LoadSaveFindSettings(CWorkspaceValues& values, bool save)
+{
+    CMainViewFindContenst& s = GetMainViewFindSettings();
+    if (save)
+        s.Save(&values, kFindSection);
+    else if (!s.loaded)
+        s.Load(&values, kFindSection);
+}
+
+void CMainView::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool ctrl = event.GetModifiers() == wxMOD_CONTROL;
+    if (key == WXK_DELETE && !event.HasAnyModifiers()) {
+        DeleteKey(*this);
+        return;
+    }
+    if (key == WXK_NUMPAD_DIVIDE) {
+        OnCommand(ID_COLLAPSE_ALL);
+        event.Skip();
+        return;
+    }
+    if (key == WXK_RETURN && event.GetModifiers() == wxMOD_ALT) {
+        OnCommand(ID_DISPLAY_PROPERTIES);
+        return;
+    }
+    if (key == WXK_F5 && !event.HasAnyModifiers() && m_core) {
+        SelectionInfo selection;
+        GetSelection(selection, false, true);
+        RunDocumentCommand(*m_core, selection, ID_REFRESH_SERVER);
+        return;
+    }
+    const std::pair<int, uint32_t> keys[] = {{'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'F', ID_EDIT_FIND}};
+    for (const auto& [letter, id] : keys)
+        if (ctrl && key == letter) {
+            OnCommand(id);
+            return;
+        }
+    if (key == WXK_F3 && !event.HasAnyModifiers()) {
+        OnCommand(ID_EDIT_REPEAT);
+        return;
+    }
+    event.Skip();
+}
+
+void CMainView::OnActivated(wxDataViewEvent& event)
+{
+    CTreeItem* item = CMainViewModel::ItemOf(event.GetItem());
+    // An item with children opens or closes.
+    if (!item || item->HasChildren() || !m_core) {
+        event.Skip();
+        return;
+    }
+    if (item->IsServerRoot()) {
+        SelectionInfo server;
+        server.Add(NODE_KIND_SERVER, std::string(), item->GetServer());
+        if (m_core->CanConnectServers(server)) {
+            m_core->ConnectServers(server);
+            return;
+        }
+    }
+    SelectionInfo selection;
+    GetSelection(selection, false, true);
+    if (CAdminDoc::HasSelection(&selection))
+        m_core->ShowProperties(&selection, true, 21, nullptr, true);
+}
+
+bool CMainView::BeginDrag()
+{
+    const std::vector<CTreeItem*> items = GetSelectedItems();
+    const TransferFlags transfer = GetTransferFlags(items);
+    if (transfer.flags == 0 || items.empty())
+        return false;
+    auto drag = std::make_unique<MainViewDragData>();
+    drag->doc = m_core;
+    drag->transfer = transfer;
+    drag->items = items;
+    m_tree->GetSelection(items, drag->selected, true, false);
+    m_tree->GetSelection(items, drag->withChildren, true, true);
+    SetCurrentDrag(std::move(drag));
+    m_dragging = true;
+    return true;
+}
+
+bool CMainView::DropOn(CTreeItem* target)
+{
+    const MainViewDragData* drag = GetCurrentDrag();
+    if (!drag || drag->doc != m_core || !target || !DropAllowed(target, drag->transfer)) {
+        EndDrag();
+        return false;
+    }
+    // The drag is over before the database hears of it.
+    const std::vector<CTreeItem*> items = drag->items;
+    EndDrag();
+    DropContext context{*m_core, [this](const CTreeItem* item) {
+                            return m_control && m_control->IsSelected(CMainViewModel::WxItem(item));
+                        },
+                        [this](bool folders, bool parents) { return AskGroupDropping(folders, parents); }};
+    return DropOntoItem(context, target, items);
+}
+
+void CMainView::EndDrag()
+{
+    if (m_dragging)
+        SetCurrentDrag(nullptr);
+    m_dragging = false;
+}
+
+void CMainView::OnBeginDrag(wxDataViewEvent& event)
+{
+    if (!BeginDrag()) {
+        event.Veto();
+        return;
+    }
+    event.SetDataObject(NewFlagsObject(GetCurrentDrag()->transfer.flags));
+    event.SetDragFlags(wxDrag_CopyOnly);
+}
+
+void CMainView::OnDropPossible(wxDataViewEvent& event)
+{
+    const MainViewDragData* drag = GetCurrentDrag();
+    CTreeItem* target = CMainViewModel::ItemOf(event.GetItem());
+    if (event.GetDataFormat() != PrivateNodeFormat() || !drag || drag->doc != m_core ||
+        !DropAllowed(target, drag->transfer))
+        event.Veto();
+}
+
+void CMainView::OnDrop(wxDataViewEvent& event)
+{
+    if (event.GetDataFormat() != PrivateNodeFormat()) {
+        event.Veto();
+        return;
+    }
+    DropOn(CMainViewModel::ItemOf(event.GetItem()));
+}

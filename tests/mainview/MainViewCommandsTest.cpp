@@ -1,0 +1,340 @@
+// The main view's command table over a table of selections on two servers (one with
+// change rights, one a monitor's), Find Again's walk, and Copy and Paste with their
+// enabling and transfer flags.
+#include "kernel/tables/RecordFields.h"
+#include "mainview/MainTree.h"
+#include "mainview/commands/FindSettings.h"
+#include "mainview/commands/MainViewCommands.h"
+#include "mainview/commands/NodeLifecycle.h"
+#include "mainview/WorkspaceValues.h"
+#include "res/CommandIds.h"
+#include "tests/mainview/TreeTestSupport.h"
+#include "tests/shell/LoggedInConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace corvane::test {
+namespace {
+
+// Allows what the node lifecycle would, so that the view's own part of each rule shows.
+struct AllowingLifecycle : NodeLifecycle {
+    bool CanNewNode(CAdminDoc&, uint32_t, uint32_t, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
+    bool CanDeleteNodes(CAdminDoc&, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
+    void ImportUsersFile(CAdminDoc&, const SelectionInfo* s) override { imported = s ? s->GetCount() : 0; }
+    size_t imported = 0;
+};
+
+struct FakeClipboard : NodeClipboard {
+    bool Open() override { return openable; }
+    void Close() override {}
+    bool SetFlags(uint32_t f) override
+    {
+        flags = f;
+        return true;
+    }
+    std::optional<uint32_t> GetFlags() override { return flags; }
+    bool openable = true;
+    std::optional<uint32_t> flags;
+};
+
+struct Host : MainViewCommandHost {
+    Host(CAdminDoc& d, CMainTree& t) : doc(d), tree(t) {}
+    CAdminDoc& GetDoc() override { return doc; }
+    CMainTree& GetTree() override { return tree; }
+    std::vector<CTreeItem*> GetSelectedItems() const override { return selected; }
+    NodeClipboard* GetClipboard() override { return &clipboard; }
+    void SelectOnly(CTreeItem* item) override { selected = {item}; }
+    int AskGroupDropping(bool, bool) override { return 0; }
+    CAdminDoc& doc;
+    CMainTree& tree;
+    std::vector<CTreeItem*> selected;
+    FakeClipboard clipboard;
+};
+
+class MainViewCommandsTest : public LoggedInConsole {
+protected:
+    MainViewCommandsTest() : LoggedInConsole(12) {}
+    void SetUp() override
+    {
+        Connect([](CSimDatabase& db) { AddTreeExtras(db); });
+        // A second server on which the user is a monitor.
+        other.WithDatabase([](CSimDatabase& db) { AddTreeExtras(db); });
+        ASSERT_TRUE(other.Start("127.0.0.2", 0));
+        monitor = LogInTo(doc, ui, other, "monitor", "monitor");
+        ASSERT_NE(monitor, nullptr);
+        tree = std::make_unique<CMainTree>(doc);
+        doc.AddView(tree.get());
+        tree->OnInitialUpdate();
+        host = std::make_unique<Host>(doc, *tree);
+        SetNodeLifecycle(&lifecycle);
+    }
+    void TearDown() override
+    {
+        SetNodeLifecycle(nullptr);
+        doc.RemoveView(tree.get());
+    }
+    CTreeItem* Item(CKernelData* on, const std::string& key, uint64_t kind = 0, uint64_t parentKind = 0)
+    {
+        for (CTreeItem* item : tree->FindItemsOfKey(on, key))
+            if ((!kind || item->GetKind() == kind) &&
+                (!parentKind || (item->GetParent() && item->GetParent()->GetKind() == parentKind)))
+                return item;
+        ADD_FAILURE() << "no item " << key;
+        return nullptr;
+    }
+    // A node's item that is not a member shown below a group.
+    CTreeItem* Node(CKernelData* on, const std::string& key)
+    {
+        for (CTreeItem* item : tree->FindItemsOfKey(on, key))
+            if (item->GetParent() && !(MaskLow(item->GetParent()->GetKind()) & MaskLow(NODE_KIND_GROUP)))
+                return item;
+        ADD_FAILURE() << "no node item " << key;
+        return nullptr;
+    }
+    CTreeItem* OfKind(CTreeItem* item, uint64_t kind)
+    {
+        if (item->GetKind() == kind)
+            return item;
+        for (CTreeItem* child : item->GetChildren())
+            if (CTreeItem* found = OfKind(child, kind))
+                return found;
+        return nullptr;
+    }
+    CTreeItem* Root(CKernelData* on) { return tree->FindServerRootItem(on); }
+    CTreeItem* Folder(CKernelData* on)
+    {
+        for (CTreeItem* child : Root(on)->GetChildren())
+            if (child->IsFolder())
+                return child;
+        return nullptr;
+    }
+    bool Enabled(uint32_t id)
+    {
+        CommandState state;
+        EXPECT_TRUE(UpdateMainViewCommand(*host, id, state)) << id;
+        return state.enabled;
+    }
+
+    SimKernel other{6};
+    CKernelData* monitor = nullptr;
+    std::unique_ptr<CMainTree> tree;
+    std::unique_ptr<Host> host;
+    AllowingLifecycle lifecycle;
+};
+
+TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
+{
+    const uint32_t ids[] = {ID_DISPLAY_PROPERTIES, ID_DELETE_NODES, ID_REMOVE_GROUP_NODE, ID_IMPORT_USERS,
+                            ID_BACKUP_DATABASE, ID_VIEW_LOGIN_STATUS, ID_NEW_ZONE, ID_NEW_ADMINISTRATIVE_GROUP,
+                            ID_GRANT_LOGIN_PERMISSION, ID_EDIT_COPY, ID_PIN_DEFAULT_GROUP, ID_EDIT_FIND};
+    struct Case {
+        const char* name;
+        std::function<std::vector<CTreeItem*>()> select;
+        std::string expected; // one letter per id above: 1 enabled, 0 disabled
+    };
+    const Case cases[] = {
+        {"nothing", [] { return std::vector<CTreeItem*>{}; }, "000000000111"},
+        {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "110101110111"},
+        {"a member below a group", [&] { return std::vector<CTreeItem*>{Item(server, "10000", 0, NODE_KIND_GROUP)}; },
+         "101101110111"},
+        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "110000110111"},
+        {"nodes of both servers", [&] { return std::vector<CTreeItem*>{Node(server, "10001"), Node(monitor, "10001")}; },
+         "100100110111"},
+        {"a folder", [&] { return std::vector<CTreeItem*>{Folder(server)}; }, "110101110111"},
+        {"a server root", [&] { return std::vector<CTreeItem*>{Root(server)}; }, "100101110011"},
+        {"a login request", [&] { return std::vector<CTreeItem*>{OfKind(Root(server), NODE_KIND_LOGIN_REQUEST)}; },
+         "110101111011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->selected = c.select();
+        std::string got;
+        for (uint32_t id : ids)
+            got += Enabled(id) ? '1' : '0';
+        EXPECT_EQ(got, c.expected);
+    }
+    // An id of nobody's is left to the frame; the monitor cannot import users.
+    CommandState state;
+    EXPECT_FALSE(UpdateMainViewCommand(*host, ID_APP_ABOUT, state));
+    host->selected = {Item(server, "10000")};
+    EXPECT_TRUE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+    EXPECT_EQ(lifecycle.imported, 1u);
+    host->selected = {Item(monitor, "10000")};
+    EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+}
+
+TEST_F(MainViewCommandsTest, CopyAndPasteCarryTheTransferFlags)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<CTreeItem*>()> select;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"two desktops", [&] { return std::vector<CTreeItem*>{Item(server, "10000"), Item(server, "10002")}; },
+         TRANSFER_NODE_SET | TRANSFER_GROUP},
+        {"a server root", [&] { return std::vector<CTreeItem*>{Root(server)}; }, 0},
+        {"a bandwidth group", [&] { return std::vector<CTreeItem*>{Item(server, "520", NODE_KIND_BANDWIDTH_GROUP)}; },
+         TRANSFER_NODE_SET | TRANSFER_GROUP},
+        {"items of two servers", [&] { return std::vector<CTreeItem*>{Item(server, "10000"), Item(monitor, "10000")}; },
+         TRANSFER_NODE_SET},
+        {"an MCU in a zone", [&] { return std::vector<CTreeItem*>{Item(server, "800")}; },
+         TRANSFER_NODE_SET | TRANSFER_GROUP},
+        {"nothing", [] { return std::vector<CTreeItem*>{}; }, TRANSFER_NODE_SET | TRANSFER_GROUP | TRANSFER_ZONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->selected = c.select();
+        EXPECT_EQ(Enabled(ID_EDIT_COPY), c.flags != 0);
+        EXPECT_EQ(host->copyFlags.flags, c.flags);
+    }
+
+    // Copy two desktops; Paste on a group of the same server only.
+    host->selected = {Item(server, "10003"), Item(server, "10004")};
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_COPY));
+    EXPECT_EQ(host->clipboard.flags, TRANSFER_NODE_SET | TRANSFER_GROUP);
+    ASSERT_NE(doc.GetCopiedNodes(), nullptr);
+    EXPECT_EQ(doc.GetCopiedNodes()->GetCount(), 2u);
+    EXPECT_EQ(tree->GetCopiedItems().size(), 2u);
+    const std::pair<CTreeItem*, bool> targets[] = {
+        {Item(server, "601", NODE_KIND_GROUP), true},
+        {Item(monitor, "600", NODE_KIND_GROUP), false},          // another server
+        {Item(server, "520", NODE_KIND_BANDWIDTH_GROUP), false}, // never a paste target
+        {Item(server, "10005"), false},
+    };
+    for (const auto& [target, enabled] : targets) {
+        host->selected = {target};
+        EXPECT_EQ(Enabled(ID_EDIT_PASTE), enabled) << target->GetText();
+    }
+    host->clipboard.openable = false;
+    host->selected = {Item(server, "601", NODE_KIND_GROUP)};
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    host->clipboard.openable = true;
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_PASTE));
+    CBaseData* rows = server->GetTable(tables::AdministrativeGroups::kId);
+    RecordField group(rows, tables::AdministrativeGroups::AdministrativeGroupNumber);
+    RecordField member(rows, tables::AdministrativeGroups::MemberNumber);
+    std::set<std::string> members;
+    for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
+        if (group.Get(rows->GetRow(r)) == "601")
+            members.insert(member.Get(rows->GetRow(r)));
+    EXPECT_EQ(members, (std::set<std::string>{"10003", "10004", "10007"}));
+
+    // Another console's copy: the format is not there.
+    host->clipboard.flags.reset();
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    // A Copy that cannot open the clipboard changes nothing.
+    host->clipboard.openable = false;
+    host->selected = {Item(server, "10000")};
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_COPY));
+    EXPECT_EQ(tree->GetCopiedItems().size(), 2u);
+    EXPECT_EQ(PrivateClipboardFormatName(42), "KQ_CORVANE_DOC42");
+    const std::vector<uint8_t> bytes = EncodeClipboardFlags(6);
+    EXPECT_EQ(DecodeClipboardFlags(bytes.data(), bytes.size()), 6u);
+    EXPECT_FALSE(DecodeClipboardFlags(bytes.data(), 3));
+}
+
+TEST_F(MainViewCommandsTest, FindAgainWalksTheWholeTreeInOrderAndWraps)
+{
+    // Forwards the walk is the display order of the fully expanded tree; backwards its reverse.
+    std::vector<CTreeItem*> order;
+    std::function<void(CTreeItem*)> preorder = [&](CTreeItem* item) {
+        order.push_back(item);
+        for (CTreeItem* child : item->GetChildren())
+            preorder(child);
+    };
+    for (CTreeItem* root : tree->GetRoots())
+        preorder(root);
+    ASSERT_EQ(order.size(), tree->GetItemCount());
+    CTreeItem* at = order.front();
+    for (size_t i = 1; i <= order.size(); ++i) {
+        at = NextFindItem(*tree, at, false);
+        ASSERT_EQ(at, order[i % order.size()]) << i;
+    }
+    for (size_t i = order.size(); i-- > 0;) {
+        at = NextFindItem(*tree, at, true);
+        ASSERT_EQ(at, order[i]) << i;
+    }
+
+    CMainViewFindContenst s;
+    s.findText = "mcu 1";
+    s.exactPhrase = true;
+    std::vector<CTreeItem*> found;
+    CTreeItem* selected = Root(server);
+    while (CTreeItem* item = FindAgain(*tree, selected, s)) {
+        found.push_back(item);
+        selected = item;
+        ASSERT_LT(found.size(), 20u);
+    }
+    // Each server's MCU once, then the walk is back at the root it began after.
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetServer(), server);
+    EXPECT_EQ(found[1]->GetServer(), monitor);
+    EXPECT_EQ(found[1]->GetText(), "MCU 1");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Finished searching the tree.");
+    EXPECT_EQ(s.lastFound, nullptr);
+    // Backwards from the second server's root the walk goes back into the first server.
+    s.backwards = true;
+    CTreeItem* back = FindAgain(*tree, Root(monitor), s);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetServer(), server);
+}
+
+TEST(MainViewFind, WholeWordAndExactPhraseJudgeTheFirstOccurrence)
+{
+    struct Case {
+        std::string search;
+        std::string text;
+        bool matchCase, wholeWord, exactPhrase;
+        bool found;
+    };
+    const Case cases[] = {
+        {"ab\n\n", "ab", false, true, false, true},
+        {"abc\n\n", "ab", false, true, false, false},
+        {"x ab\n\n", "AB", false, true, false, true},
+        {"x ab\n\n", "AB", true, false, false, false},
+        {"ab\nxab\n", "ab", false, false, true, true},
+        {"\nxab\n", "ab", false, false, true, false},
+        {"abc ab\n\n", "ab", false, true, false, false}, // only the first occurrence counts
+        {"\nab\n", "ab", false, true, true, true},
+        {"anything", "", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        CMainViewFindContenst s;
+        s.findText = c.text;
+        s.matchCase = c.matchCase;
+        s.wholeWord = c.wholeWord;
+        s.exactPhrase = c.exactPhrase;
+        EXPECT_EQ(FindMatches(c.search, s), c.found) << c.search << " / " << c.text;
+    }
+}
+
+TEST(MainViewFind, SettingsLiveInTheWorkspace)
+{
+    CWorkspaceValueMap values;
+    CMainViewFindContenst s;
+    s.matchCase = s.exactPhrase = true;
+    s.columns = 4;
+    EXPECT_FALSE(s.Save(&values, nullptr));
+    ASSERT_TRUE(s.Save(&values, "Main View Find"));
+    EXPECT_EQ(values.GetValues().at("Main View Find\\WhatFind"), ""); // written even when empty
+    EXPECT_EQ(values.GetValues().at("Main View Find\\Criterions"), "9");
+    CMainViewFindContenst loaded;
+    ASSERT_TRUE(loaded.Load(&values, "Main View Find\\"));
+    EXPECT_TRUE(loaded.matchCase && loaded.exactPhrase && !loaded.wholeWord);
+    EXPECT_EQ(loaded.columns, 4);
+    EXPECT_EQ(loaded.loaded, 1u);
+    // One value missing: every setting keeps its default.
+    CWorkspaceValueMap partial;
+    partial.WriteInt("Main View Find\\Criterions", 15);
+    partial.WriteInt("Main View Find\\FindInCol", 7);
+    EXPECT_FALSE(loaded.Load(&partial, "Main View Find"));
+    EXPECT_TRUE(!loaded.matchCase && !loaded.backwards && loaded.columns == 3 && loaded.findText.empty());
+    EXPECT_TRUE(loaded.Load(nullptr, nullptr));
+}
+
+} // namespace
+} // namespace corvane::test
