@@ -72,6 +72,14 @@ public:
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     CTreeItem* front() const { return m_chunks.front().front(); }
+    // Where the item is among the children; end() when it is not one of them.
+    iterator find(const CTreeItem* item) const
+    {
+        const auto [chunk, at] = Find(item);
+        if (chunk < m_chunks.size() && at < m_chunks[chunk].size() && m_chunks[chunk][at] == item)
+            return iterator(&m_chunks, chunk, at);
+        return end();
+    }
 
     // ---- for the model (TreeChildren.cpp); items keep their order while they are here
     void Insert(CTreeItem* item);

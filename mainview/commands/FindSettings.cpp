@@ -36,7 +36,7 @@ template <class F> CTreeItem* Sibling(const CMainTree& tree, const CTreeItem* it
 {
     if (const CTreeItem* parent = item->GetParent()) {
         const TreeChildren& children = parent->GetChildren();
-        return step(children, children.find(const_cast<CTreeItem*>(item)));
+        return step(children, children.find(item));
     }
     const std::vector<CTreeItem*>& roots = tree.GetRoots();
     auto it = std::find(roots.begin(), roots.end(), item);
