@@ -7,6 +7,7 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
+        {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
+        {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
