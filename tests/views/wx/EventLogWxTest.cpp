@@ -150,6 +150,8 @@ TEST_F(EventLogWx, OpensFromTheConsolePagesFiltersBySeverityAndMarksAnEventHandl
     ASSERT_TRUE(WaitLong(handledInKernel));
     EXPECT_EQ(grid.GetCellValue(0, 0), "1");
 
+    // Choosing a filter changed the document; closing without saving it.
+    app.GetDocuments()[0]->GetCore().SetModifiedFlag(false);
     wxWeakRef<CMainFrame> alive(main);
     main->Close();
     EXPECT_TRUE(WaitLong([&] { return !alive; }));
