@@ -18,6 +18,7 @@
 #include "res/dialogs/SystemBillingPageIds.h"
 #include "res/dialogs/SystemCallSettingsPageIds.h"
 #include "res/dialogs/SystemInfoPageIds.h"
+#include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/SystemLoggingPageIds.h"
 #include "res/dialogs/SystemNREPIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
@@ -53,6 +54,7 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/NodePages.inc"
+#include "res/dialogs/EventLog.inc"
             },
         };
         for (const auto& part : parts)

@@ -3,6 +3,8 @@
 // what the filter dialog stores.
 #pragma once
 
+#include "res/DialogTemplate.h"
+
 #include <cstdint>
 
 struct SystemLoggingFilterDlgIds {
@@ -35,9 +37,25 @@ struct SystemLoggingFilterDlgIds {
         IDC_HANDLED_NO = 2226,
         IDC_HANDLED_ONLY = 2227,
     };
+    static constexpr BoundControl kBound[] = {
+        {IDC_SCHEME, CtrlKind::ComboBox},          {IDC_NEW_SCHEME, CtrlKind::PushButton},
+        {IDC_DELETE_SCHEME, CtrlKind::PushButton}, {IDC_SEVERITIES, CtrlKind::ListBox},
+        {IDC_ALL_TYPES, CtrlKind::CheckBox},       {IDC_TYPES, CtrlKind::ListBox},
+        {IDC_HANDLED_ALL, CtrlKind::RadioButton},  {IDC_HANDLED_NO, CtrlKind::RadioButton},
+        {IDC_HANDLED_ONLY, CtrlKind::RadioButton}, {IDC_ROWS, CtrlKind::Edit},
+        {IDC_ROWS_SPIN, CtrlKind::Spin},           {IDC_TIME_ANY, CtrlKind::RadioButton},
+        {IDC_TIME_LAST, CtrlKind::RadioButton},    {IDC_TIME_COMPARE, CtrlKind::RadioButton},
+        {IDC_LAST_DAYS, CtrlKind::Edit},           {IDC_LAST_DAYS_SPIN, CtrlKind::Spin},
+        {IDC_TIME_COMBO, CtrlKind::ComboBox},      {IDC_FROM, CtrlKind::DateTime},
+        {IDC_TO, CtrlKind::DateTime},              {IDC_ADDRESS_COMBO, CtrlKind::ComboBox},
+        {IDC_ADDRESS, CtrlKind::Edit},             {IDC_CODE_COMBO, CtrlKind::ComboBox},
+        {IDC_CODE, CtrlKind::Edit},                {IDC_DESCRIPTION_COMBO, CtrlKind::ComboBox},
+        {IDC_DESCRIPTION, CtrlKind::Edit},
+    };
 };
 
 struct SaveSchemeDlgIds {
     static constexpr int32_t IDD = 669;
     enum : int32_t { IDC_NAME = 2097 };
+    static constexpr BoundControl kBound[] = {{IDC_NAME, CtrlKind::Edit}};
 };

@@ -9,6 +9,7 @@
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 #include "views/grid/GridParam.h"
+#include "views/eventlog/TraceLogFilter.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ std::span<const CRuntimeClass* const> DocumentClasses()
         for (const CRuntimeClass* c : CKernelData::ArchiveClasses())
             all.push_back(c);
         for (const CRuntimeClass* c : GridLayoutArchiveClasses())
+            all.push_back(c);
+        for (const CRuntimeClass* c : TraceLogArchiveClasses())
             all.push_back(c);
         return all;
     }();

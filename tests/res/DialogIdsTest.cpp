@@ -10,6 +10,7 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
         {ConversationDataKivoPageIds::IDD, ConversationDataKivoPageIds::kBound},
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},
+        {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
+        {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

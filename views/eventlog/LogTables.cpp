@@ -6,12 +6,6 @@
 
 namespace {
 
-struct SeverityRow {
-    uint32_t bit;
-    uint32_t stringId;
-};
-constexpr SeverityRow kSeverities[] = {{1, 1142}, {2, 1139}, {4, 1140}, {8, 1141}};
-
 struct AppTypeRow {
     uint64_t value;
     uint32_t stringId;
@@ -88,24 +82,6 @@ template <const auto& Rows> std::span<const LogModeChoice> Modes()
 }
 
 } // namespace
-
-int GetSeverityCount()
-{
-    return int(std::size(kSeverities));
-}
-
-uint32_t GetSeverityBit(int index)
-{
-    return index >= 0 && index < GetSeverityCount() ? kSeverities[index].bit : 0;
-}
-
-std::string GetSeverityName(uint32_t bit)
-{
-    for (const SeverityRow& r : kSeverities)
-        if (r.bit == (bit & 0xFF))
-            return LoadResString(r.stringId);
-    return std::string();
-}
 
 std::span<const LogAppType> LogAppTypes()
 {

@@ -3,6 +3,8 @@
 // Names and texts come from the string table on first use, once per process.
 #pragma once
 
+#include "ui/KQCheckListBox.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,12 +26,7 @@ enum LogFilterMode : int32_t {
     FILTER_NOT_CONTAINS = 12,
 };
 
-// ---- severities: one bit each, in this order
-int GetSeverityCount();
-// The bit of row index 0 to 3; 0 for other indexes.
-uint32_t GetSeverityBit(int index);
-// The name of the row whose bit equals the low byte of bit; empty when none.
-std::string GetSeverityName(uint32_t bit);
+// ---- severities: one bit each (GetSeverityBit, GetSeverityName: ui/KQCheckListBox.h)
 // The mask of every severity (15).
 inline constexpr uint32_t kAllSeverities = 15;
 

@@ -258,6 +258,8 @@ bool CTraceLogFilterArr::Serialize(CArchive& ar)
 
 bool CSystemLoggingParam::Serialize(CArchive& ar)
 {
+    if (!CGXSharedBrowseParam::Serialize(ar))
+        return false;
     if (ar.IsStoring())
         return ar.WriteObject(m_filters.get());
     std::unique_ptr<CObject> object;

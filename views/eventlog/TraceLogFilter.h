@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/Archive.h"
+#include "views/grid/GridParam.h"
 #include "views/eventlog/LogTables.h"
 #include "views/eventlog/OleDateTime.h"
 
@@ -107,20 +108,24 @@ private:
     int32_t m_current = -1;
 };
 
-// The event-log view's grid parameters: what it shares with the other views of its
-// kind, and the named filters, which it owns. The shared grid parameters of the grid
-// view base come first in its archive form; that base is not in the tree yet, so the
-// filter set is all it stores for now.
-class CSystemLoggingParam : public CObject {
+// The event-log view's grid parameters: the shared layout of the grid view base, and the
+// named filters, which it owns. Copies (a server's borrowed settings, a view that
+// outlives its server) take the filters along.
+class CSystemLoggingParam : public CGXSharedBrowseParam {
 public:
     static const CRuntimeClass kClass;
     static constexpr uint16_t kSchema = 0x100;
 
     CSystemLoggingParam() : m_filters(std::make_unique<CTraceLogFilterArr>()) {}
+    CSystemLoggingParam(const CSystemLoggingParam& other)
+        : CGXSharedBrowseParam(other), m_filters(std::make_unique<CTraceLogFilterArr>(*other.m_filters))
+    {
+    }
 
     const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
     // The grid parameters, then the filter set as one object. Loading replaces the set.
     bool Serialize(CArchive& ar) override;
+    std::unique_ptr<CGridLayout> Clone() const override { return std::make_unique<CSystemLoggingParam>(*this); }
 
     CTraceLogFilterArr& GetFilters() { return *m_filters; }
 

@@ -134,3 +134,13 @@ bool CGridStylesMap::Read(CArchive& ar)
     m_nextId = nextId;
     return true;
 }
+
+void CGridStylesMap::MakeSystemStyle(const std::string& name)
+{
+    CGridNamedStyle* named = FindStyle(name);
+    if (!named || named->system)
+        return;
+    const CGridStyle copy = named->style;
+    RemoveStyle(named->id);
+    RegisterStyle(name, copy, true);
+}

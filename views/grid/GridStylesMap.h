@@ -49,6 +49,10 @@ public:
     CGridStyle& Base(GridBaseStyle which) { return FindStyle(int32_t(which))->style; }
     const CGridStyle& Base(GridBaseStyle which) const { return FindStyle(int32_t(which))->style; }
     static bool IsBaseStyle(int32_t id) { return id >= GRID_STYLE_STANDARD && id <= GRID_STYLE_COL_HEADER; }
+    // The style of that name, when there is one that is not a system style yet, becomes
+    // one with the same attributes (so the styles dialog no longer lets the user delete
+    // a style a view colours its rows with).
+    void MakeSystemStyle(const std::string& name);
 
     void RegisterUserAttribute(int32_t id, const std::string& name) { m_userAttributes[id] = name; }
     const std::map<int32_t, std::string>& UserAttributes() const { return m_userAttributes; }

@@ -148,15 +148,8 @@ void CLoginStatusView::MakeStateStylesSystem()
     if (m_stateStylesReady || !GetParam())
         return;
     m_stateStylesReady = true;
-    CGridStylesMap& styles = GetParam()->styles;
-    for (const LoginState& state : kStates) {
-        CGridNamedStyle* named = styles.FindStyle(std::string(state.styleName));
-        if (!named || named->system)
-            continue;
-        const CGridStyle copy = named->style;
-        styles.RemoveStyle(named->id);
-        styles.RegisterStyle(state.styleName, copy, true);
-    }
+    for (const LoginState& state : kStates)
+        GetParam()->styles.MakeSystemStyle(state.styleName);
 }
 
 void CLoginStatusView::SetColumnStyle(CBaseData& table, const uint8_t* record, int32_t columnId, CGridStyle& style)

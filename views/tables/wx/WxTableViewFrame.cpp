@@ -3,6 +3,7 @@
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "ui/wx/WxText.h"
+#include "views/eventlog/wx/WxSystemLoggingFrame.h"
 #include "views/grid/wx/WxGridView.h"
 #include "views/tables/BastiaServersView.h"
 #include "views/tables/LDAPServersView.h"
@@ -21,6 +22,8 @@ struct ViewKind {
     std::unique_ptr<CBaseTableView> (*make)();
     uint32_t (*title)();
     int pbxKind; // -1: not a PBX window
+    // A window of its own kind; null: the plain table view window.
+    WxTableViewFrame* (*frame)(wxAuiMDIParentFrame*, CAdminDoc&, CKernelData&) = nullptr;
 };
 
 template <class V> std::unique_ptr<CBaseTableView> Make()
@@ -34,10 +37,14 @@ const ViewKind kKinds[] = {
     {CBASTIAServersView::kTitle, "Bastia Servers", Make<CBASTIAServersView>, [] { return CBASTIAServersView::kFrameTitleId; }, -1},
     {CMitelPBXView::kTitle, "Mitel PBX", Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 0},
     {kSonaraName, "Sonara", Make<CMitelPBXView>, [] { return CMitelPBXView::FrameTitleId(); }, 1},
+    {CSystemLoggingView::kTitle, "System Logging", nullptr, [] { return CSystemLoggingView::kFrameTitleId; }, -1,
+     [](wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server) -> WxTableViewFrame* {
+         return new WxSystemLoggingFrame(parent, doc, server);
+     }},
 };
 
 constexpr const char* kWindows[] = {kKinds[0].window, kKinds[1].window, kKinds[2].window, kKinds[3].window,
-                                    kKinds[4].window};
+                                    kKinds[4].window, kKinds[5].window};
 
 } // namespace
 
@@ -121,6 +128,8 @@ WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& d
     for (const ViewKind& kind : kKinds) {
         if (viewName != kind.name && viewName != kind.window)
             continue;
+        if (kind.frame)
+            return kind.frame(parent, doc, server);
         if (kind.pbxKind >= 0)
             CMitelPBXView::PbxViewKind() = kind.pbxKind;
         return new WxTableViewFrame(parent, doc, server, kind.make(), kind.title());

@@ -47,7 +47,7 @@ private:
 };
 
 // The names the table views' windows are opened by ("Login Status", "LDAP Servers",
-// "Bastia Servers", "Mitel PBX", "Sonara"), in menu order.
+// "Bastia Servers", "Mitel PBX", "Sonara", "System Logging"), in menu order.
 std::span<const char* const> TableViewNames();
 // Opens the table view of that window name, or of its own title ("BASTIA Servers",
 // "Sonara PBX"...), for a server of the document as a new tab of the parent; null for an
