@@ -12,6 +12,7 @@
 #include "shell/document/SelectionInfo.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
+#include "views/nodestatus/ShowHideCols.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +507,84 @@ TEST_F(NodeStatusModel, ServerColumnsHideForOneServerAndShowForTwo)
     EXPECT_EQ(lobby->serverRefs, 1);
     EXPECT_GE(tabs->FindTab("Lobby"), 0);
     EXPECT_EQ(lobby->GetRowCount(), 3);
+}
+
+TEST_F(NodeStatusModel, ColumnChooserItemsFollowTheChecks)
+{
+    lobby->AutoHideColumns();
+    CShowHideCols dialog(*lobby);
+    dialog.OnInitDialog();
+    using D = CShowHideCols;
+    const auto data = [&](int column) { return dialog.GetItems()[size_t(column - 1)].data; };
+    ASSERT_EQ(dialog.GetItems().size(), 16u);
+    EXPECT_EQ(dialog.GetItems()[1].text, "Server Name");
+    EXPECT_EQ(dialog.GetItems()[15].text, "Video Codec2");
+    EXPECT_EQ(data(2), (2u << 16) | D::kAutoColumn | D::kAutoRule);
+    EXPECT_EQ(data(4), (4u << 16) | D::kVisible | D::kWasVisible);
+    EXPECT_EQ(dialog.GetSelected(), 0);
+
+    struct Step {
+        std::function<void(CShowHideCols&)> act;
+        int column;
+        uint32_t bits;             // the item's bits after the step
+        bool autoChecked, autoEnabled, visibleChecked;
+    };
+    const Step steps[] = {
+        {[](D& d) { d.SelectItem(1); }, 2, D::kAutoColumn | D::kAutoRule, true, true, false},
+        {[](D& d) { d.ClickVisible(true); }, 2, D::kAutoColumn | D::kVisible, false, true, true},
+        {[](D& d) { d.ClickAutoHide(true); }, 2, D::kAutoColumn | D::kAutoRule, true, true, false},
+        {[](D& d) { d.SelectItem(3); }, 4, D::kVisible | D::kWasVisible, false, false, true},
+        {[](D& d) { d.ClickAutoHide(true); }, 4, D::kVisible | D::kWasVisible, false, false, true},
+        {[](D& d) { d.ClickVisible(false); }, 4, D::kWasVisible, false, false, false},
+        {[](D& d) { d.OnDefault(); }, 4, D::kVisible | D::kWasVisible, false, false, true},
+        {[](D& d) { d.SelectItem(1); d.ClickAutoHide(false); }, 2, D::kAutoColumn, false, true, false},
+    };
+    for (const Step& step : steps) {
+        step.act(dialog);
+        EXPECT_EQ(data(step.column) & 0xFFFF, step.bits) << step.column;
+        EXPECT_EQ(dialog.GetAutoHideCheck().checked, step.autoChecked);
+        EXPECT_EQ(dialog.GetAutoHideCheck().enabled, step.autoEnabled);
+        EXPECT_EQ(dialog.GetVisibleCheck().checked, step.visibleChecked);
+    }
+    dialog.OnOK();
+    EXPECT_TRUE(dialog.GetToggled().empty());
+    EXPECT_FALSE(std::count(dialog.GetAutoHideList().begin(), dialog.GetAutoHideList().end(), 2));
+    EXPECT_TRUE(std::count(dialog.GetAutoHideList().begin(), dialog.GetAutoHideList().end(), 3));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(ApplyShowHideCols(*lobby, dialog));
+    EXPECT_TRUE(doc.IsModified());
+    // Taken from the rule while hidden: it stays hidden with a second server.
+    EXPECT_TRUE(lobby->IsUserSetColumn(NSV_COL_SERVER_NAME));
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_SERVER_NAME));
+
+    // OK without a change changes nothing.
+    doc.SetModifiedFlag(false);
+    CShowHideCols again(*lobby);
+    again.OnInitDialog();
+    again.OnOK();
+    EXPECT_FALSE(ApplyShowHideCols(*lobby, again));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(NodeStatusModel, HideAndShowCommandsRememberTheColumns)
+{
+    lobby->AutoHideColumns();
+    const std::vector<int> autoHidden = GetHiddenColumns(*lobby);
+    EXPECT_FALSE(autoHidden.empty());
+    EXPECT_TRUE(HideColumns(*lobby, {NSV_COL_VIDEO2}));
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    lobby->AutoHideColumns();
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    // The k-th hidden column, as the Show submenu lists them.
+    const std::vector<int> hidden = GetHiddenColumns(*lobby);
+    EXPECT_TRUE(ShowHiddenColumns(*lobby, int(hidden.size())));
+    EXPECT_FALSE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    EXPECT_TRUE(ShowHiddenColumns(*lobby, 0));
+    EXPECT_TRUE(GetHiddenColumns(*lobby).empty());
+    EXPECT_FALSE(ShowHiddenColumns(*lobby, 0));
+    // Shown by hand, the auto-hide columns stay shown.
+    lobby->AutoHideColumns();
+    EXPECT_TRUE(GetHiddenColumns(*lobby).empty());
 }
 
 } // namespace
