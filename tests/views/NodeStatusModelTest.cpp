@@ -13,8 +13,11 @@
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/ShowHideCols.h"
+#include "views/nodestatus/NodeStatusCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace corvane::test;
 
@@ -585,6 +588,40 @@ TEST_F(NodeStatusModel, HideAndShowCommandsRememberTheColumns)
     // Shown by hand, the auto-hide columns stay shown.
     lobby->AutoHideColumns();
     EXPECT_TRUE(GetHiddenColumns(*lobby).empty());
+}
+
+TEST_F(NodeStatusModel, CommandsSeeTheSelectionTheirRowSays)
+{
+    std::set<uint32_t> ids, withCalls;
+    for (const NodeStatusCommand& c : NodeStatusCommandTable()) {
+        EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+        if (c.withCalls)
+            withCalls.insert(c.id);
+    }
+    EXPECT_EQ(withCalls, (std::set<uint32_t>{32791, 33082}));
+
+    SelectionInfo zone, two, node;
+    zone.Add(MakeMask(0x4000000, 0), "9001", server);
+    two.Add(MakeMask(0x4000000, 0), "9001", server);
+    two.Add(MakeMask(0x4000000, 0), "9002", server);
+    lobby->BuildSelection(node, {{NodeStatusRange::Rows, 1, 0, 1, 0}}, 1, 4, false);
+    ASSERT_EQ(node.GetCount(), 1u);
+    struct Case {
+        uint32_t id;
+        const SelectionInfo* selection;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {33022, &node, false},  // backup: never on a sheet
+        {33074, &zone, true},   // one zone: web pages without an entry
+        {33074, &two, false},
+        {32844, &node, true},   // login status of the node's server
+        {32845, &node, true},
+        {33087, &node, false},  // no event view of a node in this console yet
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CanRunNodeStatusCommand(doc, *FindNodeStatusCommand(c.id), *c.selection), c.enabled) << c.id;
+    EXPECT_FALSE(RunNodeStatusCommand(doc, *FindNodeStatusCommand(33022), node));
 }
 
 } // namespace

@@ -314,4 +314,24 @@ TEST_F(NodeStatusSheets, TheCutSourceIsForgottenWhenItsSheetCloses)
     tabs->ProcessQueue();
 }
 
+TEST_F(NodeStatusSheets, CutOnOneSheetAndPasteOnAnotherMovesTheNodes)
+{
+    CNodeStatusView* lobby = View("Lobby");
+    CNodeStatusView* target = tabs->GetView(0);
+    CNodeStatusView* third = tabs->GetView(1);
+    SelectionInfo rows;
+    lobby->BuildSelection(rows, {{NodeStatusRange::Rows, 0, 0, 0, 0}}, 0, 4, false);
+    EXPECT_FALSE(target->CanPaste());
+    lobby->Cut(rows);
+    ASSERT_TRUE(target->CanPaste());
+    target->Paste();
+    ASSERT_TRUE(PumpUntil(ui, [&] { return target->GetRowCount() == 1 && lobby->GetRowCount() == 0; }));
+    EXPECT_EQ(Numbers(target), std::vector<std::string>{"10001"});
+    // The cut is used up: a second paste only copies.
+    third->Paste();
+    ASSERT_TRUE(PumpUntil(ui, [&] { return third->GetRowCount() == 1; }));
+    EXPECT_EQ(target->GetRowCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 } // namespace

@@ -83,6 +83,9 @@ public:
     // The sheet a Cut was made on, until it closes.
     CNodeStatusView* GetCutSource() const { return m_cutSource; }
     void SetCutSource(CNodeStatusView* view) { m_cutSource = view; }
+    // The mark the sheets leave on the clipboard: bit 0 copied nodes, bit 31 a cut.
+    uint32_t GetClipboardValue() const { return m_clipboard; }
+    void SetClipboardValue(uint32_t value) { m_clipboard = value; }
 
     // Runs what was queued.
     void ProcessQueue();
@@ -103,6 +106,7 @@ private:
     std::vector<std::function<void()>> m_queue;
     CoolTabObserver* m_observer = nullptr;
     CNodeStatusView* m_cutSource = nullptr;
+    uint32_t m_clipboard = 0;
     std::string m_remembered;
     int m_active = 0;
 };

@@ -23,6 +23,8 @@ constexpr uint64_t kCallItemKind = MakeMask(0x8000000, 0);
 constexpr uint64_t kLineItemKind = MakeMask(0, 0x40);
 constexpr uint32_t IDS_DELETE_RECORDS = 1051;
 constexpr uint32_t IDS_NAME_IN_USE = 1165;
+constexpr uint32_t kClipboardNodes = 0x1;
+constexpr uint32_t kClipboardCut = 0x80000000;
 
 bool IsCallOrLine(const SelectionInfo::Item& item)
 {
@@ -239,4 +241,39 @@ bool CNodeStatusView::DeleteRecords(const std::vector<int32_t>& rows)
     if (AfxMessageBox(IDS_DELETE_RECORDS, MB_YESNO | MB_ICONQUESTION) == IDYES)
         RemoveNodesFromSheet(selection);
     return true;
+}
+
+void CNodeStatusView::Copy(const SelectionInfo& selection)
+{
+    GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
+    m_tabs.SetClipboardValue(kClipboardNodes);
+}
+
+void CNodeStatusView::Cut(const SelectionInfo& selection)
+{
+    // The nodes stay on this sheet until they are pasted elsewhere.
+    GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
+    m_tabs.SetCutSource(this);
+    m_tabs.SetClipboardValue(kClipboardNodes | kClipboardCut);
+}
+
+bool CNodeStatusView::CanPaste() const
+{
+    return GetDocument().GetCopiedNodes() && (m_tabs.GetClipboardValue() & kClipboardNodes);
+}
+
+void CNodeStatusView::Paste()
+{
+    const SelectionInfo* held = GetDocument().GetCopiedNodes();
+    if (!held)
+        return;
+    const SelectionInfo copied = *held;
+    AddNodesToSheet(copied);
+    const uint32_t value = m_tabs.GetClipboardValue();
+    CNodeStatusView* source = m_tabs.GetCutSource();
+    if ((value & kClipboardCut) && source) {
+        if (source != this)
+            RemoveNodesFromSheet(copied, source);
+        m_tabs.SetClipboardValue(value & ~kClipboardCut);
+    }
 }

@@ -91,6 +91,11 @@ public:
     bool RemoveSheetFromServer(CKernelData* server);
     // The user typed a new tab name.
     void OnTabRenamed(const std::string& typed);
+    // Copy, Cut and Paste of nodes between sheets: a cut and paste moves them.
+    void Copy(const SelectionInfo& selection);
+    void Cut(const SelectionInfo& selection);
+    bool CanPaste() const;
+    void Paste();
     // Removes the nodes of the whole rows selected, after asking; false when nothing asked.
     bool DeleteRecords(const std::vector<int32_t>& rows);
 
