@@ -334,4 +334,16 @@ TEST_F(NodeStatusSheets, CutOnOneSheetAndPasteOnAnotherMovesTheNodes)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(NodeStatusSheets, TheKernelsStatusChurnShowsLiveOnTheSheet)
+{
+    CNodeStatusView* lobby = View("Lobby");
+    kernel.StartStatusChurn(2000);
+    // 10001 logs in, talks on a PBX call (a single-row node shows it on its row), hangs up.
+    ASSERT_TRUE(PumpUntil(ui, [&] { return lobby->GetCellText(0, NSV_COL_STATE) == "Talking to 2001"; }));
+    ASSERT_TRUE(PumpUntil(ui, [&] { return lobby->GetCellText(0, NSV_COL_BANDWIDTH) == "2*384"; }));
+    ASSERT_TRUE(PumpUntil(ui, [&] { return lobby->GetCellText(0, NSV_COL_STATE) != "Talking to 2001"; }));
+    EXPECT_GE(kernel.StatusPushCount(), 3u);
+    kernel.StartStatusChurn(0);
+}
+
 } // namespace
