@@ -83,10 +83,10 @@ const std::vector<NSV_NODE_ROW*>* CNodeStatusDB::GetRows(NodeStatusSheet* view) 
     return it == m_sheets.end() ? nullptr : &it->second.rows;
 }
 
-void CNodeStatusDB::Reindex(Sheet& sheet, size_t from)
+void CNodeStatusDB::Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from)
 {
     for (size_t i = from; i < sheet.rows.size(); ++i)
-        sheet.index[sheet.rows[i]] = i;
+        sheet.rows[i]->SetIndex(view, i);
 }
 
 void CNodeStatusDB::Invalidate(NodeStatusSheet* view)
@@ -185,7 +185,7 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
     auto found = entry->rows.find(number);
     if (found != entry->rows.end()) {
         row = found->second.get();
-        if (sheet->index.count(row)) {
+        if (row->IndexIn(view) >= 0) {
             row->rowCount = -1;
             Invalidate(view);
             return;
@@ -198,6 +198,7 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
         auto made = std::make_unique<NSV_NODE_ROW>();
         made->number = number;
         made->description = RecordField(nodes, Nodes::Description).Get(record);
+        made->maxCalls = RecordField(nodes, Nodes::MaxNumberOfCalls).Get(record);
         made->entry = entry;
         const uint64_t kind = GetNodeKindMaskEx(record, server->GetCache(), true);
         const int image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
@@ -205,7 +206,7 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
         row = made.get();
         entry->rows[number] = std::move(made);
     }
-    sheet->index[row] = sheet->rows.size();
+    row->SetIndex(view, sheet->rows.size());
     sheet->rows.push_back(row);
     row->refs += 1;
     Invalidate(view);
@@ -274,9 +275,9 @@ void CNodeStatusDB::OnMembersDeleted(const CBaseData& groups, CKernelData* serve
         Sheet* sheet = SheetOf(mapped->second);
         if (!sheet)
             continue;
-        auto at = sheet->index.find(found->second.get());
-        if (at != sheet->index.end())
-            RemoveRow(mapped->second, at->second);
+        const int64_t at = found->second->IndexIn(mapped->second);
+        if (at >= 0)
+            RemoveRow(mapped->second, size_t(at));
     }
 }
 
@@ -318,18 +319,28 @@ void CNodeStatusDB::RemoveRow(NodeStatusSheet* view, size_t index)
     if (!sheet || index >= sheet->rows.size())
         return;
     NSV_NODE_ROW* row = sheet->rows[index];
+    const bool fresh = Fresh(*sheet) && view->rowCountCache >= 0 && sheet->firstGridRow.size() == sheet->rows.size();
     int32_t first = 0;
-    if (sheet->gridRowsValid && view->rowCountCache >= 0)
+    if (fresh)
         first = sheet->firstGridRow[index];
     else
         for (size_t i = 0; i < index; ++i)
             first += GetNodeRowCount(*sheet->rows[i], true);
-    const int32_t count = GetNodeRowCount(*row, true);
+    const int32_t count = row->shown >= 0 ? row->shown : GetNodeRowCount(*row, true);
     sheet->rows.erase(sheet->rows.begin() + std::ptrdiff_t(index));
-    sheet->rows.shrink_to_fit();
-    sheet->index.erase(row);
-    Reindex(*sheet, index);
-    sheet->gridRowsValid = false;
+    row->ClearIndex(view);
+    Reindex(view, *sheet, index);
+    if (fresh) {
+        // The rows below move up; the sums still hold.
+        sheet->firstGridRow.erase(sheet->firstGridRow.begin() + std::ptrdiff_t(index));
+        for (size_t i = index; i < sheet->firstGridRow.size(); ++i)
+            sheet->firstGridRow[i] -= count;
+        view->rowCountCache -= count;
+    } else {
+        sheet->gridRowsValid = false;
+    }
+    if (sheet->rows.empty())
+        sheet->rows.shrink_to_fit();
     view->OnRowsRemoved(first, count);
     row->refs += row->refs > 0 ? -1 : 1;
     if (row->refs == 0)
@@ -347,8 +358,10 @@ void CNodeStatusDB::OnNodesDeleted(NodeStatusSheet* view, const CBaseData& nodes
         if (view->WindowExists())
             UpdateCopiedNodes(server, &key, nullptr);
         auto found = entry->rows.find(key);
-        if (found != entry->rows.end() && found->second->refs > 0)
+        if (found != entry->rows.end() && found->second->refs > 0) {
             found->second->refs = -found->second->refs;
+            found->second->maxCalls = -1;
+        }
     }
 }
 
@@ -379,6 +392,8 @@ void CNodeStatusDB::OnNodesUpdated(NodeStatusSheet* view, const CBaseData& nodes
         const std::string text = description.Get(nodes.GetRow(r));
         if (text != row->description)
             row->description = text;
+        const uint8_t* record = server->FindRecord(newKey.c_str(), Nodes::kId);
+        row->maxCalls = record ? RecordField(server->GetTable(Nodes::kId), Nodes::MaxNumberOfCalls).Get(record) : -1;
     }
 }
 
@@ -463,13 +478,10 @@ void CNodeStatusDB::ReloadAllSheets(NodeStatusSheet* view)
 
 bool CNodeStatusDB::IsSingleRow(const NSV_NODE_ROW& row, const CNodeStatus& status) const
 {
-    CKernelData* server = row.entry->server;
-    const uint8_t* record = server->FindRecord(row.number.c_str(), Nodes::kId);
-    if (!record)
+    if (row.maxCalls < 0)
         return false;
-    const int16_t maxCalls = RecordField(server->GetTable(Nodes::kId), Nodes::MaxNumberOfCalls).Get(record);
     const uint32_t high = status.GetStateHigh();
-    return maxCalls == 1 ? !(high & TEL_MULTICAST_MASTER) : (high & TEL_MULTICAST_SLAVE) != 0;
+    return row.maxCalls == 1 ? !(high & TEL_MULTICAST_MASTER) : (high & TEL_MULTICAST_SLAVE) != 0;
 }
 
 CNodeStatus& CNodeStatusDB::StatusOf(const NSV_NODE_ROW& row) const
@@ -499,12 +511,19 @@ int32_t CNodeStatusDB::GetNodeRowCount(NSV_NODE_ROW& row, bool visibleOnly)
         row.single = IsSingleRow(row, status);
         row.rowCount = 1 + (row.single ? 0 : int32_t(status.GetPbxCalls().size())) + int32_t(LineCount(status));
     }
-    return visibleOnly && row.collapsed ? 1 : row.rowCount;
+    const int32_t visible = row.collapsed ? 1 : row.rowCount;
+    if (row.shown != visible) {
+        // Rows below this one moved on every sheet that holds it.
+        if (row.shown >= 0)
+            ++m_generation;
+        row.shown = visible;
+    }
+    return visibleOnly ? visible : row.rowCount;
 }
 
 void CNodeStatusDB::EnsureGridRows(NodeStatusSheet* view, Sheet& sheet)
 {
-    if (view->rowCountCache >= 0 && sheet.gridRowsValid)
+    if (view->rowCountCache >= 0 && Fresh(sheet))
         return;
     GetRowCount(view);
 }
@@ -512,7 +531,7 @@ void CNodeStatusDB::EnsureGridRows(NodeStatusSheet* view, Sheet& sheet)
 int32_t CNodeStatusDB::GetRowCount(NodeStatusSheet* view)
 {
     Sheet* sheet = SheetOf(view);
-    if (view->rowCountCache >= 0 && (!sheet || sheet->gridRowsValid))
+    if (view->rowCountCache >= 0 && (!sheet || Fresh(*sheet)))
         return view->rowCountCache;
     if (!sheet) {
         view->rowCountCache = 0;
@@ -532,6 +551,7 @@ int32_t CNodeStatusDB::GetRowCount(NodeStatusSheet* view)
         sum += GetNodeRowCount(*sheet->rows[i], true);
     }
     sheet->gridRowsValid = true;
+    sheet->generation = m_generation;
     view->rowCountCache = sum;
     return sum;
 }
@@ -564,7 +584,7 @@ void CNodeStatusDB::ExpandNode(NodeStatusSheet* view, int32_t gridRow, int mode)
     for (auto& [other, sheet] : m_sheets) {
         if (others <= 0)
             break;
-        if (other == view || !sheet.index.count(row))
+        if (other == view || row->IndexIn(other) < 0)
             continue;
         Invalidate(other);
         other->RedrawAll();
@@ -638,7 +658,7 @@ bool CNodeStatusDB::SendSheetMembers(NodeStatusSheet* view, const std::vector<st
     for (const std::string& number : numbers) {
         if (action == DB_ADDNEW && entry && sheet) {
             auto found = entry->rows.find(number);
-            if (found != entry->rows.end() && sheet->index.count(found->second.get()))
+            if (found != entry->rows.end() && found->second->IndexIn(view) >= 0)
                 continue;
         }
         table->AddRow();

@@ -32,7 +32,7 @@ struct NSV_SERVER_ENTRY {
     std::string address;    // the connection's address, whole
     std::string systemName; // at most 34 characters
     std::map<int16_t, NodeStatusSheet*> sheets;
-    std::map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
+    std::unordered_map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
 };
 
 struct NSV_NODE_ROW {
@@ -46,6 +46,36 @@ struct NSV_NODE_ROW {
     int32_t refs = 0;
     // Cached row count; -1: count again.
     int32_t rowCount = -1;
+    // The visible row count the sheets' grid rows were last summed with.
+    int32_t shown = -1;
+    // The node record's "MaxNumberOfCalls", kept with the row so a count reads no record;
+    // no record: -1.
+    int32_t maxCalls = -1;
+    // The row's index in the list of each sheet that holds it: a status push finds its
+    // grid row without a search.
+    std::vector<std::pair<const NodeStatusSheet*, size_t>> places;
+
+    // -1 when the sheet does not hold the row.
+    int64_t IndexIn(const NodeStatusSheet* sheet) const
+    {
+        for (const auto& [s, i] : places)
+            if (s == sheet)
+                return int64_t(i);
+        return -1;
+    }
+    void SetIndex(const NodeStatusSheet* sheet, size_t index)
+    {
+        for (auto& [s, i] : places)
+            if (s == sheet) {
+                i = index;
+                return;
+            }
+        places.emplace_back(sheet, index);
+    }
+    void ClearIndex(const NodeStatusSheet* sheet)
+    {
+        std::erase_if(places, [&](const auto& p) { return p.first == sheet; });
+    }
 };
 
 // Permission and mask of a sheet member row.
@@ -116,16 +146,18 @@ public:
 private:
     struct Sheet {
         std::vector<NSV_NODE_ROW*> rows;
-        // Index of each row in rows, and its first grid row while the sheet's count holds.
-        std::unordered_map<const NSV_NODE_ROW*, size_t> index;
+        // The first grid row of each row while the sheet's count holds.
         std::vector<int32_t> firstGridRow;
         bool gridRowsValid = false;
+        uint64_t generation = 0;
     };
+    // The grid rows of a sheet hold while no row's visible count has changed since.
+    bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid && sheet.generation == m_generation; }
 
     NSV_SERVER_ENTRY* EntryOf(CKernelData* server, bool create);
     void DropEntryIfUnused(CKernelData* server);
     Sheet* SheetOf(NodeStatusSheet* view);
-    void Reindex(Sheet& sheet, size_t from);
+    void Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from);
     void EnsureGridRows(NodeStatusSheet* view, Sheet& sheet);
     void Invalidate(NodeStatusSheet* view);
     bool IsSingleRow(const NSV_NODE_ROW& row, const CNodeStatus& status) const;
@@ -142,6 +174,7 @@ private:
     NodeStatusTabHost& m_host;
     std::vector<std::pair<CKernelData*, std::unique_ptr<NSV_SERVER_ENTRY>>> m_servers;
     std::unordered_map<NodeStatusSheet*, Sheet> m_sheets;
+    uint64_t m_generation = 0;
 };
 
 // Formatting of the cell texts.

@@ -41,15 +41,17 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
     if (found == entry->rows.end())
         return;
     NSV_NODE_ROW& row = *found->second;
-    auto at = sheet->index.find(&row);
-    if (at == sheet->index.end())
+    int64_t at = row.IndexIn(view);
+    if (at < 0)
         return;
-    EnsureGridRows(view, *sheet);
-    // The count may have dropped the row (a deleted node).
-    at = sheet->index.find(&row);
-    if (at == sheet->index.end())
-        return;
-    const int32_t L = sheet->firstGridRow[at->second];
+    if (!(view->rowCountCache >= 0 && Fresh(*sheet))) {
+        GetRowCount(view);
+        // The count may have dropped the row (a deleted node).
+        at = row.IndexIn(view);
+        if (at < 0)
+            return;
+    }
+    const int32_t L = sheet->firstGridRow[size_t(at)];
     CNodeStatus& status = StatusOf(row);
     const uint32_t flags = status.GetUpdateFlags();
     const int32_t p = int32_t(status.GetPbxCalls().size());
@@ -132,14 +134,13 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
             full = true;
         }
     }
-    if (full || row.rowCount < 0) {
-        if (full) {
-            FullRefresh(view);
-            return;
-        }
-        // The node's count changes but its rows do not move (a single-row node).
-        Invalidate(view);
+    if (full) {
+        FullRefresh(view);
+        return;
     }
+    // Counted again now: when the node's rows did not change in number (a single-row
+    // node's calls), nothing below it moves and the sheet's grid rows still hold.
+    GetNodeRowCount(row, true);
     if (nodeRow)
         view->RefreshNodeRow(L);
     if (nodeBandwidth)
