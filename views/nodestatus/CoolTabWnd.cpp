@@ -152,6 +152,10 @@ void CCoolTabWnd::PostReload(NodeStatusSheet* current)
 void CCoolTabWnd::LoadTabs()
 {
     m_db.LoadTabs(GetActiveView());
+    for (const Tab& tab : m_tabs) {
+        tab.view->RedrawAll();
+        tab.view->AutoHideColumns();
+    }
 }
 
 // ---------------------------------------------------------------- buttons
