@@ -88,8 +88,9 @@ void CNodeStatusView::RedrawAll()
         m_grid->RedrawGrid();
 }
 
-void CNodeStatusView::RefreshNodeRow(int32_t row)
+void CNodeStatusView::RedrawRowCells(int32_t row, const std::vector<int>& columns)
 {
+    // A row past the grid's end: the rows changed, so everything is drawn again.
     if (row < 0 || row >= GetRowCount()) {
         RedrawAll();
         if (AutoHideColumns())
@@ -97,31 +98,22 @@ void CNodeStatusView::RefreshNodeRow(int32_t row)
         return;
     }
     if (m_grid)
-        m_grid->RedrawCells(row, kNodeRowColumns);
+        m_grid->RedrawCells(row, columns);
+}
+
+void CNodeStatusView::RefreshNodeRow(int32_t row)
+{
+    RedrawRowCells(row, kNodeRowColumns);
 }
 
 void CNodeStatusView::RefreshCallRow(int32_t row)
 {
-    if (row < 0 || row >= GetRowCount()) {
-        RedrawAll();
-        if (AutoHideColumns())
-            RedrawAll();
-        return;
-    }
-    if (m_grid)
-        m_grid->RedrawCells(row, kCallRowColumns);
+    RedrawRowCells(row, kCallRowColumns);
 }
 
 void CNodeStatusView::RefreshCell(int32_t row, int column)
 {
-    if (row < 0 || row >= GetRowCount()) {
-        RedrawAll();
-        if (AutoHideColumns())
-            RedrawAll();
-        return;
-    }
-    if (m_grid)
-        m_grid->RedrawCells(row, {column});
+    RedrawRowCells(row, {column});
 }
 
 void CNodeStatusView::RefreshStatusColumns(int32_t row, const CStatusChangeMask& mask)

@@ -108,6 +108,8 @@ public:
     static const std::array<int, 8>& AutoHideColumnIds();
 
 private:
+    void RedrawRowCells(int32_t row, const std::vector<int>& columns);
+
     CCoolTabWnd& m_tabs;
     NodeStatusGrid* m_grid = nullptr;
     std::string m_name;
