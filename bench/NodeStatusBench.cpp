@@ -14,6 +14,7 @@
 #include "simkernel/SimDatabase.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
+#include "NodeStatusNetwork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,7 @@
 
 namespace {
 
-constexpr int kEndpoints = 100000;
-constexpr int kMembers = 10000;
+using namespace nsvbench;
 constexpr int kPushes = 10000;
 
 struct CountingGrid : NodeStatusGrid {
@@ -42,11 +42,6 @@ struct Network {
     std::vector<std::vector<uint8_t>> pushes;
 };
 
-std::string Member(int k)
-{
-    return std::to_string(10000 + 10 * k);
-}
-
 Network& Loaded()
 {
     static std::unique_ptr<Network> n;
@@ -54,18 +49,7 @@ Network& Loaded()
         return *n;
     n = std::make_unique<Network>();
     n->db.BuildDemo(kEndpoints);
-    CBaseData* tabs = n->db.Tables().GetTable(tables::DistributionTabs::kId);
-    std::vector<uint8_t> tab(tabs->GetRowLength(), 0);
-    simrow::PutText(tab.data(), tables::DistributionTabs::ParentNumber, "admin");
-    simrow::PutText(tab.data(), tables::DistributionTabs::Name, "Watch");
-    tabs->AddRow(tab.data());
-    CBaseData* groups = n->db.Tables().GetTable(tables::DistributionGroups::kId);
-    for (int k = 0; k < kMembers; ++k) {
-        std::vector<uint8_t> row(groups->GetRowLength(), 0);
-        simrow::PutText(row.data(), tables::DistributionGroups::ParentNumber, "admin");
-        simrow::PutText(row.data(), tables::DistributionGroups::MemberNumber, Member(k));
-        groups->AddRow(row.data());
-    }
+    AddWatchSheet(n->db);
     const std::vector<uint8_t>& load = n->db.LoadMessage();
     n->server = n->doc.AddServer(std::make_unique<CKernelData>());
     n->server->SetUserName("admin");
@@ -75,19 +59,7 @@ Network& Loaded()
     n->server->MergeSet(std::move(set), 0);
 
     // Whole cycles, so every run starts where the last one ended.
-    for (int i = 0; i < kPushes; ++i) {
-        NodeStatusValues v;
-        const int k = (i / 4) % (kMembers / 4);
-        v.node = Member(k);
-        v.callId = 500000 + k;
-        switch (i % 4) {
-        case 0: v.stateHigh = TEL_NODE_CONNECT_STATE; v.stateLow = TEL_ONHOOK_STATE; v.callId = 0; break;
-        case 1: v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL; v.valueLow = TEL_STATE_TALKING; v.text = "2001"; break;
-        case 2: v.valueLow = TEL_SET_BW_EVENT; v.text = "384"; break;
-        default: v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL; break;
-        }
-        n->pushes.push_back(BuildNodeStatusMessage(v));
-    }
+    n->pushes = MakePushes(kPushes);
     return *n;
 }
 

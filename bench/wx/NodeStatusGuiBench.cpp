@@ -11,6 +11,7 @@
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
+#include "../NodeStatusNetwork.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -22,30 +23,13 @@
 
 namespace {
 
-constexpr int kEndpoints = 100000;
-constexpr int kMembers = 10000;
-
-std::string Member(int k)
-{
-    return std::to_string(10000 + 10 * k);
-}
+using namespace nsvbench;
 
 void BM_NodeStatusWindowUnderPushes(benchmark::State& state)
 {
     CSimDatabase db;
     db.BuildDemo(kEndpoints);
-    CBaseData* tabs = db.Tables().GetTable(tables::DistributionTabs::kId);
-    std::vector<uint8_t> tab(tabs->GetRowLength(), 0);
-    simrow::PutText(tab.data(), tables::DistributionTabs::ParentNumber, "admin");
-    simrow::PutText(tab.data(), tables::DistributionTabs::Name, "Watch");
-    tabs->AddRow(tab.data());
-    CBaseData* groups = db.Tables().GetTable(tables::DistributionGroups::kId);
-    for (int k = 0; k < kMembers; ++k) {
-        std::vector<uint8_t> row(groups->GetRowLength(), 0);
-        simrow::PutText(row.data(), tables::DistributionGroups::ParentNumber, "admin");
-        simrow::PutText(row.data(), tables::DistributionGroups::MemberNumber, Member(k));
-        groups->AddRow(row.data());
-    }
+    AddWatchSheet(db);
     CAdminDoc doc;
     CKernelData* server = doc.AddServer(std::make_unique<CKernelData>());
     server->SetUserName("admin");
@@ -54,20 +38,7 @@ void BM_NodeStatusWindowUnderPushes(benchmark::State& state)
     set.ParseMessage(db.LoadMessage().data(), db.LoadMessage().size());
     server->MergeSet(std::move(set), 0);
 
-    std::vector<std::vector<uint8_t>> pushes;
-    for (int i = 0; i < 4 * kMembers; ++i) {
-        NodeStatusValues v;
-        const int k = (i / 4) % kMembers;
-        v.node = Member(k);
-        v.callId = 500000 + k;
-        switch (i % 4) {
-        case 0: v.stateHigh = TEL_NODE_CONNECT_STATE; v.stateLow = TEL_ONHOOK_STATE; v.callId = 0; break;
-        case 1: v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL; v.valueLow = TEL_STATE_TALKING; v.text = "2001"; break;
-        case 2: v.valueLow = TEL_SET_BW_EVENT; v.text = "384"; break;
-        default: v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL; break;
-        }
-        pushes.push_back(BuildNodeStatusMessage(v));
-    }
+    const std::vector<std::vector<uint8_t>> pushes = MakePushes(4 * kMembers);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Node Status", wxDefaultPosition, wxSize(1000, 700));
     auto* panel = new WxNodeStatusPanel(frame, doc);
