@@ -150,6 +150,7 @@ void SimKernel::Loop()
             }
             if (m_churnInterval.count() > 0)
                 next = std::min(next, m_nextChurn);
+            StatusChurnLocked(now, next);
             if (next != SimClock::time_point::max()) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
                 timeout = int(std::clamp<int64_t>(left, 0, INT32_MAX));
@@ -574,6 +575,72 @@ void SimKernel::StopChurn()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_churnInterval = std::chrono::milliseconds(0);
+}
+
+void SimKernel::StartStatusChurn(double perSecond)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_statusRate = perSecond > 0 ? perSecond : 0;
+    m_statusStart = SimClock::now();
+    m_statusPushed = 0;
+    if (m_statusNodes.empty()) {
+        using N = tables::NodeBase;
+        const std::vector<int32_t>& ids = m_db.EndpointIds();
+        const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+        for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
+            if (std::find(ids.begin(), ids.end(), int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))) != ids.end())
+                m_statusNodes.push_back(simrow::GetText(nodes->GetRow(r), N::Number));
+        m_statusPhase.assign(m_statusNodes.size(), 0);
+    }
+    Wake();
+}
+
+uint64_t SimKernel::StatusPushCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_statusPushed;
+}
+
+void SimKernel::StatusChurnLocked(SimClock::time_point now, SimClock::time_point& next)
+{
+    if (m_statusRate <= 0 || m_statusNodes.empty())
+        return;
+    const double elapsed = std::chrono::duration<double>(now - m_statusStart).count();
+    const uint64_t due = uint64_t(elapsed * m_statusRate);
+    // A burst is bounded so the link's own work is never starved.
+    for (int burst = 0; m_statusPushed < due && burst < 2000; ++burst) {
+        const size_t i = size_t(m_statusPushed % m_statusNodes.size());
+        const int32_t call = int32_t(100000 + i);
+        NodeStatusValues v;
+        v.node = m_statusNodes[i];
+        switch (m_statusPhase[i]) {
+        case 0:
+            v.stateHigh = TEL_NODE_CONNECT_STATE;
+            v.stateLow = TEL_ONHOOK_STATE;
+            break;
+        case 1:
+            v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
+            v.valueLow = TEL_STATE_TALKING;
+            v.callId = call;
+            v.text = "2001";
+            break;
+        case 2:
+            v.valueLow = TEL_SET_BW_EVENT;
+            v.callId = call;
+            v.text = "384";
+            break;
+        default:
+            v.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL;
+            v.callId = call;
+            break;
+        }
+        m_statusPhase[i] = uint8_t(m_statusPhase[i] == 3 ? 1 : m_statusPhase[i] + 1);
+        PushNodeStatusLocked(v);
+        ++m_statusPushed;
+    }
+    const auto at = m_statusStart + std::chrono::duration_cast<SimClock::duration>(
+                                        std::chrono::duration<double>(double(m_statusPushed + 1) / m_statusRate));
+    next = std::min(next, at);
 }
 
 // ---------------------------------------------------------------- test API

@@ -133,6 +133,11 @@ public:
     void ChurnStep();
     void StartChurn(std::chrono::milliseconds interval);
     void StopChurn();
+    // Node status pushes (message 24 only) at a steady rate per second, for watching a
+    // monitor under load: endpoints in turn log in, start a PBX call, get its bandwidth,
+    // and end it. 0 stops them.
+    void StartStatusChurn(double perSecond);
+    uint64_t StatusPushCount() const;
 
     // ---- the event log (SimKernelEvents.cpp): logins, database changes and the churn
     // write events; consoles read them with event-log queries and mark them handled.
@@ -194,6 +199,7 @@ private:
     void PushChange(const SimChange& change);
     void CloseConsole(Console& c);
     void ChurnStepLocked();
+    void StatusChurnLocked(SimClock::time_point now, SimClock::time_point& next);
     void PushNodeStatusLocked(const NodeStatusValues& values);
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
@@ -243,6 +249,11 @@ private:
     std::chrono::steady_clock::time_point m_nextChurn{};
     uint32_t m_random = 0x2545F491;
     std::map<int32_t, Registration> m_registered; // by UniqueID
+    double m_statusRate = 0;
+    SimClock::time_point m_statusStart{};
+    uint64_t m_statusPushed = 0;
+    std::vector<std::string> m_statusNodes;
+    std::vector<uint8_t> m_statusPhase;
     int32_t m_nextCall = 1;
     CEventStore m_events;
     std::function<void(const std::string&)> m_loginReporter;

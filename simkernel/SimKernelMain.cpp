@@ -1,5 +1,5 @@
 // simkernel: the simulated management server for the demo and for load tests.
-//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH] [limits]
+//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]
 // The limits against hostile clients (LinkLimits.h) have options of their own.
 // The tables live in memory; the event log is kept in the SQLite file of --db (made
 // when missing), else in memory too. The demo administrators' passwords are settings: the
@@ -22,11 +22,12 @@ namespace {
 int Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--db PATH] [limits]\n"
+                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
+                 "  --churn-rate N node status pushes per second (log in, PBX call, bandwidth, hang up)\n"
                  "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     std::string address = "127.0.0.1";
     long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
     bool churn = false;
+    long churnRate = 0;
     std::string db;
     SimLimits limits;
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +69,10 @@ int main(int argc, char** argv)
                 return Usage(argv[0]);
         } else if (arg == "--churn")
             churn = true;
+        else if (arg == "--churn-rate" && hasValue) {
+            if (!ParseNumber(argv[++i], 1, 1000000, churnRate))
+                return Usage(argv[0]);
+        }
         else if (arg == "--db" && hasValue)
             db = argv[++i];
         else
@@ -106,6 +112,8 @@ int main(int argc, char** argv)
     }
     if (churn)
         kernel.StartChurn(std::chrono::milliseconds(3000));
+    if (churnRate > 0)
+        kernel.StartStatusChurn(double(churnRate));
     std::printf("simkernel: listening on %s:%u with %ld endpoints\n", address.c_str(), unsigned(kernel.Port()), nodes);
     std::fflush(stdout);
     int received = 0;

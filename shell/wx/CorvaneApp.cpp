@@ -1,6 +1,7 @@
 #include "shell/wx/CorvaneApp.h"
 
 #include "mainview/wx/MainViewWindow.h"
+#include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 #include "infra/Trace.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -243,6 +244,7 @@ void CCorvaneApp::RegisterTemplates()
 {
     RegisterDocumentTemplates(*m_docs);
     RegisterMainViewWindow();
+    RegisterNodeStatusWindow();
 }
 
 void CCorvaneApp::ShowSplash()

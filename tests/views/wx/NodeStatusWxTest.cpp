@@ -1,0 +1,126 @@
+// The Node Status window under Xvfb in the running console, logged in to the simulated
+// kernel: it opens as the document's view with the administrator's stored sheet, the
+// kernel's status churn changes its cells live, and tabs are added, renamed and removed
+// with the buttons and the server.
+#include "support/TestEnv.h"
+
+#include "../../mainview/CallTestNetwork.h"
+#include "shell/app/DemoDocument.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/wx/AdminDocument.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
+#include "simkernel/SimKernel.h"
+#include "ui/AdminMessageBox.h"
+#include "ui/wx/WxTestSupport.h"
+#include "views/nodestatus/NodeStatusView.h"
+#include "views/nodestatus/wx/WxNodeStatusPanel.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/notebook.h>
+
+namespace {
+
+template <class Cond> bool WaitLong(Cond cond)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cond() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    return cond();
+}
+
+class NodeStatusWx : public corvane::test::IsolatedTest {
+protected:
+    NodeStatusWx()
+    {
+        EXPECT_TRUE(StartWx());
+        kernel.SetAdmin("admin", "demo-pass", 3);
+        kernel.WithDatabase([](CSimDatabase& db) {
+            calltest::AddRecord(db, tables::DistributionTabs::kId,
+                                {{"ParentNumber", std::string("admin")}, {"TabIndex", int64_t(0)},
+                                 {"Name", std::string("Lobby")}});
+            for (const char* member : {"10000", "10001"})
+                calltest::AddRecord(db, tables::DistributionGroups::kId,
+                                    {{"ParentNumber", std::string("admin")}, {"TabIndex", int64_t(0)},
+                                     {"MemberNumber", std::string(member)}});
+        });
+        EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
+    }
+    std::string DemoDocumentPath()
+    {
+        const std::string path = m_dir.file("demo.crv");
+        std::string error;
+        EXPECT_TRUE(WriteDemoDocument(path, {"127.0.0.2", kernel.Port(), "admin", "demo-pass"}, error)) << error;
+        return path;
+    }
+    static void Click(wxWindow* panel, const char* name)
+    {
+        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(name));
+        ASSERT_NE(button, nullptr) << name;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    SimKernel kernel;
+};
+
+TEST_F(NodeStatusWx, OpensFromTheConsoleShowsTheChurnLiveAndKeepsItsTabs)
+{
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    CAdminDoc& doc = wxDoc.GetCore();
+    CKernelData* server = doc.GetServer(0);
+    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); }));
+
+    auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(wxDoc, "Node Status"));
+    ASSERT_NE(window, nullptr);
+    WxNodeStatusPanel* panel = window->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    wxNotebook& book = panel->Notebook();
+    ASSERT_EQ(book.GetPageCount(), 3u);
+    const int lobby = panel->Tabs().FindTab("Lobby");
+    ASSERT_GE(lobby, 0);
+    EXPECT_EQ(book.GetPageText(size_t(lobby)), "Lobby");
+    wxGrid* grid = panel->GridAt(lobby);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(grid->GetColLabelValue(NSV_COL_DESCRIPTION - 1), "Node Description");
+    EXPECT_EQ(grid->GetCellValue(0, NSV_COL_NUMBER - 1), "10000");
+    // One server: its columns hide themselves.
+    EXPECT_FALSE(grid->IsColShown(NSV_COL_SERVER_ADDRESS - 1));
+
+    // The kernel's churn: a call of 10000 shows on its row, then ends.
+    kernel.StartStatusChurn(1000);
+    ASSERT_TRUE(WaitLong([&] { return grid->GetCellValue(0, NSV_COL_STATE - 1) == "Talking to 2001"; }));
+    ASSERT_TRUE(WaitLong([&] { return grid->GetCellValue(0, NSV_COL_STATE - 1) != "Talking to 2001"; }));
+    kernel.StartStatusChurn(0);
+
+    // A tab added with its button, renamed (stored on no server: at once), and removed.
+    book.SetSelection(0);
+    Click(panel, " Add New Tab ");
+    ASSERT_EQ(book.GetPageCount(), 4u);
+    const int added = int(book.GetPageCount()) - 1;
+    EXPECT_EQ(book.GetPageText(size_t(added)), "Tab 3");
+    panel->RenameTab(added, "Desk");
+    EXPECT_EQ(book.GetPageText(size_t(added)), "Desk");
+    book.SetSelection(size_t(added));
+    Click(panel, "Remove Tab");
+    EXPECT_TRUE(WaitLong([&] { return book.GetPageCount() == 3u; }));
+
+    // The stored sheet is renamed on the server and follows its echo.
+    panel->RenameTab(panel->Tabs().FindTab("Lobby"), "Front desk");
+    ASSERT_TRUE(WaitLong([&] { return panel->Tabs().FindTab("Front desk") >= 0; }));
+    EXPECT_EQ(book.GetPageText(size_t(panel->Tabs().FindTab("Front desk"))), "Front desk");
+
+    app.ExitInstance();
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// CNodeStatusDB: the grid data of the Node Status window. It joins the administrator's
+// sheet tables of every server ("DistributionTabs" and "DistributionGroups") with the
+// node records and the live node status, turns them into grid rows (a node row, then
+// its call rows, then its line rows), gives every cell's text, follows the document's
+// hints and tells each sheet which rows and cells to redraw. Sheets and members change
+// only when the kernel sends a change back; the writes here only send.
+//
+// Sheets are matched across servers by name, so one sheet can show the nodes of several
+// servers. A server entry keeps the server object and its full address: a long host name
+// never makes a sheet lose the rows of its server.
+#pragma once
+
+#include "views/nodestatus/NodeStatusSheet.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CBaseData;
+class CKernelData;
+class CNodeStatus;
+class SelectionInfo;
+
+struct NSV_NODE_ROW;
+
+struct NSV_SERVER_ENTRY {
+    CKernelData* server = nullptr;
+    std::string address;    // the connection's address, whole
+    std::string systemName; // at most 34 characters
+    std::map<int16_t, NodeStatusSheet*> sheets;
+    std::unordered_map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
+};
+
+struct NSV_NODE_ROW {
+    bool collapsed = false;
+    bool single = false;
+    int32_t image = 10;
+    NSV_SERVER_ENTRY* entry = nullptr;
+    std::string description;
+    std::string number;
+    // Sheets that hold the row; negated when the node is deleted.
+    int32_t refs = 0;
+    // Cached row count; -1: count again.
+    int32_t rowCount = -1;
+    // The visible row count the sheets' grid rows were last summed with.
+    int32_t shown = -1;
+    // The node record's "MaxNumberOfCalls", kept with the row so a count reads no record;
+    // no record: -1.
+    int32_t maxCalls = -1;
+    // The row's index in the list of each sheet that holds it: a status push finds its
+    // grid row without a search.
+    std::vector<std::pair<const NodeStatusSheet*, size_t>> places;
+
+    // -1 when the sheet does not hold the row.
+    int64_t IndexIn(const NodeStatusSheet* sheet) const
+    {
+        for (const auto& [s, i] : places)
+            if (s == sheet)
+                return int64_t(i);
+        return -1;
+    }
+    void SetIndex(const NodeStatusSheet* sheet, size_t index)
+    {
+        for (auto& [s, i] : places)
+            if (s == sheet) {
+                i = index;
+                return;
+            }
+        places.emplace_back(sheet, index);
+    }
+    void ClearIndex(const NodeStatusSheet* sheet)
+    {
+        std::erase_if(places, [&](const auto& p) { return p.first == sheet; });
+    }
+};
+
+// Permission and mask of a sheet member row.
+inline constexpr int64_t kSheetMemberBits = 0x01FF878787878787;
+// Sheet names are stored with at most this many characters.
+inline constexpr size_t kMaxSheetName = 32;
+// The rejected-write text.
+inline constexpr uint32_t IDS_SHEET_UPDATE_FAILED = 1029;
+
+class CNodeStatusDB {
+public:
+    explicit CNodeStatusDB(NodeStatusTabHost& host);
+    virtual ~CNodeStatusDB();
+    CNodeStatusDB(const CNodeStatusDB&) = delete;
+    CNodeStatusDB& operator=(const CNodeStatusDB&) = delete;
+
+    // Loading and hints.
+    void LoadTabs(NodeStatusSheet* view);
+    void OnSheetsAdded(const CBaseData& tabs, CKernelData* server);
+    void OnSheetsUpdated(const CBaseData& tabs, CKernelData* server);
+    void OnSheetsDeleted(const CBaseData& tabs, CKernelData* server);
+    // id -1: members of every mapped sheet id.
+    void OnMembersAdded(const CBaseData& groups, CKernelData* server, int32_t id);
+    void OnMembersDeleted(const CBaseData& groups, CKernelData* server);
+    void OnNodesDeleted(NodeStatusSheet* view, const CBaseData& nodes, CKernelData* server);
+    void OnNodesUpdated(NodeStatusSheet* view, const CBaseData& nodes, CKernelData* server);
+    void OnServerReset(CKernelData* server);
+    void UpdateServerNames(CKernelData* server);
+    void OnStatusChanged(NodeStatusSheet* view, CKernelData* server);
+    void RemoveView(NodeStatusSheet* view);
+    void ReloadAllSheets(NodeStatusSheet* view);
+
+    // Rows and grid.
+    int32_t GetRowCount(NodeStatusSheet* view);
+    int32_t GetNodeRowCount(NSV_NODE_ROW& row, bool visibleOnly);
+    // False (text unchanged) for a row no node covers or a column above 18.
+    bool GetCellText(NodeStatusSheet* view, int32_t gridRow, int column, std::string& text, bool display);
+    // mode 1 collapse, 2 expand, anything else toggles.
+    void ExpandNode(NodeStatusSheet* view, int32_t gridRow, int mode);
+    void AddRowToSelection(NodeStatusSheet* view, int32_t gridRow, SelectionInfo& selection);
+    int32_t GetSheetId(NodeStatusSheet* view, CKernelData* server) const;
+    void AddNodeRow(NodeStatusSheet* view, CKernelData* server, const std::string& number);
+    void RemoveRow(NodeStatusSheet* view, size_t index);
+    void RemoveSheetOfServer(CKernelData* server, int16_t id, bool deleteTab);
+    void ReleaseSheet(NodeStatusSheet* view, bool deleteTab);
+
+    // Kernel writes: true when the kernel accepted.
+    bool SaveSheet(NodeStatusSheet* view, CKernelData* server);
+    bool DeleteSheet(NodeStatusSheet* view, CKernelData* server);
+    bool RenameSheet(NodeStatusSheet* view, CKernelData* server, const std::string& name);
+    bool SendSheetMembers(NodeStatusSheet* view, const std::vector<std::string>& numbers, CKernelData* server,
+                          int16_t action);
+
+    void UpdateCopiedNodes(CKernelData* server, const std::string* number, const std::string* newNumber);
+
+    // The status image number of a row (see the cell texts), with its text when asked.
+    int GetStatus(NSV_NODE_ROW& row, int32_t subRow, std::string* text);
+
+    // Look-ups for the sheet and for tests.
+    NSV_SERVER_ENTRY* GetServerEntry(const CKernelData* server) const;
+    const std::vector<NSV_NODE_ROW*>* GetRows(NodeStatusSheet* view) const;
+    // The row covering a grid row and the sub-row within it; null when none.
+    NSV_NODE_ROW* FindRowObject(NodeStatusSheet* view, int32_t gridRow, int32_t& subRow);
+    // The node status of a row (found or created).
+    CNodeStatus& StatusOf(const NSV_NODE_ROW& row) const;
+    static std::string GetBitmapText(int n);
+
+private:
+    struct Sheet {
+        std::vector<NSV_NODE_ROW*> rows;
+        // The first grid row of each row while the sheet's count holds.
+        std::vector<int32_t> firstGridRow;
+        bool gridRowsValid = false;
+        uint64_t generation = 0;
+    };
+    // The grid rows of a sheet hold while no row's visible count has changed since.
+    bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid && sheet.generation == m_generation; }
+
+    NSV_SERVER_ENTRY* EntryOf(CKernelData* server, bool create);
+    void DropEntryIfUnused(CKernelData* server);
+    Sheet* SheetOf(NodeStatusSheet* view);
+    void Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from);
+    void EnsureGridRows(NodeStatusSheet* view, Sheet& sheet);
+    void Invalidate(NodeStatusSheet* view);
+    bool IsSingleRow(const NSV_NODE_ROW& row, const CNodeStatus& status) const;
+    bool SendSheetRecord(NodeStatusSheet* view, CKernelData* server, int16_t action, const std::string* newName);
+    void FullRefresh(NodeStatusSheet* view);
+
+    // Cell texts.
+    std::string SubRowLabel(NSV_NODE_ROW& row, int32_t d);
+    std::string ConversationText(NSV_NODE_ROW& row, int32_t d, int column);
+    std::string BandwidthText(NSV_NODE_ROW& row, int32_t d);
+    std::string CodecText(NSV_NODE_ROW& row, int32_t d, int column);
+    const struct CallRecord* ShownCall(NSV_NODE_ROW& row, int32_t d);
+
+    NodeStatusTabHost& m_host;
+    std::vector<std::pair<CKernelData*, std::unique_ptr<NSV_SERVER_ENTRY>>> m_servers;
+    std::unordered_map<NodeStatusSheet*, Sheet> m_sheets;
+    uint64_t m_generation = 0;
+};
+
+// Formatting of the cell texts.
+std::string GetDirectionText(int64_t value);
+std::string GetT120Text(int64_t value);
+std::string GetNumberText(int64_t value);
+std::string GetInOutText(const std::string& in, const std::string& out);

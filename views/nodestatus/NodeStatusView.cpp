@@ -1,0 +1,307 @@
+#include "views/nodestatus/NodeStatusView.h"
+
+#include "kernel/data/KernelData.h"
+#include "kernel/status/StatusChangeMask.h"
+#include "kernel/tables/DataSet.h"
+#include "kernel/tables/TableClasses.h"
+#include "shell/document/AdminDoc.h"
+#include "views/nodestatus/CoolTabWnd.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::array<int, 8> kAutoHideColumns = {2, 3, 1, 8, 12, 13, 14, 15};
+
+const std::vector<int> kNodeRowColumns = {6, 7, 10, 11, 16};
+const std::vector<int> kCallRowColumns = {4, 6, 7};
+
+// Conversation fields and the columns a change of each redraws.
+struct FieldColumns {
+    int fields[4];
+    int column;
+};
+
+const FieldColumns kFieldColumns[] = {
+    {{3, -1, -1, -1}, 7},  {{2, -1, -1, -1}, 8},  {{4, -1, -1, -1}, 9},   {{12, 13, -1, -1}, 12},
+    {{14, 15, -1, -1}, 13}, {{16, 17, -1, -1}, 14}, {{18, 19, -1, -1}, 15}, {{10, 11, -1, -1}, 11},
+    {{6, 7, 8, 9}, 10},
+};
+
+const std::vector<int> kStateChangedColumns = {6, 7, 8, 9, 12, 13, 14, 15, 11, 16, 10};
+
+} // namespace
+
+const std::array<int, 8>& CNodeStatusView::AutoHideColumnIds()
+{
+    return kAutoHideColumns;
+}
+
+CNodeStatusView::CNodeStatusView(CCoolTabWnd& tabs, std::string name) : m_tabs(tabs), m_name(std::move(name))
+{
+    m_tabs.GetDocument().AddView(this);
+}
+
+CNodeStatusView::~CNodeStatusView()
+{
+    m_grid = nullptr;
+    CloseWindow();
+    GetDB().RemoveView(this);
+}
+
+void CNodeStatusView::CloseWindow()
+{
+    if (m_windowGone)
+        return;
+    m_windowGone = true;
+    m_tabs.GetDocument().RemoveView(this);
+}
+
+CNodeStatusDB& CNodeStatusView::GetDB() const
+{
+    return m_tabs.GetDB();
+}
+
+CAdminDoc& CNodeStatusView::GetDocument() const
+{
+    return m_tabs.GetDocument();
+}
+
+int32_t CNodeStatusView::GetRowCount()
+{
+    return GetDB().GetRowCount(this);
+}
+
+std::string CNodeStatusView::GetCellText(int32_t row, int column, bool display)
+{
+    std::string text;
+    GetDB().GetCellText(this, row, column, text, display);
+    return text;
+}
+
+// ---------------------------------------------------------------- redraws
+
+void CNodeStatusView::RedrawAll()
+{
+    rowCountCache = -1;
+    if (m_grid)
+        m_grid->RedrawGrid();
+}
+
+void CNodeStatusView::RedrawRowCells(int32_t row, const std::vector<int>& columns)
+{
+    // A row past the grid's end: the rows changed, so everything is drawn again.
+    if (row < 0 || row >= GetRowCount()) {
+        RedrawAll();
+        if (AutoHideColumns())
+            RedrawAll();
+        return;
+    }
+    if (m_grid)
+        m_grid->RedrawCells(row, columns);
+}
+
+void CNodeStatusView::RefreshNodeRow(int32_t row)
+{
+    RedrawRowCells(row, kNodeRowColumns);
+}
+
+void CNodeStatusView::RefreshCallRow(int32_t row)
+{
+    RedrawRowCells(row, kCallRowColumns);
+}
+
+void CNodeStatusView::RefreshCell(int32_t row, int column)
+{
+    RedrawRowCells(row, {column});
+}
+
+void CNodeStatusView::RefreshStatusColumns(int32_t row, const CStatusChangeMask& mask)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    if (AutoHideColumns())
+        return;
+    std::vector<int> columns;
+    if (mask.IsFieldChanged(0, 1)) {
+        columns = kStateChangedColumns;
+    } else {
+        for (const FieldColumns& fc : kFieldColumns)
+            for (int f : fc.fields)
+                if (f >= 0 && mask.IsFieldChanged(0, uint16_t(f))) {
+                    columns.push_back(fc.column);
+                    break;
+                }
+    }
+    if (m_grid && !columns.empty())
+        m_grid->RedrawCells(row, columns);
+}
+
+void CNodeStatusView::OnRowsRemoved(int32_t first, int32_t count)
+{
+    if (m_grid)
+        m_grid->RowsRemoved(first, count);
+}
+
+// ---------------------------------------------------------------- hints
+
+void CNodeStatusView::OnUpdate(CDocView*, const DocHint& hint)
+{
+    CKernelData* server = hint.server;
+    CNodeStatusDB& db = GetDB();
+    switch (hint.code) {
+    case HINT_SERVER_REMOVED:
+    case HINT_DISCONNECTED:
+    case HINT_REFRESH:
+        db.OnServerReset(server);
+        RedrawAll();
+        AutoHideColumns();
+        break;
+    case HINT_DB_APPLIED: {
+        if (!server)
+            break;
+        const CDataSet& received = server->GetReceivedSet();
+        const int16_t action = received.GetAction();
+        if (const CBaseData* nodes = received.GetTable(tables::NodeBase::kId)) {
+            if (action == DB_UPDATE || action == DB_DELETE) {
+                if (action == DB_UPDATE)
+                    db.OnNodesUpdated(this, *nodes, server);
+                else
+                    db.OnNodesDeleted(this, *nodes, server);
+                RedrawAll();
+                AutoHideColumns();
+            }
+        }
+        if (const CBaseData* groups = received.GetTable(tables::DistributionGroups::kId)) {
+            if (action == DB_ADDNEW || action == DB_DELETE) {
+                if (action == DB_ADDNEW)
+                    db.OnMembersAdded(*groups, server, -1);
+                else
+                    db.OnMembersDeleted(*groups, server);
+                RedrawAll();
+                AutoHideColumns();
+            }
+        }
+        if (const CBaseData* tabs = received.GetTable(tables::DistributionTabs::kId)) {
+            if (action == DB_ADDNEW) {
+                db.OnSheetsAdded(*tabs, server);
+                RedrawAll();
+                AutoHideColumns();
+            } else if (action == DB_UPDATE) {
+                db.OnSheetsUpdated(*tabs, server);
+            } else if (action == DB_DELETE) {
+                db.OnSheetsDeleted(*tabs, server);
+                RedrawAll();
+            }
+        }
+        break;
+    }
+    case HINT_DATA_CHANGED:
+        if (server) {
+            db.UpdateServerNames(server);
+            RedrawAll();
+        }
+        break;
+    case HINT_NODE_STATUS:
+    case HINT_STATUS_MESSAGE:
+        if (server)
+            db.OnStatusChanged(this, server);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- columns
+
+bool CNodeStatusView::IsAutoHideColumn(int column) const
+{
+    return std::find(kAutoHideColumns.begin(), kAutoHideColumns.end(), column) != kAutoHideColumns.end();
+}
+
+bool CNodeStatusView::IsUserSetColumn(int column) const
+{
+    return std::find(m_userSet.begin(), m_userSet.end(), uint32_t(column)) != m_userSet.end();
+}
+
+bool CNodeStatusView::IsColumnEmpty(int column)
+{
+    const int32_t rows = GetRowCount();
+    for (int32_t r = 0; r < rows; ++r)
+        if (!GetCellText(r, column).empty())
+            return false;
+    return true;
+}
+
+bool CNodeStatusView::HasSeveralServers()
+{
+    std::string first;
+    const int32_t rows = GetRowCount();
+    for (int32_t r = 0; r < rows; ++r) {
+        const std::string address = GetCellText(r, NSV_COL_SERVER_ADDRESS);
+        if (first.empty())
+            first = address;
+        else if (address != first)
+            return true;
+    }
+    return false;
+}
+
+bool CNodeStatusView::GetAutoHideState(int column)
+{
+    switch (column) {
+    case NSV_COL_EXPAND:
+    case NSV_COL_DIRECTION:
+    case NSV_COL_T120:
+    case NSV_COL_MLP:
+    case NSV_COL_HMLP:
+    case NSV_COL_LSD:
+        return IsColumnEmpty(column);
+    case NSV_COL_SERVER_NAME:
+    case NSV_COL_SERVER_ADDRESS:
+        return !HasSeveralServers();
+    default:
+        return false;
+    }
+}
+
+bool CNodeStatusView::ShowColumn(int column, bool hide, bool remember)
+{
+    if (column < 0 || column > kNsvLastGridColumn)
+        return false;
+    if (!remember && IsUserSetColumn(column))
+        return false;
+    if (m_hidden[size_t(column)] == hide)
+        return false;
+    m_hidden[size_t(column)] = hide;
+    if (m_grid)
+        m_grid->ColumnShown(column, !hide);
+    if (remember && !IsUserSetColumn(column))
+        m_userSet.push_back(uint32_t(column));
+    return true;
+}
+
+bool CNodeStatusView::AutoHideColumns()
+{
+    bool changed = false;
+    for (int column : kAutoHideColumns)
+        changed = ShowColumn(column, GetAutoHideState(column), false) || changed;
+    if (changed)
+        RedrawAll();
+    return changed;
+}
+
+// ---------------------------------------------------------------- expanding
+
+void CNodeStatusView::OnClickExpand(int32_t row, int column)
+{
+    if (column == NSV_COL_EXPAND)
+        GetDB().ExpandNode(this, row, 0);
+}
+
+void CNodeStatusView::OnExpandKey(int32_t row, char key, int repeat)
+{
+    if (repeat != 1 || (key != '+' && key != '-'))
+        return;
+    GetDB().ExpandNode(this, row, key == '+' ? 2 : 1);
+}

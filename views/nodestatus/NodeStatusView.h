@@ -1,0 +1,122 @@
+// CNodeStatusView: one sheet of the Node Status window, headless. It asks the window's
+// data model for rows and texts, hides and shows columns (automatically, or as the user
+// set them), decides what a status change redraws, turns selected cells into a
+// selection, and sends the sheet's members and name to the servers. A wx grid mirrors
+// it through NodeStatusGrid; without one the sheet still keeps its state (tests).
+#pragma once
+
+#include "shell/document/DocHint.h"
+#include "views/nodestatus/NodeStatusSheet.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CAdminDoc;
+class CCoolTabWnd;
+class CKernelData;
+class CNodeStatusDB;
+class SelectionInfo;
+
+// What the wx grid does for a sheet. Rows are record indexes (0 = first data row).
+class NodeStatusGrid {
+public:
+    virtual ~NodeStatusGrid() = default;
+    virtual void RedrawCells(int32_t row, const std::vector<int>& columns) = 0;
+    virtual void RedrawGrid() = 0;
+    virtual void ColumnShown(int column, bool shown) = 0;
+    virtual void RowsRemoved(int32_t first, int32_t count) = 0;
+};
+
+// A selected block of grid cells (record rows, column ids), as the grid reports it.
+struct NodeStatusRange {
+    enum Kind : uint8_t { Cells, Rows, Cols };
+    Kind kind = Cells;
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+class CNodeStatusView : public NodeStatusSheet, public CDocView {
+public:
+    CNodeStatusView(CCoolTabWnd& tabs, std::string name);
+    ~CNodeStatusView() override;
+
+    void SetGrid(NodeStatusGrid* grid) { m_grid = grid; }
+    CNodeStatusDB& GetDB() const;
+    CAdminDoc& GetDocument() const;
+
+    // NodeStatusSheet.
+    const std::string& GetSheetName() const override { return m_name; }
+    bool WindowExists() const override { return !m_windowGone; }
+    void RefreshNodeRow(int32_t row) override;
+    void RefreshCallRow(int32_t row) override;
+    void RefreshCell(int32_t row, int column) override;
+    void RefreshStatusColumns(int32_t row, const CStatusChangeMask& mask) override;
+    void OnRowsRemoved(int32_t first, int32_t count) override;
+    bool AutoHideColumns() override;
+    void RedrawAll() override;
+    void ApplyRename(const std::string& name) override;
+
+    // The document's hints.
+    void OnUpdate(CDocView* sender, const DocHint& hint) override;
+
+    int32_t GetRowCount();
+    std::string GetCellText(int32_t row, int column, bool display = false);
+
+    // Columns.
+    bool ShowColumn(int column, bool hide, bool remember);
+    bool IsColumnHidden(int column) const { return column >= 0 && column <= kNsvLastGridColumn && m_hidden[size_t(column)]; }
+    bool GetAutoHideState(int column);
+    bool IsAutoHideColumn(int column) const;
+    bool IsUserSetColumn(int column) const;
+    bool IsColumnEmpty(int column);
+    bool HasSeveralServers();
+    std::vector<uint32_t>& UserSetColumns() { return m_userSet; }
+
+    // Expanding: a click in column 1, or "+" and "-" typed once on the current row.
+    void OnClickExpand(int32_t row, int column);
+    void OnExpandKey(int32_t row, char key, int repeat);
+
+    // Selections.
+    void BuildSelection(SelectionInfo& selection, const std::vector<NodeStatusRange>& ranges, int32_t currentRow,
+                        int currentColumn, bool withCalls);
+    void AddCellToSelection(SelectionInfo& selection, int32_t row, int column, bool withCalls);
+
+    // Members and name, on the servers.
+    static void GroupKeysByServer(const SelectionInfo& selection,
+                                  std::vector<std::pair<CKernelData*, std::vector<std::string>>>& groups);
+    bool AddNodesToSheet(const SelectionInfo& selection);
+    bool RemoveNodesFromSheet(const SelectionInfo& selection, CNodeStatusView* source = nullptr);
+    bool RemoveSheetFromServer(CKernelData* server);
+    // The user typed a new tab name.
+    void OnTabRenamed(const std::string& typed);
+    // Copy, Cut and Paste of nodes between sheets: a cut and paste moves them.
+    void Copy(const SelectionInfo& selection);
+    void Cut(const SelectionInfo& selection);
+    bool CanPaste() const;
+    void Paste();
+    // Removes the nodes of the whole rows selected, after asking; false when nothing asked.
+    bool DeleteRecords(const std::vector<int32_t>& rows);
+
+    // The tab window marks a sheet it closes for good.
+    void MarkClosing() { m_closing = true; }
+    // The tab is gone: the sheet hears no more hints and writes nothing.
+    void CloseWindow();
+    bool IsClosing() const { return m_closing; }
+
+    static const std::array<int, 8>& AutoHideColumnIds();
+
+private:
+    void RedrawRowCells(int32_t row, const std::vector<int>& columns);
+
+    CCoolTabWnd& m_tabs;
+    NodeStatusGrid* m_grid = nullptr;
+    std::string m_name;
+    bool m_closing = false;
+    bool m_windowGone = false;
+    std::array<bool, kNsvLastGridColumn + 1> m_hidden{};
+    std::vector<uint32_t> m_userSet;
+    int32_t m_lastRow = 0;
+    int m_lastColumn = 0;
+};

@@ -1,0 +1,303 @@
+#include "views/nodestatus/wx/WxNodeStatusPanel.h"
+
+#include "shell/document/AdminDoc.h"
+#include "shell/wx/ChildFrames.h"
+#include "shell/wx/DocTemplates.h"
+#include "ui/wx/WxText.h"
+#include "views/nodestatus/NodeStatusView.h"
+#include "views/nodestatus/ShowHideCols.h"
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/textdlg.h>
+
+namespace {
+
+const struct {
+    uint32_t id;
+    const char* label;
+    const char* tip;
+} kButtons[] = {
+    {ID_NSV_ADD_TAB, "+", " Add New Tab "},
+    {ID_NSV_REMOVE_TAB, "x", "Remove Tab"},
+    {ID_NSV_MOVE_TAB_RIGHT, ">", "Move Tab Right"},
+    {ID_NSV_MOVE_TAB_LEFT, "<", "Move Tab Left"},
+};
+
+// wx ids of the buttons: the system's numbers are above what wx takes.
+int ButtonId(size_t i)
+{
+    return wxID_HIGHEST + 1 + int(i);
+}
+
+// Grid column c shows the column id c + 1; the node picture is left to the row label.
+class SheetTable : public wxGridTableBase {
+public:
+    explicit SheetTable(CNodeStatusView& view) : m_view(view) {}
+    int GetNumberRows() override { return m_view.GetRowCount(); }
+    int GetNumberCols() override { return kNsvLastGridColumn; }
+    wxString GetValue(int row, int col) override
+    {
+        const int column = col + 1;
+        std::string text = m_view.GetCellText(row, column, true);
+        if (column == NSV_COL_EXPAND)
+            return text.empty() ? wxString() : text == CNodeStatusDB::GetBitmapText(64) ? "+" : "-";
+        if (text.rfind("#HBMP", 0) == 0)
+            return wxString();
+        return FromAnsi(text);
+    }
+    void SetValue(int, int, const wxString&) override {}
+    wxString GetColLabelValue(int col) override { return GetNodeStatusColumnTitle(col + 1); }
+    wxString GetRowLabelValue(int) override { return wxString(); }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
+    {
+        auto* attr = new wxGridCellAttr;
+        attr->SetReadOnly();
+        // Node rows stand out; call and line rows do not.
+        if (col + 1 == NSV_COL_DESCRIPTION && !m_view.GetCellText(row, NSV_COL_NUMBER).empty()) {
+            wxFont font = wxNORMAL_FONT->Bold();
+            attr->SetFont(font);
+        }
+        return attr;
+    }
+
+private:
+    CNodeStatusView& m_view;
+};
+
+// One sheet: the grid and what the model asks of it.
+class SheetGrid : public wxGrid, public NodeStatusGrid {
+public:
+    SheetGrid(wxWindow* parent, CNodeStatusView& view) : wxGrid(parent, wxID_ANY), m_view(view)
+    {
+        m_rows = view.GetRowCount();
+        SetTable(new SheetTable(view), true, wxGridSelectRows);
+        SetRowLabelSize(0);
+        EnableEditing(false);
+        EnableDragRowSize(false);
+        SetName("nodeStatusGrid");
+        view.SetGrid(this);
+        view.AutoHideColumns();
+        Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
+            if (e.GetCol() + 1 == NSV_COL_EXPAND)
+                m_view.OnClickExpand(e.GetRow(), NSV_COL_EXPAND);
+            else
+                e.Skip();
+        });
+        Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+            const int key = e.GetKeyCode();
+            if (key == '+' || key == '-')
+                m_view.OnExpandKey(GetGridCursorRow(), char(key), 1);
+            else
+                e.Skip();
+        });
+    }
+    ~SheetGrid() override { m_view.SetGrid(nullptr); }
+
+    void RedrawCells(int32_t row, const std::vector<int>& columns) override
+    {
+        for (int column : columns)
+            if (column >= 1 && column <= kNsvLastGridColumn)
+                RefreshBlock(row, column - 1, row, column - 1);
+    }
+    void RedrawGrid() override
+    {
+        const int rows = m_view.GetRowCount();
+        if (rows > m_rows) {
+            wxGridTableMessage added(GetTable(), wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - m_rows);
+            ProcessTableMessage(added);
+        } else if (rows < m_rows) {
+            wxGridTableMessage gone(GetTable(), wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, m_rows - rows);
+            ProcessTableMessage(gone);
+        }
+        m_rows = rows;
+        ForceRefresh();
+    }
+    void ColumnShown(int column, bool shown) override
+    {
+        if (column < 1)
+            return;
+        if (shown)
+            ShowCol(column - 1);
+        else
+            HideCol(column - 1);
+    }
+    void RowsRemoved(int32_t first, int32_t count) override
+    {
+        if (count <= 0 || first + count > m_rows)
+            return;
+        wxGridTableMessage gone(GetTable(), wxGRIDTABLE_NOTIFY_ROWS_DELETED, first, count);
+        ProcessTableMessage(gone);
+        m_rows -= count;
+    }
+
+private:
+    CNodeStatusView& m_view;
+    int m_rows = 0;
+};
+
+} // namespace
+
+WxNodeStatusPanel::WxNodeStatusPanel(wxWindow* parent, CAdminDoc& doc) : wxPanel(parent, wxID_ANY)
+{
+    SetName("nodeStatusPanel");
+    m_book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        auto* button = new wxButton(this, ButtonId(i), kButtons[i].label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetToolTip(kButtons[i].tip);
+        button->SetName(kButtons[i].tip);
+        buttons->Add(button, 0, wxALL, 1);
+        Bind(wxEVT_BUTTON, &WxNodeStatusPanel::OnButton, this, ButtonId(i));
+        Bind(wxEVT_UPDATE_UI, &WxNodeStatusPanel::OnUpdateButton, this, ButtonId(i));
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_book, 1, wxEXPAND);
+    sizer->Add(buttons, 0, wxEXPAND);
+    SetSizer(sizer);
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &WxNodeStatusPanel::OnPageChanged, this);
+    m_book->Bind(wxEVT_LEFT_DCLICK, &WxNodeStatusPanel::OnTabDoubleClick, this);
+    m_tabs = std::make_unique<CCoolTabWnd>(doc);
+    m_tabs->SetObserver(this);
+    m_tabs->Create({});
+}
+
+WxNodeStatusPanel::~WxNodeStatusPanel()
+{
+    *m_alive = false;
+    m_tabs->SetObserver(nullptr);
+    // The grids read the sheets: they go first.
+    m_syncing = true;
+    m_book->DeleteAllPages();
+    m_tabs.reset();
+}
+
+wxGrid* WxNodeStatusPanel::GridAt(int tab) const
+{
+    return tab >= 0 && size_t(tab) < m_book->GetPageCount() ? dynamic_cast<wxGrid*>(m_book->GetPage(size_t(tab)))
+                                                            : nullptr;
+}
+
+void WxNodeStatusPanel::TabAdded(int index, CNodeStatusView& view)
+{
+    m_syncing = true;
+    m_book->InsertPage(size_t(index), new SheetGrid(m_book, view), FromAnsi(m_tabs->GetTabName(index)), false);
+    m_syncing = false;
+}
+
+void WxNodeStatusPanel::TabRemoved(int index, CNodeStatusView&)
+{
+    m_syncing = true;
+    m_book->DeletePage(size_t(index));
+    m_syncing = false;
+}
+
+void WxNodeStatusPanel::TabRenamed(int index, const std::string& name)
+{
+    if (index >= 0 && size_t(index) < m_book->GetPageCount())
+        m_book->SetPageText(size_t(index), FromAnsi(name));
+}
+
+void WxNodeStatusPanel::TabMoved(int from, int to)
+{
+    m_syncing = true;
+    wxWindow* page = m_book->GetPage(size_t(from));
+    const wxString text = m_book->GetPageText(size_t(from));
+    m_book->RemovePage(size_t(from));
+    m_book->InsertPage(size_t(to), page, text, true);
+    m_syncing = false;
+}
+
+void WxNodeStatusPanel::TabActivated(int index)
+{
+    m_syncing = true;
+    if (index >= 0 && size_t(index) < m_book->GetPageCount())
+        m_book->SetSelection(size_t(index));
+    m_syncing = false;
+}
+
+void WxNodeStatusPanel::QueuePosted()
+{
+    std::weak_ptr<bool> alive = m_alive;
+    CallAfter([this, alive] {
+        if (!alive.expired() && *alive.lock())
+            m_tabs->ProcessQueue();
+    });
+}
+
+void WxNodeStatusPanel::OnButton(wxCommandEvent& event)
+{
+    const size_t i = size_t(event.GetId() - ButtonId(0));
+    if (i < std::size(kButtons))
+        m_tabs->RunButton(kButtons[i].id);
+}
+
+void WxNodeStatusPanel::OnUpdateButton(wxUpdateUIEvent& event)
+{
+    const size_t i = size_t(event.GetId() - ButtonId(0));
+    if (i < std::size(kButtons))
+        event.Enable(m_tabs->CanRunButton(kButtons[i].id));
+}
+
+void WxNodeStatusPanel::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (!m_syncing && event.GetSelection() >= 0)
+        m_tabs->ActivateTab(event.GetSelection());
+}
+
+void WxNodeStatusPanel::RenameTab(int tab, const wxString& name)
+{
+    std::string text;
+    if (CNodeStatusView* view = m_tabs->GetView(tab); view && ToAnsi(name, text))
+        view->OnTabRenamed(text);
+}
+
+void WxNodeStatusPanel::OnTabDoubleClick(wxMouseEvent& event)
+{
+    const int tab = m_book->HitTest(event.GetPosition());
+    if (tab == wxNOT_FOUND) {
+        event.Skip();
+        return;
+    }
+    wxTextEntryDialog ask(this, "Tab name:", "Rename Tab", m_book->GetPageText(size_t(tab)));
+    if (ask.ShowModal() == wxID_OK)
+        RenameTab(tab, ask.GetValue());
+}
+
+bool CNodeStatusWindow::OnCreate(wxDocument* doc, long)
+{
+    auto* manager = dynamic_cast<CAdminDocManager*>(doc->GetDocumentManager());
+    auto* adminDoc = dynamic_cast<CWxAdminDocument*>(doc);
+    wxAuiMDIParentFrame* parent = manager ? manager->GetParentFrame() : nullptr;
+    if (!parent || !adminDoc)
+        return false;
+    auto* frame = new CBaseChildFrame(doc, this, parent);
+    m_panel = new WxNodeStatusPanel(frame, adminDoc->GetCore());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    SetFrame(frame);
+    frame->UpdateTitle();
+    frame->Show(true);
+    Activate(true);
+    return true;
+}
+
+bool CNodeStatusWindow::OnClose(bool deleteWindow)
+{
+    // The sheets stop hearing the document before the frame goes.
+    if (m_panel) {
+        m_panel->Destroy();
+        m_panel = nullptr;
+    }
+    return CWxAdminView::OnClose(deleteWindow);
+}
+
+void RegisterNodeStatusWindow()
+{
+    SetViewMaker("Node Status", []() -> CWxAdminView* { return new CNodeStatusWindow; });
+}
