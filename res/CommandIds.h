@@ -108,6 +108,13 @@ enum CommandId : uint32_t {
     ID_SHOW_IN_NODE_STATUS = 33155,
     ID_VIEW_FILTER_COMBO = 34021,
 
+    // The browser view's commands.
+    ID_WEB_STOP = 32778,
+    ID_WEB_ZOOM_LARGEST = 32782,
+    ID_WEB_ZOOM_SMALLEST = 32786,
+    ID_VIEW_ADDRESS_BAR = 32819,
+    ID_VIEW_REFRESH = 32847,
+
     // The grid and table views' commands (the per-server windows' menus).
     ID_FILE_PAGE_SETUP = 57605,
     ID_GRID_DISPLAY_PROPERTIES = 33016,
