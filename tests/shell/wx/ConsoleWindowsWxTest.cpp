@@ -17,7 +17,9 @@
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
+#include "shell/wx/AgentTargets.h"
 #include "shell/wx/MainFrame.h"
+#include "shell/wx/PlaceholderView.h"
 #include "shell/wx/WebBrowserView.h"
 #include "shell/wx/WxWebServices.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -325,6 +327,33 @@ TEST_F(ConsoleWindowsWx, AServerViewOpenedByNameComesBackWithItsSavedSettings)
     EXPECT_EQ(open[0]->View().GetZoom(), zoomed);
     EXPECT_EQ(open[0]->Grid().GetColSize(0), columnWidth);
     EXPECT_EQ(open[0]->Grid().GetDefaultRowSize(), rowHeight);
+}
+
+TEST_F(ConsoleWindowsWx, EveryViewCommandOpensItsViewOrAPlaceholderThatSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    CWxAgentTree items(*tree);
+    for (const ViewCommand& command : ViewCommandTable()) {
+        SCOPED_TRACE(command.view);
+        // The commands act on the main view's selection: the server.
+        OpenViewFrame(*doc, kMainViewName, true);
+        ASSERT_TRUE(items.Select(items.HandleOf(tree->GetTree().GetRoots()[0])));
+        ASSERT_TRUE(UpdateFrameCommand(*frame, command.id).enabled);
+        ASSERT_TRUE(RunFrameCommand(*frame, command.id));
+        wxAuiMDIChildFrame* active = frame->GetActiveChild();
+        ASSERT_NE(active, nullptr);
+        if (auto* table = dynamic_cast<WxTableViewFrame*>(active)) {
+            EXPECT_TRUE(command.perServer);
+            EXPECT_EQ(table->GetKernelData(), server);
+            continue;
+        }
+        CWxAdminView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetViewName(), command.view);
+        if (auto* placeholder = dynamic_cast<CPlaceholderView*>(view))
+            EXPECT_EQ(placeholder->Text().rfind(std::string(command.view) + ": this view is not built yet.", 0), 0u)
+                << placeholder->Text();
+    }
 }
 
 // One exchange with the agent from a thread of its own while this thread runs the console.
