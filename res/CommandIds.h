@@ -77,7 +77,6 @@ enum CommandId : uint32_t {
     ID_VIEW_LOGIN_STATUS = 32844,
     ID_VIEW_EVENT_LOG = 32845,
     ID_EVENTLOG_FILTER = 32846,
-    ID_EVENTLOG_REFRESH = 32847,
     ID_VIEW_FULL_SCREEN = 32850,
     ID_VIEW_MAIN = 32859,
     ID_VIEW_NODE_STATUS = 32860,
@@ -111,6 +110,13 @@ enum CommandId : uint32_t {
     ID_NEW_ADHOC_PERMISSION_GROUP = 33134,
     ID_SHOW_IN_NODE_STATUS = 33155,
     ID_VIEW_FILTER_COMBO = 34021,
+
+    // The browser view's commands.
+    ID_WEB_STOP = 32778,
+    ID_WEB_ZOOM_LARGEST = 32782,
+    ID_WEB_ZOOM_SMALLEST = 32786,
+    ID_VIEW_ADDRESS_BAR = 32819,
+    ID_VIEW_REFRESH = 32847, // "Refresh the view contents": the browser reloads, the event log queries again
 
     // The grid and table views' commands (the per-server windows' menus).
     ID_FILE_PAGE_SETUP = 57605,

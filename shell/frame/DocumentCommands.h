@@ -1,7 +1,8 @@
-// The document's commands on the main frame's menus and toolbars: for each command id
-// the document's update check and the document function it runs, both on the selection
-// of the active view. The frame routes a command to the active view first; what the view
-// does not answer for itself comes here, and a command that is in neither is disabled.
+// The document's commands on the main frame's menus and toolbars, its web commands among
+// them: for each command id the document's update check and the document function it
+// runs, both on the selection of the active view. The frame routes a command to the
+// active view first; what the view does not answer for itself comes here, and a command
+// that is in neither is disabled.
 #pragma once
 
 #include "shell/frame/FrameCommands.h"

@@ -72,7 +72,14 @@ constexpr uint32_t kRouted[] = {
     ID_NEW_ADMINISTRATIVE_GROUP, ID_NEW_GATEWAY_SERVICE, ID_REMOVE_GROUP_NODE, ID_NEW_GW_SERVICE_HUNTING_GROUP,
     ID_VIEW_LDAP_SERVERS, ID_NEW_MCU_PERMISSION_GROUP, ID_NEW_ZONE, ID_HANG_UP_CALLS, ID_NEW_SHORT_DIAL,
     ID_INITIATE_CALL, ID_NEW_PERMANENT_DEVICE, ID_NEW_MEETING_ROOM, ID_WEB_REPORTS, ID_WEB_MODERATION,
-    ID_SOFTWARE_UPDATE_WIZARD, ID_NEW_RURARE_GATEWAY, ID_NEW_ADHOC_PERMISSION_GROUP,
+    ID_SOFTWARE_UPDATE_WIZARD, ID_NEW_RURARE_GATEWAY, ID_NEW_ADHOC_PERMISSION_GROUP, ID_WEB_STOP, ID_VIEW_REFRESH,
+    ID_VIEW_BASTIA_SERVERS,
+};
+
+// Routed commands whose menu entries carry a check mark (the browser view's).
+constexpr uint32_t kRoutedChecked[] = {
+    ID_VIEW_ADDRESS_BAR, ID_WEB_ZOOM_LARGEST,     ID_WEB_ZOOM_LARGEST + 1,
+    ID_WEB_ZOOM_LARGEST + 2, ID_WEB_ZOOM_LARGEST + 3, ID_WEB_ZOOM_SMALLEST,
 };
 
 const std::vector<FrameCommand>& AllCommands()
@@ -81,6 +88,8 @@ const std::vector<FrameCommand>& AllCommands()
         std::vector<FrameCommand> v(std::begin(kCommands), std::end(kCommands));
         for (uint32_t id : kRouted)
             v.push_back({id, id, O::Routed, nullptr, nullptr, false});
+        for (uint32_t id : kRoutedChecked)
+            v.push_back({id, id, O::Routed, nullptr, nullptr, true});
         std::sort(v.begin(), v.end(), [](const FrameCommand& a, const FrameCommand& b) { return a.first < b.first; });
         return v;
     }();

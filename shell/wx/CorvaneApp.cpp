@@ -8,6 +8,7 @@
 #include "platform/Spawn.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/ConsoleSettings.h"
@@ -16,9 +17,13 @@
 #include "shell/frame/Splash.h"
 #include "shell/util/CancelDialog.h"
 #include "shell/workspace/StartupWorkspace.h"
+#include "shell/web/WebBrowser.h"
 #include "shell/wx/AdminDocument.h"
+#include "shell/wx/AgentTargets.h"
 #include "shell/wx/DocTemplates.h"
 #include "shell/wx/MainFrame.h"
+#include "shell/wx/WebBrowserView.h"
+#include "shell/wx/WxWebServices.h"
 #include "shell/wx/WxHelpHost.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/AppProfile.h"
@@ -101,6 +106,12 @@ CCorvaneApp::CCorvaneApp() : m_sockets(DBG_CORVANE, "CORVANE", E_APP_CORVANE)
 
 CCorvaneApp::~CCorvaneApp()
 {
+    if (m_agent)
+        m_agent->Stop();
+    if (m_webServices)
+        web::SetWebCommandServices(nullptr);
+    if (m_webBrowser)
+        web::SetWebBrowser(nullptr);
     RemoveServices();
     if (g_app == this)
         g_app = nullptr;
@@ -130,6 +141,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_docs = std::make_unique<CAdminDocManager>();
     m_docs->onRecentFile = [this](const std::string& path) { AddRecentDocument(path); };
     RegisterTemplates();
+    InstallWebServices();
     ShowSplash();
 
     auto* frame = new CMainFrame(*this, m_docs.get());
@@ -143,6 +155,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     if (wxTheApp)
         wxTheApp->SetTopWindow(frame);
     dbg_UpdateAllDebugLevels();
+    StartTestAgent();
 
     // The first argument that is not an option names a workspace or a document.
     std::string file;
@@ -181,6 +194,16 @@ void CCorvaneApp::OpenStartupFiles(const std::string& file)
 
 int CCorvaneApp::ExitInstance()
 {
+    // The agent stops before what it looks at goes; the hand-over's text leaves the
+    // clipboard before the clipboard's owner does.
+    if (m_agent)
+        m_agent->Stop();
+    m_agent.reset();
+    m_agentTargets.reset();
+    web::SetWebCommandServices(nullptr);
+    web::SetWebBrowser(nullptr);
+    m_webServices.reset();
+    m_webBrowser.reset();
     if (wxSplashScreen* splash = Splash().get())
         splash->Destroy();
     // The documents close first (the user was asked when the frame closed), their
@@ -245,6 +268,27 @@ void CCorvaneApp::RegisterTemplates()
     RegisterDocumentTemplates(*m_docs);
     RegisterMainViewWindow();
     RegisterNodeStatusWindow();
+    RegisterWebBrowserView();
+}
+
+void CCorvaneApp::InstallWebServices()
+{
+    m_webBrowser = std::make_unique<CWxWebBrowser>(*m_docs);
+    web::SetWebBrowser(m_webBrowser.get());
+    m_webServices = std::make_unique<CWxWebServices>();
+    web::SetWebCommandServices(m_webServices.get());
+}
+
+void CCorvaneApp::StartTestAgent()
+{
+    m_agentTargets = std::make_unique<CWxAgentTargets>(*m_frame, [this] { return GetDocuments(); });
+    m_agent = std::make_unique<agent::TestAgent>();
+    std::string error;
+    if (!m_agent->Start(*m_agentTargets, m_executor, &error)) {
+        // The console works without it; only an outside test tool misses it.
+        dbg_Message(DBG_MAIN, 1, "The test agent could not start: %s\n", error.c_str());
+        m_agent.reset();
+    }
 }
 
 void CCorvaneApp::ShowSplash()

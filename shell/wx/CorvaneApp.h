@@ -26,11 +26,17 @@
 
 class CAdminDocManager;
 class CMainFrame;
+class CWxAgentTargets;
+class CWxWebBrowser;
+class CWxWebServices;
 class CWxAdminDocument;
 class IHelpHost;
 class ISoundPlayer;
 class wxDocTemplate;
 class wxSplashScreen;
+namespace agent {
+class TestAgent;
+}
 
 class CCorvaneApp {
 public:
@@ -59,6 +65,8 @@ public:
     UiExecutor& GetExecutor() { return m_executor; }
     WxDialogHost& GetDialogHost() { return m_dialogs; }
     IHelpHost* GetHelp() const { return m_help.get(); }
+    // The test agent serving the running console (null until the main frame exists).
+    agent::TestAgent* GetTestAgent() const { return m_agent.get(); }
     ISoundPlayer* GetSoundPlayer() const { return m_sound.get(); }
     const std::string& GetProgramDirectory() const { return m_programDir; }
 
@@ -101,6 +109,8 @@ private:
     void ShowSplash();
     void OpenStartupFiles(const std::string& file);
     void PostLoginToNewServer();
+    void InstallWebServices();
+    void StartTestAgent();
 
     CKQInstanceManager m_instance;
     CKQSockMgr m_sockets;
@@ -112,6 +122,10 @@ private:
     std::unique_ptr<IHelpHost> m_help;
     std::unique_ptr<ISoundPlayer> m_sound;
     std::unique_ptr<CAdminDocManager> m_docs;
+    std::unique_ptr<CWxWebBrowser> m_webBrowser;
+    std::unique_ptr<CWxWebServices> m_webServices;
+    std::unique_ptr<CWxAgentTargets> m_agentTargets;
+    std::unique_ptr<agent::TestAgent> m_agent;
     CMainFrame* m_frame = nullptr; // the toolkit owns the window
     wxSplashScreen* m_splash = nullptr;
     int32_t m_modalListener = 0;

@@ -82,7 +82,7 @@ protected:
         // The node's events only, 25 to a page.
         Filter().uniqueId = kNode;
         Filter().maxRows = 25;
-        ASSERT_TRUE(Run(ID_EVENTLOG_REFRESH, "event 59"));
+        ASSERT_TRUE(Run(ID_VIEW_REFRESH, "event 59"));
     }
     void TearDown() override { SetMessageBoxHost(nullptr); }
 
@@ -166,7 +166,7 @@ TEST_F(EventLogView, PagesBackAndForthWithTheNewestOnTop)
 TEST_F(EventLogView, FiltersBySeverityAndShowsAnEmptyPageWithoutAskingWhenNothingCanMatch)
 {
     Filter().severityMask = 8 | 2;
-    ASSERT_TRUE(Run(ID_EVENTLOG_REFRESH, "event 59"));
+    ASSERT_TRUE(Run(ID_VIEW_REFRESH, "event 59"));
     std::vector<int> expected;
     for (int i = 59; i >= 0; --i)
         if (i % 4 == 3 || i % 4 == 1)
@@ -176,13 +176,13 @@ TEST_F(EventLogView, FiltersBySeverityAndShowsAnEmptyPageWithoutAskingWhenNothin
 
     const size_t asked = kernel.ReceivedCount(MSG_DB);
     Filter().severityMask = 0;
-    EXPECT_TRUE(view.RunCommand(ID_EVENTLOG_REFRESH));
+    EXPECT_TRUE(view.RunCommand(ID_VIEW_REFRESH));
     EXPECT_EQ(view.GetRecordRowCount(), 0);
     EXPECT_FALSE(Enabled(ID_EVENTLOG_PRIOR));
     EXPECT_FALSE(Enabled(ID_EVENTLOG_NEXT));
     // The next query that can match is the only one sent since.
     Filter().severityMask = 4;
-    ASSERT_TRUE(Run(ID_EVENTLOG_REFRESH, "event 58"));
+    ASSERT_TRUE(Run(ID_VIEW_REFRESH, "event 58"));
     EXPECT_EQ(kernel.ReceivedCount(MSG_DB), asked + 1);
 }
 
@@ -204,7 +204,7 @@ TEST_F(EventLogView, MarkingAnEventHandledReachesTheKernel)
     EXPECT_TRUE(inKernel);
     // Only handled events now: the one marked.
     Filter().handledMode = 2;
-    ASSERT_TRUE(Run(ID_EVENTLOG_REFRESH, "event 59"));
+    ASSERT_TRUE(Run(ID_VIEW_REFRESH, "event 59"));
     EXPECT_EQ(Shown(), std::vector<int>{59});
 }
 

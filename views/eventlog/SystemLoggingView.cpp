@@ -265,7 +265,7 @@ bool CSystemLoggingView::QueryCommand(uint32_t id, bool& enabled)
         if (m_frame)
             m_frame->UpdateFilterCombo(enabled, nullptr);
         return true;
-    case ID_EVENTLOG_REFRESH: enabled = HasViewerRights(); return true;
+    case ID_VIEW_REFRESH: enabled = HasViewerRights(); return true;
     case ID_EVENTLOG_SETTINGS: {
         SelectionInfo selection;
         AddServerItem(selection);
@@ -286,7 +286,7 @@ bool CSystemLoggingView::RunCommand(uint32_t id)
         if (QueryCommand(id, enabled) && enabled)
             OnFilter();
         return true;
-    case ID_EVENTLOG_REFRESH:
+    case ID_VIEW_REFRESH:
         if (HasViewerRights()) {
             ResetPaging();
             SendQuery();

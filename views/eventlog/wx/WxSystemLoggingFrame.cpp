@@ -20,7 +20,7 @@ struct Tool {
 };
 const Tool kTools[] = {
     {ID_EVENTLOG_FILTER, "Filter...", wxART_FIND},
-    {ID_EVENTLOG_REFRESH, "Refresh", wxART_REDO},
+    {ID_VIEW_REFRESH, "Refresh", wxART_REDO},
     {ID_EVENTLOG_SETTINGS, "System Logging Settings...", wxART_REPORT_VIEW},
     {0, nullptr, nullptr},
     {ID_EVENTLOG_NEXT, "Next Events", wxART_GO_UP},
@@ -86,7 +86,7 @@ void WxSystemLoggingFrame::OnFilterSelChange(wxCommandEvent&)
 {
     std::string name;
     if (ToAnsi(m_combo->GetStringSelection(), name) && LoggingView().ChooseFilter(name)) {
-        wxCommandEvent refresh(wxEVT_MENU, int(ID_EVENTLOG_REFRESH));
+        wxCommandEvent refresh(wxEVT_MENU, int(ID_VIEW_REFRESH));
         refresh.SetEventObject(this);
         wxPostEvent(this, refresh);
     }
