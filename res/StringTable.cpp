@@ -51,6 +51,9 @@ const StringEntry kCalls[] = {
 const StringEntry kDevices[] = {
 #include "res/strings/Devices.inc"
 };
+const StringEntry kNodes[] = {
+#include "res/strings/Nodes.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -68,6 +71,7 @@ const std::span<const StringEntry> kTables[] = {
     kTableViews,
     kCalls,
     kDevices,
+    kNodes,
 };
 
 // Sorted by id once, on first use.
