@@ -5,6 +5,7 @@
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/CategoryBarIds.h"
+#include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
@@ -47,6 +48,9 @@ const std::vector<DialogTemplate>& AllTemplates()
             },
             {
 #include "res/dialogs/Calls.inc"
+            },
+            {
+#include "res/dialogs/Nodes.inc"
             },
         };
         for (const auto& part : parts)

@@ -3,6 +3,7 @@
 #include "res/DialogTemplate.h"
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
@@ -26,6 +27,7 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
+        {ChangeNumberRangeDlgIds::IDD, ChangeNumberRangeDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -8,11 +8,13 @@
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/TableFactory.h"
 #include "res/StringTable.h"
+#include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "simkernel/RowImage.h"
 #include "ui/ScriptedDialogHost.h"
+#include "ui/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,8 @@ protected:
             AddKeyed<N>(db, NodeRow("3104", "Desk D", MakeMask(0x200, 0), 3104, 0, "AA-02"));
             AddKeyed<N>(db, NodeRow("3105", "Desk E", MakeMask(0x200, 0), 3105, 0, "AA-03"));
             AddKeyed<N>(db, NodeRow("3200", "Visitor", nodes::TYPE_NON_REGISTERED, 3200, 0));
+            AddKeyed<N>(db, NodeRow("3300", "Attendant", nodes::TYPE_HUNTING_GROUP, 3300, 0));
+            AddKeyed<N>(db, NodeRow("3301", "No Group", nodes::TYPE_HUNTING_GROUP, 3301, 0));
             for (const char* mac : {"AA-01", "AA-02", "AA-03"}) {
                 std::vector<uint8_t> hw(tables::RPXHWGeneral::kRowBytes, 0);
                 simrow::PutText(hw.data(), tables::RPXHWGeneral::HWUniqueID, mac);
@@ -454,6 +458,91 @@ TEST_F(NodeLifecycle, AFileWithABadLineImportsNothingAndNamesTheLine)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, std::strerror(ENOENT));
     EXPECT_TRUE(SentSince(from).empty());
+}
+
+TEST(ChangeNumberRange, GeneratedNumbers)
+{
+    const struct {
+        const char* start;
+        size_t count;
+        bool descending;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"*10", 3, false, {"*10", "*11", "*12"}}, {"100", 3, true, {"100", "99", "98"}},
+        {"#", 2, false, {"#0", "#1"}},            {"12#3*45", 2, false, {"12#3*45", "12#3*46"}},
+        {"999999999", 1, false, {"999999999"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nodes::GenerateNumbers(c.start, c.count, c.descending), c.numbers) << c.start;
+}
+
+TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
+{
+    const struct {
+        std::vector<const char*> items;
+        bool enabled;
+    } checks[] = {{{"3300"}, true}, {{"3301"}, false}, {{"3101", "3102"}, true}, {{"7001"}, false}};
+    for (const auto& c : checks) {
+        SelectionInfo s;
+        for (const char* key : c.items)
+            s.Add(GetNodeKindMaskByKey(server->GetCache(), key), key, server);
+        EXPECT_EQ(nodes::CanChangeNumbers(&s), c.enabled) << c.items[0];
+    }
+
+    // The first desk forwards on busy to the second.
+    CDataSet forward;
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        const CBaseData* t = db.Tables().GetTable(N::kId);
+        CBaseData* rows = forward.AddTableSchema(*t);
+        const int64_t at = t->FindRowIndexByKeyValue(0, "3101", 5);
+        ASSERT_GE(at, 0);
+        std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
+        simrow::PutText(row.data(), N::ForwardOnBusyNumber, "3102");
+        rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
+    });
+    ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
+        return simrow::GetText(Cached("3101").data(), N::ForwardOnBusyNumber) == "3102";
+    }, 10000));
+
+    const SelectionInfo desks = Items({"3101", "3102"});
+    std::vector<uint8_t> first = Cached("3101"), second = Cached("3102");
+    // Descending from 1 over two nodes runs below 0: refused, the dialog stays.
+    host.Expect(nodes::CChangeNumberRangeDlg::IDD, [&](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Change Number Range (2 Nodes)");
+        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled()) << "nothing typed yet";
+        DialogUser user(d);
+        EXPECT_TRUE(user.Type(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER, "1x"));
+        EXPECT_EQ(d.GetDlgItemText(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER), "1") << "digits, * and # only";
+        EXPECT_TRUE(user.Click(nodes::CChangeNumberRangeDlg::IDC_DESCENDING));
+        boxes.Answer(IDOK);
+        EXPECT_TRUE(user.Click(IDOK));
+        EXPECT_EQ(boxes.shown.back().text, LoadResString(1143));
+        EXPECT_TRUE(user.Retype(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER, "*450"));
+        EXPECT_TRUE(user.Click(nodes::CChangeNumberRangeDlg::IDC_ASCENDING));
+        EXPECT_TRUE(user.Click(IDOK));
+    });
+    const size_t from = Mark();
+    nodes::ChangeNumbers(doc, &desks);
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_TRUE(host.errors.empty());
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_UPDATE);
+    const CBaseData* rows = sent[0].GetTable(N::kId);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetRowCount(), 2u);
+    simrow::PutText(first.data(), N::Number, "*450");
+    simrow::PutText(first.data(), N::ForwardOnBusyNumber, "*451");
+    simrow::PutText(second.data(), N::Number, "*451");
+    EXPECT_EQ(std::vector<uint8_t>(rows->GetRow(0), rows->GetRow(0) + N::kRowBytes), first);
+    EXPECT_EQ(std::vector<uint8_t>(rows->GetRow(1), rows->GetRow(1) + N::kRowBytes), second);
+    EXPECT_EQ(simrow::GetText(rows->GetKeyRow(0), N::Number), "3101");
+    EXPECT_EQ(simrow::GetText(rows->GetKeyRow(1), N::Number), "3102");
+    // The kernel's push renumbered the cache.
+    EXPECT_TRUE(Cached("3101").empty());
+    EXPECT_EQ(simrow::GetText(Cached("*450").data(), N::ForwardOnBusyNumber), "*451");
+    EXPECT_EQ(boxes.unexpected, 0);
 }
 
 } // namespace
