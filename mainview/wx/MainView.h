@@ -56,6 +56,7 @@ public:
 
 private:
     void OnSelectionChanged(wxDataViewEvent& event);
+    void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
     void OnControlDestroyed(wxWindowDestroyEvent& event);

@@ -32,12 +32,6 @@ constexpr uint64_t kParentTypes = MakeMask(0x3FFFFFFF, 0xFFFFFFF7);
 constexpr uint32_t kZrbServiceKinds = 0x6010000; // high word
 constexpr int32_t kMaxStartLength = 9;
 
-bool HasCalls(const CNodeStatus* status)
-{
-    return status && (status->GetActiveCallCount() > 0 || !status->GetEndpointCalls().empty() ||
-                      !status->GetPbxCalls().empty());
-}
-
 } // namespace
 
 StartNumber SplitStartNumber(const std::string& text)

@@ -46,12 +46,6 @@ const char* const kBuiltInGroups[] = {
     "Def Ad-Hoc Permission Group", "No Group",
 };
 
-bool HasCalls(const CNodeStatus* status)
-{
-    return status && (status->GetActiveCallCount() > 0 || !status->GetEndpointCalls().empty() ||
-                      !status->GetPbxCalls().empty());
-}
-
 // A cached record appended with its own values as its saved key, as the kernel finds it.
 void AddKeyed(CBaseData& table, const uint8_t* record)
 {
@@ -276,6 +270,12 @@ void Deletion::Send(CAdminDoc& doc)
 }
 
 } // namespace
+
+bool HasCalls(const CNodeStatus* status)
+{
+    return status && (status->GetActiveCallCount() > 0 || !status->GetEndpointCalls().empty() ||
+                      !status->GetPbxCalls().empty());
+}
 
 void CollectChildNodes(int32_t parentId, CBaseData& out, const CBaseData& nodes)
 {

@@ -9,6 +9,7 @@
 
 class CAdminDoc;
 class CBaseData;
+class CNodeStatus;
 class SelectionInfo;
 
 namespace nodes {
@@ -19,6 +20,9 @@ void CollectChildNodes(int32_t parentId, CBaseData& out, const CBaseData& nodes)
 
 bool CanDeleteNodes(const SelectionInfo* selection);
 void DeleteNodes(CAdminDoc& doc, const SelectionInfo* selection);
+
+// A node's status entry shows calls (null: none).
+bool HasCalls(const CNodeStatus* status);
 
 // The built-in groups of the kernel, which no command deletes or renumbers.
 bool IsBuiltInGroup(const std::string& description, bool attendantIncluded);
