@@ -10,6 +10,7 @@
 #include "res/StringTable.h"
 #include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
+#include "shell/document/nodes/GrantLogin.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "simkernel/RowImage.h"
@@ -543,6 +544,59 @@ TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
     EXPECT_TRUE(Cached("3101").empty());
     EXPECT_EQ(simrow::GetText(Cached("*450").data(), N::ForwardOnBusyNumber), "*451");
     EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMeanwhile)
+{
+    using L = tables::LoginStatus;
+    auto request = [&]() -> const uint8_t* {
+        const CBaseData* t = server->GetTable(L::kId);
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
+                return t->GetRow(r);
+        return nullptr;
+    };
+    ASSERT_NE(request(), nullptr);
+    const std::string question =
+        FormatInOrder(LoadResString(1528), {"H.323 End Point room-1 (Address: 127.0.3.1, Alias: room-1)"});
+    size_t from = Mark();
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(nodes::GrantLoginPermission(doc, *server, request()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_TRUE(SentSince(from).empty());
+
+    std::string number;
+    ASSERT_TRUE(server->GetDefaultNodeNumber(0x1000000, 0, number, false));
+    boxes.Answer(IDOK);
+    host.ExpectSheet([&](CPropertySheet& s) {
+        // Another console grants it first: the kernel drops the request and the cache follows.
+        CDataSet gone;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(L::kId);
+            CBaseData* rows = gone.AddTableSchema(*t);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (simrow::GetText(t->GetRow(r), L::LoginName) == "room-1")
+                    rows->AddRow(t->GetRow(r), t->GetKeyRow(r));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, 10000));
+        for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+    });
+    from = Mark();
+    EXPECT_TRUE(nodes::GrantLoginPermission(doc, *server, request()));
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+    const uint8_t* node = sent[0].GetTable(N::kId)->GetRow(0);
+    EXPECT_EQ(simrow::GetText(node, N::Number), number);
+    EXPECT_EQ(simrow::GetText(node, N::Description), "room-1");
+    EXPECT_EQ(simrow::GetText(node, N::StrIPAddress), "127.0.3.1");
+    EXPECT_EQ(simrow::GetText(node, N::MACAddress), "00-11-22-33-44-01");
+    EXPECT_FALSE(Cached(number).empty());
+    EXPECT_TRUE(host.AllPlayed());
 }
 
 } // namespace
