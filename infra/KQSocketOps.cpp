@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -81,6 +83,10 @@ KQSOCKET CKQSocket::Create(unsigned port, uint32_t /*address: the manager decide
     }
     if (setsockopt(handle, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one) != 0)
         dbg_Message(m_dbgId, 8, "Set Socket Option SO_KEEPALIVE, ERROR = %d\n", WsaGetLastError());
+    // Messages are written whole and answered at once: waiting to coalesce a small second
+    // message with the peer's delayed acknowledgement costs every exchange tens of ms.
+    if ((type & ~(SOCK_NONBLOCK | SOCK_CLOEXEC)) == SOCK_STREAM && setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+        dbg_Message(m_dbgId, 8, "Set Socket Option TCP_NODELAY, ERROR = %d\n", WsaGetLastError());
     // A close resets the connection at once rather than lingering.
     const linger noLinger{1, 0};
     if (setsockopt(handle, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger) != 0)

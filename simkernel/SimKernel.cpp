@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -208,6 +209,9 @@ void SimKernel::AcceptAll()
             ::close(fd);
             continue;
         }
+        // Answers and pushes go out as separate small messages; see CKQSocket::Create.
+        const int one = 1;
+        (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Console>();
         c->guard.unloggedSince = c->guard.lastBytes = SimClock::now();
         c->id = m_nextConsole++;

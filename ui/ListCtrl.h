@@ -41,7 +41,7 @@ public:
     int32_t GetNextItem(int32_t start, uint32_t flags) const;
     BOOL SetItemSelected(int32_t item, bool selected)
     {
-        return SetItemState(item, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        return SetItemState(item, selected ? uint32_t(LVIS_SELECTED) : 0u, LVIS_SELECTED);
     }
     bool IsItemSelected(int32_t item) const { return GetItemState(item, LVIS_SELECTED) != 0; }
     int32_t GetNextSelected(int32_t start) const { return GetNextItem(start, LVNI_SELECTED); }

@@ -65,7 +65,7 @@ void SelectRows(ControlState& s, int32_t item, bool ctrl, bool shift)
             list->SetItemState(i, 0, LVIS_SELECTED);
     }
     const bool select = !(ctrl && !shift && s.rows[item].IsSelected());
-    list->SetItemState(item, (select ? LVIS_SELECTED : 0) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->SetItemState(item, (select ? uint32_t(LVIS_SELECTED) : 0u) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     if (!shift)
         list->SetSelectionMark(item);
 }

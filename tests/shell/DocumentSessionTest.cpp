@@ -146,17 +146,20 @@ TEST_F(DocumentSession, EveryLoginResultsReaction)
         if (c.rules)
             c.rules(site.kernel);
         CKernelData* holder = c.holder ? site.Add(c.holder, c.holder) : nullptr;
-        if (holder)
+        if (holder) {
             ASSERT_TRUE(Until([&] { return Loaded(holder); }));
+        }
         if (c.user_acts)
             c.user_acts(*this);
         CKernelData* s = site.Add(c.user, c.password);
-        if (c.end == End::LoggedIn)
+        if (c.end == End::LoggedIn) {
             ASSERT_TRUE(Until([&] { return Loaded(s) && boxes.shown.size() == c.shown.size(); }));
-        else
+        } else {
             ASSERT_TRUE(Until([&] { return Stopped(s) && boxes.shown.size() == c.shown.size(); }));
-        if (holder && !c.holderStays)
+        }
+        if (holder && !c.holderStays) {
             ASSERT_TRUE(Until([&] { return Stopped(holder); }));
+        }
 
         const std::vector<std::string> texts = Texts();
         ASSERT_EQ(texts.size(), c.shown.size());

@@ -6,8 +6,6 @@
 #include "DocTestSupport.h"
 #include "kernel/ScriptServer.h"
 #include "kernel/link/AdminKernelConnection.h"
-#include "kernel/link/ServerDispInterface.h"
-#include "kernel/link/ServerMsg.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "simkernel/SimKernel.h"
@@ -22,29 +20,6 @@
 namespace corvane::test {
 
 // Node status merged into the server, as the document's message handlers will do.
-class StatusFeed : public CServerDispInterface {
-public:
-    explicit StatusFeed(CKernelData& server) : CServerDispInterface(true), m_server(server) {}
-    void OnNodeStatus(CServerConnection* connection, const ServerMsgPtr& message)
-    {
-        if (connection == m_server.GetConnection())
-            m_server.UpdateNodeStatus(message->Data(), message->Size(), true);
-    }
-    const SERVER_DISP_MAP* GetDispatchMap() const override { return &Map(); }
-
-private:
-    static const SERVER_DISP_MAP& Map()
-    {
-        static const SERVER_DISP_MAP_ENTRY entries[] = {
-            {MSG_NODE_STATUS, ServerDispHandler(&StatusFeed::OnNodeStatus)},
-            {0, nullptr},
-        };
-        static const SERVER_DISP_MAP map = {&CServerDispInterface::kDispatchMap, entries};
-        return map;
-    }
-    CKernelData& m_server;
-};
-
 inline SelectionInfo NodeItems(CKernelData& server, std::initializer_list<const char*> keys)
 {
     SelectionInfo s;
@@ -84,7 +59,6 @@ protected:
         ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
             return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
         }, 10000));
-        feed = std::make_unique<StatusFeed>(*server);
     }
     // The units log in: the kernel pushes their status and the console merges it.
     void LogIn(std::initializer_list<const char*> units)
@@ -112,7 +86,6 @@ protected:
     CKernelData* server = nullptr;
     ScriptedMessageBox boxes;
     MessageBoxPrompter prompter;
-    std::unique_ptr<StatusFeed> feed;
 };
 
 } // namespace corvane::test
