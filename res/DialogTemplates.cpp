@@ -5,6 +5,7 @@
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/CategoryBarIds.h"
+#include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
@@ -55,6 +56,7 @@ const std::vector<DialogTemplate>& AllTemplates()
             {
 #include "res/dialogs/NodePages.inc"
 #include "res/dialogs/EventLog.inc"
+#include "res/dialogs/Nodes.inc"
             },
         };
         for (const auto& part : parts)

@@ -29,6 +29,7 @@ const std::vector<MenuTemplate>& AllMenus()
     static const std::vector<MenuTemplate> all = [] {
         std::vector<MenuTemplate> v = {
 #include "res/menus/MainFrame.inc"
+#include "res/menus/Popups.inc"
         };
         std::sort(v.begin(), v.end(), [](const MenuTemplate& a, const MenuTemplate& b) { return a.id < b.id; });
         return v;

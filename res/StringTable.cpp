@@ -60,6 +60,9 @@ const StringEntry kEndpointPages[] = {
 const StringEntry kNodePages[] = {
 #include "res/strings/NodePages.inc"
 };
+const StringEntry kNodes[] = {
+#include "res/strings/Nodes.inc"
+};
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,
@@ -80,6 +83,7 @@ const std::span<const StringEntry> kTables[] = {
     kDevices,
     kEndpointPages,
     kNodePages,
+    kNodes,
 };
 
 // Sorted by id once, on first use.

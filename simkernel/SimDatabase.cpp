@@ -30,6 +30,9 @@ constexpr RelationDecl kRelations[] = {
     {"NodeBase", "Number", "H323GatewayService", "Number"},
     {"NodeBase", "Number", "MCUService", "Number"},
     {"NodeBase", "Number", "BWGroup", "Number"},
+    {"NodeBase", "Number", "H323", "Number"},
+    {"NodeBase", "Number", "TARN", "Number"},
+    {"NodeBase", "Number", "RPXDeskTopUserData", "Number"},
 };
 
 // The saved-key image of a row (the key fields' values packed in key order).
@@ -172,8 +175,9 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
         case DB_CREATENEW:
             for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
                 std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + rowLen);
-                // New nodes get their unique id from the kernel.
-                if (id == N::kId && simrow::GetInt(row.data(), N::UniqueID) == 0)
+                // New nodes (id 0, or -1 as the console sends them) get their unique id
+                // from the kernel.
+                if (id == N::kId && simrow::GetInt(row.data(), N::UniqueID) <= 0)
                     simrow::PutInt(row.data(), N::UniqueID, NextUniqueId());
                 held->AddRow(row.data());
                 pushed->AddRow(row.data());

@@ -1,10 +1,13 @@
 #include "mainview/wx/MainView.h"
 
+#include "mainview/wx/ContextMenuWx.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
+#include "shell/document/nodes/NodeCommands.h"
+#include "shell/frame/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/settings.h>
@@ -166,6 +169,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     };
     m_control->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CMainView::OnSelectionChanged, this);
     m_control->Bind(wxEVT_DESTROY, &CMainView::OnControlDestroyed, this);
+    m_control->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CMainView::OnContextMenu, this);
 
     // The tree hears the document's hints itself; this view only keeps the header.
     m_core->AddView(m_tree.get());
@@ -189,6 +193,26 @@ void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
     TellSelection(true);
+}
+
+// The selection's popup menu; a node command runs here, any other goes to the frame's
+// command routing as if chosen from its menu.
+void CMainView::OnContextMenu(wxDataViewEvent&)
+{
+    SelectionInfo selection;
+    GetSelection(selection, false, false);
+    if (selection.IsEmpty() || !m_core)
+        return;
+    ContextMenu menu;
+    contextmenu::BuildContextMenu(*m_core, selection, menu);
+    const uint32_t chosen = TrackContextMenu(m_control, menu, [&](uint32_t id) {
+        return contextmenu::IsCommandEnabled(*m_core, selection, id);
+    });
+    if (chosen == 0 || nodes::RunNodeCommand(*m_core, selection, chosen))
+        return;
+    wxCommandEvent command(wxEVT_MENU, ToToolkitId(chosen));
+    command.SetEventObject(m_control);
+    m_control->ProcessWindowEvent(command);
 }
 
 void CMainView::TellSelection(bool always)

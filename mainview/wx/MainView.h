@@ -87,6 +87,7 @@ private:
     void OnDropPossible(wxDataViewEvent& event);
     void OnDrop(wxDataViewEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
+    void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
     void OnControlDestroyed(wxWindowDestroyEvent& event);

@@ -10,6 +10,7 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/document/nodes/UsersImport.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
@@ -246,6 +247,19 @@ void CCorvaneApp::InstallServices()
         if (wxTheApp)
             wxTheApp->Yield(true);
     });
+    nodes::SetUsersFileChooser([this](const std::string& title, const std::string& filter, std::string& path) {
+        // The stored filter ends in a bar the file dialog would read as an empty pattern.
+        std::string wxFilter = filter;
+        while (!wxFilter.empty() && wxFilter.back() == '|')
+            wxFilter.pop_back();
+        wxFileDialog dlg(m_frame, FromAnsi(title), wxString(), wxString(), FromAnsi(wxFilter),
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        path = std::string(dlg.GetPath().fn_str());
+        return true;
+    });
     m_servicesInstalled = true;
 }
 
@@ -255,6 +269,7 @@ void CCorvaneApp::RemoveServices()
         return;
     m_servicesInstalled = false;
     CancelDialog::SetMessagePump(nullptr);
+    nodes::SetUsersFileChooser(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);
     SetKernelPrompter(nullptr);

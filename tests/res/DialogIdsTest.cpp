@@ -6,6 +6,7 @@
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/dialogs/CancelDialogIds.h"
+#include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
@@ -37,6 +38,7 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},
         {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
         {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
+        {ChangeNumberRangeDlgIds::IDD, ChangeNumberRangeDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

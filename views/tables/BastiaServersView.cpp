@@ -4,7 +4,7 @@
 #include "res/CommandIds.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
-#include "views/tables/FieldRef.h"
+#include "kernel/tables/FieldRef.h"
 
 namespace {
 

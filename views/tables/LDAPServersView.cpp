@@ -8,7 +8,7 @@
 #include "shell/document/SelectionInfo.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
-#include "views/tables/FieldRef.h"
+#include "kernel/tables/FieldRef.h"
 #include "views/tables/TableViewCommands.h"
 
 namespace {

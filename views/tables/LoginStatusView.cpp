@@ -7,7 +7,7 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "views/tables/FieldRef.h"
+#include "kernel/tables/FieldRef.h"
 #include "views/tables/TableViewCommands.h"
 
 #include <array>

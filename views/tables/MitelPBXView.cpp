@@ -3,7 +3,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "views/tables/FieldRef.h"
+#include "kernel/tables/FieldRef.h"
 
 namespace {
 

@@ -1,0 +1,327 @@
+#include "shell/document/nodes/NodeCreation.h"
+
+#include "infra/Trace.h"
+#include "kernel/data/KernelData.h"
+#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/document/SelectionInfo.h"
+#include "shell/document/SharedCommands.h"
+
+#include <vector>
+
+namespace nodes {
+
+namespace {
+
+using N = tables::NodeBase;
+using H = tables::H323;
+
+const uint8_t* NodeOf(CKernelData& server, const std::string& key)
+{
+    return key.empty() ? nullptr : server.FindRecord(key.c_str(), N::kId);
+}
+
+int32_t UniqueIdOf(CKernelData& server, const uint8_t* node)
+{
+    return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
+}
+
+// The one template record of the type: a second record of the same name makes the
+// template ambiguous, and a new node would copy whichever the lookup met first.
+const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type)
+{
+    const uint8_t* found = server.GetTemplateNode(MaskLow(type), MaskHigh(type));
+    const char* name = GetNodeTypeName(MaskLow(type), MaskHigh(type));
+    CBaseData* nodes = server.GetTable(N::kId);
+    if (!found || !name || !nodes)
+        return nullptr;
+    const FieldRef number(nodes, N::Number);
+    int count = 0;
+    for (uint32_t r = 0; r < nodes->GetRowCount() && count < 2; ++r)
+        count += number.Get(nodes->GetRow(r)) == name;
+    return count == 1 ? found : nullptr;
+}
+
+} // namespace
+
+bool IsSingleZone(const SelectionInfo* selection)
+{
+    return selection && selection->GetCount() == 1 && selection->GetItem(0).kind == NODE_KIND_ZONE;
+}
+
+int32_t SelectedZoneId(const SelectionInfo* selection)
+{
+    if (!IsSingleZone(selection) || !selection->GetItem(0).server)
+        return -1;
+    CKernelData& server = *selection->GetItem(0).server;
+    return UniqueIdOf(server, NodeOf(server, selection->GetItem(0).key));
+}
+
+bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, std::string* number, int32_t parent,
+                            bool byName)
+{
+    std::string newNumber = number ? *number : std::string();
+    CDataSet* cache = server.GetCache();
+    CBaseData* nodes = server.GetTable(N::kId);
+    if (!cache || !nodes)
+        return false;
+    const uint8_t* source = UniqueTemplate(server, type);
+    if (!source)
+        return false;
+    if (newNumber.empty() && !server.GetDefaultNodeNumber(MaskLow(type), MaskHigh(type), newNumber, byName))
+        return false;
+    if (newNumber.empty())
+        return false;
+
+    const FieldRef numberField(nodes, N::Number);
+    const std::string templateNumber = numberField.Get(source);
+    std::vector<uint8_t> row(source, source + nodes->GetRowLength());
+    numberField.Set(row.data(), newNumber);
+    FieldRef(nodes, N::Description).Set(row.data(), std::string());
+    FieldRef(nodes, N::StrIPAddress).Set(row.data(), std::string());
+    FieldRef(nodes, N::UniqueID).Set(row.data(), -1);
+    if (parent >= 0)
+        FieldRef(nodes, N::ParentUniqueID).Set(row.data(), parent);
+    CBaseData* table = set.GetTable(N::kId);
+    if (!table)
+        table = set.AddTableSchema(*nodes);
+    table->AddRow(row.data());
+    table->Move(table->GetRowCount() - 1);
+    table->SaveKeys(true);
+    // The number is cut to the field as the record holds it.
+    newNumber = numberField.Get(row.data());
+
+    CopyRelatedRecords(N::kId, N::Number.name, templateNumber, newNumber, *cache, set);
+    if (number)
+        *number = newNumber;
+
+    if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
+        uint8_t* alias = h323->GetRow(0);
+        const FieldRef aliasType(h323, H::AliasType);
+        if (aliasType.Get(alias) == 0) {
+            if (!server.CheckE164Number(newNumber, {}, false) || type == TYPE_H323_END_POINT)
+                aliasType.Set(alias, 1);
+            else
+                FieldRef(h323, H::Alias).Set(alias, newNumber);
+        }
+    }
+    return true;
+}
+
+std::string NewRecordNumber(const CDataSet& set)
+{
+    const CBaseData* table = set.GetTable(N::kId);
+    return table && table->GetRowCount() > 0 ? FieldRef(table, N::Number).Get(table->GetRow(0)) : std::string();
+}
+
+uint64_t NewRecordKind(CKernelData& server, const CDataSet& set)
+{
+    const CBaseData* table = set.GetTable(N::kId);
+    return table && table->GetRowCount() > 0 ? GetNodeKindMaskEx(table->GetRow(0), server.GetCache(), true) : 0;
+}
+
+bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, uint64_t kind, bool option)
+{
+    // The wizard shows the pages the new records itself and saves into them; the caller's
+    // set stays as it was built, for a second node made from it.
+    CDataSet records(set);
+    const std::string key = NewRecordNumber(records);
+    if (key.empty())
+        return false;
+    return doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+}
+
+bool CanNewNode(uint64_t type, const SelectionInfo* selection)
+{
+    if (!selection || selection->IsEmpty())
+        return false;
+    if (type != TYPE_ZONE && IsSingleZone(selection))
+        return (type & kCreatableUnderZone) != 0;
+    if (!(type & kCreatableTypes))
+        return false;
+    const uint64_t allowed = type == TYPE_ZONE ? 0 : kAllButZoneKinds;
+    return CheckSelection(selection, MaskLow(allowed), MaskHigh(allowed), false, false, kChangeLevel, true);
+}
+
+namespace {
+
+// The steps every new-node command shares once its records are built: the kind of the
+// new record and the wizard.
+bool Complete(CAdminDoc& doc, CKernelData& server, const CDataSet& set, bool option = false)
+{
+    return RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), option);
+}
+
+int32_t ParentFor(uint64_t type, const SelectionInfo* selection)
+{
+    return type != TYPE_ZONE ? SelectedZoneId(selection) : -1;
+}
+
+} // namespace
+
+bool NewNode(CAdminDoc& doc, uint64_t type, const SelectionInfo* selection)
+{
+    if (!CanNewNode(type, selection) || !selection->GetItem(0).server)
+        return false;
+    CKernelData& server = *selection->GetItem(0).server;
+    CDataSet set;
+    if (!CreateNodeFromTemplate(server, type, set, nullptr, ParentFor(type, selection), false))
+        return false;
+    return Complete(doc, server, set);
+}
+
+bool CanNewMitelPhone(const SelectionInfo* selection)
+{
+    if (!selection || selection->IsEmpty())
+        return false;
+    if (IsSingleZone(selection))
+        return true;
+    return CheckSelection(selection, MaskLow(kAllButZoneKinds), MaskHigh(kAllButZoneKinds), false, false,
+                          kChangeLevel, true);
+}
+
+bool NewMitelPhone(CAdminDoc& doc, const SelectionInfo* selection)
+{
+    return CanNewMitelPhone(selection) && NewNode(doc, TYPE_MITEL_PHONE, selection);
+}
+
+bool CanMakePermanent(const SelectionInfo* selection)
+{
+    return selection && selection->GetCount() == 1 &&
+           selection->GetItem(0).kind == NODE_KIND_NON_REGISTERED_DEVICE &&
+           CheckSelection(selection, MaskLow(kAllButZoneKinds), MaskHigh(kAllButZoneKinds), false, false, kChangeLevel,
+                          true);
+}
+
+bool MakePermanent(CAdminDoc& doc, const SelectionInfo* selection)
+{
+    if (!CanMakePermanent(selection) || !CanNewNode(TYPE_PERMANENT_NON_REGISTERED, selection))
+        return false;
+    const SelectionInfo::Item& item = selection->GetItem(0);
+    CKernelData& server = *item.server;
+    const uint8_t* device = NodeOf(server, item.key);
+    if (!device)
+        return false;
+    const std::string address = FieldRef(server.GetTable(N::kId), N::StrIPAddress).Get(device);
+    CDataSet set;
+    if (!CreateNodeFromTemplate(server, TYPE_PERMANENT_NON_REGISTERED, set, nullptr, -1, false))
+        return false;
+    CBaseData* table = set.GetTable(N::kId);
+    FieldRef(table, N::StrIPAddress).Set(table->GetRow(0), address);
+    return Complete(doc, server, set);
+}
+
+bool NewAdministrativeGroup(CAdminDoc& doc, const std::string* parentGroup, const SelectionInfo* selection)
+{
+    if (!CanNewNode(TYPE_ADMINISTRATIVE_GROUP, selection) || !selection->GetItem(0).server)
+        return false;
+    CKernelData& server = *selection->GetItem(0).server;
+    CDataSet set;
+    std::string number;
+    if (!CreateNodeFromTemplate(server, TYPE_ADMINISTRATIVE_GROUP, set, &number,
+                                ParentFor(TYPE_ADMINISTRATIVE_GROUP, selection), false))
+        return false;
+    if (parentGroup && !parentGroup->empty()) {
+        using G = tables::AdministrativeGroups;
+        CBaseData* members = set.GetTable(G::kId);
+        if (!members) {
+            const CBaseData* cached = server.GetTable(G::kId);
+            if (!cached)
+                return false;
+            members = set.AddTableSchema(*cached);
+        }
+        std::vector<uint8_t> row(members->GetRowLength(), 0);
+        FieldRef(members, G::AdministrativeGroupNumber).Set(row.data(), *parentGroup);
+        FieldRef(members, G::MemberNumber).Set(row.data(), number);
+        members->AddRow(row.data());
+        members->Move(members->GetRowCount() - 1);
+        members->SaveKeys(true);
+    }
+    return Complete(doc, server, set);
+}
+
+bool NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string& parentKey)
+{
+    if (!selection || selection->IsEmpty() || IsSingleZone(selection))
+        return false;
+    if (!CheckSelection(selection, MaskLow(kAllButZoneKinds), MaskHigh(kAllButZoneKinds), false, false, kChangeLevel,
+                        true))
+        return false;
+    CKernelData* server = selection->GetItem(0).server;
+    CDataSet set;
+    if (!server || !CreateNodeFromTemplate(*server, TYPE_BANDWIDTH_GROUP, set, nullptr, -1, false))
+        return false;
+    CBaseData* table = set.GetTable(N::kId);
+    FieldRef(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
+    return Complete(doc, *server, set);
+}
+
+namespace {
+
+// The type a new service of the device gets: a conference bridge has ZRB services.
+uint64_t ServiceType(uint64_t type, const uint8_t* device)
+{
+    return NodeTypeOfRecord(device) == TYPE_BRIDGE ? TYPE_ZRB_SERVICE : type;
+}
+
+const uint8_t* DeviceOf(const std::string& parentKey, const SelectionInfo* selection)
+{
+    if (!selection || selection->IsEmpty() || !selection->GetItem(0).server)
+        return nullptr;
+    return NodeOf(*selection->GetItem(0).server, parentKey);
+}
+
+} // namespace
+
+bool CanNewService(uint64_t type, const std::string& parentKey, const SelectionInfo* selection)
+{
+    const uint8_t* device = DeviceOf(parentKey, selection);
+    type = ServiceType(type, device);
+    if (!device || !CanNewNode(type, selection))
+        return false;
+    if (type != TYPE_GATEWAY_SERVICE && type != TYPE_MCU_SERVICE && type != TYPE_ZRB_SERVICE)
+        return false;
+    CKernelData& server = *selection->GetItem(0).server;
+    return type == TYPE_ZRB_SERVICE || !IsMcuLikeType(NodeTypeOfRecord(device)) ||
+           FieldRef(server.GetTable(N::kId), N::ParentUniqueID).Get(device) >= 0;
+}
+
+bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, const SelectionInfo* selection)
+{
+    if (!CanNewService(type, parentKey, selection))
+        return false;
+    CKernelData& server = *selection->GetItem(0).server;
+    const uint8_t* device = DeviceOf(parentKey, selection);
+    type = ServiceType(type, device);
+    CDataSet set;
+    if (!CreateNodeFromTemplate(server, type, set, nullptr, SelectedZoneId(selection), false))
+        return false;
+    CBaseData* nodes = server.GetTable(N::kId);
+    CBaseData* table = set.GetTable(N::kId);
+    uint8_t* row = table->GetRow(0);
+    FieldRef(table, N::StrIPAddress).Set(row, FieldRef(nodes, N::StrIPAddress).Get(device));
+    FieldRef(table, N::ParentUniqueID).Set(row, FieldRef(nodes, N::UniqueID).Get(device));
+    const std::string deviceKey = FieldRef(nodes, N::Number).Get(device);
+    CBaseData* h323 = set.GetTable(H::kId);
+    const uint8_t* identity = server.FindRecord(deviceKey.c_str(), H::kId);
+    if (h323 && h323->GetRowCount() > 0 && identity) {
+        const CBaseData* cached = server.GetTable(H::kId);
+        for (const auto& field : {H::ProductID, H::VendorID, H::VersionID})
+            FieldRef(h323, field).Set(h323->GetRow(0), FieldRef(cached, field).Get(identity));
+    }
+    if (type == TYPE_ZRB_SERVICE) {
+        using S = tables::ZRBridgeService;
+        using M = tables::ZRBridgeMCU;
+        CBaseData* service = set.GetTable(S::kId);
+        const uint8_t* bridge = server.FindRecord(deviceKey.c_str(), M::kId);
+        if (service && service->GetRowCount() > 0 && bridge) {
+            const FieldRef codecs(service, S::SupportedCodecs);
+            codecs.Set(service->GetRow(0),
+                       codecs.Get(service->GetRow(0)) & FieldRef(server.GetTable(M::kId), M::SupportedCodecs).Get(bridge));
+        }
+    }
+    return Complete(doc, server, set);
+}
+
+} // namespace nodes

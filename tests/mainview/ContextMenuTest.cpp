@@ -1,0 +1,227 @@
+// The popup menu of a selection over the demo network: the menus of kinds merged over
+// several items, the hidden entries, the bandwidth groups, and the submenus of property
+// pages with their ids kept below the next range.
+#include "mainview/ContextMenu.h"
+
+#include "kernel/tables/FieldRef.h"
+#include "res/CommandIds.h"
+#include "shell/DocTestSupport.h"
+#include "shell/document/AdminDoc.h"
+#include "simkernel/RowImage.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+using Kind = ContextMenuItem::Kind;
+
+namespace {
+
+using N = tables::NodeBase;
+
+// The entries of a menu as text: a command's id, "-" a separator, "[title]" a submenu.
+std::vector<std::string> Shape(const ContextMenu& menu)
+{
+    std::vector<std::string> out;
+    for (const ContextMenuItem& item : menu)
+        out.push_back(item.kind == Kind::Separator ? "-"
+                      : item.kind == Kind::Popup  ? "[" + item.text + "]"
+                                                  : std::to_string(item.id));
+    return out;
+}
+
+bool Holds(const ContextMenu& menu, uint32_t id)
+{
+    for (const ContextMenuItem& item : menu)
+        if ((item.kind == Kind::Command && item.id == id) || (item.kind == Kind::Popup && Holds(item.items, id)))
+            return true;
+    return false;
+}
+
+const ContextMenuItem* Popup(const ContextMenu& menu, const std::string& title)
+{
+    for (const ContextMenuItem& item : menu)
+        if (item.kind == Kind::Popup && item.text == title)
+            return &item;
+    return nullptr;
+}
+
+class ContextMenus : public ::testing::Test {
+protected:
+    ContextMenus()
+    {
+        CSimDatabase db;
+        db.BuildDemo(8);
+        // A second bandwidth group and the type's template, which is never offered.
+        CBaseData* nodes = db.Tables().GetTable(N::kId);
+        for (const auto& [number, name] : {std::pair{"521", "Lab bandwidth"}, std::pair{"BWGroup", "Template"}}) {
+            std::vector<uint8_t> row(N::kRowBytes, 0);
+            simrow::PutText(row.data(), N::Number, number);
+            simrow::PutText(row.data(), N::Description, name);
+            simrow::PutInt(row.data(), N::NodeTypeMask, int64_t(NODE_TYPE_BANDWIDTH_GROUP));
+            nodes->AddRow(row.data());
+        }
+        nodes->SaveKeys();
+        auto server = std::make_unique<CKernelData>();
+        LoadDatabase(*server, db, "admin");
+        m_server = doc.AddServer(std::move(server));
+    }
+    SelectionInfo Nodes(std::initializer_list<const char*> keys)
+    {
+        SelectionInfo s;
+        for (const char* key : keys)
+            s.Add(GetNodeKindMaskByKey(m_server->GetCache(), key), key, m_server);
+        return s;
+    }
+    ContextMenu Build(const SelectionInfo& s)
+    {
+        ContextMenu menu;
+        contextmenu::BuildContextMenu(doc, s, menu);
+        return menu;
+    }
+    int32_t RowOf(const char* number)
+    {
+        const CBaseData* nodes = m_server->GetTable(N::kId);
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (FieldRef(nodes, N::Number).Get(nodes->GetRow(r)) == number)
+                return int32_t(r);
+        return -1;
+    }
+
+    CAdminDoc doc;
+    CKernelData* m_server = nullptr;
+};
+
+TEST_F(ContextMenus, KindsAndTheirMenus)
+{
+    const struct {
+        uint64_t kind;
+        uint32_t menu;
+    } cases[] = {
+        {NODE_KIND_SERVER, 507},
+        {NODE_KIND_ZONE, 532},
+        {NODE_KIND_ZONE | NODE_KIND_FOLDER, 533},
+        {NODE_KIND_BANDWIDTH_GROUP, 1272},
+        {NODE_KIND_LOGIN_REQUEST, 1551},
+        {MakeMask(0x40000, 0), 511},
+        {MakeMask(0, 0x80000200), 534},
+        {MakeMask(0x8, 0x1), 509},
+        {NODE_KIND_FOLDER, 509},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(contextmenu::MenuIdForKind(c.kind), c.menu) << std::hex << c.kind;
+}
+
+TEST_F(ContextMenus, SeveralItemsKeepWhatTheirMenusShare)
+{
+    // A login request with the server root: nothing in common.
+    SelectionInfo mixed;
+    mixed.Add(NODE_KIND_SERVER, "", m_server);
+    mixed.Add(NODE_KIND_LOGIN_REQUEST, "room-1", m_server);
+    const ContextMenu none = Build(mixed);
+    ASSERT_EQ(Shape(none), (std::vector<std::string>{"33010"}));
+    EXPECT_TRUE(none[0].grayed);
+    EXPECT_EQ(none[0].text, "<Mixed Item Selection>");
+
+    // A zone alone keeps its submenu; with a node of another kind it loses it, and only
+    // the shared commands stay, without doubled or trailing separators.
+    const ContextMenu zone = Build(Nodes({"9001"}));
+    EXPECT_NE(Popup(zone, "&Add Node to Zone"), nullptr);
+    const ContextMenu both = Build(Nodes({"9001", "10000"}));
+    EXPECT_EQ(Popup(both, "&Add Node to Zone"), nullptr);
+    for (uint32_t id : {32798u, 32811u, 32792u, 33074u, 33077u, 33139u, 33141u, 33125u, 33082u, 33087u})
+        EXPECT_TRUE(Holds(both, id)) << id;
+    EXPECT_FALSE(Holds(both, 33081u));
+    for (size_t i = 0; i < both.size(); ++i)
+        if (both[i].kind == Kind::Separator)
+            EXPECT_TRUE(i > 0 && i + 1 < both.size() && both[i - 1].kind != Kind::Separator) << i;
+
+    // The server's menu never offers the devices made by the kernel.
+    const ContextMenu root = Build([&] {
+        SelectionInfo s;
+        s.Add(NODE_KIND_SERVER, "", m_server);
+        return s;
+    }());
+    const ContextMenuItem* add = Popup(root, "&Add Node");
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(Holds(add->items, 33051));
+    EXPECT_FALSE(Holds(add->items, 33066));
+    EXPECT_TRUE(Holds(add->items, ID_NEW_GROUP));
+}
+
+TEST_F(ContextMenus, BandwidthGroupsToPinInto)
+{
+    const ContextMenu menu = Build(Nodes({"10000"}));
+    const ContextMenuItem* pin = Popup(menu, "Pin into Bandwidth Group");
+    ASSERT_NE(pin, nullptr);
+    EXPECT_FALSE(Holds(menu, 32812)) << "the command gives way to its submenu";
+    ASSERT_EQ(pin->items.size(), 4u);
+    EXPECT_EQ(pin->items[0].text, "Return to Default Group");
+    EXPECT_EQ(pin->items[0].id, 34700u);
+    EXPECT_EQ(pin->items[1].kind, Kind::Separator);
+    EXPECT_EQ(pin->items[2].text, "Branch bandwidth");
+    EXPECT_EQ(pin->items[2].id, uint32_t(34700 + RowOf("520") + 1));
+    EXPECT_EQ(pin->items[3].text, "Lab bandwidth");
+    EXPECT_EQ(pin->items[3].id, uint32_t(34700 + RowOf("521") + 1));
+
+    // A server without bandwidth groups: the entry goes.
+    CSimDatabase db;
+    db.BuildDemo(8);
+    CBaseData* nodes = db.Tables().GetTable(N::kId);
+    for (uint32_t r = nodes->GetRowCount(); r-- > 0;)
+        if (uint64_t(simrow::GetInt(nodes->GetRow(r), N::NodeTypeMask)) == NODE_TYPE_BANDWIDTH_GROUP)
+            nodes->DeleteRow(r);
+    CKernelData* bare = doc.AddServer(std::make_unique<CKernelData>());
+    LoadDatabase(*bare, db, "admin");
+    SelectionInfo s;
+    s.Add(GetNodeKindMaskByKey(bare->GetCache(), "10000"), "10000", bare);
+    const ContextMenu without = Build(s);
+    EXPECT_EQ(Popup(without, "Pin into Bandwidth Group"), nullptr);
+    EXPECT_FALSE(Holds(without, 32812));
+}
+
+TEST(ContextMenuPages, LabelsAndIdsStayInTheirRange)
+{
+    const struct {
+        size_t index;
+        const char* text;
+    } labels[] = {{0, "&1. Call"}, {8, "&9. Call"}, {9, "1&0. Call"}, {10, "Call"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(contextmenu::PageItemText(l.index, "Call"), l.text);
+
+    auto anchored = [](uint32_t anchor) {
+        return ContextMenu{{Kind::Command, anchor, "anchor", false, {}}, {Kind::Command, 1, "after", false, {}}};
+    };
+    std::vector<contextmenu::CategoryTitles> many(16, {"Cat", std::vector<std::string>(21, "Page")});
+    const struct {
+        uint32_t anchor, menu, first;
+        bool separator;
+    } submenus[] = {{ID_DISPLAY_PROPERTIES, 1552, 34400, false}, {34003, 1553, 34100, true}};
+    for (const auto& c : submenus) {
+        ContextMenu menu = anchored(c.anchor);
+        contextmenu::AddCategorySubmenu(menu, many, c.anchor, c.menu, c.separator);
+        ASSERT_EQ(menu.size(), c.separator ? 4u : 3u);
+        const ContextMenuItem& popup = menu[c.separator ? 2 : 1];
+        ASSERT_EQ(popup.kind, Kind::Popup);
+        ASSERT_EQ(popup.items.size(), contextmenu::kMaxCategories);
+        for (const ContextMenuItem& category : popup.items)
+            ASSERT_EQ(category.items.size(), contextmenu::kMaxPagesPerCategory);
+        EXPECT_EQ(popup.items[0].items[0].id, c.first);
+        // The last id is the last of the range, one below the next range's first.
+        EXPECT_EQ(popup.items.back().items.back().id, c.first + 299);
+        EXPECT_EQ(menu.back().text, "after");
+    }
+    // One category of many pages: its pages directly, as far as the range goes.
+    ContextMenu menu = anchored(ID_DISPLAY_PROPERTIES);
+    contextmenu::AddCategorySubmenu(menu, {{"Cat", std::vector<std::string>(301, "Page")}}, ID_DISPLAY_PROPERTIES, 1552,
+                                    false);
+    ASSERT_EQ(menu[1].items.size(), 300u);
+    EXPECT_EQ(menu[1].items.back().id, 34699u);
+    EXPECT_EQ(menu[1].text, "Property");
+    // No anchor, or no category: nothing added.
+    ContextMenu plain = anchored(1);
+    contextmenu::AddCategorySubmenu(plain, many, ID_DISPLAY_PROPERTIES, 1552, true);
+    contextmenu::AddCategorySubmenu(plain, {}, 1, 1552, true);
+    EXPECT_EQ(plain.size(), 2u);
+}
+
+} // namespace

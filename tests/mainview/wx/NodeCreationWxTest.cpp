@@ -1,0 +1,120 @@
+// Creating an endpoint in the running console: the console logged in to the simulated
+// kernel on 127.0.0.2, its main view a real widget, the new-item wizard a real window
+// finished by pressing its buttons; the node appears in the tree once the kernel has
+// pushed it back.
+#include "kernel/ScriptServer.h"
+#include "shell/DocTestSupport.h"
+#include "support/TestEnv.h"
+
+#include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/FieldRef.h"
+#include "mainview/MainViewOptions.h"
+#include "mainview/wx/MainView.h"
+#include "mainview/wx/MainViewModel.h"
+#include "shell/document/nodes/NodeCreation.h"
+#include "shell/wx/AdminDocument.h"
+#include "simkernel/SimKernel.h"
+#include "ui/wx/WxDialogFixture.h"
+#include "ui/wx/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+using namespace corvane::test;
+
+namespace {
+
+class CreationDocView : public CWxAdminView {
+public:
+    bool OnCreate(wxDocument*, long) override { return true; }
+    void OnDraw(wxDC*) override {}
+    wxDECLARE_DYNAMIC_CLASS(CreationDocView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CreationDocView, CWxAdminView);
+
+class NodeCreationWx : public WxDialogFixture<IsolatedTest> {};
+
+TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
+{
+    SimKernel kernel(8);
+    ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
+    auto* manager = new wxDocManager;
+    new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
+                      CLASSINFO(CWxAdminDocument), CLASSINFO(CreationDocView));
+    const std::string path = m_dir.file("network.crv");
+    ASSERT_TRUE(CAdminDoc().OnSaveDocument(path));
+    auto* doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(doc, nullptr);
+    CAdminDoc& core = doc->GetCore();
+
+    ManualExecutor ui;
+    KernelLoginResults login;
+    login.address = "127.0.0.2";
+    login.port = kernel.Port();
+    login.userName = "admin";
+    login.password.SetPlainText("admin");
+    CKernelData* server = core.AddServer(std::make_unique<CKernelData>());
+    server->SetOwner(&core);
+    server->TakeLoginResults(login);
+    ASSERT_TRUE(server->Connect(&ui));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
+        return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
+    }, 10000));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "console", wxDefaultPosition, wxSize(900, 700));
+    CMainViewOptions options;
+    CMainView* view = CreateMainView(*doc, frame, &options);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view->GetControl(), 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    frame->Layout();
+
+    std::string number;
+    ASSERT_TRUE(server->GetDefaultNodeNumber(0x1000000, 0, number, false));
+    ASSERT_TRUE(view->GetTree().FindItemsOfKey(server, number).empty());
+    SelectionInfo zone;
+    zone.Add(NODE_KIND_ZONE, "9001", server);
+    bool shown = false;
+    host.onModalShown = [&](CDialog& sheet, wxDialog&) {
+        shown = true;
+        for (int i = 0; i < 40; ++i) {
+            wxButton* finish = host.SheetButton(sheet, PSBTN_FINISH);
+            if (finish && finish->IsShown()) {
+                Press(finish);
+                return;
+            }
+            wxButton* next = host.SheetButton(sheet, PSBTN_NEXT);
+            ASSERT_NE(next, nullptr);
+            Press(next);
+        }
+        ADD_FAILURE() << "the wizard never offered Finish";
+    };
+    ASSERT_TRUE(nodes::NewNode(core, nodes::TYPE_H323_END_POINT, &zone));
+    EXPECT_TRUE(shown);
+
+    // The kernel's push was merged before the command returned; the tree follows its hints.
+    std::vector<CTreeItem*> items;
+    ASSERT_TRUE(WaitFor([&] {
+        ui.Pump();
+        items = view->GetTree().FindItemsOfKey(server, number);
+        return !items.empty();
+    }));
+    wxDataViewCtrl* ctrl = view->GetControl();
+    ctrl->EnsureVisible(CMainViewModel::WxItem(items.front()));
+    EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(CMainViewModel::WxItem(items.front())).IsEmpty(); }));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    doc->Modify(false);
+    doc->DeleteAllViews();
+    delete doc;
+    delete manager;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+} // namespace

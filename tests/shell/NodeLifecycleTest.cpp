@@ -1,0 +1,602 @@
+// Creating, deleting and importing nodes against the simulated kernel on 127.0.0.2: the
+// database messages each command sends, row by row and byte by byte, the kernel's pushes
+// merged back, and scripted answers to every question the commands ask.
+#include "DocTestSupport.h"
+#include "LoggedInConsole.h"
+
+#include "infra/EncryptedString.h"
+#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/TableFactory.h"
+#include "res/StringTable.h"
+#include "shell/document/nodes/ChangeNumbers.h"
+#include "shell/document/nodes/DeleteNodes.h"
+#include "shell/document/nodes/GrantLogin.h"
+#include "shell/document/nodes/NodeCreation.h"
+#include "shell/document/nodes/UsersImport.h"
+#include "simkernel/RowImage.h"
+#include "ui/ScriptedDialogHost.h"
+#include "ui/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace corvane::test;
+
+namespace {
+
+using N = tables::NodeBase;
+using H = tables::H323;
+
+std::vector<uint8_t> NodeRow(const std::string& number, const std::string& description, uint64_t type,
+                             int32_t id, int32_t parent, const std::string& mac = {})
+{
+    std::vector<uint8_t> row(N::kRowBytes, 0);
+    simrow::PutText(row.data(), N::Number, number);
+    simrow::PutText(row.data(), N::Description, description);
+    simrow::PutInt(row.data(), N::NodeTypeMask, int64_t(type));
+    simrow::PutInt(row.data(), N::UniqueID, id);
+    simrow::PutInt(row.data(), N::ParentUniqueID, parent);
+    simrow::PutText(row.data(), N::MACAddress, mac);
+    simrow::PutText(row.data(), N::StrIPAddress, "127.0.8.1");
+    return row;
+}
+
+template <class Table> void AddKeyed(CSimDatabase& db, const std::vector<uint8_t>& row)
+{
+    CBaseData* t = db.Tables().GetTable(Table::kId);
+    t->AddRow(row.data());
+    t->Move(t->GetRowCount() - 1);
+    t->SaveKeys(true);
+}
+
+template <class Table> std::vector<uint8_t> NumberedRow(const std::string& number)
+{
+    std::vector<uint8_t> row(Table::kRowBytes, 0);
+    simrow::PutText(row.data(), Table::Number, number);
+    return row;
+}
+
+class NodeLifecycle : public LoggedInConsole {
+protected:
+    NodeLifecycle() : LoggedInConsole(8), m_scope(&host) {}
+
+    void SetUp() override
+    {
+        // A server ahead of the logged-in one: commands must act on the selected server.
+        m_first = doc.AddServer(DemoServer("admin"));
+        Connect([](CSimDatabase& db) {
+            std::vector<uint8_t> group(tables::Groups::kRowBytes, 0);
+            simrow::PutText(group.data(), tables::Groups::Name, "BWGroup");
+            simrow::PutText(group.data(), tables::Groups::Number, "BW");
+            AddKeyed<tables::Groups>(db, group);
+            AddKeyed<N>(db, NodeRow("BWGroup", "Template", nodes::TYPE_BANDWIDTH_GROUP, 3001, 0));
+            AddKeyed<N>(db, NodeRow("KivoHD", "Template", nodes::TYPE_KIVO_HD, 3002, 0));
+            for (const char* name : {"Kivo", "KivoHD", "H.323 End Point"}) {
+                std::vector<uint8_t> h323 = NumberedRow<H>(name);
+                simrow::PutText(h323.data(), H::VendorID, "template vendor");
+                AddKeyed<H>(db, h323);
+            }
+            for (const char* name : {"Kivo", "KivoHD"}) {
+                AddKeyed<tables::TARN>(db, NumberedRow<tables::TARN>(name));
+                AddKeyed<tables::RPXDeskTopUserData>(db, NumberedRow<tables::RPXDeskTopUserData>(name));
+            }
+            // Two desks on one machine, one on a machine of its own, a freed device.
+            AddKeyed<N>(db, NodeRow("3101", "Desk A", MakeMask(0x200, 0), 3101, 0, "AA-01"));
+            AddKeyed<N>(db, NodeRow("3102", "Desk B", MakeMask(0x200, 0), 3102, 0, "AA-01"));
+            AddKeyed<N>(db, NodeRow("3103", "Desk C", MakeMask(0x200, 0), 3103, 0, "AA-02"));
+            AddKeyed<N>(db, NodeRow("3104", "Desk D", MakeMask(0x200, 0), 3104, 0, "AA-02"));
+            AddKeyed<N>(db, NodeRow("3105", "Desk E", MakeMask(0x200, 0), 3105, 0, "AA-03"));
+            AddKeyed<N>(db, NodeRow("3200", "Visitor", nodes::TYPE_NON_REGISTERED, 3200, 0));
+            AddKeyed<N>(db, NodeRow("3300", "Attendant", nodes::TYPE_HUNTING_GROUP, 3300, 0));
+            AddKeyed<N>(db, NodeRow("3301", "No Group", nodes::TYPE_HUNTING_GROUP, 3301, 0));
+            for (const char* mac : {"AA-01", "AA-02", "AA-03"}) {
+                std::vector<uint8_t> hw(tables::RPXHWGeneral::kRowBytes, 0);
+                simrow::PutText(hw.data(), tables::RPXHWGeneral::HWUniqueID, mac);
+                AddKeyed<tables::RPXHWGeneral>(db, hw);
+            }
+        });
+    }
+
+    // The database requests sent since the mark, parsed.
+    std::vector<CDataSet> SentSince(size_t from)
+    {
+        std::vector<CDataSet> sets;
+        const std::vector<SimRecord> got = kernel.Received(MSG_DB);
+        for (size_t i = from; i < got.size(); ++i) {
+            CDataSet set;
+            EXPECT_TRUE(set.ParseMessage(got[i].bytes.data(), got[i].bytes.size()));
+            sets.push_back(std::move(set));
+        }
+        return sets;
+    }
+    size_t Mark() const { return kernel.Received(MSG_DB).size(); }
+
+    // The cached node row as the console holds it.
+    std::vector<uint8_t> Cached(const std::string& number)
+    {
+        const uint8_t* row = server->FindRecord(number.c_str(), N::kId);
+        return row ? std::vector<uint8_t>(row, row + N::kRowBytes) : std::vector<uint8_t>();
+    }
+    std::vector<std::string> Numbers(const CBaseData* table)
+    {
+        std::vector<std::string> out;
+        for (uint32_t r = 0; table && r < table->GetRowCount(); ++r)
+            out.push_back(FieldRef(table, N::Number).Get(table->GetRow(r)));
+        return out;
+    }
+    void FinishWizard()
+    {
+        host.ExpectSheet([](CPropertySheet& s) {
+            for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
+                ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+            EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+        });
+    }
+    SelectionInfo Zone() { return Items({"9001"}); }
+
+    ScriptedDialogHost host;
+    CKernelData* m_first = nullptr;
+
+private:
+    ScopedDialogHost m_scope;
+};
+
+TEST_F(NodeLifecycle, NewNodeChecksFollowTheSelection)
+{
+    const struct {
+        uint64_t type;
+        std::vector<const char*> items;
+        bool enabled;
+    } cases[] = {
+        {nodes::TYPE_H323_END_POINT, {"9001"}, true},        // creatable under a zone
+        {nodes::TYPE_ADMINISTRATIVE_GROUP, {"9001"}, false}, // not under a zone
+        {nodes::TYPE_ADMINISTRATIVE_GROUP, {"10000"}, true},
+        {nodes::TYPE_ZONE, {"9001"}, true},
+        {nodes::TYPE_H323_END_POINT, {}, false},
+        {MakeMask(0x8, 0), {"10000"}, false}, // not a creatable type
+    };
+    for (const auto& c : cases) {
+        SelectionInfo s;
+        for (const char* key : c.items)
+            s.Add(GetNodeKindMaskByKey(server->GetCache(), key), key, server);
+        EXPECT_EQ(nodes::CanNewNode(c.type, &s), c.enabled) << std::hex << c.type << " on " << c.items.size();
+    }
+    SelectionInfo zones = Zone();
+    EXPECT_FALSE(nodes::NewGroup(doc, &zones, "")) << "no group on a single zone";
+    EXPECT_TRUE(host.AllPlayed());
+}
+
+TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromTheKernel)
+{
+    const std::vector<uint8_t> templ = Cached("H.323 End Point");
+    ASSERT_FALSE(templ.empty());
+    std::string number;
+    ASSERT_TRUE(server->GetDefaultNodeNumber(MaskLow(nodes::TYPE_H323_END_POINT), MaskHigh(nodes::TYPE_H323_END_POINT),
+                                             number, false));
+    const size_t from = Mark();
+    const SelectionInfo zone = Zone();
+    FinishWizard();
+    ASSERT_TRUE(nodes::NewNode(doc, nodes::TYPE_H323_END_POINT, &zone));
+
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+    const CBaseData* nodeTable = sent[0].GetTable(N::kId);
+    ASSERT_NE(nodeTable, nullptr);
+    ASSERT_EQ(nodeTable->GetRowCount(), 1u);
+    std::vector<uint8_t> expected = templ;
+    simrow::PutText(expected.data(), N::Number, number);
+    simrow::PutText(expected.data(), N::Description, "");
+    simrow::PutText(expected.data(), N::StrIPAddress, "");
+    simrow::PutInt(expected.data(), N::UniqueID, -1);
+    simrow::PutInt(expected.data(), N::ParentUniqueID, FieldRef(server->GetTable(N::kId), N::UniqueID).Get(
+                                                           server->FindRecord("9001", N::kId)));
+    EXPECT_EQ(std::vector<uint8_t>(nodeTable->GetRow(0), nodeTable->GetRow(0) + N::kRowBytes), expected);
+    // The template's H.323 record under the new number; an end point's E.164 alias is
+    // turned into a name alias.
+    const CBaseData* h323 = sent[0].GetTable(H::kId);
+    ASSERT_NE(h323, nullptr);
+    ASSERT_EQ(h323->GetRowCount(), 1u);
+    std::vector<uint8_t> alias = NumberedRow<H>(number);
+    simrow::PutText(alias.data(), H::VendorID, "template vendor");
+    simrow::PutInt(alias.data(), H::AliasType, 1);
+    EXPECT_EQ(std::vector<uint8_t>(h323->GetRow(0), h323->GetRow(0) + H::kRowBytes), alias);
+
+    // The kernel's push is merged before the command returns: the node has its id.
+    const std::vector<uint8_t> created = Cached(number);
+    ASSERT_FALSE(created.empty());
+    EXPECT_GT(simrow::GetInt(created.data(), N::UniqueID), 0);
+    EXPECT_NE(server->FindRecord(number.c_str(), H::kId), nullptr);
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, NewGroupTakesTheGroupsNumberAndParentAndACancelledWizardSendsNothing)
+{
+    const SelectionInfo desk = Items({"10001"});
+    std::string number;
+    ASSERT_TRUE(server->GetDefaultNodeNumber(0, 0x200000, number, false));
+    size_t from = Mark();
+    host.ExpectSheet([](CPropertySheet& s) { EXPECT_TRUE(s.PressButton(PSBTN_CANCEL)); });
+    EXPECT_FALSE(nodes::NewGroup(doc, &desk, "10001"));
+    EXPECT_TRUE(SentSince(from).empty());
+
+    from = Mark();
+    FinishWizard();
+    ASSERT_TRUE(nodes::NewGroup(doc, &desk, "10001"));
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    const CBaseData* nodeTable = sent[0].GetTable(N::kId);
+    ASSERT_NE(nodeTable, nullptr);
+    EXPECT_EQ(number.substr(0, 2), "BW");
+    EXPECT_EQ(Numbers(nodeTable), (std::vector<std::string>{number}));
+    EXPECT_EQ(simrow::GetInt(nodeTable->GetRow(0), N::ParentUniqueID),
+              simrow::GetInt(Cached("10001").data(), N::UniqueID));
+    EXPECT_FALSE(Cached(number).empty());
+    EXPECT_TRUE(host.AllPlayed());
+}
+
+TEST_F(NodeLifecycle, DeletingAGatewayAsksAboutItsServices)
+{
+    const SelectionInfo gateway = Items({"700"});
+    ASSERT_TRUE(nodes::CanDeleteNodes(&gateway));
+    // No keeps the gateway and its services; Cancel sends nothing either.
+    for (int32_t answer : {IDNO, IDCANCEL}) {
+        const size_t from = Mark();
+        boxes.Answer(answer);
+        nodes::DeleteNodes(doc, &gateway);
+        EXPECT_TRUE(SentSince(from).empty());
+        EXPECT_FALSE(Cached("700").empty());
+    }
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text,
+              FormatInOrder(LoadResString(1501), {"Gateway", "Gateway 1", "127.0.0.2"}));
+
+    // Yes, and Yes to the last question: the gateway and both services in one message.
+    const size_t from = Mark();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    nodes::DeleteNodes(doc, &gateway);
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_DELETE);
+    EXPECT_EQ(Numbers(sent[0].GetTable(N::kId)), (std::vector<std::string>{"700", "7001", "7002"}));
+    // Nodes of a zone are no automatically created H.323 nodes: no note.
+    EXPECT_EQ(boxes.shown.back().text, FormatResString(1037, {"3 Nodes"}));
+    for (const char* gone : {"700", "7001", "7002"})
+        EXPECT_TRUE(Cached(gone).empty()) << gone;
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, SharedMachinesAskWithYesToAllAndNoToAll)
+{
+    using HW = tables::RPXHWGeneral;
+    struct Case {
+        std::vector<int32_t> answers; // to the machine questions, then Yes to the last one
+        std::vector<std::string> machinesDeleted;
+    } cases[] = {
+        // Yes To All at the first shared machine keeps every later one, shared or not.
+        {{IDYESTOALL}, {}},
+        // No To All deletes every later one without asking.
+        {{IDNOTOALL}, {"AA-01", "AA-02", "AA-03"}},
+        // No deletes, Yes keeps, each asked.
+        {{IDNO, IDYES}, {"AA-01", "AA-03"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        // Fresh machines each round: a fresh console is cheaper to reason about than undoing.
+        const SelectionInfo desks = Items({"3101", "3103", "3105"});
+        for (int32_t answer : c.answers)
+            boxes.Answer(answer);
+        boxes.Answer(IDNO); // the final question: nothing is sent
+        const size_t shownBefore = boxes.shown.size();
+        const size_t from = Mark();
+        nodes::DeleteNodes(doc, &desks);
+        EXPECT_TRUE(SentSince(from).empty());
+        ASSERT_EQ(boxes.shown.size() - shownBefore, c.answers.size() + 1);
+        EXPECT_EQ(boxes.shown[shownBefore].text, LoadResString(1551));
+    }
+    // The round for real: No To All sends the three desks and their three machines.
+    const SelectionInfo desks = Items({"3101", "3103", "3105"});
+    const size_t from = Mark();
+    boxes.Answer(IDNOTOALL);
+    boxes.Answer(IDYES);
+    nodes::DeleteNodes(doc, &desks);
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Numbers(sent[0].GetTable(N::kId)), (std::vector<std::string>{"3101", "3103", "3105"}));
+    const CBaseData* hw = sent[0].GetTable(HW::kId);
+    ASSERT_NE(hw, nullptr);
+    std::vector<std::string> macs;
+    for (uint32_t r = 0; r < hw->GetRowCount(); ++r)
+        macs.push_back(simrow::GetText(hw->GetRow(r), HW::HWUniqueID));
+    EXPECT_EQ(macs, (std::vector<std::string>{"AA-01", "AA-02", "AA-03"}));
+    EXPECT_EQ(server->FindHardwareRecord("3102", HW::kId), nullptr) << "the kernel dropped the shared machine";
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, ANonRegisteredDeviceIsFreedNotDeleted)
+{
+    const SelectionInfo visitor = Items({"3200"});
+    const size_t from = Mark();
+    boxes.Answer(IDYES);
+    nodes::DeleteNodes(doc, &visitor);
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_UPDATE);
+    std::vector<uint8_t> expected = Cached("3200");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(simrow::GetText(expected.data(), N::StrIPAddress), "0.0.0.0");
+    const CBaseData* nodeTable = sent[0].GetTable(N::kId);
+    ASSERT_NE(nodeTable, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(nodeTable->GetRow(0), nodeTable->GetRow(0) + N::kRowBytes), expected);
+}
+
+TEST(CollectChildNodes, EveryDepthOnceAndCyclesEnd)
+{
+    CBaseData nodes;
+    {
+        auto table = CreateTable(N::kId);
+        nodes.CopySchema(*table);
+    }
+    // 1 <- 2 <- 3, and 4 <-> 5 pointing at each other, 6 its own parent.
+    const std::pair<int32_t, int32_t> links[] = {{2, 1}, {3, 2}, {4, 5}, {5, 4}, {6, 6}};
+    for (const auto& [id, parent] : links)
+        nodes.AddRow(NodeRow(std::to_string(id), "", 0, id, parent).data());
+    const struct {
+        int32_t parent;
+        std::vector<std::string> found;
+    } cases[] = {{1, {"2", "3"}}, {4, {"5"}}, {6, {}}, {7, {}}};
+    for (const auto& c : cases) {
+        CBaseData out;
+        out.CopySchema(nodes);
+        nodes::CollectChildNodes(c.parent, out, nodes);
+        std::vector<std::string> got;
+        for (uint32_t r = 0; r < out.GetRowCount(); ++r)
+            got.push_back(simrow::GetText(out.GetRow(r), N::Number));
+        EXPECT_EQ(got, c.found) << c.parent;
+    }
+}
+
+TEST(UsersFile, LinesFieldsAndBadLines)
+{
+    const struct {
+        std::string bytes;
+        std::vector<std::vector<std::string>> records; // fields of each record
+        int badLine;
+    } cases[] = {
+        {"", {}, 0},
+        {"KV;ann;pw;Ann;Lee;a@x;100\r\nkvhd ; bob \n", {{"KV", "ann", "pw", "Ann", "Lee", "a@x", "100"}, {"kvhd", "bob", "", "", "", "", ""}}, 0},
+        {"KV;a;b;c;d;e;f;g;h", {{"KV", "a", "b", "c", "d", "e", "f"}}, 0},
+        {"\r\n   \nKV;x", {{"KV", "x", "", "", "", "", ""}}, 0},
+        {std::string("KV;ok\nKV;b\0d\nKV;never", 21), {}, 2},
+        {"KV;ok\n" + std::string(5000, 'x'), {}, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<nodes::UserLine> lines;
+        int bad = 0;
+        std::string reason;
+        const bool ok = nodes::ParseUsersFile(c.bytes, lines, bad, reason);
+        EXPECT_EQ(ok, c.badLine == 0) << c.bytes.substr(0, 20);
+        EXPECT_EQ(bad, c.badLine);
+        std::vector<std::vector<std::string>> got;
+        for (const nodes::UserLine& l : lines)
+            got.emplace_back(l.fields.begin(), l.fields.end());
+        EXPECT_EQ(got, c.records);
+    }
+}
+
+TEST_F(NodeLifecycle, ImportCreatesEachUserOnTheSelectedServerWithTheirAccents)
+{
+    ASSERT_EQ(doc.GetServer(0), m_first);
+    const std::string path = m_dir.file("users.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "KV; Jos\xE9 ;s\xE9" "cret;Jos\xE9;Mu\xF1oz;jose@example.test;4100\r\n"
+            << "kvhd;Zo\xEB;;Zo\xEB;Ba;z@example.test;4101\r\n";
+    }
+    const SelectionInfo zone = Zone();
+    const size_t from = Mark();
+    EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 2);
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 4u) << "a creation and a password update per user";
+    const int32_t zoneId = FieldRef(server->GetTable(N::kId), N::UniqueID).Get(server->FindRecord("9001", N::kId));
+    const struct {
+        std::string number, name, first, last, app;
+        uint64_t type;
+        bool password;
+    } users[] = {
+        {"4100", "Jos\xE9", "Jos\xE9", "Mu\xF1oz", "TARN Kivo 5.1 Version", nodes::TYPE_KIVO, true},
+        {"4101", "Zo\xEB", "Zo\xEB", "Ba", "TARN Kivo HD", nodes::TYPE_KIVO_HD, false},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& u = users[i];
+        const CDataSet& create = sent[2 * i];
+        EXPECT_EQ(create.GetAction(), DB_CREATENEW);
+        const uint8_t* node = create.GetTable(N::kId)->GetRow(0);
+        EXPECT_EQ(simrow::GetText(node, N::Number), u.number);
+        EXPECT_EQ(simrow::GetText(node, N::Description), u.name);
+        EXPECT_EQ(simrow::GetText(node, N::LoginName), u.name);
+        EXPECT_EQ(simrow::GetText(node, N::StrIPAddress), "0.0.0.0");
+        EXPECT_EQ(uint64_t(simrow::GetInt(node, N::NodeTypeMask)), u.type);
+        EXPECT_EQ(simrow::GetInt(node, N::ParentUniqueID), zoneId);
+        CDecryptedString plain;
+        plain.SetEncryptedText(simrow::GetText(node, N::LoginPassword).c_str());
+        EXPECT_EQ(plain, u.password ? "s\xE9" "cret" : "");
+        const uint8_t* desk = create.GetTable(tables::RPXDeskTopUserData::kId)->GetRow(0);
+        EXPECT_EQ(simrow::GetText(desk, tables::RPXDeskTopUserData::FirstName), u.first);
+        EXPECT_EQ(simrow::GetText(desk, tables::RPXDeskTopUserData::LastName), u.last);
+        EXPECT_EQ(simrow::GetText(create.GetTable(tables::TARN::kId)->GetRow(0), tables::TARN::AppName), u.app);
+        const uint8_t* alias = create.GetTable(H::kId)->GetRow(0);
+        EXPECT_EQ(simrow::GetText(alias, H::Alias), u.name);
+        EXPECT_EQ(simrow::GetInt(alias, H::AliasType), 1);
+        EXPECT_EQ(sent[2 * i + 1].GetAction(), DB_UPDATE);
+        // Merged back, accents intact.
+        const std::vector<uint8_t> cached = Cached(u.number);
+        ASSERT_FALSE(cached.empty());
+        EXPECT_EQ(simrow::GetText(cached.data(), N::Description), u.name);
+    }
+    EXPECT_EQ(m_first->FindRecord("4100", N::kId), nullptr) << "not the document's first server";
+}
+
+TEST_F(NodeLifecycle, AFileWithABadLineImportsNothingAndNamesTheLine)
+{
+    const std::string path = m_dir.file("bad.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "KV;ann;pw;;;;4200\nKV;b" << '\0' << "b;;;;;4201\n";
+    }
+    const SelectionInfo zone = Zone();
+    const size_t from = Mark();
+    EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 0);
+    EXPECT_TRUE(SentSince(from).empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, FormatResString(41702, {"2", path, LoadResString(41703)}));
+
+    // A file that is not there: the system's reason, nothing sent.
+    EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, m_dir.file("missing.txt")), 0);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, std::strerror(ENOENT));
+    EXPECT_TRUE(SentSince(from).empty());
+}
+
+TEST(ChangeNumberRange, GeneratedNumbers)
+{
+    const struct {
+        const char* start;
+        size_t count;
+        bool descending;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"*10", 3, false, {"*10", "*11", "*12"}}, {"100", 3, true, {"100", "99", "98"}},
+        {"#", 2, false, {"#0", "#1"}},            {"12#3*45", 2, false, {"12#3*45", "12#3*46"}},
+        {"999999999", 1, false, {"999999999"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nodes::GenerateNumbers(c.start, c.count, c.descending), c.numbers) << c.start;
+}
+
+TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
+{
+    const struct {
+        std::vector<const char*> items;
+        bool enabled;
+    } checks[] = {{{"3300"}, true}, {{"3301"}, false}, {{"3101", "3102"}, true}, {{"7001"}, false}};
+    for (const auto& c : checks) {
+        SelectionInfo s;
+        for (const char* key : c.items)
+            s.Add(GetNodeKindMaskByKey(server->GetCache(), key), key, server);
+        EXPECT_EQ(nodes::CanChangeNumbers(&s), c.enabled) << c.items[0];
+    }
+
+    // The first desk forwards on busy to the second.
+    CDataSet forward;
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        const CBaseData* t = db.Tables().GetTable(N::kId);
+        CBaseData* rows = forward.AddTableSchema(*t);
+        const int64_t at = t->FindRowIndexByKeyValue(0, "3101", 5);
+        ASSERT_GE(at, 0);
+        std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
+        simrow::PutText(row.data(), N::ForwardOnBusyNumber, "3102");
+        rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
+    });
+    ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
+        return simrow::GetText(Cached("3101").data(), N::ForwardOnBusyNumber) == "3102";
+    }, 10000));
+
+    const SelectionInfo desks = Items({"3101", "3102"});
+    std::vector<uint8_t> first = Cached("3101"), second = Cached("3102");
+    // Descending from 1 over two nodes runs below 0: refused, the dialog stays.
+    host.Expect(nodes::CChangeNumberRangeDlg::IDD, [&](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Change Number Range (2 Nodes)");
+        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled()) << "nothing typed yet";
+        DialogUser user(d);
+        EXPECT_TRUE(user.Type(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER, "1x"));
+        EXPECT_EQ(d.GetDlgItemText(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER), "1") << "digits, * and # only";
+        EXPECT_TRUE(user.Click(nodes::CChangeNumberRangeDlg::IDC_DESCENDING));
+        boxes.Answer(IDOK);
+        EXPECT_TRUE(user.Click(IDOK));
+        EXPECT_EQ(boxes.shown.back().text, LoadResString(1143));
+        EXPECT_TRUE(user.Retype(nodes::CChangeNumberRangeDlg::IDC_START_NUMBER, "*450"));
+        EXPECT_TRUE(user.Click(nodes::CChangeNumberRangeDlg::IDC_ASCENDING));
+        EXPECT_TRUE(user.Click(IDOK));
+    });
+    const size_t from = Mark();
+    nodes::ChangeNumbers(doc, &desks);
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_TRUE(host.errors.empty());
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_UPDATE);
+    const CBaseData* rows = sent[0].GetTable(N::kId);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetRowCount(), 2u);
+    simrow::PutText(first.data(), N::Number, "*450");
+    simrow::PutText(first.data(), N::ForwardOnBusyNumber, "*451");
+    simrow::PutText(second.data(), N::Number, "*451");
+    EXPECT_EQ(std::vector<uint8_t>(rows->GetRow(0), rows->GetRow(0) + N::kRowBytes), first);
+    EXPECT_EQ(std::vector<uint8_t>(rows->GetRow(1), rows->GetRow(1) + N::kRowBytes), second);
+    EXPECT_EQ(simrow::GetText(rows->GetKeyRow(0), N::Number), "3101");
+    EXPECT_EQ(simrow::GetText(rows->GetKeyRow(1), N::Number), "3102");
+    // The kernel's push renumbered the cache.
+    EXPECT_TRUE(Cached("3101").empty());
+    EXPECT_EQ(simrow::GetText(Cached("*450").data(), N::ForwardOnBusyNumber), "*451");
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMeanwhile)
+{
+    using L = tables::LoginStatus;
+    auto request = [&]() -> const uint8_t* {
+        const CBaseData* t = server->GetTable(L::kId);
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
+                return t->GetRow(r);
+        return nullptr;
+    };
+    ASSERT_NE(request(), nullptr);
+    const std::string question =
+        FormatInOrder(LoadResString(1528), {"H.323 End Point room-1 (Address: 127.0.3.1, Alias: room-1)"});
+    size_t from = Mark();
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(nodes::GrantLoginPermission(doc, *server, request()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, question);
+    EXPECT_TRUE(SentSince(from).empty());
+
+    std::string number;
+    ASSERT_TRUE(server->GetDefaultNodeNumber(0x1000000, 0, number, false));
+    boxes.Answer(IDOK);
+    host.ExpectSheet([&](CPropertySheet& s) {
+        // Another console grants it first: the kernel drops the request and the cache follows.
+        CDataSet gone;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(L::kId);
+            CBaseData* rows = gone.AddTableSchema(*t);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (simrow::GetText(t->GetRow(r), L::LoginName) == "room-1")
+                    rows->AddRow(t->GetRow(r), t->GetKeyRow(r));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, 10000));
+        for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+    });
+    from = Mark();
+    EXPECT_TRUE(nodes::GrantLoginPermission(doc, *server, request()));
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+    const uint8_t* node = sent[0].GetTable(N::kId)->GetRow(0);
+    EXPECT_EQ(simrow::GetText(node, N::Number), number);
+    EXPECT_EQ(simrow::GetText(node, N::Description), "room-1");
+    EXPECT_EQ(simrow::GetText(node, N::StrIPAddress), "127.0.3.1");
+    EXPECT_EQ(simrow::GetText(node, N::MACAddress), "00-11-22-33-44-01");
+    EXPECT_FALSE(Cached(number).empty());
+    EXPECT_TRUE(host.AllPlayed());
+}
+
+} // namespace
