@@ -206,6 +206,10 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
     ContextMenu menu;
     contextmenu::BuildContextMenu(*m_core, selection, menu);
     const uint32_t chosen = TrackContextMenu(m_control, menu, [&](uint32_t id) {
+        // The view's own commands answer by the same rules as on its tool bars and keys.
+        CommandState state;
+        if (!nodes::FindNodeCommand(id) && m_tree && UpdateMainViewCommand(*this, id, state))
+            return state.enabled;
         return contextmenu::IsCommandEnabled(*m_core, selection, id);
     });
     if (chosen == 0 || nodes::RunNodeCommand(*m_core, selection, chosen))

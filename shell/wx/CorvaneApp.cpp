@@ -10,7 +10,9 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/document/nodes/DocumentNodeLifecycle.h"
 #include "shell/document/nodes/UsersImport.h"
+#include "mainview/commands/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
@@ -260,6 +262,7 @@ void CCorvaneApp::InstallServices()
         path = std::string(dlg.GetPath().fn_str());
         return true;
     });
+    nodes::InstallDocumentNodeLifecycle();
     m_servicesInstalled = true;
 }
 
@@ -270,6 +273,7 @@ void CCorvaneApp::RemoveServices()
     m_servicesInstalled = false;
     CancelDialog::SetMessagePump(nullptr);
     nodes::SetUsersFileChooser(nullptr);
+    SetNodeLifecycle(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);
     SetKernelPrompter(nullptr);

@@ -145,7 +145,7 @@ TEST_F(ContextMenus, SeveralItemsKeepWhatTheirMenusShare)
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(Holds(add->items, 33051));
     EXPECT_FALSE(Holds(add->items, 33066));
-    EXPECT_TRUE(Holds(add->items, ID_NEW_GROUP));
+    EXPECT_TRUE(Holds(add->items, ID_NEW_BW_GROUP));
 }
 
 TEST_F(ContextMenus, BandwidthGroupsToPinInto)

@@ -14,7 +14,7 @@
 #include "views/eventlog/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 #include "views/eventlog/TraceLogRow.h"
-#include "views/tables/FieldRef.h"
+#include "kernel/tables/FieldRef.h"
 
 #include <algorithm>
 #include <numeric>

@@ -87,7 +87,7 @@ constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = MakeMask(0, 0x4000);
 const NodeCommand kCommands[] = {
     {ID_DELETE_NODES, &CanDelete, &RunDelete},
     {ID_CHANGE_NUMBERS, &CanRenumber, &RunRenumber},
-    {ID_NEW_GROUP, &CanGroup, &RunGroup},
+    {ID_NEW_BW_GROUP, &CanGroup, &RunGroup},
     {ID_NEW_ADMINISTRATIVE_GROUP, &CanNew<TYPE_ADMINISTRATIVE_GROUP>, &RunAdministrativeGroup},
     {ID_NEW_ADMINISTRATOR, &CanNew<TYPE_ADMINISTRATOR>, &RunNew<TYPE_ADMINISTRATOR>},
     {ID_NEW_HUNTING_GROUP, &CanNew<TYPE_HUNTING_GROUP>, &RunNew<TYPE_HUNTING_GROUP>},
