@@ -107,15 +107,6 @@ bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
     return a < b;
 }
 
-CTreeItem::~CTreeItem()
-{
-    for (CTreeItem* child : m_children)
-        delete child;
-    if (m_pending)
-        for (CTreeItem* child : *m_pending)
-            delete child;
-}
-
 bool CTreeItem::IsFolder() const
 {
     return IsFolderKind(m_param->kind);
@@ -190,8 +181,26 @@ CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
 
 CMainTree::~CMainTree()
 {
-    for (CTreeItem* root : m_roots)
+    for (CTreeItem* root : std::vector<CTreeItem*>(m_roots))
         RemoveSubtree(root);
+    FreeGraveyard();
+}
+
+void CMainTree::FreeGraveyard()
+{
+    // Without recursion: a deep chain of items must not exhaust the stack.
+    std::vector<CTreeItem*> stack;
+    for (CTreeItem* item : m_graveyard) {
+        stack.push_back(item);
+        while (!stack.empty()) {
+            CTreeItem* c = stack.back();
+            stack.pop_back();
+            stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
+            if (c->m_pending)
+                stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+            m_pool.Delete(c);
+        }
+    }
     m_graveyard.clear();
 }
 
@@ -266,14 +275,14 @@ CTreeItem* CMainTree::FindOrInsertFolder(CTreeItem* parent, uint64_t kind)
 CTreeItem* CMainTree::NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
                               const TreeNodeFields& fields, bool own)
 {
-    auto* item = new CTreeItem;
+    CTreeItem* item = m_pool.New();
     item->m_data = std::move(param);
     return PlaceItem(item, parent, record, fields, own);
 }
 
 CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields)
 {
-    auto* item = new CTreeItem;
+    CTreeItem* item = m_pool.New();
     item->m_login = std::move(login);
     item->m_param = item->m_login.get();
     return PlaceItem(item, parent, nullptr, fields, true);
@@ -722,7 +731,7 @@ void CMainTree::Commit()
     m_restore.clear();
     m_sounds.clear();
     m_cleared = false;
-    m_graveyard.clear();
+    FreeGraveyard();
 }
 
 void CMainTree::ClearAll()

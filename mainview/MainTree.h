@@ -15,6 +15,7 @@
 
 #include "mainview/MergeChange.h"
 #include "mainview/TreeItem.h"
+#include "mainview/TreeItemPool.h"
 #include "mainview/TreeNodeFields.h"
 #include "shell/document/DocHint.h"
 
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<CLSTreeItemParam> LoginParamOf(ServerTree& tree, const CBaseData& table, const uint8_t* row);
     void UpdateRootTexts(ServerTree& tree, bool address);
     bool PassesViewFilter(ServerTree& tree, uint64_t kind, const std::string& key);
+    bool PassesViewFilter(ServerTree& tree, uint64_t kind, const uint8_t* record);
     bool IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind);
     bool IsZoneRecord(ServerTree& tree, const uint8_t* record);
     uint64_t NodeKind(ServerTree& tree, const uint8_t* record, bool templates);
@@ -187,8 +189,12 @@ private:
     void UpdateNodeStatusItems(ServerTree& tree, bool partial);
     void RebuildServer(ServerTree& tree);
     void ServerRemoved(CKernelData* server);
+    // Frees the items taken away, with their subtrees.
+    void FreeGraveyard();
 
     CAdminDoc& m_doc;
+    // First of the members: its items are freed before it goes.
+    CTreeItemPool m_pool;
     CMainTreeListener* m_listener = nullptr;
     const CMainViewOptions* m_options = nullptr;
     std::vector<CTreeItem*> m_roots;
@@ -206,7 +212,7 @@ private:
     std::vector<CTreeItem*> m_added;
     std::vector<std::pair<CTreeItem*, CTreeItem*>> m_removed; // parent, item
     std::vector<CTreeItem*> m_touched;                        // changed or moved
-    std::vector<std::unique_ptr<CTreeItem>> m_graveyard;
+    std::vector<CTreeItem*> m_graveyard; // each with its subtree
     std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
     // A server's nodes are being placed whole, in one walk over the rows; the members of

@@ -65,7 +65,7 @@ struct TreeItemOrder {
 class CTreeItem {
 public:
     CTreeItem() = default;
-    ~CTreeItem();
+    ~CTreeItem() = default; // its children are freed by the tree, which owns every item
     CTreeItem(const CTreeItem&) = delete;
     CTreeItem& operator=(const CTreeItem&) = delete;
 

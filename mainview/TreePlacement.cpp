@@ -149,6 +149,12 @@ bool CMainTree::IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t k
     return dir && RecordField(tree.server->GetTable(G::kId), G::HuntingGroupType).Get(dir) == kHiddenHuntingGroupType;
 }
 
+bool CMainTree::PassesViewFilter(ServerTree& tree, uint64_t kind, const uint8_t* record)
+{
+    // A build asks for every node: its Number is read only for a filter that looks at it.
+    return m_doc.GetViewFilterId() == VIEW_FILTER_ENTIRE_SYSTEM || PassesViewFilter(tree, kind, tree.fields.Number(record));
+}
+
 bool CMainTree::PassesViewFilter(ServerTree& tree, uint64_t kind, const std::string& key)
 {
     // The whole system passes without a look at the node.
@@ -330,7 +336,7 @@ void CMainTree::AddNodeRecord(ServerTree& tree, const uint8_t* record)
         AddAdministrativeGroup(tree, record);
     } else if (kind == NODE_KIND_BANDWIDTH_GROUP) {
         AddBandwidthGroup(tree, record);
-    } else if (PassesViewFilter(tree, kind, tree.fields.Number(record))) {
+    } else if (PassesViewFilter(tree, kind, record)) {
         bool placeable = true;
         CTreeItem* root = ZoneItemFor(tree, record, placeable);
         if (placeable)

@@ -1,0 +1,53 @@
+#include "mainview/TreeItemPool.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+static_assert(alignof(CTreeItem) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+CTreeItemPool::~CTreeItemPool()
+{
+    // The tree frees every item before its pool goes; the slabs go back to the heap
+    // readable again, as the heap expects.
+    for (const auto& slab : m_slabs)
+        ASAN_UNPOISON_MEMORY_REGION(slab.bytes.get(), slab.size);
+    m_slabs.clear();
+}
+
+CTreeItem* CTreeItemPool::New()
+{
+    void* slot;
+    if (!m_free.empty()) {
+        slot = m_free.back();
+        m_free.pop_back();
+    } else {
+        if (m_next == m_end) {
+            // Slabs double up to a size where one more costs little beside its items.
+            m_slabSlots = std::min(m_slabSlots * 2, kLargestSlab);
+            m_slabs.push_back({std::make_unique_for_overwrite<std::byte[]>(m_slabSlots * kSlot), m_slabSlots * kSlot});
+            m_next = m_slabs.back().bytes.get();
+            m_end = m_next + m_slabSlots * kSlot;
+            ASAN_POISON_MEMORY_REGION(m_next, m_slabSlots * kSlot);
+        }
+        slot = m_next;
+        m_next += kSlot;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(slot, kSlot);
+    return new (slot) CTreeItem;
+}
+
+void CTreeItemPool::Delete(CTreeItem* item)
+{
+    if (!item)
+        return;
+    item->~CTreeItem();
+    ASAN_POISON_MEMORY_REGION(item, kSlot);
+    m_free.push_back(item);
+}

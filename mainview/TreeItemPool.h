@@ -1,0 +1,38 @@
+// Where the tree's items live: slabs of item-sized slots handed out in order, and slots
+// of freed items taken again before a slab grows. A tree of 100,000 items is built in
+// one go and freed whole; the general heap spends far longer finding room for each item
+// among the holes its predecessor left than a slab does. Freed slots are poisoned when
+// built with the address sanitizer, so a use after free is still caught.
+#pragma once
+
+#include "mainview/TreeItem.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CTreeItemPool {
+public:
+    CTreeItemPool() = default;
+    ~CTreeItemPool();
+    CTreeItemPool(const CTreeItemPool&) = delete;
+    CTreeItemPool& operator=(const CTreeItemPool&) = delete;
+
+    CTreeItem* New();
+    // Destroys the item (not its children) and keeps its slot for the next one.
+    void Delete(CTreeItem* item);
+
+private:
+    static constexpr size_t kSlot = (sizeof(CTreeItem) + alignof(CTreeItem) - 1) / alignof(CTreeItem) * alignof(CTreeItem);
+    static constexpr size_t kFirstSlab = 64, kLargestSlab = 4096;
+
+    struct Slab {
+        std::unique_ptr<std::byte[]> bytes;
+        size_t size;
+    };
+    std::vector<Slab> m_slabs;
+    std::byte* m_next = nullptr; // unused room of the newest slab
+    std::byte* m_end = nullptr;
+    size_t m_slabSlots = kFirstSlab / 2;
+    std::vector<void*> m_free;
+};
