@@ -7,6 +7,8 @@
 #include "infra/EncryptedString.h"
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/TableFactory.h"
+#include "pages/node/NodePages.h"
+#include "res/dialogs/GeneralPageIds.h"
 #include "res/StringTable.h"
 #include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
@@ -125,13 +127,28 @@ protected:
             out.push_back(FieldRef(table, N::Number).Get(table->GetRow(r)));
         return out;
     }
+    // The user goes through the wizard; where the General page refuses to go on, the user
+    // gives it what a new node must have: a description, then an alias type.
+    static void GoThroughWizard(CPropertySheet& s, const std::string& description = "New node")
+    {
+        for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i) {
+            if (s.PressButton(PSBTN_NEXT))
+                continue;
+            auto* general = dynamic_cast<CGeneralPage*>(s.GetActivePage());
+            ASSERT_NE(general, nullptr);
+            DialogUser user(*general);
+            if (general->GetDlgItemText(GeneralPageIds::IDC_DESCRIPTION).empty())
+                user.Type(GeneralPageIds::IDC_DESCRIPTION, description);
+            if (s.PressButton(PSBTN_NEXT))
+                continue;
+            user.Select(GeneralPageIds::IDC_ALIAS_TYPE, 0);
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        }
+        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+    }
     void FinishWizard()
     {
-        host.ExpectSheet([](CPropertySheet& s) {
-            for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
-                ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
-            EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
-        });
+        host.ExpectSheet([](CPropertySheet& s) { GoThroughWizard(s); });
     }
     SelectionInfo Zone() { return Items({"9001"}); }
 
@@ -187,7 +204,8 @@ TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromT
     ASSERT_EQ(nodeTable->GetRowCount(), 1u);
     std::vector<uint8_t> expected = templ;
     simrow::PutText(expected.data(), N::Number, number);
-    simrow::PutText(expected.data(), N::Description, "");
+    // The wizard's General page makes the user describe the node.
+    simrow::PutText(expected.data(), N::Description, "New node");
     simrow::PutText(expected.data(), N::StrIPAddress, "");
     simrow::PutInt(expected.data(), N::UniqueID, -1);
     simrow::PutInt(expected.data(), N::ParentUniqueID, FieldRef(server->GetTable(N::kId), N::UniqueID).Get(
@@ -581,9 +599,7 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
         });
         ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
         ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, 10000));
-        for (int i = 0; i < 40 && !s.GetWizardButtonState().finishShown; ++i)
-            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
-        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+        GoThroughWizard(s);
     });
     from = Mark();
     EXPECT_TRUE(nodes::GrantLoginPermission(doc, *server, request()));

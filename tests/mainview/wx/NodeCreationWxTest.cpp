@@ -11,9 +11,13 @@
 #include "mainview/MainViewOptions.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
+#include "pages/node/NodePages.h"
+#include "res/dialogs/GeneralPageIds.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/wx/AdminDocument.h"
 #include "simkernel/SimKernel.h"
+#include "ui/PropertySheet.h"
+#include "ui/UserInput.h"
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
@@ -88,6 +92,17 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
                 Press(finish);
                 return;
             }
+            // The General page will not let a new endpoint go without a description and an
+            // alias: the user gives its number as its E.164 alias.
+            if (auto* pages = dynamic_cast<CPropertySheet*>(&sheet))
+                if (auto* general = dynamic_cast<CGeneralPage*>(pages->GetActivePage())) {
+                    DialogUser user(*general);
+                    if (general->GetDlgItemText(GeneralPageIds::IDC_DESCRIPTION).empty())
+                        user.Type(GeneralPageIds::IDC_DESCRIPTION, "New endpoint");
+                    user.Select(GeneralPageIds::IDC_ALIAS_TYPE, 0);
+                    if (general->GetDlgItemText(GeneralPageIds::IDC_ALIAS).empty())
+                        user.Type(GeneralPageIds::IDC_ALIAS, number);
+                }
             wxButton* next = host.SheetButton(sheet, PSBTN_NEXT);
             ASSERT_NE(next, nullptr);
             Press(next);
