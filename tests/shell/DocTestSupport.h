@@ -122,4 +122,16 @@ inline bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done,
     }
 }
 
+// A new server of the document logged in as admin to the kernel listening on 127.0.0.2 at
+// the port, through the document's own link start; null when the link did not start.
+inline CKernelData* StartAdminServer(CAdminDoc& doc, ManualExecutor& ui, uint16_t port)
+{
+    doc.SetLinkServices({nullptr, &ui});
+    CKernelData* server = doc.AddServer(std::make_unique<CKernelData>());
+    KernelLoginResults login{"127.0.0.2", port, "admin", {}, false};
+    login.password.SetPlainText("admin");
+    server->TakeLoginResults(login);
+    return doc.StartServerLink(*server) ? server : nullptr;
+}
+
 } // namespace corvane::test

@@ -80,12 +80,8 @@ protected:
         SetMessageBoxHost(&boxes);
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
         kernel.KeepReceived(64, 16 << 20);
-        doc.SetLinkServices({nullptr, &ui});
-        server = doc.AddServer(std::make_unique<CKernelData>());
-        KernelLoginResults login{"127.0.0.2", kernel.Port(), "admin", {}, false};
-        login.password.SetPlainText("admin");
-        server->TakeLoginResults(login);
-        ASSERT_TRUE(doc.StartServerLink(*server));
+        server = StartAdminServer(doc, ui, kernel.Port());
+        ASSERT_NE(server, nullptr);
         ASSERT_TRUE(PumpUntil(ui, [&] {
             return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::MitelPBX::kId) &&
                    server->GetTable(tables::MitelPBX::kId)->GetRowCount() == 2;

@@ -19,6 +19,8 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
 
+#include "PlainDocView.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/docview.h>
@@ -32,14 +34,6 @@ using namespace corvane::test;
 
 namespace {
 
-class CommandsTestView : public CWxAdminView {
-public:
-    bool OnCreate(wxDocument*, long) override { return true; }
-    void OnDraw(wxDC*) override {}
-    wxDECLARE_DYNAMIC_CLASS(CommandsTestView);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(CommandsTestView, CWxAdminView);
-
 using A = tables::AdministrativeGroups;
 
 class MainViewCommandsWx : public IsolatedTest {
@@ -50,7 +44,7 @@ protected:
         SetMessageBoxHost(&boxes);
         manager = new wxDocManager;
         new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(CommandsTestView));
+                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
         const std::string path = m_dir.file("network.crv");
         EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
         doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));

@@ -8,6 +8,8 @@
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxTestSupport.h"
 
+#include "PlainDocView.h"
+
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
@@ -16,15 +18,6 @@
 using namespace corvane::test;
 
 namespace {
-
-// The document template's own view; the main view joins it.
-class PlainView : public CWxAdminView {
-public:
-    bool OnCreate(wxDocument*, long) override { return true; }
-    void OnDraw(wxDC*) override {}
-    wxDECLARE_DYNAMIC_CLASS(PlainView);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(PlainView, CWxAdminView);
 
 // What the widget was told, counted as the widget hears it.
 class CountingNotifier : public wxDataViewModelNotifier {
@@ -70,7 +63,7 @@ protected:
         });
         manager = new wxDocManager;
         new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainView));
+                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
         // The document opens as the frame opens one: from its file.
         const std::string path = m_dir.file("network.crv");
         EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));

@@ -21,6 +21,8 @@
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
+#include "PlainDocView.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -32,14 +34,6 @@ using namespace corvane::test;
 
 namespace {
 
-class CreationDocView : public CWxAdminView {
-public:
-    bool OnCreate(wxDocument*, long) override { return true; }
-    void OnDraw(wxDC*) override {}
-    wxDECLARE_DYNAMIC_CLASS(CreationDocView);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(CreationDocView, CWxAdminView);
-
 class NodeCreationWx : public WxDialogFixture<IsolatedTest> {};
 
 TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
@@ -48,7 +42,7 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
     ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
     auto* manager = new wxDocManager;
     new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                      CLASSINFO(CWxAdminDocument), CLASSINFO(CreationDocView));
+                      CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
     const std::string path = m_dir.file("network.crv");
     ASSERT_TRUE(CAdminDoc().OnSaveDocument(path));
     auto* doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));

@@ -1,0 +1,3 @@
+#include "PlainDocView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(PlainDocView, CWxAdminView);
