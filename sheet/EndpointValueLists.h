@@ -24,12 +24,12 @@ int32_t FindComboItemByData(CComboBox* combo, int64_t value);
 void FillComboFromArray(CComboBox* combo, const std::vector<std::string>& strings);
 
 // ---- comma lists and binary prefixes
-// Appends the pieces of a comma-separated text (no trimming; a trailing comma gives no
-// empty last piece; an empty text gives nothing).
+// Appends the entries of a comma-separated text (no trimming; a trailing comma gives no
+// empty last entry; an empty text gives nothing).
 void SplitCommaList(std::vector<std::string>& out, const std::string& text);
-// Whether text equals (case-sensitive) a piece of list; its index into *index.
+// Whether text equals (case-sensitive) an entry of list; its index into *index.
 bool FindInCommaList(const std::string& text, const std::string& list, int32_t* index);
-// 1 when text is a piece of the first list, else 2 for the second, else 0.
+// 1 when text is an entry of the first list, else 2 for the second, else 0.
 int FindInCommaLists(const std::string& text, const std::string& first, const std::string& second, int32_t* index);
 // The number the leading '0' and '1' characters write (0 for none).
 uint32_t ParseBinaryPrefix(const std::string& text);
