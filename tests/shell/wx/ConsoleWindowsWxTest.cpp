@@ -52,18 +52,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class Cond>
-bool WaitLong(Cond cond, std::chrono::seconds limit = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!cond() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-    return cond();
-}
-
 // Serves fixed pages on 127.0.0.1 (a free port), one request per connection.
 class PageServer {
 public:

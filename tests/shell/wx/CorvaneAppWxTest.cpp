@@ -39,20 +39,6 @@
 
 namespace {
 
-// Runs the event loop until the condition holds, for up to twenty seconds (a login and a
-// whole database under the sanitizers).
-template <class Cond>
-bool WaitLong(Cond cond)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-    return cond();
-}
-
 class CorvaneAppWx : public corvane::test::IsolatedTest {
 protected:
     CorvaneAppWx()

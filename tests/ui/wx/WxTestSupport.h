@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <chrono>
 
@@ -39,6 +40,20 @@ inline void Press(wxWindow* button)
 }
 
 // Runs the event loop's pending work until the condition holds or five seconds passed.
+// Runs the whole event loop (timers and sockets too) until the condition holds, for up to
+// twenty seconds: a console's login and a whole database under the sanitizers.
+template <class Cond>
+bool WaitLong(Cond cond, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!cond() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    return cond();
+}
+
 template <class Cond>
 bool WaitFor(Cond cond)
 {

@@ -28,18 +28,6 @@
 
 namespace {
 
-template <class Cond>
-bool WaitLong(Cond cond)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-    return cond();
-}
-
 WxSystemLoggingFrame* FindEventLog(wxWindow* w)
 {
     if (auto* frame = dynamic_cast<WxSystemLoggingFrame*>(w); frame && !w->IsBeingDeleted())

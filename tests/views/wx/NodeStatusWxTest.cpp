@@ -23,17 +23,6 @@
 
 namespace {
 
-template <class Cond> bool WaitLong(Cond cond)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-    return cond();
-}
-
 class NodeStatusWx : public corvane::test::IsolatedTest {
 protected:
     NodeStatusWx()
