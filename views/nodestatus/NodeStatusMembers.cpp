@@ -9,6 +9,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
+#include "mainview/commands/DragData.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
@@ -159,6 +160,24 @@ bool CNodeStatusView::AddNodesToSheet(const SelectionInfo& selection)
     if (!ok && WindowExists())
         db.ReloadAllSheets(this);
     return ok;
+}
+
+bool CNodeStatusView::CanDropNodes(std::optional<uint32_t> flags) const
+{
+    const MainViewDragData* drag = GetCurrentDrag();
+    return flags && (*flags & TRANSFER_NODE_SET) && drag && drag->doc == &GetDocument() &&
+           (drag->transfer.flags & TRANSFER_NODE_SET) && !drag->selected.IsEmpty() && WindowExists();
+}
+
+bool CNodeStatusView::DropNodes(std::optional<uint32_t> flags)
+{
+    if (!CanDropNodes(flags))
+        return false;
+    // The drag is over once it landed; the nodes outlive it.
+    const SelectionInfo nodes = GetCurrentDrag()->selected;
+    SetCurrentDrag(nullptr);
+    AddNodesToSheet(nodes);
+    return true;
 }
 
 bool CNodeStatusView::RemoveNodesFromSheet(const SelectionInfo& selection, CNodeStatusView* source)

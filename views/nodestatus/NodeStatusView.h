@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
     static void GroupKeysByServer(const SelectionInfo& selection,
                                   std::vector<std::pair<CKernelData*, std::vector<std::string>>>& groups);
     bool AddNodesToSheet(const SelectionInfo& selection);
+    // Nodes dragged from the main view's tree: the drag object's flags (none when it held
+    // no flags) and the program's current drag. A drop adds the drag's nodes and ends it.
+    bool CanDropNodes(std::optional<uint32_t> flags) const;
+    bool DropNodes(std::optional<uint32_t> flags);
     bool RemoveNodesFromSheet(const SelectionInfo& selection, CNodeStatusView* source = nullptr);
     bool RemoveSheetFromServer(CKernelData* server);
     // The user typed a new tab name.

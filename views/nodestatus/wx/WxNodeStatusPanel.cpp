@@ -1,5 +1,7 @@
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
+#include "mainview/commands/TransferFlags.h"
+#include "mainview/wx/NodeClipboard.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/DocTemplates.h"
@@ -8,6 +10,7 @@
 #include "views/nodestatus/ShowHideCols.h"
 
 #include <wx/button.h>
+#include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -67,6 +70,36 @@ private:
     CNodeStatusView& m_view;
 };
 
+// Nodes dragged from the main view's tree. The drag object holds only the transfer flags
+// under the console's private format; the sheet takes the nodes from the current drag.
+class SheetDropTarget : public wxDropTarget {
+public:
+    explicit SheetDropTarget(CNodeStatusView& view)
+        : wxDropTarget(new wxCustomDataObject(PrivateNodeFormat())), m_view(view)
+    {
+    }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    {
+        // The flags are fetched only on the drop: any drag of this console's format may
+        // carry nodes, and the current drag says whether it does.
+        return m_view.CanDropNodes(TRANSFER_NODE_SET) ? wxDragCopy : wxDragNone;
+    }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override
+    {
+        // Outside a toolkit drag there is nothing to fetch and the object keeps what it
+        // was given; it is emptied after every drop so no flags outlive their drag.
+        GetData();
+        auto* object = static_cast<wxCustomDataObject*>(GetDataObject());
+        const std::optional<uint32_t> flags =
+            DecodeClipboardFlags(static_cast<const uint8_t*>(object->GetData()), object->GetSize());
+        object->Free();
+        return m_view.DropNodes(flags) ? wxDragCopy : wxDragNone;
+    }
+
+private:
+    CNodeStatusView& m_view;
+};
+
 // One sheet: the grid and what the model asks of it.
 class SheetGrid : public wxGrid, public NodeStatusGrid {
 public:
@@ -80,6 +113,7 @@ public:
         SetName("nodeStatusGrid");
         view.SetGrid(this);
         view.AutoHideColumns();
+        GetGridWindow()->SetDropTarget(new SheetDropTarget(view));
         Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
             if (e.GetCol() + 1 == NSV_COL_EXPAND)
                 m_view.OnClickExpand(e.GetRow(), NSV_COL_EXPAND);
