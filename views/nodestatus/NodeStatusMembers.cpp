@@ -262,23 +262,38 @@ bool CNodeStatusView::DeleteRecords(const std::vector<int32_t>& rows)
     return true;
 }
 
-void CNodeStatusView::Copy(const SelectionInfo& selection)
+void CNodeStatusView::Copy(const SelectionInfo& selection, const std::string& cellTexts)
 {
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
     GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
-    m_tabs.SetClipboardValue(kClipboardNodes);
+    clipboard.SetFlagsAndText(kClipboardNodes, cellTexts);
+    clipboard.Close();
 }
 
 void CNodeStatusView::Cut(const SelectionInfo& selection)
 {
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
     // The nodes stay on this sheet until they are pasted elsewhere.
     GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
     m_tabs.SetCutSource(this);
-    m_tabs.SetClipboardValue(kClipboardNodes | kClipboardCut);
+    clipboard.SetFlags(kClipboardNodes | kClipboardCut);
+    clipboard.Close();
 }
 
 bool CNodeStatusView::CanPaste() const
 {
-    return GetDocument().GetCopiedNodes() && (m_tabs.GetClipboardValue() & kClipboardNodes);
+    if (!GetDocument().GetCopiedNodes())
+        return false;
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return false;
+    const std::optional<uint32_t> flags = clipboard.GetFlags();
+    clipboard.Close();
+    return flags && (*flags & kClipboardNodes);
 }
 
 void CNodeStatusView::Paste()
@@ -288,11 +303,20 @@ void CNodeStatusView::Paste()
         return;
     const SelectionInfo copied = *held;
     AddNodesToSheet(copied);
-    const uint32_t value = m_tabs.GetClipboardValue();
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
+    // Another program's data on the clipboard: the nodes were copied, nothing is moved.
+    const uint32_t value = clipboard.GetFlags().value_or(0);
+    clipboard.Close();
     CNodeStatusView* source = m_tabs.GetCutSource();
-    if ((value & kClipboardCut) && source) {
-        if (source != this)
-            RemoveNodesFromSheet(copied, source);
-        m_tabs.SetClipboardValue(value & ~kClipboardCut);
+    if (!(value & kClipboardCut) || !source)
+        return;
+    if (source != this)
+        RemoveNodesFromSheet(copied, source);
+    // A later Paste only copies.
+    if (clipboard.Open()) {
+        clipboard.SetFlags(value & ~kClipboardCut);
+        clipboard.Close();
     }
 }

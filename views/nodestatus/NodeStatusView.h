@@ -5,6 +5,7 @@
 // it through NodeStatusGrid; without one the sheet still keeps its state (tests).
 #pragma once
 
+#include "mainview/ContextMenu.h"
 #include "shell/document/DocHint.h"
 #include "views/nodestatus/NodeStatusSheet.h"
 
@@ -37,6 +38,17 @@ struct NodeStatusRange {
     Kind kind = Cells;
     int32_t top = 0, left = 0, bottom = 0, right = 0;
 };
+
+// What the grid shows selected when a command runs: its selected ranges and its current
+// cell (record row, column id).
+struct NodeStatusPick {
+    std::vector<NodeStatusRange> ranges;
+    int32_t row = 0;
+    int column = NSV_COL_DESCRIPTION;
+};
+
+// Where the sheet's context menu was asked for.
+enum class NodeStatusMenuPlace : uint8_t { Cell, ColumnHeader, RowHeader };
 
 class CNodeStatusView : public NodeStatusSheet, public CDocView {
 public:
@@ -97,12 +109,24 @@ public:
     // The user typed a new tab name.
     void OnTabRenamed(const std::string& typed);
     // Copy, Cut and Paste of nodes between sheets: a cut and paste moves them.
-    void Copy(const SelectionInfo& selection);
+    void Copy(const SelectionInfo& selection, const std::string& cellTexts = std::string());
     void Cut(const SelectionInfo& selection);
     bool CanPaste() const;
     void Paste();
     // Removes the nodes of the whole rows selected, after asking; false when nothing asked.
     bool DeleteRecords(const std::vector<int32_t>& rows);
+
+    // The context menu at a place: the column-header menu (Hide, the hidden columns to
+    // show, the column chooser), the document's menu of the selected items, or the
+    // row-header menu (Remove from view); empty when there is none. The commands of the
+    // menus and of the sheet's keys answer through the two calls below.
+    ContextMenu BuildContextMenu(const NodeStatusPick& pick, NodeStatusMenuPlace place);
+    bool IsCommandEnabled(uint32_t id, const NodeStatusPick& pick);
+    // Runs a command on the pick (column: the column a header command is about); false
+    // when it is not the sheet's or it is disabled.
+    bool RunCommand(uint32_t id, const NodeStatusPick& pick, int column = -1);
+    // The texts of the picked cells: a line per row, the cells split by tabs.
+    std::string GetPickedTexts(const NodeStatusPick& pick);
 
     // The tab window marks a sheet it closes for good.
     void MarkClosing() { m_closing = true; }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/dataview.h>
 #include <wx/dnd.h>
 #include <wx/grid.h>
@@ -63,6 +64,14 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
     }
 
+    static void Key(wxGrid* grid, int key)
+    {
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.m_controlDown = true;
+        press.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(press);
+    }
     bool KernelHasMember(const std::string& number)
     {
         bool found = false;
@@ -175,6 +184,48 @@ TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
     // The drag is over: a second drop of the same object adds nothing.
     static_cast<wxCustomDataObject*>(target->GetDataObject())->SetData(carried->GetSize(), carried->GetData());
     EXPECT_EQ(target->OnData(10, 10, wxDragCopy), wxDragNone);
+
+    app.ExitInstance();
+}
+
+TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
+{
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    CKernelData* server = wxDoc.GetCore().GetServer(0);
+    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); }));
+    auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(wxDoc, "Node Status"));
+    ASSERT_NE(window, nullptr);
+    WxNodeStatusPanel* panel = window->GetPanel();
+    const int lobby = panel->Tabs().FindTab("Lobby");
+    const int other = lobby == 0 ? 1 : 0;
+    wxGrid* from = panel->GridAt(lobby);
+    wxGrid* to = panel->GridAt(other);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(from->GetNumberRows(), 2);
+    ASSERT_EQ(to->GetNumberRows(), 0);
+
+    from->SetGridCursor(0, NSV_COL_DESCRIPTION - 1);
+    from->SelectRow(0);
+    Key(from, 'X');
+    // A cut leaves the node where it is until it is pasted.
+    EXPECT_EQ(from->GetNumberRows(), 2);
+    Key(to, 'V');
+    ASSERT_TRUE(WaitLong([&] { return to->GetNumberRows() == 1 && from->GetNumberRows() == 1; }));
+    EXPECT_EQ(to->GetCellValue(0, NSV_COL_NUMBER - 1), "10000");
+    EXPECT_EQ(from->GetCellValue(0, NSV_COL_NUMBER - 1), "10001");
+
+    // Copy puts the row's texts on the clipboard beside the nodes.
+    to->SetGridCursor(0, NSV_COL_DESCRIPTION - 1);
+    to->SelectRow(0);
+    Key(to, 'C');
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject text;
+    EXPECT_TRUE(wxTheClipboard->GetData(text));
+    wxTheClipboard->Close();
+    EXPECT_NE(text.GetText().Find("10000"), wxNOT_FOUND);
+    EXPECT_NE(wxDoc.GetCore().GetCopiedNodes(), nullptr);
 
     app.ExitInstance();
 }
