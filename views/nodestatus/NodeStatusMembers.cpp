@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint64_t kCallItemKind = MakeMask(0x8000000, 0);
-constexpr uint64_t kLineItemKind = MakeMask(0, 0x40);
 constexpr uint32_t IDS_DELETE_RECORDS = 1051;
 constexpr uint32_t IDS_NAME_IN_USE = 1165;
 constexpr uint32_t kClipboardNodes = 0x1;
@@ -29,7 +27,7 @@ constexpr uint32_t kClipboardCut = 0x80000000;
 
 bool IsCallOrLine(const SelectionInfo::Item& item)
 {
-    return item.kind == kCallItemKind || item.kind == kLineItemKind;
+    return IsCallOrLineKind(item.kind);
 }
 
 // The node part of a call or line key: up to the tab or the line feed.
@@ -113,7 +111,7 @@ void CNodeStatusView::AddCellToSelection(SelectionInfo& selection, int32_t gridR
     const int32_t calls = int32_t(status.GetPbxCalls().size());
     // A single-row node shows its calls on the node row: its sub-rows are its lines.
     if (!single && i < calls) {
-        AddUnlessPresent(selection, kCallItemKind,
+        AddUnlessPresent(selection, kNsvCallItemKind,
                          number + '\t' + std::to_string(status.GetPbxCalls()[size_t(i)].callId), server);
         return;
     }
@@ -125,7 +123,7 @@ void CNodeStatusView::AddCellToSelection(SelectionInfo& selection, int32_t gridR
         return;
     int64_t lineId = 0;
     ReadRecordNumber(*lines, uint32_t(i), lines->GetFieldIndex(kLineIdField), lineId);
-    AddUnlessPresent(selection, kLineItemKind, number + '\n' + std::to_string(lineId), server);
+    AddUnlessPresent(selection, kNsvLineItemKind, number + '\n' + std::to_string(lineId), server);
 }
 
 void CNodeStatusView::GroupKeysByServer(const SelectionInfo& selection,

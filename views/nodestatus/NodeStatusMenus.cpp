@@ -3,7 +3,6 @@
 // node commands of the selected items, which are the document's.
 #include "views/nodestatus/NodeStatusView.h"
 
-#include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
@@ -15,8 +14,6 @@
 
 namespace {
 
-constexpr uint64_t kCallItemKind = MakeMask(0x8000000, 0);
-constexpr uint64_t kLineItemKind = MakeMask(0, 0x40);
 constexpr uint32_t IDR_COLUMN_MENU = 551;
 constexpr uint32_t IDR_REMOVE_MENU = 563;
 constexpr uint32_t kPagesPerCategory = 20;
@@ -81,7 +78,7 @@ ContextMenu CNodeStatusView::BuildContextMenu(const NodeStatusPick& pick, NodeSt
     }
     const auto& items = selection.GetItems();
     if (std::any_of(items.begin(), items.end(),
-                    [](const SelectionInfo::Item& i) { return i.kind != kCallItemKind && i.kind != kLineItemKind; }))
+                    [](const SelectionInfo::Item& i) { return !IsCallOrLineKind(i.kind); }))
         menu = contextmenu::MenuOfResource(IDR_REMOVE_MENU);
     return menu;
 }

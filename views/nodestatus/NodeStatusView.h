@@ -5,6 +5,7 @@
 // it through NodeStatusGrid; without one the sheet still keeps its state (tests).
 #pragma once
 
+#include "kernel/tables/NodeKind.h"
 #include "mainview/ContextMenu.h"
 #include "shell/document/DocHint.h"
 #include "views/nodestatus/NodeStatusSheet.h"
@@ -46,6 +47,14 @@ struct NodeStatusPick {
     int32_t row = 0;
     int column = NSV_COL_DESCRIPTION;
 };
+
+// The selection items of a node's call and of its ISDN line, beside the node kinds.
+inline constexpr uint64_t kNsvCallItemKind = MakeMask(0x8000000, 0);
+inline constexpr uint64_t kNsvLineItemKind = MakeMask(0, 0x40);
+inline bool IsCallOrLineKind(uint64_t kind)
+{
+    return kind == kNsvCallItemKind || kind == kNsvLineItemKind;
+}
 
 // Where the sheet's context menu was asked for.
 enum class NodeStatusMenuPlace : uint8_t { Cell, ColumnHeader, RowHeader };

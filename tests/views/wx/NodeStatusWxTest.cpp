@@ -64,6 +64,21 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
     }
 
+    // The console on the demo document, its server loaded; null when it did not start.
+    CKernelData* StartConsole(CCorvaneApp& app)
+    {
+        if (!app.InitInstance({DemoDocumentPath()}) || app.GetDocuments().empty())
+            return nullptr;
+        CKernelData* server = app.GetDocuments()[0]->GetCore().GetServer(0);
+        const bool loaded = WaitLong(
+            [&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); });
+        return loaded ? server : nullptr;
+    }
+    static WxNodeStatusPanel* OpenPanel(CWxAdminDocument& doc)
+    {
+        auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(doc, "Node Status"));
+        return window ? window->GetPanel() : nullptr;
+    }
     static void Key(wxGrid* grid, int key)
     {
         wxKeyEvent press(wxEVT_KEY_DOWN);
@@ -143,16 +158,14 @@ TEST_F(NodeStatusWx, OpensFromTheConsoleShowsTheChurnLiveAndKeepsItsTabs)
 TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
 {
     CCorvaneApp app;
-    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
     CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
-    CKernelData* server = wxDoc.GetCore().GetServer(0);
-    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); }));
     auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(wxDoc, kMainViewName, false));
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, "10002").empty(); }));
-    auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(wxDoc, "Node Status"));
-    ASSERT_NE(window, nullptr);
-    WxNodeStatusPanel* panel = window->GetPanel();
+    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    ASSERT_NE(panel, nullptr);
     wxGrid* grid = panel->GridAt(panel->Tabs().FindTab("Lobby"));
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->GetNumberRows(), 2);
@@ -191,13 +204,11 @@ TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
 TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
 {
     CCorvaneApp app;
-    ASSERT_TRUE(app.InitInstance({DemoDocumentPath()}));
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
     CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
-    CKernelData* server = wxDoc.GetCore().GetServer(0);
-    ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); }));
-    auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(wxDoc, "Node Status"));
-    ASSERT_NE(window, nullptr);
-    WxNodeStatusPanel* panel = window->GetPanel();
+    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    ASSERT_NE(panel, nullptr);
     const int lobby = panel->Tabs().FindTab("Lobby");
     const int other = lobby == 0 ? 1 : 0;
     wxGrid* from = panel->GridAt(lobby);
