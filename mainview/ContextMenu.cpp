@@ -293,4 +293,9 @@ bool IsCommandEnabled(CAdminDoc& doc, const SelectionInfo& selection, uint32_t i
     return true;
 }
 
+ContextMenu MenuOfResource(uint32_t menuId)
+{
+    return FirstPopup(menuId);
+}
+
 } // namespace contextmenu

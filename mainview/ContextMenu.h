@@ -49,6 +49,9 @@ inline constexpr size_t kMaxPagesPerCategory = 20;
 // The menu resource of a whole 64-bit kind (the folder bit included); 509 for others.
 uint32_t MenuIdForKind(uint64_t kind);
 
+// The first popup of a menu resource; empty when there is none.
+ContextMenu MenuOfResource(uint32_t menuId);
+
 // The menu of the selection.
 void BuildContextMenu(CAdminDoc& doc, const SelectionInfo& selection, ContextMenu& menu);
 

@@ -156,6 +156,11 @@ enum CommandId : uint32_t {
     ID_DELETE_LOGIN_REQUEST = 34010,
     ID_MEMBER_PROPERTY_FIRST = 34100, // the "Member Property" submenu: 20 pages a category row
     ID_MEMBER_PROPERTY_LAST = 34399,
+    ID_NSV_SHOW_HIDE_COLUMNS = 33098, // a node-status sheet's columns
+    ID_NSV_HIDE_COLUMN = 33099,
+    ID_NSV_SHOW_ALL_COLUMNS = 33100, // then one per hidden column
+    ID_NSV_SHOW_COLUMN_LAST = 33120,
+    ID_NSV_REMOVE_FROM_VIEW = 33127,
     ID_PROPERTY_FIRST = 34400, // the "Property" submenu
     ID_PROPERTY_LAST = 34699,
     ID_PIN_DEFAULT_GROUP = 34700, // "Return to Default Group", then one per bandwidth group

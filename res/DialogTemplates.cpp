@@ -14,6 +14,7 @@
 #include "res/dialogs/LDAPSettingsPageIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
+#include "res/dialogs/ShowHideColsIds.h"
 #include "res/dialogs/SystemAdvancedH323PageIds.h"
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
 #include "res/dialogs/SystemBillingPageIds.h"
@@ -57,6 +58,7 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/NodePages.inc"
 #include "res/dialogs/EventLog.inc"
 #include "res/dialogs/Nodes.inc"
+#include "res/dialogs/NodeStatus.inc"
             },
         };
         for (const auto& part : parts)

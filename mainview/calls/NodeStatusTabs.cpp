@@ -2,6 +2,7 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/data/SheetOwner.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 
@@ -29,10 +30,10 @@ template <class Visit> void ForEachOwnTab(CKernelData& server, Visit visit)
     RecordField parent(tabs, Tabs::ParentNumber);
     RecordField index(tabs, Tabs::TabIndex);
     RecordField name(tabs, Tabs::Name);
-    const std::string admin = server.GetUserName();
+    const std::string admin = GetSheetOwner(server);
     for (uint32_t r = tabs->GetRowCount(); r-- > 0;) {
         const uint8_t* row = tabs->GetRow(r);
-        if (TextEqualsNoCase(parent.Get(row), admin) && !visit(index.Get(row), name.Get(row)))
+        if (IsSheetOwnerRow(admin, parent.Get(row)) && !visit(index.Get(row), name.Get(row)))
             return;
     }
 }
@@ -45,10 +46,10 @@ bool IsOnTab(CKernelData& server, int16_t tab, const std::string& node)
     RecordField parent(groups, Groups::ParentNumber);
     RecordField index(groups, Groups::TabIndex);
     RecordField member(groups, Groups::MemberNumber);
-    const std::string admin = server.GetUserName();
+    const std::string admin = GetSheetOwner(server);
     for (uint32_t r = 0; r < groups->GetRowCount(); ++r) {
         const uint8_t* row = groups->GetRow(r);
-        if (index.Get(row) == tab && TextEqualsNoCase(parent.Get(row), admin) && TextEqualsNoCase(member.Get(row), node))
+        if (index.Get(row) == tab && IsSheetOwnerRow(admin, parent.Get(row)) && TextEqualsNoCase(member.Get(row), node))
             return true;
     }
     return false;
@@ -95,7 +96,7 @@ std::vector<std::string> GetNodeStatusTabNames(CKernelData& server)
 bool PutNodesOnNodeStatusTab(CKernelData& server, const std::string& tabName, const std::vector<std::string>& nodes,
                              bool stopWhenTabFails)
 {
-    const std::string admin = server.GetUserName();
+    const std::string admin = GetSheetOwner(server);
     const NodeStatusTab tab = FindNodeStatusTab(server, tabName);
     bool tabOk = true;
     if (!tab.exists) {

@@ -1,8 +1,8 @@
 // The administrator's own tabs of the Node Status window, as the server keeps them: a
 // "DistributionTabs" row per tab and a "DistributionGroups" row per node on a tab, both
-// under the logged-in administrator's name ("ParentNumber", compared without regard to
-// case). The call dialogs and the document's "Show in Node Status View" put nodes on a
-// tab through here; the window itself reads the same rows.
+// under the administrator's own "ParentNumber" (kernel/data/SheetOwner.h). The call
+// dialogs and the document's "Show in Node Status View" put nodes on a tab through here;
+// the window itself reads the same rows.
 #pragma once
 
 #include <cstdint>

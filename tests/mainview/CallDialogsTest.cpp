@@ -190,11 +190,12 @@ TEST_F(CallDialogs, PointToPointOpensOnTheSelection)
         EXPECT_EQ(d.GetCheckedRadioButton(P2P::IDC_DONT_SHOW, P2P::IDC_SHOW_IN_TAB), P2P::IDC_DONT_SHOW);
         EXPECT_FALSE(d.GetDlgItemText(P2P::IDC_CALL_NAME).empty());
         EXPECT_EQ(d.GetDlgItemText(P2P::IDC_TAB_NAME), d.GetDlgItemText(P2P::IDC_CALL_NAME));
-        // The administrator's tabs, whatever the case of the name, from the last to the first.
+        // The administrator's own tabs, from the last to the first: the rows under the
+        // administrator node's number exactly, as the Node Status window reads them
+        // ("ADMIN" is another owner's, whose sheets the window would never show).
         auto* tabs = d.GetDlgItemAs<CComboBox>(P2P::IDC_TAB_NAME);
-        ASSERT_EQ(tabs->GetCount(), 2);
-        EXPECT_EQ(tabs->GetItemText(0), "Board");
-        EXPECT_EQ(tabs->GetItemText(1), "Lobby");
+        ASSERT_EQ(tabs->GetCount(), 1);
+        EXPECT_EQ(tabs->GetItemText(0), "Lobby");
 
         u.Retype(P2P::IDC_CALL_NAME, "Weekly");
         EXPECT_EQ(d.GetDlgItemText(P2P::IDC_TAB_NAME), "Weekly");

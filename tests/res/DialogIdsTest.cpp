@@ -11,6 +11,7 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/ShowHideColsIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -39,6 +40,7 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
         {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
         {ChangeNumberRangeDlgIds::IDD, ChangeNumberRangeDlgIds::kBound},
+        {ShowHideColsIds::IDD, ShowHideColsIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -3,7 +3,9 @@
 // and selections across servers, calls and lines.
 #include "../mainview/CallTestNetwork.h"
 #include "../shell/DocTestSupport.h"
+#include "kernel/data/SheetOwner.h"
 #include "kernel/status/EndpointRecordSets.h"
+#include "mainview/calls/NodeStatusTabs.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/StatusNetMsg.h"
@@ -13,7 +15,11 @@
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/ShowHideCols.h"
+#include "ui/ListControls.h"
+#include "ui/ScriptedDialogHost.h"
+#include "ui/UserInput.h"
 #include "views/nodestatus/NodeStatusCommands.h"
+#include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -622,6 +628,176 @@ TEST_F(NodeStatusModel, CommandsSeeTheSelectionTheirRowSays)
     for (const Case& c : cases)
         EXPECT_EQ(CanRunNodeStatusCommand(doc, *FindNodeStatusCommand(c.id), *c.selection), c.enabled) << c.id;
     EXPECT_FALSE(RunNodeStatusCommand(doc, *FindNodeStatusCommand(33022), node));
+}
+
+TEST_F(NodeStatusModel, ContextMenusFollowTheirPlaceAndTheSelection)
+{
+    AddCall("10002", 7, TEL_ONHOOK_STATE);
+    ASSERT_EQ(lobby->GetRowCount(), 4); // 10002, call 7, 10001, 500
+    using R = NodeStatusRange;
+    using K = ContextMenuItem::Kind;
+    const auto ids = [](const ContextMenu& menu) {
+        std::vector<int64_t> out;
+        for (const ContextMenuItem& item : menu)
+            out.push_back(item.kind == K::Separator ? 0 : item.kind == K::Popup ? -1 : int64_t(item.id));
+        return out;
+    };
+    const NodeStatusPick header{{}, 0, NSV_COL_STATE};
+
+    // The column header: no "Show" popup while nothing is hidden.
+    ShowHiddenColumns(*lobby, 0);
+    EXPECT_EQ(ids(lobby->BuildContextMenu(header, NodeStatusMenuPlace::ColumnHeader)),
+              (std::vector<int64_t>{ID_NSV_HIDE_COLUMN, 0, ID_NSV_SHOW_HIDE_COLUMNS}));
+    // Hidden columns are listed in column order, the last one too, and shown by number.
+    ASSERT_TRUE(lobby->RunCommand(ID_NSV_HIDE_COLUMN, header, NSV_COL_VIDEO2));
+    ASSERT_TRUE(lobby->RunCommand(ID_NSV_HIDE_COLUMN, header, NSV_COL_STATE));
+    const ContextMenu columns = lobby->BuildContextMenu(header, NodeStatusMenuPlace::ColumnHeader);
+    ASSERT_EQ(ids(columns), (std::vector<int64_t>{ID_NSV_HIDE_COLUMN, -1, 0, ID_NSV_SHOW_HIDE_COLUMNS}));
+    const std::vector<ContextMenuItem>& show = columns[1].items;
+    ASSERT_EQ(show.size(), 4u);
+    EXPECT_EQ(show[0].id, uint32_t(ID_NSV_SHOW_ALL_COLUMNS));
+    EXPECT_EQ(show[2].text, "Connection State");
+    EXPECT_EQ(show[3].text, "Video Codec2");
+    EXPECT_TRUE(lobby->RunCommand(show[3].id, header));
+    EXPECT_FALSE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_STATE));
+    EXPECT_TRUE(doc.IsModified());
+
+    // A cell: the document's menu of the selected items.
+    const NodeStatusPick node{{{R::Rows, 2, 0, 2, 0}}, 2, NSV_COL_STATE};
+    SelectionInfo selected;
+    lobby->BuildSelection(selected, node.ranges, node.row, node.column, true);
+    ContextMenu expected;
+    contextmenu::BuildContextMenu(doc, selected, expected);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ids(lobby->BuildContextMenu(node, NodeStatusMenuPlace::Cell)), ids(expected));
+    // The row header: Remove from view for a node, nothing for a call row alone.
+    EXPECT_EQ(ids(lobby->BuildContextMenu({{{R::Rows, 2, 0, 2, 0}}, 2, 0}, NodeStatusMenuPlace::RowHeader)),
+              (std::vector<int64_t>{ID_NSV_REMOVE_FROM_VIEW}));
+    EXPECT_TRUE(lobby->BuildContextMenu({{{R::Rows, 1, 0, 1, 0}}, 1, 0}, NodeStatusMenuPlace::RowHeader).empty());
+
+    // The sheet's own commands and their enabling.
+    const NodeStatusPick callOnly{{{R::Cells, 1, NSV_COL_STATE, 1, NSV_COL_STATE}}, 1, NSV_COL_STATE};
+    const NodeStatusPick cursorOnly{{}, 2, NSV_COL_STATE};
+    struct Case {
+        uint32_t id;
+        const NodeStatusPick* pick;
+        bool enabled;
+    } cases[] = {
+        {ID_EDIT_COPY, &node, true},         {ID_EDIT_COPY, &callOnly, false},
+        {ID_EDIT_PASTE, &node, false},        {ID_DELETE_RECORDS, &node, true},
+        {ID_DELETE_RECORDS, &cursorOnly, false}, {ID_NSV_REMOVE_FROM_VIEW, &callOnly, false},
+        {33022, &node, false},                {32844, &node, true},
+        {32791, &callOnly, false}, // Refresh sees the call, but a call is no server to refresh
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lobby->IsCommandEnabled(c.id, *c.pick), c.enabled) << c.id;
+
+    // Copy: the nodes for a Paste, the cells' texts beside them.
+    EXPECT_EQ(lobby->GetPickedTexts({{{R::Cells, 2, NSV_COL_DESCRIPTION, 3, NSV_COL_NUMBER}}, 2, 4}),
+              Cell(lobby, 2, NSV_COL_DESCRIPTION) + "\t10001\n" + Cell(lobby, 3, NSV_COL_DESCRIPTION) + "\t500\n");
+    ASSERT_TRUE(lobby->RunCommand(ID_EDIT_COPY, node));
+    ASSERT_NE(doc.GetCopiedNodes(), nullptr);
+    EXPECT_EQ(doc.GetCopiedNodes()->GetItem(0).key, "10001");
+    EXPECT_EQ(tabs->GetClipboard().GetFlags(), std::optional<uint32_t>(1));
+    EXPECT_TRUE(board->IsCommandEnabled(ID_EDIT_PASTE, node));
+}
+
+TEST_F(NodeStatusModel, TheColumnChooserDialogSetsTheColumnsAsTheUserChose)
+{
+    using Ids = ShowHideColsIds;
+    ScriptedDialogHost host;
+    ScopedDialogHost scope(&host);
+    lobby->AutoHideColumns();
+    ASSERT_TRUE(lobby->IsColumnHidden(NSV_COL_SERVER_NAME));
+    const NodeStatusPick header{{}, 0, NSV_COL_STATE};
+    EXPECT_TRUE(lobby->IsCommandEnabled(ID_NSV_SHOW_HIDE_COLUMNS, header));
+
+    // Cancel changes nothing.
+    host.Expect(Ids::IDD, [](CDialog& d) {
+        DialogUser(d).Select(Ids::IDC_COLUMNS, 15);
+        DialogUser(d).Click(Ids::IDC_VISIBLE);
+        DialogUser(d).Click(IDCANCEL);
+    });
+    ASSERT_TRUE(lobby->RunCommand(ID_NSV_SHOW_HIDE_COLUMNS, header));
+    EXPECT_FALSE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    EXPECT_FALSE(doc.IsModified());
+
+    // The check boxes follow the column picked; OK applies what the user left.
+    host.Expect(Ids::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.GetHelpID(), uint32_t(Ids::kHelpId));
+        auto* combo = d.GetDlgItemAs<CComboBox>(Ids::IDC_COLUMNS);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetCount(), 16);
+        EXPECT_EQ(combo->GetItemText(15), "Video Codec2");
+        DialogUser(d).Select(Ids::IDC_COLUMNS, 1); // "Server Name", hidden by the rule
+        EXPECT_EQ(d.IsDlgButtonChecked(Ids::IDC_AUTO_HIDE), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(Ids::IDC_VISIBLE), BST_UNCHECKED);
+        DialogUser(d).Click(Ids::IDC_VISIBLE); // shown by hand: the rule lets go
+        EXPECT_EQ(d.IsDlgButtonChecked(Ids::IDC_AUTO_HIDE), BST_UNCHECKED);
+        DialogUser(d).Select(Ids::IDC_COLUMNS, 3); // "Node Description" has no rule
+        EXPECT_FALSE(d.GetDlgItem(Ids::IDC_AUTO_HIDE)->IsWindowEnabled());
+        DialogUser(d).Select(Ids::IDC_COLUMNS, 15);
+        DialogUser(d).Click(Ids::IDC_VISIBLE);
+        DialogUser(d).Click(IDOK);
+    });
+    ASSERT_TRUE(lobby->RunCommand(ID_NSV_SHOW_HIDE_COLUMNS, header));
+    EXPECT_FALSE(lobby->IsColumnHidden(NSV_COL_SERVER_NAME));
+    EXPECT_TRUE(lobby->IsUserSetColumn(NSV_COL_SERVER_NAME));
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    EXPECT_TRUE(doc.IsModified());
+
+    // Default: every plain column shown, every rule column back under its rule.
+    host.Expect(Ids::IDD, [](CDialog& d) {
+        DialogUser(d).Click(Ids::IDC_DEFAULT);
+        DialogUser(d).Click(IDOK);
+    });
+    ASSERT_TRUE(lobby->RunCommand(ID_NSV_SHOW_HIDE_COLUMNS, header));
+    EXPECT_FALSE(lobby->IsColumnHidden(NSV_COL_VIDEO2));
+    EXPECT_FALSE(lobby->IsUserSetColumn(NSV_COL_SERVER_NAME));
+    EXPECT_TRUE(lobby->IsColumnHidden(NSV_COL_SERVER_NAME));
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+}
+
+// The window and the call commands' tabs agree on whose rows they are: the administrator
+// node's number, whatever letters the login was typed in.
+TEST(SheetOwner, TheWindowAndTheCallCommandsReadTheSameRows)
+{
+    CSimDatabase db;
+    db.BuildDemo(4);
+    using T = tables::DistributionTabs;
+    using G = tables::DistributionGroups;
+    for (auto [owner, index, name] : {std::tuple{"admin", 0, "Mine"}, {"ADMIN", 1, "Typed"}, {"monitor", 0, "Theirs"}})
+        calltest::AddRecord(db, T::kId,
+                            {{"ParentNumber", std::string(owner)}, {"TabIndex", int64_t(index)}, {"Name", std::string(name)}});
+    calltest::AddRecord(db, G::kId,
+                        {{"ParentNumber", std::string("admin")}, {"TabIndex", int64_t(0)}, {"MemberNumber", std::string("10001")}});
+    CAdminDoc doc;
+    auto made = std::make_unique<CKernelData>();
+    LoadDatabase(*made, db, "ADMIN");
+    CKernelData* server = doc.AddServer(std::move(made));
+    EXPECT_EQ(GetSheetOwner(*server), "admin");
+    EXPECT_EQ(GetNodeStatusTabNames(*server), std::vector<std::string>{"Mine"});
+    EXPECT_TRUE(FindNodeStatusTab(*server, "Mine").exists);
+    EXPECT_FALSE(FindNodeStatusTab(*server, "Typed").exists);
+    CCoolTabWnd tabs(doc);
+    tabs.Create({});
+    const int mine = tabs.FindTab("Mine");
+    ASSERT_GE(mine, 0);
+    EXPECT_EQ(tabs.GetView(mine)->GetRowCount(), 1);
+    EXPECT_LT(tabs.FindTab("Typed"), 0);
+
+    // Before the node table the login name stands in; without a login no row is one's own.
+    CKernelData early;
+    early.SetUserName("ADMIN");
+    EXPECT_EQ(GetSheetOwner(early), "ADMIN");
+    const struct {
+        std::string owner, parent;
+        bool own;
+    } rows[] = {{"admin", "admin", true}, {"admin", "Admin", false}, {"admin", "", false}, {"", "", false}};
+    for (const auto& r : rows)
+        EXPECT_EQ(IsSheetOwnerRow(r.owner, r.parent), r.own) << r.owner << "/" << r.parent;
 }
 
 } // namespace

@@ -10,9 +10,27 @@ namespace {
 
 constexpr uint32_t IDS_DELETE_STORED_TAB = 1161;
 
+// A clipboard of the window's own, for sheets shown by no toolkit.
+class OwnClipboard : public SheetClipboard {
+public:
+    bool Open() override { return true; }
+    void Close() override {}
+    bool SetFlags(uint32_t flags) override
+    {
+        m_flags = flags;
+        return true;
+    }
+    std::optional<uint32_t> GetFlags() override { return m_flags; }
+
+private:
+    std::optional<uint32_t> m_flags;
+};
+
 } // namespace
 
-CCoolTabWnd::CCoolTabWnd(CAdminDoc& doc) : m_doc(doc), m_db(*this) {}
+CCoolTabWnd::CCoolTabWnd(CAdminDoc& doc) : m_doc(doc), m_db(*this), m_ownClipboard(std::make_unique<OwnClipboard>())
+{
+}
 
 CCoolTabWnd::~CCoolTabWnd()
 {

@@ -6,6 +6,7 @@
 // which the wx mirror drains after the current event.
 #pragma once
 
+#include "mainview/commands/MainViewCommands.h"
 #include "views/nodestatus/NodeStatusDB.h"
 #include "views/nodestatus/NodeStatusSheet.h"
 
@@ -29,6 +30,17 @@ inline constexpr int kMaxTabs = 100;
 inline constexpr int kMinTabs = 3;
 // Shown when a tab name is cut to the length the servers store.
 inline constexpr uint32_t IDS_TAB_NAME_TOO_LONG = 1166;
+
+// The clipboard of the sheets' Copy, Cut and Paste: the console's private flags (bit 0
+// copied nodes, bit 31 a cut), and after a Copy the copied cells' texts beside them.
+class SheetClipboard : public NodeClipboard {
+public:
+    virtual bool SetFlagsAndText(uint32_t flags, const std::string& text)
+    {
+        (void)text;
+        return SetFlags(flags);
+    }
+};
 
 // What the wx mirror hears.
 class CoolTabObserver {
@@ -83,9 +95,9 @@ public:
     // The sheet a Cut was made on, until it closes.
     CNodeStatusView* GetCutSource() const { return m_cutSource; }
     void SetCutSource(CNodeStatusView* view) { m_cutSource = view; }
-    // The mark the sheets leave on the clipboard: bit 0 copied nodes, bit 31 a cut.
-    uint32_t GetClipboardValue() const { return m_clipboard; }
-    void SetClipboardValue(uint32_t value) { m_clipboard = value; }
+    // The system clipboard of the wx mirror; without one the window keeps its own.
+    void SetClipboard(SheetClipboard* clipboard) { m_clipboard = clipboard; }
+    SheetClipboard& GetClipboard() { return m_clipboard ? *m_clipboard : *m_ownClipboard; }
 
     // Runs what was queued.
     void ProcessQueue();
@@ -106,7 +118,8 @@ private:
     std::vector<std::function<void()>> m_queue;
     CoolTabObserver* m_observer = nullptr;
     CNodeStatusView* m_cutSource = nullptr;
-    uint32_t m_clipboard = 0;
+    SheetClipboard* m_clipboard = nullptr;
+    std::unique_ptr<SheetClipboard> m_ownClipboard;
     std::string m_remembered;
     int m_active = 0;
 };

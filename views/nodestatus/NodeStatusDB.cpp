@@ -2,6 +2,7 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/data/SheetOwner.h"
 #include "kernel/status/EndpointRecordSets.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/DataSet.h"
@@ -131,10 +132,10 @@ void CNodeStatusDB::OnSheetsAdded(const CBaseData& tabs, CKernelData* server)
     RecordField parent(&tabs, Tabs::ParentNumber);
     RecordField index(&tabs, Tabs::TabIndex);
     RecordField name(&tabs, Tabs::Name);
-    const std::string admin = server->GetAdminKey();
+    const std::string admin = GetSheetOwner(*server);
     for (uint32_t r = 0; r < tabs.GetRowCount(); ++r) {
         const uint8_t* row = tabs.GetRow(r);
-        if (parent.Get(row) != admin)
+        if (!IsSheetOwnerRow(admin, parent.Get(row)))
             continue;
         const int16_t id = index.Get(row);
         NSV_SERVER_ENTRY* entry = EntryOf(server, true);
@@ -163,11 +164,11 @@ void CNodeStatusDB::OnMembersAdded(const CBaseData& groups, CKernelData* server,
     RecordField parent(&groups, Groups::ParentNumber);
     RecordField index(&groups, Groups::TabIndex);
     RecordField member(&groups, Groups::MemberNumber);
-    const std::string admin = server->GetAdminKey();
+    const std::string admin = GetSheetOwner(*server);
     for (uint32_t r = 0; r < groups.GetRowCount(); ++r) {
         const uint8_t* row = groups.GetRow(r);
         const int16_t tab = index.Get(row);
-        if (parent.Get(row) != admin || (id != -1 && tab != id))
+        if (!IsSheetOwnerRow(admin, parent.Get(row)) || (id != -1 && tab != id))
             continue;
         auto it = entry->sheets.find(tab);
         if (it != entry->sheets.end())
@@ -221,11 +222,11 @@ void CNodeStatusDB::OnSheetsUpdated(const CBaseData& tabs, CKernelData* server)
     KeyField oldIndex(&tabs, Tabs::TabIndex);
     RecordField index(&tabs, Tabs::TabIndex);
     RecordField name(&tabs, Tabs::Name);
-    const std::string admin = server->GetAdminKey();
+    const std::string admin = GetSheetOwner(*server);
     for (uint32_t r = 0; r < tabs.GetRowCount(); ++r) {
         const uint8_t* key = tabs.GetKeyRow(r);
         const uint8_t* row = tabs.GetRow(r);
-        if (oldParent.Get(key) != admin)
+        if (!IsSheetOwnerRow(admin, oldParent.Get(key)))
             continue;
         const int16_t oldId = oldIndex.Get(key);
         auto it = entry->sheets.find(oldId);
@@ -247,10 +248,10 @@ void CNodeStatusDB::OnSheetsDeleted(const CBaseData& tabs, CKernelData* server)
 {
     RecordField parent(&tabs, Tabs::ParentNumber);
     RecordField index(&tabs, Tabs::TabIndex);
-    const std::string admin = server->GetAdminKey();
+    const std::string admin = GetSheetOwner(*server);
     for (uint32_t r = 0; r < tabs.GetRowCount(); ++r) {
         const uint8_t* row = tabs.GetRow(r);
-        if (parent.Get(row) == admin)
+        if (IsSheetOwnerRow(admin, parent.Get(row)))
             RemoveSheetOfServer(server, index.Get(row), true);
     }
 }
@@ -263,10 +264,10 @@ void CNodeStatusDB::OnMembersDeleted(const CBaseData& groups, CKernelData* serve
     RecordField parent(&groups, Groups::ParentNumber);
     RecordField index(&groups, Groups::TabIndex);
     RecordField member(&groups, Groups::MemberNumber);
-    const std::string admin = server->GetAdminKey();
+    const std::string admin = GetSheetOwner(*server);
     for (uint32_t r = 0; r < groups.GetRowCount(); ++r) {
         const uint8_t* row = groups.GetRow(r);
-        if (parent.Get(row) != admin)
+        if (!IsSheetOwnerRow(admin, parent.Get(row)))
             continue;
         auto found = entry->rows.find(member.Get(row));
         auto mapped = entry->sheets.find(index.Get(row));
@@ -621,7 +622,7 @@ bool CNodeStatusDB::SendSheetRecord(NodeStatusSheet* view, CKernelData* server, 
             ++id;
     }
     table->AddRow();
-    PutText(*table, Tabs::ParentNumber.name, server->GetAdminKey());
+    PutText(*table, Tabs::ParentNumber.name, GetSheetOwner(*server));
     PutNumber(*table, Tabs::TabIndex.name, id);
     PutText(*table, Tabs::Name.name, view->GetSheetName().substr(0, kMaxSheetName));
     table->SaveKeys(true);
@@ -662,7 +663,7 @@ bool CNodeStatusDB::SendSheetMembers(NodeStatusSheet* view, const std::vector<st
                 continue;
         }
         table->AddRow();
-        PutText(*table, Groups::ParentNumber.name, server->GetAdminKey());
+        PutText(*table, Groups::ParentNumber.name, GetSheetOwner(*server));
         PutNumber(*table, Groups::TabIndex.name, id);
         PutText(*table, Groups::MemberNumber.name, number);
         PutNumber(*table, Groups::Permission.name, kSheetMemberBits);

@@ -9,6 +9,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
+#include "mainview/commands/DragData.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr uint64_t kCallItemKind = MakeMask(0x8000000, 0);
-constexpr uint64_t kLineItemKind = MakeMask(0, 0x40);
 constexpr uint32_t IDS_DELETE_RECORDS = 1051;
 constexpr uint32_t IDS_NAME_IN_USE = 1165;
 constexpr uint32_t kClipboardNodes = 0x1;
@@ -28,7 +27,7 @@ constexpr uint32_t kClipboardCut = 0x80000000;
 
 bool IsCallOrLine(const SelectionInfo::Item& item)
 {
-    return item.kind == kCallItemKind || item.kind == kLineItemKind;
+    return IsCallOrLineKind(item.kind);
 }
 
 // The node part of a call or line key: up to the tab or the line feed.
@@ -112,7 +111,7 @@ void CNodeStatusView::AddCellToSelection(SelectionInfo& selection, int32_t gridR
     const int32_t calls = int32_t(status.GetPbxCalls().size());
     // A single-row node shows its calls on the node row: its sub-rows are its lines.
     if (!single && i < calls) {
-        AddUnlessPresent(selection, kCallItemKind,
+        AddUnlessPresent(selection, kNsvCallItemKind,
                          number + '\t' + std::to_string(status.GetPbxCalls()[size_t(i)].callId), server);
         return;
     }
@@ -124,7 +123,7 @@ void CNodeStatusView::AddCellToSelection(SelectionInfo& selection, int32_t gridR
         return;
     int64_t lineId = 0;
     ReadRecordNumber(*lines, uint32_t(i), lines->GetFieldIndex(kLineIdField), lineId);
-    AddUnlessPresent(selection, kLineItemKind, number + '\n' + std::to_string(lineId), server);
+    AddUnlessPresent(selection, kNsvLineItemKind, number + '\n' + std::to_string(lineId), server);
 }
 
 void CNodeStatusView::GroupKeysByServer(const SelectionInfo& selection,
@@ -159,6 +158,24 @@ bool CNodeStatusView::AddNodesToSheet(const SelectionInfo& selection)
     if (!ok && WindowExists())
         db.ReloadAllSheets(this);
     return ok;
+}
+
+bool CNodeStatusView::CanDropNodes(std::optional<uint32_t> flags) const
+{
+    const MainViewDragData* drag = GetCurrentDrag();
+    return flags && (*flags & TRANSFER_NODE_SET) && drag && drag->doc == &GetDocument() &&
+           (drag->transfer.flags & TRANSFER_NODE_SET) && !drag->selected.IsEmpty() && WindowExists();
+}
+
+bool CNodeStatusView::DropNodes(std::optional<uint32_t> flags)
+{
+    if (!CanDropNodes(flags))
+        return false;
+    // The drag is over once it landed; the nodes outlive it.
+    const SelectionInfo nodes = GetCurrentDrag()->selected;
+    SetCurrentDrag(nullptr);
+    AddNodesToSheet(nodes);
+    return true;
 }
 
 bool CNodeStatusView::RemoveNodesFromSheet(const SelectionInfo& selection, CNodeStatusView* source)
@@ -243,23 +260,38 @@ bool CNodeStatusView::DeleteRecords(const std::vector<int32_t>& rows)
     return true;
 }
 
-void CNodeStatusView::Copy(const SelectionInfo& selection)
+void CNodeStatusView::Copy(const SelectionInfo& selection, const std::string& cellTexts)
 {
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
     GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
-    m_tabs.SetClipboardValue(kClipboardNodes);
+    clipboard.SetFlagsAndText(kClipboardNodes, cellTexts);
+    clipboard.Close();
 }
 
 void CNodeStatusView::Cut(const SelectionInfo& selection)
 {
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
     // The nodes stay on this sheet until they are pasted elsewhere.
     GetDocument().SetCopiedNodes(std::make_unique<SelectionInfo>(selection));
     m_tabs.SetCutSource(this);
-    m_tabs.SetClipboardValue(kClipboardNodes | kClipboardCut);
+    clipboard.SetFlags(kClipboardNodes | kClipboardCut);
+    clipboard.Close();
 }
 
 bool CNodeStatusView::CanPaste() const
 {
-    return GetDocument().GetCopiedNodes() && (m_tabs.GetClipboardValue() & kClipboardNodes);
+    if (!GetDocument().GetCopiedNodes())
+        return false;
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return false;
+    const std::optional<uint32_t> flags = clipboard.GetFlags();
+    clipboard.Close();
+    return flags && (*flags & kClipboardNodes);
 }
 
 void CNodeStatusView::Paste()
@@ -269,11 +301,20 @@ void CNodeStatusView::Paste()
         return;
     const SelectionInfo copied = *held;
     AddNodesToSheet(copied);
-    const uint32_t value = m_tabs.GetClipboardValue();
+    SheetClipboard& clipboard = m_tabs.GetClipboard();
+    if (!clipboard.Open())
+        return;
+    // Another program's data on the clipboard: the nodes were copied, nothing is moved.
+    const uint32_t value = clipboard.GetFlags().value_or(0);
+    clipboard.Close();
     CNodeStatusView* source = m_tabs.GetCutSource();
-    if ((value & kClipboardCut) && source) {
-        if (source != this)
-            RemoveNodesFromSheet(copied, source);
-        m_tabs.SetClipboardValue(value & ~kClipboardCut);
+    if (!(value & kClipboardCut) || !source)
+        return;
+    if (source != this)
+        RemoveNodesFromSheet(copied, source);
+    // A later Paste only copies.
+    if (clipboard.Open()) {
+        clipboard.SetFlags(value & ~kClipboardCut);
+        clipboard.Close();
     }
 }

@@ -5,12 +5,15 @@
 // it through NodeStatusGrid; without one the sheet still keeps its state (tests).
 #pragma once
 
+#include "kernel/tables/NodeKind.h"
+#include "mainview/ContextMenu.h"
 #include "shell/document/DocHint.h"
 #include "views/nodestatus/NodeStatusSheet.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,25 @@ struct NodeStatusRange {
     Kind kind = Cells;
     int32_t top = 0, left = 0, bottom = 0, right = 0;
 };
+
+// What the grid shows selected when a command runs: its selected ranges and its current
+// cell (record row, column id).
+struct NodeStatusPick {
+    std::vector<NodeStatusRange> ranges;
+    int32_t row = 0;
+    int column = NSV_COL_DESCRIPTION;
+};
+
+// The selection items of a node's call and of its ISDN line, beside the node kinds.
+inline constexpr uint64_t kNsvCallItemKind = MakeMask(0x8000000, 0);
+inline constexpr uint64_t kNsvLineItemKind = MakeMask(0, 0x40);
+inline bool IsCallOrLineKind(uint64_t kind)
+{
+    return kind == kNsvCallItemKind || kind == kNsvLineItemKind;
+}
+
+// Where the sheet's context menu was asked for.
+enum class NodeStatusMenuPlace : uint8_t { Cell, ColumnHeader, RowHeader };
 
 class CNodeStatusView : public NodeStatusSheet, public CDocView {
 public:
@@ -87,17 +109,33 @@ public:
     static void GroupKeysByServer(const SelectionInfo& selection,
                                   std::vector<std::pair<CKernelData*, std::vector<std::string>>>& groups);
     bool AddNodesToSheet(const SelectionInfo& selection);
+    // Nodes dragged from the main view's tree: the drag object's flags (none when it held
+    // no flags) and the program's current drag. A drop adds the drag's nodes and ends it.
+    bool CanDropNodes(std::optional<uint32_t> flags) const;
+    bool DropNodes(std::optional<uint32_t> flags);
     bool RemoveNodesFromSheet(const SelectionInfo& selection, CNodeStatusView* source = nullptr);
     bool RemoveSheetFromServer(CKernelData* server);
     // The user typed a new tab name.
     void OnTabRenamed(const std::string& typed);
     // Copy, Cut and Paste of nodes between sheets: a cut and paste moves them.
-    void Copy(const SelectionInfo& selection);
+    void Copy(const SelectionInfo& selection, const std::string& cellTexts = std::string());
     void Cut(const SelectionInfo& selection);
     bool CanPaste() const;
     void Paste();
     // Removes the nodes of the whole rows selected, after asking; false when nothing asked.
     bool DeleteRecords(const std::vector<int32_t>& rows);
+
+    // The context menu at a place: the column-header menu (Hide, the hidden columns to
+    // show, the column chooser), the document's menu of the selected items, or the
+    // row-header menu (Remove from view); empty when there is none. The commands of the
+    // menus and of the sheet's keys answer through the two calls below.
+    ContextMenu BuildContextMenu(const NodeStatusPick& pick, NodeStatusMenuPlace place);
+    bool IsCommandEnabled(uint32_t id, const NodeStatusPick& pick);
+    // Runs a command on the pick (column: the column a header command is about); false
+    // when it is not the sheet's or it is disabled.
+    bool RunCommand(uint32_t id, const NodeStatusPick& pick, int column = -1);
+    // The texts of the picked cells: a line per row, the cells split by tabs.
+    std::string GetPickedTexts(const NodeStatusPick& pick);
 
     // The tab window marks a sheet it closes for good.
     void MarkClosing() { m_closing = true; }

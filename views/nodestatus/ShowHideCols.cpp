@@ -1,6 +1,7 @@
 #include "views/nodestatus/ShowHideCols.h"
 
 #include "shell/document/AdminDoc.h"
+#include "ui/ListControls.h"
 #include "views/nodestatus/NodeStatusView.h"
 
 #include <algorithm>
@@ -29,10 +30,42 @@ const char* GetNodeStatusColumnTitle(int column)
     return column >= 0 && column <= kNsvLastGridColumn ? kTitles[column] : "";
 }
 
-void CShowHideCols::OnInitDialog()
+BOOL CShowHideCols::OnInitDialog()
 {
+    CDialog::OnInitDialog();
     FillColumnList();
     ShowItemState();
+    SetHelpID(kHelpId);
+    return TRUE;
+}
+
+BOOL CShowHideCols::OnCmdMsg(int32_t id, int32_t code)
+{
+    if (id == IDC_COLUMNS && code == CBN_SELCHANGE) {
+        auto* combo = GetDlgItemAs<CComboBox>(IDC_COLUMNS);
+        SelectItem(combo ? combo->GetCurSel() : -1);
+        return TRUE;
+    }
+    if (code == BN_CLICKED) {
+        switch (id) {
+        case IDC_AUTO_HIDE: ClickAutoHide(IsDlgButtonChecked(IDC_AUTO_HIDE) == BST_CHECKED); return TRUE;
+        case IDC_VISIBLE: ClickVisible(IsDlgButtonChecked(IDC_VISIBLE) == BST_CHECKED); return TRUE;
+        case IDC_DEFAULT: OnDefault(); return TRUE;
+        default: break;
+        }
+    }
+    return CDialog::OnCmdMsg(id, code);
+}
+
+void CShowHideCols::ShowChecks()
+{
+    const std::pair<int32_t, const Check*> boxes[] = {{IDC_AUTO_HIDE, &m_autoHide}, {IDC_VISIBLE, &m_visible}};
+    for (const auto& [id, check] : boxes) {
+        if (CWnd* box = GetDlgItem(id)) {
+            CheckDlgButton(id, check->checked ? BST_CHECKED : BST_UNCHECKED);
+            box->EnableWindow(check->enabled);
+        }
+    }
 }
 
 void CShowHideCols::FillColumnList()
@@ -49,6 +82,12 @@ void CShowHideCols::FillColumnList()
         m_items.push_back({GetNodeStatusColumnTitle(column), data});
     }
     m_selected = m_items.empty() ? -1 : 0;
+    if (auto* combo = GetDlgItemAs<CComboBox>(IDC_COLUMNS)) {
+        combo->ResetContent();
+        for (const Item& item : m_items)
+            combo->SetItemData(combo->AddString(item.text), item.data);
+        combo->SetCurSel(m_selected);
+    }
 }
 
 void CShowHideCols::ShowItemState()
@@ -56,11 +95,12 @@ void CShowHideCols::ShowItemState()
     if (m_selected < 0 || m_items[size_t(m_selected)].data == uint32_t(-1)) {
         m_autoHide = {};
         m_visible = {};
-        return;
+    } else {
+        const uint32_t data = m_items[size_t(m_selected)].data;
+        m_autoHide = {(data & kAutoRule) != 0, (data & kAutoColumn) != 0};
+        m_visible = {(data & kVisible) != 0, true};
     }
-    const uint32_t data = m_items[size_t(m_selected)].data;
-    m_autoHide = {(data & kAutoRule) != 0, (data & kAutoColumn) != 0};
-    m_visible = {(data & kVisible) != 0, true};
+    ShowChecks();
 }
 
 void CShowHideCols::StoreItemState()
@@ -69,6 +109,9 @@ void CShowHideCols::StoreItemState()
         return;
     uint32_t& data = m_items[size_t(m_selected)].data;
     data = (data & ~(kAutoRule | kVisible)) | (m_autoHide.checked ? kAutoRule : 0) | (m_visible.checked ? kVisible : 0);
+    if (auto* combo = GetDlgItemAs<CComboBox>(IDC_COLUMNS))
+        combo->SetItemData(m_selected, data);
+    ShowChecks();
 }
 
 void CShowHideCols::SelectItem(int index)
@@ -107,6 +150,9 @@ void CShowHideCols::OnDefault()
         else
             item.data = (item.data & ~kVisible) | kAutoRule | kAutoColumn | ((item.data & kWasVisible) ? kVisible : 0);
     }
+    if (auto* combo = GetDlgItemAs<CComboBox>(IDC_COLUMNS))
+        for (size_t i = 0; i < m_items.size(); ++i)
+            combo->SetItemData(int32_t(i), m_items[i].data);
     ShowItemState();
 }
 
@@ -122,6 +168,7 @@ void CShowHideCols::OnOK()
         else if (item.data & kAutoRule)
             m_autoHideList.push_back(ColumnOf(item.data));
     }
+    EndDialog(IDOK);
 }
 
 bool ApplyShowHideCols(CNodeStatusView& sheet, const CShowHideCols& dialog)

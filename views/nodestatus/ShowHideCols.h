@@ -5,6 +5,9 @@
 // back to the rule in the dialog.
 #pragma once
 
+#include "res/dialogs/ShowHideColsIds.h"
+#include "ui/Dialog.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +17,9 @@ class CNodeStatusView;
 // The titles of the grid columns (empty for the picture columns without one).
 const char* GetNodeStatusColumnTitle(int column);
 
-class CShowHideCols {
+// The item data is the dialog's state; the controls show the selected item's. Without
+// controls (a dialog not shown) the same calls keep the state alone.
+class CShowHideCols : public CDialog, public ShowHideColsIds {
 public:
     // Item data bits.
     static constexpr uint32_t kVisible = 0x1;
@@ -31,9 +36,10 @@ public:
         bool enabled = false;
     };
 
-    explicit CShowHideCols(CNodeStatusView& sheet) : m_sheet(sheet) {}
+    explicit CShowHideCols(CNodeStatusView& sheet) : CDialog(IDD), m_sheet(sheet) {}
 
-    void OnInitDialog();
+    BOOL OnInitDialog() override;
+    BOOL OnCmdMsg(int32_t id, int32_t code) override;
     void FillColumnList();
     void ShowItemState();
     void StoreItemState();
@@ -42,7 +48,7 @@ public:
     void ClickAutoHide(bool checked);
     void ClickVisible(bool checked);
     void OnDefault();
-    void OnOK();
+    void OnOK() override;
 
     const std::vector<Item>& GetItems() const { return m_items; }
     int GetSelected() const { return m_selected; }
@@ -52,6 +58,9 @@ public:
     const std::vector<int>& GetAutoHideList() const { return m_autoHideList; }
 
 private:
+    // The check boxes show the state kept for them.
+    void ShowChecks();
+
     CNodeStatusView& m_sheet;
     std::vector<Item> m_items;
     int m_selected = -1;

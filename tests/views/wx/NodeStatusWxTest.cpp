@@ -1,15 +1,20 @@
 // The Node Status window under Xvfb in the running console, logged in to the simulated
 // kernel: it opens as the document's view with the administrator's stored sheet, the
 // kernel's status churn changes its cells live, and tabs are added, renamed and removed
-// with the buttons and the server.
+// with the buttons and the server; a node dragged from the tree and dropped on a sheet
+// joins it on the server.
 #include "support/TestEnv.h"
 
 #include "../../mainview/CallTestNetwork.h"
+#include "mainview/MainTree.h"
+#include "mainview/commands/DragData.h"
+#include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
+#include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
@@ -18,6 +23,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataview.h>
+#include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 
@@ -54,6 +62,41 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // The console on the demo document, its server loaded; null when it did not start.
+    CKernelData* StartConsole(CCorvaneApp& app)
+    {
+        if (!app.InitInstance({DemoDocumentPath()}) || app.GetDocuments().empty())
+            return nullptr;
+        CKernelData* server = app.GetDocuments()[0]->GetCore().GetServer(0);
+        const bool loaded = WaitLong(
+            [&] { return server->GetTable(tables::DistributionGroups::kId) && !server->IsInitialLoadPending(); });
+        return loaded ? server : nullptr;
+    }
+    static WxNodeStatusPanel* OpenPanel(CWxAdminDocument& doc)
+    {
+        auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(doc, "Node Status"));
+        return window ? window->GetPanel() : nullptr;
+    }
+    static void Key(wxGrid* grid, int key)
+    {
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.m_controlDown = true;
+        press.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(press);
+    }
+    bool KernelHasMember(const std::string& number)
+    {
+        bool found = false;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* rows = db.Tables().GetTable(tables::DistributionGroups::kId);
+            for (uint32_t r = 0; rows && r < rows->GetRowCount(); ++r)
+                found = found || (simrow::GetText(rows->GetRow(r), tables::DistributionGroups::ParentNumber) == "admin" &&
+                                  simrow::GetText(rows->GetRow(r), tables::DistributionGroups::MemberNumber) == number);
+        });
+        return found;
     }
 
     SimKernel kernel;
@@ -108,6 +151,92 @@ TEST_F(NodeStatusWx, OpensFromTheConsoleShowsTheChurnLiveAndKeepsItsTabs)
     panel->RenameTab(panel->Tabs().FindTab("Lobby"), "Front desk");
     ASSERT_TRUE(WaitLong([&] { return panel->Tabs().FindTab("Front desk") >= 0; }));
     EXPECT_EQ(book.GetPageText(size_t(panel->Tabs().FindTab("Front desk"))), "Front desk");
+
+    app.ExitInstance();
+}
+
+TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
+{
+    CCorvaneApp app;
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(wxDoc, kMainViewName, false));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, "10002").empty(); }));
+    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    ASSERT_NE(panel, nullptr);
+    wxGrid* grid = panel->GridAt(panel->Tabs().FindTab("Lobby"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    wxDropTarget* target = grid->GetGridWindow()->GetDropTarget();
+    ASSERT_NE(target, nullptr);
+    // Nothing is dragged: the sheet takes nothing.
+    EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragNone);
+
+    // The tree begins the drag of 10002 as the toolkit asks it to; the sheet's drop target
+    // gets the object the tree made, as a toolkit drop hands it over.
+    tree->SelectOnly(tree->GetTree().FindItemsOfKey(server, "10002").front());
+    wxDataViewCtrl* ctrl = tree->GetControl();
+    wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, ctrl, ctrl->GetSelection());
+    ctrl->GetEventHandler()->ProcessEvent(begin);
+    ASSERT_TRUE(begin.IsAllowed());
+    std::unique_ptr<wxDataObject> dragged(begin.GetDataObject());
+    ASSERT_NE(dragged, nullptr);
+    auto* carried = dynamic_cast<wxCustomDataObject*>(dragged.get());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragCopy);
+    static_cast<wxCustomDataObject*>(target->GetDataObject())->SetData(carried->GetSize(), carried->GetData());
+    EXPECT_EQ(target->OnData(10, 10, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(GetCurrentDrag(), nullptr);
+
+    // The member is written to the kernel and the sheet shows it when the echo comes back.
+    EXPECT_TRUE(kernel.WaitUntil([&] { return KernelHasMember("10002"); }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitLong([&] { return grid->GetNumberRows() == 3; }));
+    EXPECT_EQ(grid->GetCellValue(2, NSV_COL_NUMBER - 1), "10002");
+    // The drag is over: a second drop of the same object adds nothing.
+    static_cast<wxCustomDataObject*>(target->GetDataObject())->SetData(carried->GetSize(), carried->GetData());
+    EXPECT_EQ(target->OnData(10, 10, wxDragCopy), wxDragNone);
+
+    app.ExitInstance();
+}
+
+TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
+{
+    CCorvaneApp app;
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    ASSERT_NE(panel, nullptr);
+    const int lobby = panel->Tabs().FindTab("Lobby");
+    const int other = lobby == 0 ? 1 : 0;
+    wxGrid* from = panel->GridAt(lobby);
+    wxGrid* to = panel->GridAt(other);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(from->GetNumberRows(), 2);
+    ASSERT_EQ(to->GetNumberRows(), 0);
+
+    from->SetGridCursor(0, NSV_COL_DESCRIPTION - 1);
+    from->SelectRow(0);
+    Key(from, 'X');
+    // A cut leaves the node where it is until it is pasted.
+    EXPECT_EQ(from->GetNumberRows(), 2);
+    Key(to, 'V');
+    ASSERT_TRUE(WaitLong([&] { return to->GetNumberRows() == 1 && from->GetNumberRows() == 1; }));
+    EXPECT_EQ(to->GetCellValue(0, NSV_COL_NUMBER - 1), "10000");
+    EXPECT_EQ(from->GetCellValue(0, NSV_COL_NUMBER - 1), "10001");
+
+    // Copy puts the row's texts on the clipboard beside the nodes.
+    to->SetGridCursor(0, NSV_COL_DESCRIPTION - 1);
+    to->SelectRow(0);
+    Key(to, 'C');
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject text;
+    EXPECT_TRUE(wxTheClipboard->GetData(text));
+    wxTheClipboard->Close();
+    EXPECT_NE(text.GetText().Find("10000"), wxNOT_FOUND);
+    EXPECT_NE(wxDoc.GetCore().GetCopiedNodes(), nullptr);
 
     app.ExitInstance();
 }

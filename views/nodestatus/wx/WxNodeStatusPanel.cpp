@@ -1,5 +1,9 @@
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
+#include "mainview/commands/TransferFlags.h"
+#include "mainview/wx/ContextMenuWx.h"
+#include "mainview/wx/NodeClipboard.h"
+#include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/DocTemplates.h"
@@ -8,6 +12,8 @@
 #include "views/nodestatus/ShowHideCols.h"
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -67,6 +73,59 @@ private:
     CNodeStatusView& m_view;
 };
 
+// Nodes dragged from the main view's tree. The drag object holds only the transfer flags
+// under the console's private format; the sheet takes the nodes from the current drag.
+class SheetDropTarget : public wxDropTarget {
+public:
+    explicit SheetDropTarget(CNodeStatusView& view)
+        : wxDropTarget(new wxCustomDataObject(PrivateNodeFormat())), m_view(view)
+    {
+    }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    {
+        // The flags are fetched only on the drop: any drag of this console's format may
+        // carry nodes, and the current drag says whether it does.
+        return m_view.CanDropNodes(TRANSFER_NODE_SET) ? wxDragCopy : wxDragNone;
+    }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override
+    {
+        // Outside a toolkit drag there is nothing to fetch and the object keeps what it
+        // was given; it is emptied after every drop so no flags outlive their drag.
+        GetData();
+        auto* object = static_cast<wxCustomDataObject*>(GetDataObject());
+        const std::optional<uint32_t> flags =
+            DecodeClipboardFlags(static_cast<const uint8_t*>(object->GetData()), object->GetSize());
+        object->Free();
+        return m_view.DropNodes(flags) ? wxDragCopy : wxDragNone;
+    }
+
+private:
+    CNodeStatusView& m_view;
+};
+
+// The system clipboard as the sheets use it: a Copy puts the copied cells' texts beside
+// the console's private flags.
+class WxSheetClipboard : public SheetClipboard {
+public:
+    bool Open() override { return m_clipboard.Open(); }
+    void Close() override { m_clipboard.Close(); }
+    bool SetFlags(uint32_t flags) override { return m_clipboard.SetFlags(flags); }
+    std::optional<uint32_t> GetFlags() override { return m_clipboard.GetFlags(); }
+    bool SetFlagsAndText(uint32_t flags, const std::string& text) override
+    {
+        if (text.empty())
+            return SetFlags(flags);
+        auto* both = new wxDataObjectComposite;
+        both->Add(NewFlagsObject(flags), true);
+        both->Add(new wxTextDataObject(FromAnsi(text)));
+        wxTheClipboard->Clear();
+        return wxTheClipboard->SetData(both);
+    }
+
+private:
+    WxNodeClipboard m_clipboard;
+};
+
 // One sheet: the grid and what the model asks of it.
 class SheetGrid : public wxGrid, public NodeStatusGrid {
 public:
@@ -74,12 +133,52 @@ public:
     {
         m_rows = view.GetRowCount();
         SetTable(new SheetTable(view), true, wxGridSelectRows);
-        SetRowLabelSize(0);
+        // The row header: a narrow column that takes the row's own menu.
+        SetRowLabelSize(FromDIP(16));
         EnableEditing(false);
         EnableDragRowSize(false);
         SetName("nodeStatusGrid");
         view.SetGrid(this);
         view.AutoHideColumns();
+        GetGridWindow()->SetDropTarget(new SheetDropTarget(view));
+        Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) {
+            if (!IsInSelection(e.GetRow(), e.GetCol())) {
+                SetGridCursor(e.GetRow(), e.GetCol());
+                SelectRow(e.GetRow());
+            }
+            ShowMenu(NodeStatusMenuPlace::Cell, -1);
+        });
+        Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent& e) {
+            if (e.GetRow() < 0 && e.GetCol() >= 0) {
+                ShowMenu(NodeStatusMenuPlace::ColumnHeader, e.GetCol() + 1);
+            } else if (e.GetRow() >= 0 && e.GetCol() < 0) {
+                if (!IsInSelection(e.GetRow(), 0))
+                    SelectRow(e.GetRow());
+                ShowMenu(NodeStatusMenuPlace::RowHeader, -1);
+            }
+        });
+        // The menu key: the menu of the current cell (a right click has its own events).
+        GetGridWindow()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+            if (e.GetPosition() == wxDefaultPosition)
+                ShowMenu(NodeStatusMenuPlace::Cell, -1);
+        });
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+            uint32_t id = 0;
+            if (e.GetModifiers() == wxMOD_CONTROL) {
+                switch (e.GetKeyCode()) {
+                case 'C': id = ID_EDIT_COPY; break;
+                case 'X': id = ID_EDIT_CUT; break;
+                case 'V': id = ID_EDIT_PASTE; break;
+                default: break;
+                }
+            } else if (e.GetModifiers() == wxMOD_NONE && e.GetKeyCode() == WXK_DELETE) {
+                id = ID_DELETE_RECORDS;
+            }
+            if (id == 0)
+                e.Skip();
+            else
+                m_view.RunCommand(id, Pick());
+        });
         Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
             if (e.GetCol() + 1 == NSV_COL_EXPAND)
                 m_view.OnClickExpand(e.GetRow(), NSV_COL_EXPAND);
@@ -95,6 +194,29 @@ public:
         });
     }
     ~SheetGrid() override { m_view.SetGrid(nullptr); }
+
+    // The selected blocks (whole rows as rows) and the current cell, in column ids.
+    NodeStatusPick Pick() const
+    {
+        NodeStatusPick pick;
+        for (const wxGridBlockCoords& block : GetSelectedBlocks()) {
+            const bool rows = block.GetLeftCol() == 0 && block.GetRightCol() >= GetNumberCols() - 1;
+            pick.ranges.push_back({rows ? NodeStatusRange::Rows : NodeStatusRange::Cells, block.GetTopRow(),
+                                   block.GetLeftCol() + 1, block.GetBottomRow(), block.GetRightCol() + 1});
+        }
+        pick.row = std::max(0, GetGridCursorRow());
+        pick.column = std::max(0, GetGridCursorCol()) + 1;
+        return pick;
+    }
+    void ShowMenu(NodeStatusMenuPlace place, int column)
+    {
+        const NodeStatusPick pick = Pick();
+        const ContextMenu menu = m_view.BuildContextMenu(pick, place);
+        const uint32_t chosen =
+            TrackContextMenu(this, menu, [this, &pick](uint32_t id) { return m_view.IsCommandEnabled(id, pick); });
+        if (chosen != 0)
+            m_view.RunCommand(chosen, pick, column);
+    }
 
     void RedrawCells(int32_t row, const std::vector<int>& columns) override
     {
@@ -161,6 +283,8 @@ WxNodeStatusPanel::WxNodeStatusPanel(wxWindow* parent, CAdminDoc& doc) : wxPanel
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &WxNodeStatusPanel::OnPageChanged, this);
     m_book->Bind(wxEVT_LEFT_DCLICK, &WxNodeStatusPanel::OnTabDoubleClick, this);
     m_tabs = std::make_unique<CCoolTabWnd>(doc);
+    m_clipboard = std::make_unique<WxSheetClipboard>();
+    m_tabs->SetClipboard(m_clipboard.get());
     m_tabs->SetObserver(this);
     m_tabs->Create({});
 }

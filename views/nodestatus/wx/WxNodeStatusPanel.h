@@ -43,6 +43,7 @@ private:
     void OnTabDoubleClick(wxMouseEvent& event);
 
     wxNotebook* m_book = nullptr;
+    std::unique_ptr<SheetClipboard> m_clipboard;
     std::unique_ptr<CCoolTabWnd> m_tabs;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_syncing = false;
