@@ -11,6 +11,8 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/NewServicesDlgIds.h"
+#include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -39,6 +41,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
         {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
         {ChangeNumberRangeDlgIds::IDD, ChangeNumberRangeDlgIds::kBound},
+        {ZRBGrantServicesDlgIds::IDD, ZRBGrantServicesDlgIds::kBound},
+        {NewServicesDlgIds::IDD, NewServicesDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
