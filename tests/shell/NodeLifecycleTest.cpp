@@ -15,6 +15,7 @@
 #include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/GrantLogin.h"
+#include "shell/document/nodes/MeetingRoom.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "simkernel/RowImage.h"
@@ -61,6 +62,13 @@ template <class Table> std::vector<uint8_t> NumberedRow(const std::string& numbe
     return row;
 }
 
+std::vector<uint8_t> GroupDirRow(const std::string& number)
+{
+    std::vector<uint8_t> row(tables::HuntingGroupsDir::kRowBytes, 0);
+    simrow::PutText(row.data(), tables::HuntingGroupsDir::HuntingGroupNumber, number);
+    return row;
+}
+
 class NodeLifecycle : public LoggedInConsole {
 protected:
     NodeLifecycle() : LoggedInConsole(8), m_scope(&host) {}
@@ -72,7 +80,7 @@ protected:
         Connect([](CSimDatabase& db) {
             // The prefixes of the numbers of devices numbered by their type's group.
             for (const auto& [name, prefix] : {std::pair{"BWGroup", "BW"}, {"H.323 Gateway", "GW"},
-                                               {"TARN Conference Bridge", "ZRB"}}) {
+                                               {"TARN Conference Bridge", "ZRB"}, {"Hunting Group", "HG"}}) {
                 std::vector<uint8_t> group(tables::Groups::kRowBytes, 0);
                 simrow::PutText(group.data(), tables::Groups::Name, name);
                 simrow::PutText(group.data(), tables::Groups::Number, prefix);
@@ -107,6 +115,20 @@ protected:
                 std::vector<uint8_t> h323 = NumberedRow<H>(name);
                 simrow::PutText(h323.data(), H::VendorID, "template vendor");
                 AddKeyed<H>(db, h323);
+            }
+            // The meeting room template hunts through a group of two desks.
+            AddKeyed<N>(db, NodeRow("Hunting Group", "Template", nodes::TYPE_HUNTING_GROUP, 3410, 0));
+            AddKeyed<tables::HuntingGroupsDir>(db, GroupDirRow("Hunting Group"));
+            AddKeyed<N>(db, NodeRow("Rurare Meeting Room", "Template", nodes::TYPE_MEETING_ROOM, 3411, 0));
+            AddKeyed<N>(db, NodeRow("HG7", "Room members", nodes::TYPE_HUNTING_GROUP, 3412, 0));
+            std::vector<uint8_t> room = NumberedRow<tables::RurazoVevudezUdaz>("Rurare Meeting Room");
+            simrow::PutText(room.data(), tables::RurazoVevudezUdaz::HuntingGroup, "HG7");
+            AddKeyed<tables::RurazoVevudezUdaz>(db, room);
+            for (const char* member : {"3101", "3102"}) {
+                std::vector<uint8_t> row(tables::HuntingGroups::kRowBytes, 0);
+                simrow::PutText(row.data(), tables::HuntingGroups::HuntingGroupNumber, "HG7");
+                simrow::PutText(row.data(), tables::HuntingGroups::MemberNumber, member);
+                AddKeyed<tables::HuntingGroups>(db, row);
             }
             using L = tables::LoginStatus;
             const struct {
@@ -792,6 +814,75 @@ TEST_F(NodeLifecycle, AGrantedGatewayGetsTheServicesTheUserTicksWithTheirOwnAlia
     EXPECT_EQ(simrow::GetText(h323->GetRow(0), H::Alias), "Video GW");
     EXPECT_EQ(simrow::GetInt(h323->GetRow(0), H::AliasType), 1);
     EXPECT_EQ(simrow::GetText(h323->GetRow(0), H::VendorID), "vendor 9");
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, AMeetingRoomComesWithItsHiddenHuntingGroupWhichGoesAgainWhenTheRoomIsNotMade)
+{
+    const struct {
+        std::vector<const char*> items;
+        bool enabled;
+    } checks[] = {{{"9001"}, false}, {{"3101"}, true}, {{}, false}};
+    for (const auto& c : checks) {
+        SelectionInfo s;
+        for (const char* key : c.items)
+            s.Add(GetNodeKindMaskByKey(server->GetCache(), key), key, server);
+        EXPECT_EQ(nodes::CanNewMeetingRoom(&s), c.enabled) << c.items.size();
+    }
+
+    namespace T = tables;
+    const SelectionInfo desk = Items({"3101"});
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "finished" : "cancelled");
+        if (finished)
+            FinishWizard();
+        else
+            host.ExpectSheet([](CPropertySheet& s) { EXPECT_TRUE(s.PressButton(PSBTN_CANCEL)); });
+        const size_t from = Mark();
+        EXPECT_EQ(nodes::NewMeetingRoom(doc, &desk), finished);
+        const std::vector<CDataSet> sent = SentSince(from);
+        ASSERT_EQ(sent.size(), 3u);
+
+        // The group: the template's, hidden, without members of its own.
+        EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+        const CBaseData* groupNode = sent[0].GetTable(N::kId);
+        ASSERT_NE(groupNode, nullptr);
+        const std::string group = simrow::GetText(groupNode->GetRow(0), N::Number);
+        EXPECT_EQ(group.substr(0, 2), "HG");
+        EXPECT_EQ(simrow::GetText(groupNode->GetRow(0), N::Description), "Hidden MR HG");
+        const CBaseData* dir = sent[0].GetTable(T::HuntingGroupsDir::kId);
+        ASSERT_NE(dir, nullptr);
+        std::vector<uint8_t> expectedDir = GroupDirRow(group);
+        simrow::PutInt(expectedDir.data(), T::HuntingGroupsDir::HuntingRule, 3);
+        simrow::PutInt(expectedDir.data(), T::HuntingGroupsDir::HuntingGroupType, 7);
+        EXPECT_EQ(std::vector<uint8_t>(dir->GetRow(0), dir->GetRow(0) + T::HuntingGroupsDir::kRowBytes), expectedDir);
+        EXPECT_EQ(sent[0].GetTable(T::HuntingGroups::kId), nullptr);
+
+        // Its members: those of the template room's group, added.
+        EXPECT_EQ(sent[1].GetAction(), DB_ADDNEW);
+        const CBaseData* members = sent[1].GetTable(T::HuntingGroups::kId);
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->GetRowCount(), 2u);
+        for (uint32_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(simrow::GetText(members->GetRow(r), T::HuntingGroups::HuntingGroupNumber), group);
+            EXPECT_EQ(simrow::GetText(members->GetRow(r), T::HuntingGroups::MemberNumber), r == 0 ? "3101" : "3102");
+        }
+
+        if (finished) {
+            EXPECT_EQ(sent[2].GetAction(), DB_CREATENEW);
+            const CBaseData* link = sent[2].GetTable(T::RurazoVevudezUdaz::kId);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(simrow::GetText(link->GetRow(0), T::RurazoVevudezUdaz::HuntingGroup), group);
+            EXPECT_EQ(simrow::GetInt(sent[2].GetTable(N::kId)->GetRow(0), N::NodeTypeMask),
+                      int64_t(nodes::TYPE_MEETING_ROOM));
+            EXPECT_FALSE(Cached(group).empty());
+        } else {
+            EXPECT_EQ(sent[2].GetAction(), DB_DELETE);
+            EXPECT_EQ(Numbers(sent[2].GetTable(N::kId)), (std::vector<std::string>{group}));
+            EXPECT_TRUE(Cached(group).empty());
+        }
+    }
     EXPECT_TRUE(host.AllPlayed());
     EXPECT_EQ(boxes.unexpected, 0);
 }

@@ -5,6 +5,7 @@
 #include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/GrantLogin.h"
+#include "shell/document/nodes/MeetingRoom.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 
@@ -28,6 +29,14 @@ public:
     void NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string& parentKey) override
     {
         nodes::NewGroup(doc, selection, parentKey);
+    }
+    bool CanNewMeetingRoom(CAdminDoc&, const SelectionInfo* selection) override
+    {
+        return nodes::CanNewMeetingRoom(selection);
+    }
+    void NewMeetingRoom(CAdminDoc& doc, const SelectionInfo* selection) override
+    {
+        nodes::NewMeetingRoom(doc, selection);
     }
     bool CanNewMitelPhone(CAdminDoc&, const SelectionInfo* selection) override
     {
