@@ -3,6 +3,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "shell/document/nodes/ChangeNumbers.h"
+#include "shell/document/nodes/CopyNode.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/GrantLogin.h"
 #include "shell/document/nodes/MeetingRoom.h"
@@ -85,6 +86,12 @@ public:
     void ImportUsersFile(CAdminDoc& doc, const SelectionInfo* selection) override
     {
         nodes::ImportUsers(doc, selection);
+    }
+    // Drops copy a device into the zone (or a service under its device) it is dropped on.
+    bool CopyNodeRecords(CAdminDoc&, CKernelData& from, const std::string& key, CKernelData& to,
+                         const std::string& parentKey, const std::string& existing, CDataSet& set) override
+    {
+        return nodes::CopyNodeRecords(from, key, to, parentKey, set, true, existing.empty() ? nullptr : &existing);
     }
 };
 
