@@ -79,7 +79,7 @@ TEST_F(GrantDialogs, BridgeServicesCountAndSetUp)
              EXPECT_TRUE(u.Retype(Z::IDC_SERVICE_COUNT, "0"));
              EXPECT_TRUE(u.Click(IDOK));
          }, IDOK, 0, Z::kSetupInWizard},
-        {"escape", [](Z& d, DialogUser&) { d.OnCancel(); }, IDCANCEL, 1, Z::kSetupInWizard},
+        {"escape", [](Z& d, DialogUser&) { d.OnCmdMsg(IDCANCEL, BN_CLICKED); }, IDCANCEL, 1, Z::kSetupInWizard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
