@@ -163,6 +163,10 @@ void CServerConnection::Stop(int lingerSeconds)
     m_connected = false;
     m_disconnected = false;
     {
+        std::lock_guard<std::mutex> lock(m_connectedLock);
+        m_connectReported = false;
+    }
+    {
         std::lock_guard<std::mutex> lock(m_replyLock);
         m_awaited = 0;
         m_reply.reset();
@@ -175,11 +179,13 @@ bool CServerConnection::ConnectAndWait(uint16_t timeoutSeconds, const char* addr
 {
     if (!Start(address, manager, executor))
         return false;
+    bool reported;
     {
         std::unique_lock<std::mutex> lock(m_connectedLock);
-        m_connectedEvent.wait_for(lock, std::chrono::seconds(timeoutSeconds), [this] { return m_connected.load(); });
+        reported = m_connectedEvent.wait_for(lock, std::chrono::seconds(timeoutSeconds),
+                                             [this] { return m_connectReported; });
     }
-    if (m_connected) {
+    if (reported && m_connected) {
         DispatchPending();
         return true;
     }

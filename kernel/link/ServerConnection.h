@@ -182,6 +182,9 @@ private:
 
     std::mutex m_connectedLock;
     std::condition_variable m_connectedEvent;
+    // Set once the connected status is queued for the UI thread, so a waiter that wakes
+    // can deliver it before it returns (m_connected alone turns true a moment earlier).
+    bool m_connectReported = false; // guarded by m_connectedLock
 
     // The way to the UI thread; replaced at each Start, detached by Stop.
     mutable std::mutex m_listLock;

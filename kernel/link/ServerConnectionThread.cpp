@@ -236,6 +236,7 @@ void CServerConnection::ReceiveThread()
         OnConnected();
         {
             std::lock_guard<std::mutex> lock(m_connectedLock);
+            m_connectReported = true;
             m_connectedEvent.notify_all();
         }
         WaitPhase();

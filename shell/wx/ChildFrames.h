@@ -2,10 +2,12 @@
 // a document. CMainChildFrame holds the main view and says so in its title (" - Main").
 #pragma once
 
+#include "ui/wx/AuiChildFrame.h"
+
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
 
-using CDocChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+using CDocChildFrameBase = wxDocChildFrameAny<CAuiChildFrame, wxAuiMDIParentFrame>;
 
 class CBaseChildFrame : public CDocChildFrameBase {
 public:

@@ -139,8 +139,8 @@ public:
                 const long mask = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
                 for (size_t r = 0; r < state->rows.size(); ++r) {
                     const long shown = list->GetItemState(static_cast<long>(r), mask);
-                    const uint32_t want = ((shown & wxLIST_STATE_SELECTED) ? LVIS_SELECTED : 0) |
-                                          ((shown & wxLIST_STATE_FOCUSED) ? LVIS_FOCUSED : 0);
+                    const uint32_t want = ((shown & wxLIST_STATE_SELECTED) ? uint32_t{LVIS_SELECTED} : 0u) |
+                                          ((shown & wxLIST_STATE_FOCUSED) ? uint32_t{LVIS_FOCUSED} : 0u);
                     if ((state->rows[r].state & (LVIS_SELECTED | LVIS_FOCUSED)) != want)
                         UserInput::SetListItemState(*state, static_cast<int32_t>(r), want,
                                                     LVIS_SELECTED | LVIS_FOCUSED);
@@ -175,8 +175,11 @@ public:
             e.Skip();
             const int key = e.GetKeyCode();
             // Letters, digits and the space bar are their own virtual keys.
-            const uint32_t vk = key == WXK_DELETE ? VK_DELETE : key == WXK_INSERT ? VK_INSERT : key == WXK_F2 ? VK_F2
-                                : key < 128 ? static_cast<uint32_t>(std::toupper(key)) : 0;
+            const uint32_t vk = key == WXK_DELETE ? uint32_t{VK_DELETE}
+                                : key == WXK_INSERT ? uint32_t{VK_INSERT}
+                                : key == WXK_F2     ? uint32_t{VK_F2}
+                                : key < 128         ? static_cast<uint32_t>(std::toupper(key))
+                                                    : 0u;
             if (vk)
                 mirror.UserAct([&] { UserInput::ListKey(*state, vk); });
         });

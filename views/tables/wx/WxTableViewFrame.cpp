@@ -50,7 +50,7 @@ constexpr const char* kWindows[] = {kKinds[0].window, kKinds[1].window, kKinds[2
 
 WxTableViewFrame::WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
                                    std::unique_ptr<CBaseTableView> view, uint32_t titleStringId)
-    : wxAuiMDIChildFrame(parent, wxID_ANY, wxString()), CGatekeeperChildFrame(titleStringId), m_view(std::move(view))
+    : CAuiChildFrame(parent, wxID_ANY, wxString()), CGatekeeperChildFrame(titleStringId), m_view(std::move(view))
 {
     SetKernelData(&server);
     m_view->OnInitialUpdate(&doc, &server);

@@ -6,6 +6,7 @@
 
 #include "views/tables/BaseTableView.h"
 #include "views/tables/GatekeeperChildFrame.h"
+#include "ui/wx/AuiChildFrame.h"
 
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
@@ -18,7 +19,7 @@
 class CAdminDoc;
 class WxGridView;
 
-class WxTableViewFrame : public wxAuiMDIChildFrame, public CGatekeeperChildFrame {
+class WxTableViewFrame : public CAuiChildFrame, public CGatekeeperChildFrame {
 public:
     // Takes the view; binds it and the frame to the server and shows its table.
     WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
