@@ -16,14 +16,7 @@
 
 namespace {
 
-class GrantDialogsWx : public WxDialogFixture<corvane::test::IsolatedTest> {
-protected:
-    template <class W> W* Widget(CDialog& d, int32_t id)
-    {
-        DialogMirror* mirror = host.MirrorOf(d);
-        return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
-    }
-};
+using GrantDialogsWx = WxDialogFixture<corvane::test::IsolatedTest>;
 
 TEST_F(GrantDialogsWx, TheTickedServicesAreChosen)
 {
