@@ -6,6 +6,8 @@
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/ChangeNumberRangeDlgIds.h"
+#include "res/dialogs/NewServicesDlgIds.h"
+#include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"

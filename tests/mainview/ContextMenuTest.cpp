@@ -5,11 +5,14 @@
 
 #include "kernel/tables/FieldRef.h"
 #include "res/CommandIds.h"
+#include "res/MenuTemplate.h"
 #include "shell/DocTestSupport.h"
 #include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace corvane::test;
 using Kind = ContextMenuItem::Kind;
@@ -109,6 +112,35 @@ TEST_F(ContextMenus, KindsAndTheirMenus)
     };
     for (const auto& c : cases)
         EXPECT_EQ(contextmenu::MenuIdForKind(c.kind), c.menu) << std::hex << c.kind;
+}
+
+TEST_F(ContextMenus, EveryEntryHasItsText)
+{
+    // An entry without a text of its own would show its bare command number.
+    std::function<void(const std::vector<MenuItemTemplate>&, uint32_t)> check =
+        [&](const std::vector<MenuItemTemplate>& items, uint32_t menu) {
+            for (const MenuItemTemplate& item : items) {
+                if (item.kind == MenuItemTemplate::Kind::Command)
+                    EXPECT_FALSE(item.text.empty()) << "menu " << menu << " command " << item.id;
+                check(item.items, menu);
+            }
+        };
+    int menus = 0;
+    for (uint32_t id = 500; id < 1600; ++id)
+        if (const MenuTemplate* menu = FindMenuTemplate(id)) {
+            ++menus;
+            for (const MenuItemTemplate& popup : menu->popups)
+                check(popup.items, id);
+        }
+    EXPECT_GT(menus, 40);
+
+    SelectionInfo request;
+    request.Add(NODE_KIND_LOGIN_REQUEST, "room-1", m_server);
+    std::vector<std::string> texts;
+    for (const ContextMenuItem& item : Build(request))
+        texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Show in Login Status", "&Grant Login Permission",
+                                               "&Delete Login Request"}));
 }
 
 TEST_F(ContextMenus, SeveralItemsKeepWhatTheirMenusShare)

@@ -6,6 +6,7 @@
 #include "mainview/commands/GroupDrops.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "mainview/commands/TransferFlags.h"
+#include "shell/document/nodes/DocumentNodeLifecycle.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
@@ -355,6 +356,98 @@ TEST_F(ZoneImportTest, AnMcuGoesIntoAZoneOfAnotherServerWithItsServices)
     EXPECT_EQ(to->FindRecord("8599", N::kId), nullptr);
     EXPECT_EQ(ParentOf("8501"), IdOf("850"));
     EXPECT_EQ(ParentOf("8502"), IdOf("850"));
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+// The same import through the document's own node lifecycle, with the database messages
+// the target gets byte by byte.
+class DocumentZoneImportTest : public ZoneImportTest {
+protected:
+    void SetUp() override
+    {
+        ZoneImportTest::SetUp();
+        target.KeepReceived(64, 1 << 20);
+        nodes::InstallDocumentNodeLifecycle();
+    }
+    std::vector<CDataSet> SentSince(size_t from)
+    {
+        std::vector<CDataSet> sets;
+        const std::vector<SimRecord> got = target.Received(MSG_DB);
+        for (size_t i = from; i < got.size(); ++i) {
+            CDataSet set;
+            EXPECT_TRUE(set.ParseMessage(got[i].bytes.data(), got[i].bytes.size()));
+            sets.push_back(std::move(set));
+        }
+        return sets;
+    }
+    // The source server's record of the table, as the copy under the number should be.
+    template <class Table> std::vector<uint8_t> Copied(const std::string& source, const std::string& number)
+    {
+        const uint8_t* row = server->FindRecord(source.c_str(), Table::kId);
+        EXPECT_NE(row, nullptr);
+        std::vector<uint8_t> copy(row, row + (row ? Table::kRowBytes : 0));
+        if (row)
+            simrow::PutText(copy.data(), Table::Number, number);
+        return copy;
+    }
+    std::vector<uint8_t> CopiedNode(const std::string& source, const std::string& number, int32_t id, int32_t parent)
+    {
+        std::vector<uint8_t> copy = Copied<N>(source, number);
+        simrow::PutInt(copy.data(), N::UniqueID, id);
+        simrow::PutInt(copy.data(), N::ParentUniqueID, parent);
+        return copy;
+    }
+    static std::vector<uint8_t> Bytes(const CDataSet& set, int16_t table)
+    {
+        const CBaseData* t = set.GetTable(table);
+        EXPECT_TRUE(t && t->GetRowCount() == 1);
+        return t && t->GetRowCount() > 0 ? std::vector<uint8_t>(t->GetRow(0), t->GetRow(0) + t->GetRowLength())
+                                         : std::vector<uint8_t>();
+    }
+};
+
+TEST_F(DocumentZoneImportTest, TheDeviceKeepsItsFreeNumberAndItsServicesTakeTheTargetsOwnThenAllAreUpdated)
+{
+    size_t from = target.Received(MSG_DB).size();
+    ASSERT_TRUE(Import());
+    std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("850", "850", -1, IdOf("9002")));
+    const int32_t mcu = IdOf("850");
+    ASSERT_GT(mcu, 0);
+    // The target's numbering refuses 8501 and 8502 below a node 850: each service takes
+    // the target's default number, its records of other tables with it.
+    std::string sources[3], numbers[3];
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(sent[i].GetAction(), DB_CREATENEW);
+        const CBaseData* service = sent[i].GetTable(N::kId);
+        ASSERT_NE(service, nullptr);
+        sources[i] = simrow::GetText(service->GetRow(0), N::Description) == "Service conf" ? "8501" : "8502";
+        numbers[i] = simrow::GetText(service->GetRow(0), N::Number);
+        EXPECT_NE(numbers[i], sources[i]);
+        EXPECT_EQ(Bytes(sent[i], N::kId), CopiedNode(sources[i], numbers[i], -1, mcu));
+        EXPECT_EQ(Bytes(sent[i], tables::H323::kId), Copied<tables::H323>(sources[i], numbers[i]));
+        EXPECT_EQ(ParentOf(numbers[i]), mcu);
+    }
+    EXPECT_NE(numbers[1], numbers[2]);
+
+    // Dropped again, the user overrides: the device and its services are updated over
+    // the target's own nodes, keeping their numbers and ids.
+    const int32_t services[] = {IdOf(numbers[1]), IdOf(numbers[2])};
+    boxes.Answer(IDYES);
+    from = target.Received(MSG_DB).size();
+    ASSERT_TRUE(Import());
+    sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].GetAction(), DB_UPDATE);
+    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("850", "850", mcu, IdOf("9002")));
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(sent[i].GetAction(), DB_UPDATE);
+        EXPECT_EQ(Bytes(sent[i], N::kId), CopiedNode(sources[i], numbers[i], services[i - 1], mcu));
+        EXPECT_EQ(simrow::GetText(sent[i].GetTable(N::kId)->GetKeyRow(0), N::Number), numbers[i]);
+    }
+    EXPECT_EQ(lifecycle.copies, 0);
     EXPECT_EQ(boxes.unexpected, 0);
 }
 

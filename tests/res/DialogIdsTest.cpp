@@ -12,6 +12,8 @@
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
+#include "res/dialogs/NewServicesDlgIds.h"
+#include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
@@ -41,6 +43,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
         {ChangeNumberRangeDlgIds::IDD, ChangeNumberRangeDlgIds::kBound},
         {ShowHideColsIds::IDD, ShowHideColsIds::kBound},
+        {ZRBGrantServicesDlgIds::IDD, ZRBGrantServicesDlgIds::kBound},
+        {NewServicesDlgIds::IDD, NewServicesDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

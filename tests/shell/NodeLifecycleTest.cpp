@@ -7,12 +7,15 @@
 #include "infra/EncryptedString.h"
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/TableFactory.h"
+#include "mainview/NewServicesDlg.h"
+#include "pages/node/ZRBGrantServicesDlg.h"
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/StringTable.h"
 #include "shell/document/nodes/ChangeNumbers.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/GrantLogin.h"
+#include "shell/document/nodes/MeetingRoom.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "simkernel/RowImage.h"
@@ -59,6 +62,13 @@ template <class Table> std::vector<uint8_t> NumberedRow(const std::string& numbe
     return row;
 }
 
+std::vector<uint8_t> GroupDirRow(const std::string& number)
+{
+    std::vector<uint8_t> row(tables::HuntingGroupsDir::kRowBytes, 0);
+    simrow::PutText(row.data(), tables::HuntingGroupsDir::HuntingGroupNumber, number);
+    return row;
+}
+
 class NodeLifecycle : public LoggedInConsole {
 protected:
     NodeLifecycle() : LoggedInConsole(8), m_scope(&host) {}
@@ -68,10 +78,14 @@ protected:
         // A server ahead of the logged-in one: commands must act on the selected server.
         m_first = doc.AddServer(DemoServer("admin"));
         Connect([](CSimDatabase& db) {
-            std::vector<uint8_t> group(tables::Groups::kRowBytes, 0);
-            simrow::PutText(group.data(), tables::Groups::Name, "BWGroup");
-            simrow::PutText(group.data(), tables::Groups::Number, "BW");
-            AddKeyed<tables::Groups>(db, group);
+            // The prefixes of the numbers of devices numbered by their type's group.
+            for (const auto& [name, prefix] : {std::pair{"BWGroup", "BW"}, {"H.323 Gateway", "GW"},
+                                               {"TARN Conference Bridge", "ZRB"}, {"Hunting Group", "HG"}}) {
+                std::vector<uint8_t> group(tables::Groups::kRowBytes, 0);
+                simrow::PutText(group.data(), tables::Groups::Name, name);
+                simrow::PutText(group.data(), tables::Groups::Number, prefix);
+                AddKeyed<tables::Groups>(db, group);
+            }
             AddKeyed<N>(db, NodeRow("BWGroup", "Template", nodes::TYPE_BANDWIDTH_GROUP, 3001, 0));
             AddKeyed<N>(db, NodeRow("KivoHD", "Template", nodes::TYPE_KIVO_HD, 3002, 0));
             for (const char* name : {"Kivo", "KivoHD", "H.323 End Point"}) {
@@ -92,6 +106,55 @@ protected:
             AddKeyed<N>(db, NodeRow("3200", "Visitor", nodes::TYPE_NON_REGISTERED, 3200, 0));
             AddKeyed<N>(db, NodeRow("3300", "Attendant", nodes::TYPE_HUNTING_GROUP, 3300, 0));
             AddKeyed<N>(db, NodeRow("3301", "No Group", nodes::TYPE_HUNTING_GROUP, 3301, 0));
+            // Templates of the devices granted with services, and their requests.
+            const std::pair<const char*, uint64_t> templates[] = {
+                {"H.323 Gateway", nodes::TYPE_GATEWAY}, {"H.323 Gateway Service", nodes::TYPE_GATEWAY_SERVICE},
+                {"TARN Conference Bridge", nodes::TYPE_BRIDGE}, {"ZRBService", nodes::TYPE_ZRB_SERVICE}};
+            for (int i = 0; const auto& [name, type] : templates) {
+                AddKeyed<N>(db, NodeRow(name, "Template", type, 3400 + i++, 0));
+                std::vector<uint8_t> h323 = NumberedRow<H>(name);
+                simrow::PutText(h323.data(), H::VendorID, "template vendor");
+                AddKeyed<H>(db, h323);
+            }
+            // The meeting room template hunts through a group of two desks.
+            AddKeyed<N>(db, NodeRow("Hunting Group", "Template", nodes::TYPE_HUNTING_GROUP, 3410, 0));
+            AddKeyed<tables::HuntingGroupsDir>(db, GroupDirRow("Hunting Group"));
+            AddKeyed<N>(db, NodeRow("Rurare Meeting Room", "Template", nodes::TYPE_MEETING_ROOM, 3411, 0));
+            AddKeyed<N>(db, NodeRow("HG7", "Room members", nodes::TYPE_HUNTING_GROUP, 3412, 0));
+            std::vector<uint8_t> room = NumberedRow<tables::RurazoVevudezUdaz>("Rurare Meeting Room");
+            simrow::PutText(room.data(), tables::RurazoVevudezUdaz::HuntingGroup, "HG7");
+            AddKeyed<tables::RurazoVevudezUdaz>(db, room);
+            for (const char* member : {"3101", "3102"}) {
+                std::vector<uint8_t> row(tables::HuntingGroups::kRowBytes, 0);
+                simrow::PutText(row.data(), tables::HuntingGroups::HuntingGroupNumber, "HG7");
+                simrow::PutText(row.data(), tables::HuntingGroups::MemberNumber, member);
+                AddKeyed<tables::HuntingGroups>(db, row);
+            }
+            using L = tables::LoginStatus;
+            const struct {
+                uint64_t type;
+                const char* name;
+                const char* address;
+                const char* services;
+                const char* types;
+            } requests[] = {{nodes::TYPE_GATEWAY, "gw-9", "127.0.6.1", "5501;Video GW;", "0;1;"},
+                            {nodes::TYPE_BRIDGE, "zrb-9", "127.0.6.2", "", ""},
+                            {nodes::TYPE_BRIDGE, "zrb-8", "127.0.6.3", "", ""}};
+            for (const auto& r : requests) {
+                std::vector<uint8_t> row(L::kRowBytes, 0);
+                simrow::PutInt(row.data(), L::NodeTypeMask, int64_t(r.type));
+                simrow::PutText(row.data(), L::LoginName, r.name);
+                simrow::PutText(row.data(), L::StrMACAddress, std::string("00-22-") + r.name);
+                simrow::PutText(row.data(), L::StrIPAddress, r.address);
+                simrow::PutText(row.data(), L::H323EndPointAlias, r.name);
+                simrow::PutInt(row.data(), L::H323AliasType, 1);
+                simrow::PutText(row.data(), L::H323ServiceAliases, r.services);
+                simrow::PutText(row.data(), L::H323ServiceAliasesTypes, r.types);
+                simrow::PutText(row.data(), L::VendorID, "vendor 9");
+                simrow::PutText(row.data(), L::ProductID, "product 9");
+                simrow::PutText(row.data(), L::VersionID, "version 9");
+                AddKeyed<L>(db, row);
+            }
             for (const char* mac : {"AA-01", "AA-02", "AA-03"}) {
                 std::vector<uint8_t> hw(tables::RPXHWGeneral::kRowBytes, 0);
                 simrow::PutText(hw.data(), tables::RPXHWGeneral::HWUniqueID, mac);
@@ -150,7 +213,38 @@ protected:
     {
         host.ExpectSheet([](CPropertySheet& s) { GoThroughWizard(s); });
     }
+    // A bridge's General page shows no alias of the records: the user types one first.
+    void FinishBridgeWizard(const std::string& alias)
+    {
+        host.ExpectSheet([alias](CPropertySheet& s) {
+            auto* general = dynamic_cast<CGeneralPage*>(s.GetActivePage());
+            ASSERT_NE(general, nullptr);
+            DialogUser(*general).Type(GeneralPageIds::IDC_ALIAS, alias);
+            GoThroughWizard(s);
+        });
+    }
     SelectionInfo Zone() { return Items({"9001"}); }
+    // The cached login request of that name (null when none).
+    const uint8_t* Request(const std::string& name)
+    {
+        using L = tables::LoginStatus;
+        const CBaseData* t = server->GetTable(L::kId);
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == name)
+                return t->GetRow(r);
+        return nullptr;
+    }
+    // A granted device's node as the wizard sent it, and its id once the kernel made it.
+    int32_t GrantedId(const CDataSet& sent, const std::string& description)
+    {
+        const CBaseData* t = sent.GetTable(N::kId);
+        EXPECT_NE(t, nullptr);
+        if (!t || t->GetRowCount() != 1)
+            return -1;
+        EXPECT_EQ(simrow::GetText(t->GetRow(0), N::Description), description);
+        const std::vector<uint8_t> cached = Cached(simrow::GetText(t->GetRow(0), N::Number));
+        return cached.empty() ? -1 : int32_t(simrow::GetInt(cached.data(), N::UniqueID));
+    }
 
     ScriptedDialogHost host;
     CKernelData* m_first = nullptr;
@@ -613,6 +707,184 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
     EXPECT_EQ(simrow::GetText(node, N::MACAddress), "00-11-22-33-44-01");
     EXPECT_FALSE(Cached(number).empty());
     EXPECT_TRUE(host.AllPlayed());
+}
+
+TEST_F(NodeLifecycle, AGrantedBridgeGetsItsServicesFromTheTemplateOrStopsWhenTheUserSaysNo)
+{
+    const std::vector<uint8_t> templ = Cached("ZRBService");
+    ASSERT_FALSE(templ.empty());
+    boxes.Answer(IDOK);
+    FinishBridgeWizard("bridge alias");
+    host.Expect(CZRBGrantServicesDlg::IDD, [](CDialog& d) {
+        DialogUser user(d);
+        EXPECT_TRUE(user.Retype(CZRBGrantServicesDlg::IDC_SERVICE_COUNT, "2"));
+        EXPECT_TRUE(user.Click(CZRBGrantServicesDlg::IDC_FROM_TEMPLATE));
+        EXPECT_TRUE(user.Click(IDOK));
+    });
+    size_t from = Mark();
+    ASSERT_TRUE(nodes::GrantLoginPermission(doc, *server, Request("zrb-9")));
+    std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 3u);
+    const int32_t bridge = GrantedId(sent[0], "zrb-9");
+    ASSERT_GT(bridge, 0);
+    std::vector<std::string> numbers;
+    for (size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].GetAction(), DB_CREATENEW);
+        const CBaseData* t = sent[i].GetTable(N::kId);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->GetRowCount(), 1u);
+        const std::string number = simrow::GetText(t->GetRow(0), N::Number);
+        numbers.push_back(number);
+        std::vector<uint8_t> expected = templ;
+        simrow::PutText(expected.data(), N::Number, number);
+        simrow::PutText(expected.data(), N::Description, number);
+        simrow::PutText(expected.data(), N::StrIPAddress, "127.0.6.2");
+        simrow::PutInt(expected.data(), N::UniqueID, -1);
+        simrow::PutInt(expected.data(), N::ParentUniqueID, bridge);
+        EXPECT_EQ(std::vector<uint8_t>(t->GetRow(0), t->GetRow(0) + N::kRowBytes), expected);
+        const CBaseData* h323 = sent[i].GetTable(H::kId);
+        ASSERT_NE(h323, nullptr);
+        ASSERT_EQ(h323->GetRowCount(), 1u);
+        std::vector<uint8_t> alias = NumberedRow<H>(number);
+        simrow::PutText(alias.data(), H::Alias, number);
+        simrow::PutText(alias.data(), H::VendorID, "vendor 9");
+        simrow::PutText(alias.data(), H::ProductID, "product 9");
+        simrow::PutText(alias.data(), H::VersionID, "version 9");
+        EXPECT_EQ(std::vector<uint8_t>(h323->GetRow(0), h323->GetRow(0) + H::kRowBytes), alias);
+        // The kernel's push is in before the next service takes its default number.
+        EXPECT_EQ(simrow::GetInt(Cached(number).data(), N::ParentUniqueID), bridge);
+    }
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_TRUE(host.AllPlayed());
+
+    // Set up in the wizard: the first is cancelled, and No to the rest ends it.
+    boxes.Answer(IDOK);
+    FinishBridgeWizard("bridge alias");
+    host.Expect(CZRBGrantServicesDlg::IDD, [](CDialog& d) {
+        DialogUser user(d);
+        EXPECT_TRUE(user.Retype(CZRBGrantServicesDlg::IDC_SERVICE_COUNT, "2"));
+        EXPECT_TRUE(user.Click(IDOK));
+    });
+    host.ExpectSheet([](CPropertySheet& s) { EXPECT_TRUE(s.PressButton(PSBTN_CANCEL)); });
+    boxes.Answer(IDNO);
+    from = Mark();
+    const size_t asked = boxes.shown.size();
+    ASSERT_TRUE(nodes::GrantLoginPermission(doc, *server, Request("zrb-8")));
+    sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_GT(GrantedId(sent[0], "zrb-8"), 0);
+    size_t restAsked = 0;
+    for (size_t i = asked; i < boxes.shown.size(); ++i)
+        restAsked += boxes.shown[i].text == LoadResString(1530);
+    EXPECT_EQ(restAsked, 1u);
+    EXPECT_EQ(boxes.shown.back().text, LoadResString(1530));
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, AGrantedGatewayGetsTheServicesTheUserTicksWithTheirOwnAliasTypes)
+{
+    boxes.Answer(IDOK);
+    FinishWizard();
+    host.Expect(CNewServicesDlg::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(CNewServicesDlg::IDC_DEVICE_TEXT),
+                  "H.323 Gateway gw-9 (Address: 127.0.6.1, Alias: gw-9) was added to the system. It has the "
+                  "following &services:");
+        // Only the second: it keeps its own announced type, a name alias.
+        EXPECT_TRUE(UserInput::ToggleListBoxCheck(*d.FindState(CNewServicesDlg::IDC_SERVICES), 1));
+        EXPECT_TRUE(DialogUser(d).Click(IDOK));
+    });
+    FinishWizard();
+    const size_t from = Mark();
+    ASSERT_TRUE(nodes::GrantLoginPermission(doc, *server, Request("gw-9")));
+    const std::vector<CDataSet> sent = SentSince(from);
+    ASSERT_EQ(sent.size(), 2u);
+    const int32_t gateway = GrantedId(sent[0], "gw-9");
+    ASSERT_GT(gateway, 0);
+    const CBaseData* t = sent[1].GetTable(N::kId);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->GetRowCount(), 1u);
+    EXPECT_EQ(simrow::GetInt(t->GetRow(0), N::NodeTypeMask), int64_t(nodes::TYPE_GATEWAY_SERVICE));
+    EXPECT_EQ(simrow::GetText(t->GetRow(0), N::Description), "Video GW");
+    EXPECT_EQ(simrow::GetText(t->GetRow(0), N::StrIPAddress), "127.0.6.1");
+    EXPECT_EQ(simrow::GetInt(t->GetRow(0), N::ParentUniqueID), gateway);
+    const CBaseData* h323 = sent[1].GetTable(H::kId);
+    ASSERT_NE(h323, nullptr);
+    ASSERT_EQ(h323->GetRowCount(), 1u);
+    EXPECT_EQ(simrow::GetText(h323->GetRow(0), H::Alias), "Video GW");
+    EXPECT_EQ(simrow::GetInt(h323->GetRow(0), H::AliasType), 1);
+    EXPECT_EQ(simrow::GetText(h323->GetRow(0), H::VendorID), "vendor 9");
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, AMeetingRoomComesWithItsHiddenHuntingGroupWhichGoesAgainWhenTheRoomIsNotMade)
+{
+    const struct {
+        std::vector<const char*> items;
+        bool enabled;
+    } checks[] = {{{"9001"}, false}, {{"3101"}, true}, {{}, false}};
+    for (const auto& c : checks) {
+        SelectionInfo s;
+        for (const char* key : c.items)
+            s.Add(GetNodeKindMaskByKey(server->GetCache(), key), key, server);
+        EXPECT_EQ(nodes::CanNewMeetingRoom(&s), c.enabled) << c.items.size();
+    }
+
+    namespace T = tables;
+    const SelectionInfo desk = Items({"3101"});
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "finished" : "cancelled");
+        if (finished)
+            FinishWizard();
+        else
+            host.ExpectSheet([](CPropertySheet& s) { EXPECT_TRUE(s.PressButton(PSBTN_CANCEL)); });
+        const size_t from = Mark();
+        EXPECT_EQ(nodes::NewMeetingRoom(doc, &desk), finished);
+        const std::vector<CDataSet> sent = SentSince(from);
+        ASSERT_EQ(sent.size(), 3u);
+
+        // The group: the template's, hidden, without members of its own.
+        EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
+        const CBaseData* groupNode = sent[0].GetTable(N::kId);
+        ASSERT_NE(groupNode, nullptr);
+        const std::string group = simrow::GetText(groupNode->GetRow(0), N::Number);
+        EXPECT_EQ(group.substr(0, 2), "HG");
+        EXPECT_EQ(simrow::GetText(groupNode->GetRow(0), N::Description), "Hidden MR HG");
+        const CBaseData* dir = sent[0].GetTable(T::HuntingGroupsDir::kId);
+        ASSERT_NE(dir, nullptr);
+        std::vector<uint8_t> expectedDir = GroupDirRow(group);
+        simrow::PutInt(expectedDir.data(), T::HuntingGroupsDir::HuntingRule, 3);
+        simrow::PutInt(expectedDir.data(), T::HuntingGroupsDir::HuntingGroupType, 7);
+        EXPECT_EQ(std::vector<uint8_t>(dir->GetRow(0), dir->GetRow(0) + T::HuntingGroupsDir::kRowBytes), expectedDir);
+        EXPECT_EQ(sent[0].GetTable(T::HuntingGroups::kId), nullptr);
+
+        // Its members: those of the template room's group, added.
+        EXPECT_EQ(sent[1].GetAction(), DB_ADDNEW);
+        const CBaseData* members = sent[1].GetTable(T::HuntingGroups::kId);
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->GetRowCount(), 2u);
+        for (uint32_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(simrow::GetText(members->GetRow(r), T::HuntingGroups::HuntingGroupNumber), group);
+            EXPECT_EQ(simrow::GetText(members->GetRow(r), T::HuntingGroups::MemberNumber), r == 0 ? "3101" : "3102");
+        }
+
+        if (finished) {
+            EXPECT_EQ(sent[2].GetAction(), DB_CREATENEW);
+            const CBaseData* link = sent[2].GetTable(T::RurazoVevudezUdaz::kId);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(simrow::GetText(link->GetRow(0), T::RurazoVevudezUdaz::HuntingGroup), group);
+            EXPECT_EQ(simrow::GetInt(sent[2].GetTable(N::kId)->GetRow(0), N::NodeTypeMask),
+                      int64_t(nodes::TYPE_MEETING_ROOM));
+            EXPECT_FALSE(Cached(group).empty());
+        } else {
+            EXPECT_EQ(sent[2].GetAction(), DB_DELETE);
+            EXPECT_EQ(Numbers(sent[2].GetTable(N::kId)), (std::vector<std::string>{group}));
+            EXPECT_TRUE(Cached(group).empty());
+        }
+    }
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
 }
 
 } // namespace

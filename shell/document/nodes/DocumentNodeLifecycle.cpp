@@ -3,8 +3,10 @@
 #include "kernel/tables/NodeKind.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "shell/document/nodes/ChangeNumbers.h"
+#include "shell/document/nodes/CopyNode.h"
 #include "shell/document/nodes/DeleteNodes.h"
 #include "shell/document/nodes/GrantLogin.h"
+#include "shell/document/nodes/MeetingRoom.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/document/nodes/UsersImport.h"
 
@@ -28,6 +30,14 @@ public:
     void NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string& parentKey) override
     {
         nodes::NewGroup(doc, selection, parentKey);
+    }
+    bool CanNewMeetingRoom(CAdminDoc&, const SelectionInfo* selection) override
+    {
+        return nodes::CanNewMeetingRoom(selection);
+    }
+    void NewMeetingRoom(CAdminDoc& doc, const SelectionInfo* selection) override
+    {
+        nodes::NewMeetingRoom(doc, selection);
     }
     bool CanNewMitelPhone(CAdminDoc&, const SelectionInfo* selection) override
     {
@@ -76,6 +86,12 @@ public:
     void ImportUsersFile(CAdminDoc& doc, const SelectionInfo* selection) override
     {
         nodes::ImportUsers(doc, selection);
+    }
+    // Drops copy a device into the zone (or a service under its device) it is dropped on.
+    bool CopyNodeRecords(CAdminDoc&, CKernelData& from, const std::string& key, CKernelData& to,
+                         const std::string& parentKey, const std::string& existing, CDataSet& set) override
+    {
+        return nodes::CopyNodeRecords(from, key, to, parentKey, set, true, existing.empty() ? nullptr : &existing);
     }
 };
 

@@ -1,12 +1,19 @@
 #include "shell/document/nodes/GrantLogin.h"
 
+#include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/NodeKind.h"
+#include "mainview/NewServicesDlg.h"
+#include "pages/node/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "shell/document/nodes/NodeCreation.h"
+#include "shell/util/WindowUtils.h"
 #include "ui/AdminMessageBox.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace nodes {
@@ -18,7 +25,132 @@ using N = tables::NodeBase;
 using H = tables::H323;
 
 constexpr uint32_t IDS_GRANT_QUESTION = 1528;
+constexpr uint32_t IDS_ADD_REST_OF_SERVICES = 1530;
 constexpr int32_t kTransferModeVersion = 45000;
+
+// What the services of a granted device take from its request.
+struct Request {
+    const CBaseData* table;
+    const uint8_t* row;
+    std::string Text(const TableField<L, CATALOGUE_TEXT>& f) const { return FieldRef(table, f).Get(row); }
+};
+
+// A service's records: named by its alias, at the device's address, with the device's
+// H.323 identity.
+void FillService(CDataSet& set, const Request& request, const std::string& alias, int aliasType)
+{
+    CBaseData* nodes = set.GetTable(N::kId);
+    uint8_t* node = nodes->GetRow(0);
+    FieldRef(nodes, N::Description).Set(node, alias);
+    FieldRef(nodes, N::StrIPAddress).Set(node, request.Text(L::StrIPAddress));
+    if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
+        uint8_t* row = h323->GetRow(0);
+        FieldRef(h323, H::Alias).Set(row, alias);
+        FieldRef(h323, H::VendorID).Set(row, request.Text(L::VendorID));
+        FieldRef(h323, H::ProductID).Set(row, request.Text(L::ProductID));
+        FieldRef(h323, H::VersionID).Set(row, request.Text(L::VersionID));
+        FieldRef(h323, H::AliasType).Set(row, int8_t(aliasType));
+    }
+}
+
+// After a service that was not made: true when the user wants the rest; the kernel's
+// pushes are merged either way.
+bool GoOnAfterFailure(CKernelData& server, bool last)
+{
+    const bool goOn = !last && AfxMessageBox(IDS_ADD_REST_OF_SERVICES, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (CAdminKernelConnection* link = server.GetConnection())
+        link->DispatchPending();
+    return goOn;
+}
+
+int32_t UniqueIdOfNumber(CKernelData& server, const std::string& number)
+{
+    const uint8_t* node = server.FindRecord(number.c_str(), N::kId);
+    return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
+}
+
+// The services the device announced, those the user ticks, each through its wizard. Only
+// a gateway's services have a template to be made from.
+void AddAnnouncedServices(CAdminDoc& doc, CKernelData& server, const Request& request, uint64_t deviceType,
+                          const std::string& deviceText, const std::string& deviceNumber)
+{
+    CNewServicesDlg dialog(deviceText, request.Text(L::H323ServiceAliases));
+    if (dialog.DoModal() != IDOK || deviceType != TYPE_GATEWAY)
+        return;
+    std::vector<std::string> types;
+    SplitString(request.Text(L::H323ServiceAliasesTypes), types);
+    // Each chosen alias keeps the type announced at its own place in the list, whichever
+    // of the aliases were left out.
+    std::vector<std::pair<std::string, int>> services;
+    for (const std::string& alias : dialog.Chosen()) {
+        const size_t at = size_t(std::find(dialog.Offered().begin(), dialog.Offered().end(), alias) -
+                                 dialog.Offered().begin());
+        if (at >= types.size()) {
+            dbg_Message(DBG_MAIN, 1, "ServiceAliasesTypes array is smaller than ServiceAliases array. Services nor added.\n");
+            return;
+        }
+        services.emplace_back(alias, std::atoi(types[at].c_str()));
+    }
+    const int32_t gateway = UniqueIdOfNumber(server, deviceNumber);
+    for (size_t i = 0; i < services.size(); ++i) {
+        const auto& [alias, aliasType] = services[i];
+        std::string number;
+        if (aliasType == 0 && server.CheckE164Alias(alias, {}, false))
+            number = alias;
+        CDataSet set;
+        if (!CreateNodeFromTemplate(server, TYPE_GATEWAY_SERVICE, set, &number, gateway, false))
+            continue;
+        FillService(set, request, alias, aliasType);
+        if (RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), false)) {
+            if (CAdminKernelConnection* link = server.GetConnection())
+                link->DispatchPending();
+        } else if (!GoOnAfterFailure(server, i + 1 == services.size())) {
+            return;
+        }
+    }
+}
+
+// A granted bridge's services, as many as the user asks for, under the bridge: each
+// through its wizard or sent at once from the service template.
+void AddBridgeServices(CAdminDoc& doc, CKernelData& server, const Request& request)
+{
+    CZRBGrantServicesDlg dialog;
+    if (dialog.DoModal() != IDOK || dialog.m_nServices <= 0)
+        return;
+    const CBaseData* nodes = server.GetTable(N::kId);
+    if (!nodes)
+        return;
+    const std::string address = request.Text(L::StrIPAddress);
+    const uint8_t* bridge = nullptr;
+    int found = 0;
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+        if (const uint8_t* row = nodes->GetRow(r);
+            NodeTypeOfRecord(row) == TYPE_BRIDGE && FieldRef(nodes, N::StrIPAddress).Get(row) == address) {
+            bridge = row;
+            ++found;
+        }
+    if (found != 1) {
+        dbg_Message(DBG_MAIN, 1, "No single bridge at %s for its services\n", address.c_str());
+        return;
+    }
+    const int32_t parent = FieldRef(nodes, N::UniqueID).Get(bridge);
+    for (int32_t i = 0; i < dialog.m_nServices; ++i) {
+        const bool last = i + 1 == dialog.m_nServices;
+        CDataSet set;
+        std::string number;
+        bool made = CreateNodeFromTemplate(server, TYPE_ZRB_SERVICE, set, &number, parent, false);
+        if (made) {
+            FillService(set, request, number, 0);
+            made = dialog.m_nSetupMode == CZRBGrantServicesDlg::kFromTemplate
+                       ? server.CreateNodes(set)
+                       : RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), false);
+        } else {
+            dbg_Message(DBG_MAIN, 1, "No bridge service could be made from its template\n");
+        }
+        if (!made && !GoOnAfterFailure(server, last))
+            return;
+    }
+}
 
 } // namespace
 
@@ -92,7 +224,15 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
         FieldRef(phone, M::PBXIP).Set(row, text(L::VIPPBXIP));
         FieldRef(phone, M::MonitorNumber).Set(row, text(L::VIPMonitorNumber));
     }
-    return RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), true);
+    if (!RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), true))
+        return false;
+
+    const Request services{requests, request};
+    if (!text(L::H323ServiceAliases).empty() && !IsMcuLikeType(type))
+        AddAnnouncedServices(doc, server, services, type, device, NewRecordNumber(set));
+    else if (type == TYPE_BRIDGE)
+        AddBridgeServices(doc, server, services);
+    return true;
 }
 
 } // namespace nodes

@@ -32,6 +32,7 @@ inline constexpr uint64_t TYPE_GATEWAY_SERVICE = MakeMask(0x20000000, 0);
 inline constexpr uint64_t TYPE_MCU = MakeMask(0x40000000, 0);
 inline constexpr uint64_t TYPE_GATEWAY = MakeMask(0x80000000, 0);
 inline constexpr uint64_t TYPE_RURARE_MCU = MakeMask(0, 0x8);
+inline constexpr uint64_t TYPE_MEETING_ROOM = MakeMask(0, 0x40);
 inline constexpr uint64_t TYPE_ZRB_SERVICE = MakeMask(0, 0x8000);
 inline constexpr uint64_t TYPE_KIVO_HD = MakeMask(0, 0x80000);
 inline constexpr uint64_t TYPE_BANDWIDTH_GROUP = MakeMask(0, 0x200000);

@@ -26,11 +26,6 @@ namespace {
 
 class CallDialogWx : public WxDialogFixture<corvane::test::IsolatedTest> {
 protected:
-    template <class W> W* Widget(CDialog& d, int32_t id)
-    {
-        DialogMirror* mirror = host.MirrorOf(d);
-        return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
-    }
     static wxRect Screen(wxWindow* w) { return w ? w->GetScreenRect() : wxRect(); }
     static void Tick(wxCheckBox* box)
     {

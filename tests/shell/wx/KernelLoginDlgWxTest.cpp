@@ -19,15 +19,7 @@ namespace {
 
 using Dlg = CKernelLoginDlg;
 
-class KernelLoginDlgWxTest : public WxDialogFixture<corvane::test::IsolatedTest> {
-protected:
-    template <class W>
-    W* Widget(CDialog& d, int32_t id)
-    {
-        DialogMirror* mirror = host.MirrorOf(d);
-        return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
-    }
-};
+using KernelLoginDlgWxTest = WxDialogFixture<corvane::test::IsolatedTest>;
 
 TEST_F(KernelLoginDlgWxTest, NewServerTypedIntoTheWidgetsComesBackOnOK)
 {

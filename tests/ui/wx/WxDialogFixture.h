@@ -27,6 +27,14 @@ protected:
         Base::TearDown();
     }
 
+    // The widget that mirrors the dialog's control, as the type the test expects; null
+    // when there is none of that type.
+    template <class W> W* Widget(CDialog& d, int32_t id)
+    {
+        DialogMirror* mirror = host.MirrorOf(d);
+        return mirror ? dynamic_cast<W*>(mirror->FindWidget(id)) : nullptr;
+    }
+
     WxDialogHost host;
     ScriptedMessageBox boxes;
 };
