@@ -73,6 +73,10 @@ public:
     void EndDrag();
     // The workspace's values were loaded, or are about to be saved: the find settings.
     void LoadSaveFindSettings(CWorkspaceValues& values, bool save);
+    // A workspace was loaded: the options, the column widths and (once) the find
+    // settings come from it; before one is saved the widths and find settings go in.
+    void OnWorkspaceLoaded(CWorkspaceValues& values) override;
+    void OnWorkspaceSaving(CWorkspaceValues& values) override;
 
     // ---- wxView
     void OnDraw(wxDC*) override {}

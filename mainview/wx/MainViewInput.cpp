@@ -118,6 +118,21 @@ void CMainView::LoadSaveFindSettings(CWorkspaceValues& values, bool save)
         s.Load(&values, kFindSection);
 }
 
+void CMainView::OnWorkspaceLoaded(CWorkspaceValues& values)
+{
+    ApplyOptions(false);
+    LoadSaveColumnWidths(values, false);
+    LoadSaveFindSettings(values, false);
+    if (m_control)
+        m_control->Refresh();
+}
+
+void CMainView::OnWorkspaceSaving(CWorkspaceValues& values)
+{
+    LoadSaveColumnWidths(values, true);
+    LoadSaveFindSettings(values, true);
+}
+
 void CMainView::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
