@@ -81,6 +81,9 @@ public:
     // ---- wxView
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The find dialog serves the main view only: it goes when another kind of view
+    // becomes active, and when this view comes back with an empty tree.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     bool OnClose(bool deleteWindow) override;
 
 private:

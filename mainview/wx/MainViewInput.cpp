@@ -68,6 +68,23 @@ void CMainView::OpenFindDialog()
     m_findDialog->Show();
 }
 
+void CMainView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (!m_findDialog)
+        return;
+    if (activate) {
+        if (m_tree && m_tree->GetRoots().empty())
+            m_findDialog->Destroy();
+        return;
+    }
+    // Which view comes next is known once the activation is through.
+    CallAfter([this] {
+        wxDocManager* manager = GetDocumentManager();
+        if (m_findDialog && !(manager && dynamic_cast<CMainView*>(manager->GetCurrentView())))
+            m_findDialog->Destroy();
+    });
+}
+
 void CMainView::SelectOnly(CTreeItem* item)
 {
     if (!m_control || !item)

@@ -427,6 +427,32 @@ TEST_F(ConsoleWindowsWx, ANodesEventsAndALoginRequestOpenTheirServersViewsOnThem
     EXPECT_GT(logins->View().GetCurrentRow(), 0);
 }
 
+TEST_F(ConsoleWindowsWx, TheFindDialogGoesWhenAnotherKindOfViewBecomesActive)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } others[] = {
+        {"a server's table view", [&] { ASSERT_TRUE(OpenServerView(server, "Login Status")); }},
+        {"the node status view", [&] { ASSERT_TRUE(OpenView("Node Status")); }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetActiveView() == tree; }));
+        ASSERT_TRUE(RunFrameCommand(*frame, ID_EDIT_FIND));
+        ASSERT_NE(tree->GetFindDialog(), nullptr);
+        EXPECT_FALSE(UpdateFrameCommand(*frame, ID_EDIT_FIND).enabled) << "one find dialog at a time";
+        // The main view again: the dialog stays.
+        ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
+        wxYield();
+        EXPECT_NE(tree->GetFindDialog(), nullptr);
+        other.open();
+        EXPECT_TRUE(WaitFor([&] { return tree->GetFindDialog() == nullptr; }));
+    }
+}
+
 // One exchange with the agent from a thread of its own while this thread runs the console.
 class AgentClient {
 public:
