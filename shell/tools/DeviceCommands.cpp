@@ -12,6 +12,7 @@
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/tools/DeviceTools.h"
+#include "shell/tools/LaunchApp.h"
 #include "shell/web/WebCommands.h"
 #include "ui/AdminMessageBox.h"
 
@@ -104,6 +105,18 @@ void PingNode(CAdminDoc&, const SelectionInfo* selection)
     if (CPing::GetLastError() == CPing::kErrorNoIcmp)
         text += "\n\n" + CPing::GetLastErrorText();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void LaunchApplication(CAdminDoc&, const SelectionInfo* selection)
+{
+    if (!CanPingOrLaunch(selection))
+        return;
+    bool found = false;
+    const std::string address = AddressOf(selection->GetItem(0), found);
+    if (!found)
+        return;
+    CLaunchApp dialog(address);
+    dialog.DoModal();
 }
 
 bool IsUnitInCall(const SelectionInfo* selection)
@@ -216,6 +229,7 @@ void RunSoftwareUpdateWizard(CAdminDoc&, const SelectionInfo* selection)
 namespace {
 const DeviceCommand kCommands[] = {
     {ID_PING_NODE, &CanPingOrLaunch, &PingNode},
+    {ID_LAUNCH_APPLICATION, &CanPingOrLaunch, &LaunchApplication},
     {33083, &CanRunBrisaUpgrade, &RunBrisaUpgradeUtility},
     {33146, &CanRunUnitTool, &RunHdUpgradeUtility},
     {33150, &CanRunUnitTool, &RunDataUtility},

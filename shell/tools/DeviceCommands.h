@@ -33,6 +33,8 @@ bool CanPingOrLaunch(const SelectionInfo* selection);
 // One echo to the node's address, waiting on this thread (at most 10 s); the answer is
 // shown with the address.
 void PingNode(CAdminDoc& doc, const SelectionInfo* selection);
+// The Launch Application dialog on the node's address (CLaunchApp).
+void LaunchApplication(CAdminDoc& doc, const SelectionInfo* selection);
 
 // Every selected unit is logged in; units that can be rebooted, changing rights, one server.
 bool CanRebootEndpoints(const SelectionInfo* selection);

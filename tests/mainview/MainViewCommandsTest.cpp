@@ -198,19 +198,19 @@ struct RecordingViews : ViewWindows {
 
 TEST_F(MainViewCommandsTest, ViewToolAndLoginRequestCommandsReachTheirTargets)
 {
-    const uint32_t ids[] = {ID_PING_NODE, ID_VIEW_NODE_EVENTS, ID_SHOW_IN_LOGIN_STATUS, ID_VIEW_MITEL_PBX,
+    const uint32_t ids[] = {ID_PING_NODE, ID_LAUNCH_APPLICATION, ID_VIEW_NODE_EVENTS, ID_SHOW_IN_LOGIN_STATUS, ID_VIEW_MITEL_PBX,
                             ID_VIEW_SONARA_PBX};
     const SelectionCase cases[] = {
-        {"nothing", [] { return std::vector<CTreeItem*>{}; }, "00000"},
-        {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "11011"},
-        {"two desktops", [&] { return std::vector<CTreeItem*>{Node(server, "10000"), Node(server, "10002")}; }, "00011"},
-        {"a folder", [&] { return std::vector<CTreeItem*>{Folder(server)}; }, "10011"},
-        {"a server root", [&] { return std::vector<CTreeItem*>{Root(server)}; }, "10011"},
+        {"nothing", [] { return std::vector<CTreeItem*>{}; }, "000000"},
+        {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "111011"},
+        {"two desktops", [&] { return std::vector<CTreeItem*>{Node(server, "10000"), Node(server, "10002")}; }, "000011"},
+        {"a folder", [&] { return std::vector<CTreeItem*>{Folder(server)}; }, "110011"},
+        {"a server root", [&] { return std::vector<CTreeItem*>{Root(server)}; }, "110011"},
         {"a login request", [&] { return std::vector<CTreeItem*>{OfKind(Root(server), NODE_KIND_LOGIN_REQUEST)}; },
-         "10111"},
-        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "10000"},
+         "110111"},
+        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "110000"},
         {"a monitor's login request",
-         [&] { return std::vector<CTreeItem*>{OfKind(Root(monitor), NODE_KIND_LOGIN_REQUEST)}; }, "10000"},
+         [&] { return std::vector<CTreeItem*>{OfKind(Root(monitor), NODE_KIND_LOGIN_REQUEST)}; }, "110000"},
     };
     ExpectEnabling(ids, cases);
 
