@@ -87,13 +87,24 @@ bool CanPingOrLaunch(const SelectionInfo* selection)
     return selection && selection->GetCount() == 1;
 }
 
+namespace {
+
+// The address of the one selected node; false when the command does not apply or the
+// node has no record.
+bool OneNodeAddress(const SelectionInfo* selection, std::string& address)
+{
+    bool found = false;
+    if (CanPingOrLaunch(selection))
+        address = AddressOf(selection->GetItem(0), found);
+    return found;
+}
+
+} // namespace
+
 void PingNode(CAdminDoc&, const SelectionInfo* selection)
 {
-    if (!CanPingOrLaunch(selection))
-        return;
-    bool found = false;
-    const std::string address = AddressOf(selection->GetItem(0), found);
-    if (!found)
+    std::string address;
+    if (!OneNodeAddress(selection, address))
         return;
     PingReply reply;
     if (CPing::Ping(address.c_str(), reply)) {
@@ -109,11 +120,8 @@ void PingNode(CAdminDoc&, const SelectionInfo* selection)
 
 void LaunchApplication(CAdminDoc&, const SelectionInfo* selection)
 {
-    if (!CanPingOrLaunch(selection))
-        return;
-    bool found = false;
-    const std::string address = AddressOf(selection->GetItem(0), found);
-    if (!found)
+    std::string address;
+    if (!OneNodeAddress(selection, address))
         return;
     CLaunchApp dialog(address);
     dialog.DoModal();
