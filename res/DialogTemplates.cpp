@@ -10,6 +10,7 @@
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
+#include "res/dialogs/LaunchAppIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
@@ -61,6 +62,7 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/EventLog.inc"
 #include "res/dialogs/Nodes.inc"
 #include "res/dialogs/NodeStatus.inc"
+#include "res/dialogs/Devices.inc"
             },
         };
         for (const auto& part : parts)

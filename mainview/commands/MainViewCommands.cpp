@@ -290,6 +290,14 @@ const std::vector<MainViewCommand>& Rows()
             {ID_VIEW_EVENT_LOG, ID_VIEW_EVENT_LOG, nullptr, nullptr},
             {ID_VIEW_LDAP_SERVERS, ID_VIEW_LDAP_SERVERS, nullptr, nullptr},
             {ID_VIEW_BASTIA_SERVERS, ID_VIEW_BASTIA_SERVERS, nullptr, nullptr},
+            {ID_SHOW_IN_LOGIN_STATUS, ID_SHOW_IN_LOGIN_STATUS,
+             CAN { (void)host, (void)sign, (void)id; return CanShowInLoginStatus(&s); },
+             RUN {
+                 (void)sign, (void)id;
+                 const std::vector<CTreeItem*> items = host.GetSelectedItems();
+                 const CLSTreeItemParam* request = items.empty() ? nullptr : items.front()->GetLoginParam();
+                 ShowInLoginStatus(&s, request ? request->loginKey.data() : nullptr);
+             }},
             {ID_SHOW_IN_NODE_STATUS, ID_SHOW_IN_NODE_STATUS, nullptr,
              RUN { (void)sign, (void)id; ShowInNodeStatus(host.GetDoc(), &s); }},
             {ID_HANG_UP_CALLS, ID_HANG_UP_CALLS, CAN { (void)host, (void)sign, (void)id; return CanHangUpCalls(&s); }, &HangUp},
@@ -345,6 +353,8 @@ struct Resolved {
     void (*viewRun)(H&, S&, int, uint32_t) = nullptr;
     bool (*docCan)(const S*) = nullptr;
     void (*docRun)(CAdminDoc&, const S*) = nullptr;
+    // A view the document opens (the PBX views, a node's events).
+    const ViewCommand* view = nullptr;
 };
 
 Resolved Resolve(uint32_t id)
@@ -363,6 +373,8 @@ Resolved Resolve(uint32_t id)
         return {true, nullptr, nullptr, c->can, c->run};
     if (const CallCommand* c = FindCallCommand(id))
         return {true, nullptr, nullptr, c->can, c->run};
+    if (const ViewCommand* c = FindViewCommand(id))
+        return {true, nullptr, nullptr, nullptr, nullptr, c};
     return r;
 }
 
@@ -370,6 +382,8 @@ bool Allowed(H& host, const Resolved& r, const S& s, int sign, uint32_t id)
 {
     if (IsServerViewCommand(id))
         return CheckSelection(&s, 0, 0, false, true, kViewLevel, false);
+    if (r.view)
+        return CanRunViewCommand(*r.view, &s);
     if (r.viewCan)
         return r.viewCan(host, s, sign, id);
     if (r.docCan)
@@ -412,7 +426,7 @@ bool RunMainViewCommand(MainViewCommandHost& host, uint32_t id)
     const int sign = SelectionOf(host, s);
     if (!Allowed(host, r, s, sign, id))
         return false;
-    if (IsServerViewCommand(id))
+    if (IsServerViewCommand(id) || r.view)
         return RunViewCommand(id, &s);
     if (r.viewRun)
         r.viewRun(host, s, sign, id);

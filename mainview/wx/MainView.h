@@ -73,10 +73,17 @@ public:
     void EndDrag();
     // The workspace's values were loaded, or are about to be saved: the find settings.
     void LoadSaveFindSettings(CWorkspaceValues& values, bool save);
+    // A workspace was loaded: the options, the column widths and (once) the find
+    // settings come from it; before one is saved the widths and find settings go in.
+    void OnWorkspaceLoaded(CWorkspaceValues& values) override;
+    void OnWorkspaceSaving(CWorkspaceValues& values) override;
 
     // ---- wxView
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The find dialog serves the main view only: it goes when another kind of view
+    // becomes active, and when this view comes back with an empty tree.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     bool OnClose(bool deleteWindow) override;
 
 private:

@@ -68,6 +68,23 @@ void CMainView::OpenFindDialog()
     m_findDialog->Show();
 }
 
+void CMainView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (!m_findDialog)
+        return;
+    if (activate) {
+        if (m_tree && m_tree->GetRoots().empty())
+            m_findDialog->Destroy();
+        return;
+    }
+    // Which view comes next is known once the activation is through.
+    CallAfter([this] {
+        wxDocManager* manager = GetDocumentManager();
+        if (m_findDialog && !(manager && dynamic_cast<CMainView*>(manager->GetCurrentView())))
+            m_findDialog->Destroy();
+    });
+}
+
 void CMainView::SelectOnly(CTreeItem* item)
 {
     if (!m_control || !item)
@@ -116,6 +133,21 @@ void CMainView::LoadSaveFindSettings(CWorkspaceValues& values, bool save)
         s.Save(&values, kFindSection);
     else if (!s.loaded)
         s.Load(&values, kFindSection);
+}
+
+void CMainView::OnWorkspaceLoaded(CWorkspaceValues& values)
+{
+    ApplyOptions(false);
+    LoadSaveColumnWidths(values, false);
+    LoadSaveFindSettings(values, false);
+    if (m_control)
+        m_control->Refresh();
+}
+
+void CMainView::OnWorkspaceSaving(CWorkspaceValues& values)
+{
+    LoadSaveColumnWidths(values, true);
+    LoadSaveFindSettings(values, true);
 }
 
 void CMainView::OnKeyDown(wxKeyEvent& event)

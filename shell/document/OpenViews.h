@@ -10,10 +10,12 @@
 #include <string>
 
 class CAdminDoc;
+class CBaseTableView;
 class CKernelData;
 class SelectionInfo;
 
-enum class ViewFrame { Main, NodeStatus, WebBrowser, LoginStatus, SystemLogging, LdapServers, BastiaServers };
+// The two PBX views share one frame: an open one of either kind stands for both.
+enum class ViewFrame { Main, NodeStatus, WebBrowser, LoginStatus, SystemLogging, LdapServers, BastiaServers, Pbx };
 
 struct ViewKind {
     const char* name; // the template's name
@@ -32,6 +34,9 @@ public:
     // SEAM (frames): makes a frame from the named template, bound to the server (null for
     // the document's own views), and shows it; false when it cannot.
     virtual bool Create(const ViewKind& view, CKernelData* server);
+    // SEAM (frames): the table view an open frame of that kind shows for the server;
+    // null when there is none.
+    virtual CBaseTableView* FindServerView(ViewFrame frame, CKernelData* server);
 };
 // null restores the default.
 void SetViewWindows(ViewWindows* windows);
@@ -52,6 +57,10 @@ struct ViewCommand {
     uint32_t id;
     const char* view;
     bool perServer;
+    // A command of its own (null: the view's name for every item's server, or the
+    // document's view, as perServer says).
+    bool (*can)(const SelectionInfo* selection) = nullptr;
+    void (*run)(const SelectionInfo* selection) = nullptr;
 };
 std::span<const ViewCommand> ViewCommandTable();
 const ViewCommand* FindViewCommand(uint32_t id);
@@ -59,3 +68,23 @@ const ViewCommand* FindViewCommand(uint32_t id);
 bool CanRunViewCommand(const ViewCommand& command, const SelectionInfo* selection);
 // Runs a view command; false for an id that is not one or a check that fails.
 bool RunViewCommand(uint32_t id, const SelectionInfo* selection);
+
+// The PBX views: a server of the document holds its tables and the items may be viewed
+// (level 2, no folders); both commands run ShowPbxView, which opens the Mitel PBX view
+// of every item's server, then the Sonara view when its own test passes. The document
+// is the one of the first item's server.
+bool CanShowMitelPbxView(const SelectionInfo* selection);
+bool CanShowSonaraPbxView(const SelectionInfo* selection);
+void ShowPbxView(const SelectionInfo* selection);
+
+// View Events: one node item (no folder) the administrator may view, whose record is on
+// its server and is no template. Opens the server's event log on a filter named after
+// the node (made once, with the node's unique id) and makes it current; the log asks
+// again when the current filter changed.
+bool CanShowNodeEvents(const SelectionInfo* selection);
+void ShowNodeEvents(const SelectionInfo* selection);
+
+// Show in Login Status: one login request the administrator may view; opens the Login
+// Status view of its server and selects the request's row (its LoginStatus key row).
+bool CanShowInLoginStatus(const SelectionInfo* selection);
+void ShowInLoginStatus(const SelectionInfo* selection, const uint8_t* requestKey);

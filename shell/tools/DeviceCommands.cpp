@@ -7,9 +7,12 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
+#include "mainview/calls/Ping.h"
+#include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/tools/DeviceTools.h"
+#include "shell/tools/LaunchApp.h"
 #include "shell/web/WebCommands.h"
 #include "ui/AdminMessageBox.h"
 
@@ -22,6 +25,8 @@ enum : uint32_t {
     IDS_UPGRADE_IN_CALL = 1602,
     IDS_REBOOT_QUESTION = 1637,
     IDS_REBOOT_ENDS_CALLS = 1666,
+    IDS_PING_FAILED = 2516,
+    IDS_PING_ANSWERED = 2517,
 };
 constexpr uint32_t kLoggedIn = 0x40000;
 constexpr uint8_t kLevelChange = 3;
@@ -36,7 +41,7 @@ bool IsLoggedIn(const SelectionInfo::Item& item)
 // The selected node's address; empty when its record is missing.
 std::string AddressOf(const SelectionInfo::Item& item, bool& found)
 {
-    CBaseData* nodes = item.server->GetTable(tables::NodeBase::kId);
+    CBaseData* nodes = item.server ? item.server->GetTable(tables::NodeBase::kId) : nullptr;
     const uint8_t* node = nodes ? item.server->FindRecord(item.key.c_str(), tables::NodeBase::kId) : nullptr;
     found = node != nullptr;
     return node ? RecordField(nodes, tables::NodeBase::StrIPAddress).Get(node) : std::string();
@@ -76,6 +81,51 @@ void RunTool(DeviceTool tool, const SelectionInfo* selection)
 }
 
 } // namespace
+
+bool CanPingOrLaunch(const SelectionInfo* selection)
+{
+    return selection && selection->GetCount() == 1;
+}
+
+namespace {
+
+// The address of the one selected node; false when the command does not apply or the
+// node has no record.
+bool OneNodeAddress(const SelectionInfo* selection, std::string& address)
+{
+    bool found = false;
+    if (CanPingOrLaunch(selection))
+        address = AddressOf(selection->GetItem(0), found);
+    return found;
+}
+
+} // namespace
+
+void PingNode(CAdminDoc&, const SelectionInfo* selection)
+{
+    std::string address;
+    if (!OneNodeAddress(selection, address))
+        return;
+    PingReply reply;
+    if (CPing::Ping(address.c_str(), reply)) {
+        AfxMessageBox(LoadResString(IDS_PING_ANSWERED) + address, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // Where the system allows no ping at all, the device is not to blame: say so.
+    std::string text = LoadResString(IDS_PING_FAILED) + address;
+    if (CPing::GetLastError() == CPing::kErrorNoIcmp)
+        text += "\n\n" + CPing::GetLastErrorText();
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void LaunchApplication(CAdminDoc&, const SelectionInfo* selection)
+{
+    std::string address;
+    if (!OneNodeAddress(selection, address))
+        return;
+    CLaunchApp dialog(address);
+    dialog.DoModal();
+}
 
 bool IsUnitInCall(const SelectionInfo* selection)
 {
@@ -186,6 +236,8 @@ void RunSoftwareUpdateWizard(CAdminDoc&, const SelectionInfo* selection)
 
 namespace {
 const DeviceCommand kCommands[] = {
+    {ID_PING_NODE, &CanPingOrLaunch, &PingNode},
+    {ID_LAUNCH_APPLICATION, &CanPingOrLaunch, &LaunchApplication},
     {33083, &CanRunBrisaUpgrade, &RunBrisaUpgradeUtility},
     {33146, &CanRunUnitTool, &RunHdUpgradeUtility},
     {33150, &CanRunUnitTool, &RunDataUtility},

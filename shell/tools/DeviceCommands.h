@@ -28,6 +28,14 @@ void RunDataUtility(CAdminDoc& doc, const SelectionInfo* selection);
 void RunQdxUtility(CAdminDoc& doc, const SelectionInfo* selection);
 void RunTelnet(CAdminDoc& doc, const SelectionInfo* selection);
 
+// One item (a node of any kind; a server root or folder has no address and does nothing).
+bool CanPingOrLaunch(const SelectionInfo* selection);
+// One echo to the node's address, waiting on this thread (at most 10 s); the answer is
+// shown with the address.
+void PingNode(CAdminDoc& doc, const SelectionInfo* selection);
+// The Launch Application dialog on the node's address (CLaunchApp).
+void LaunchApplication(CAdminDoc& doc, const SelectionInfo* selection);
+
 // Every selected unit is logged in; units that can be rebooted, changing rights, one server.
 bool CanRebootEndpoints(const SelectionInfo* selection);
 // Asks first (with a warning when a unit is in a call), then one reboot command per unit.

@@ -17,6 +17,7 @@
 // WorkspaceWindows; a per-server frame whose server is gone is not saved.
 #pragma once
 
+#include "mainview/WorkspaceValues.h"
 #include "shell/workspace/WorkspaceTree.h"
 
 #include <cstdint>
@@ -76,7 +77,8 @@ public:
     virtual void AfterWorkspaceOpened() = 0;
 };
 
-class CAdminWorkspaceManager {
+// The value map is the store the views read their settings from (CWorkspaceValues).
+class CAdminWorkspaceManager : public CWorkspaceValues {
 public:
     static constexpr const char* kDefaultName = "My Workspace";
     static constexpr uint32_t kRecentCount = 4;
@@ -84,11 +86,11 @@ public:
     CAdminWorkspaceManager(WorkspaceWindows& windows, bool registryMode);
 
     // ---- the value map
-    void WriteInt(const std::string& key, int32_t value);
-    void WriteString(const std::string& key, const std::string& value);
+    void WriteInt(const std::string& key, int32_t value) override;
+    void WriteString(const std::string& key, const std::string& value) override;
     // FALSE and the default when the key was never written.
-    bool ReadInt(const std::string& key, int32_t& value, int32_t defaultValue) const;
-    bool ReadString(const std::string& key, std::string& text, const std::string& defaultValue) const;
+    bool ReadInt(const std::string& key, int32_t& value, int32_t defaultValue) const override;
+    bool ReadString(const std::string& key, std::string& text, const std::string& defaultValue) const override;
     const std::map<std::string, std::string>& ValueMap() const { return m_values; }
 
     // ---- mode, names and the recent list

@@ -11,6 +11,8 @@
 
 #include <wx/docview.h>
 
+class CWorkspaceValues;
+
 // The hint object the wx views receive in OnUpdate.
 class CDocHintObject : public wxObject {
 public:
@@ -87,8 +89,8 @@ public:
     virtual bool OnViewFilterCombo(CViewFilterCombo& combo, bool userChoice);
     // A workspace was loaded (re-read the settings kept in it) or is about to be saved
     // (put them in).
-    virtual void OnWorkspaceLoaded() {}
-    virtual void OnWorkspaceSaving() {}
+    virtual void OnWorkspaceLoaded(CWorkspaceValues&) {}
+    virtual void OnWorkspaceSaving(CWorkspaceValues&) {}
 
 private:
     std::string m_viewName;

@@ -12,6 +12,7 @@
 #include "shell/app/AboutDlg.h"
 #include "shell/document/nodes/DocumentNodeLifecycle.h"
 #include "shell/document/nodes/UsersImport.h"
+#include "shell/tools/LaunchApp.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/ConsoleSettings.h"
@@ -249,7 +250,7 @@ void CCorvaneApp::InstallServices()
         if (wxTheApp)
             wxTheApp->Yield(true);
     });
-    nodes::SetUsersFileChooser([this](const std::string& title, const std::string& filter, std::string& path) {
+    auto chooseFile = [this](const std::string& title, const std::string& filter, std::string& path) {
         // The stored filter ends in a bar the file dialog would read as an empty pattern.
         std::string wxFilter = filter;
         while (!wxFilter.empty() && wxFilter.back() == '|')
@@ -261,7 +262,9 @@ void CCorvaneApp::InstallServices()
             return false;
         path = std::string(dlg.GetPath().fn_str());
         return true;
-    });
+    };
+    nodes::SetUsersFileChooser(chooseFile);
+    tools::SetProgramChooser(chooseFile);
     nodes::InstallDocumentNodeLifecycle();
     m_servicesInstalled = true;
 }
@@ -273,6 +276,7 @@ void CCorvaneApp::RemoveServices()
     m_servicesInstalled = false;
     CancelDialog::SetMessagePump(nullptr);
     nodes::SetUsersFileChooser(nullptr);
+    tools::SetProgramChooser(nullptr);
     SetNodeLifecycle(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);

@@ -43,18 +43,32 @@ WxTableViewFrame* CFrameViewWindows::FindTableView(const char* name, CKernelData
     return nullptr;
 }
 
+WxTableViewFrame* CFrameViewWindows::FindTableView(ViewFrame frame, CKernelData* server) const
+{
+    for (const ViewKind& kind : ViewKinds())
+        if (kind.frame == frame)
+            if (WxTableViewFrame* open = FindTableView(kind.name, server))
+                return open;
+    return nullptr;
+}
+
+CBaseTableView* CFrameViewWindows::FindServerView(ViewFrame frame, CKernelData* server)
+{
+    WxTableViewFrame* open = server ? FindTableView(frame, server) : nullptr;
+    return open ? &open->View() : nullptr;
+}
+
 bool CFrameViewWindows::Activate(ViewFrame frame, CKernelData* server)
 {
+    if (server) {
+        WxTableViewFrame* open = FindTableView(frame, server);
+        if (open)
+            open->Activate();
+        return open != nullptr;
+    }
     for (const ViewKind& kind : ViewKinds()) {
         if (kind.frame != frame)
             continue;
-        if (server) {
-            WxTableViewFrame* open = FindTableView(kind.name, server);
-            if (!open)
-                return false;
-            open->Activate();
-            return true;
-        }
         // The document's own views: the active document's open window, if any.
         const std::vector<CWxAdminDocument*> docs = m_documents();
         if (docs.empty())

@@ -19,12 +19,15 @@ public:
 
     bool Activate(ViewFrame frame, CKernelData* server) override;
     bool Create(const ViewKind& view, CKernelData* server) override;
+    CBaseTableView* FindServerView(ViewFrame frame, CKernelData* server) override;
 
     // The table views' tabs go before the frame that holds them.
     void CloseTableViews();
 
 private:
     WxTableViewFrame* FindTableView(const char* name, CKernelData* server) const;
+    // The server's open table frame of any view of that kind.
+    WxTableViewFrame* FindTableView(ViewFrame frame, CKernelData* server) const;
     void OnTableDestroyed(class wxWindowDestroyEvent& event);
 
     wxAuiMDIParentFrame& m_parent;

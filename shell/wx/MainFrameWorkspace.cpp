@@ -152,7 +152,7 @@ void CMainFrame::NotifyWorkspaceLoaded()
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))
-                admin->OnWorkspaceLoaded();
+                admin->OnWorkspaceLoaded(*m_workspaces);
 }
 
 void CMainFrame::NotifyWorkspaceSaving()
@@ -160,7 +160,7 @@ void CMainFrame::NotifyWorkspaceSaving()
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))
-                admin->OnWorkspaceSaving();
+                admin->OnWorkspaceSaving(*m_workspaces);
 }
 
 void CMainFrame::AfterWorkspaceOpened()

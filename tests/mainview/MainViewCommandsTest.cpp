@@ -1,19 +1,24 @@
 // The main view's command table over a table of selections on two servers (one with
 // change rights, one a monitor's), Find Again's walk, and Copy and Paste with their
 // enabling and transfer flags.
+#include "infra/IcmpEcho.h"
 #include "kernel/tables/RecordFields.h"
+#include "mainview/calls/Ping.h"
 #include "mainview/MainTree.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/MainViewCommands.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "mainview/WorkspaceValues.h"
 #include "res/CommandIds.h"
+#include "shell/document/OpenViews.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
+#include <span>
 
 namespace corvane::test {
 namespace {
@@ -51,6 +56,13 @@ struct Host : MainViewCommandHost {
     CMainTree& tree;
     std::vector<CTreeItem*> selected;
     FakeClipboard clipboard;
+};
+
+// A selection and the commands' states on it: one letter per command id, 1 enabled.
+struct SelectionCase {
+    const char* name;
+    std::function<std::vector<CTreeItem*>()> select;
+    std::string expected;
 };
 
 class MainViewCommandsTest : public LoggedInConsole {
@@ -117,6 +129,18 @@ protected:
         return state.enabled;
     }
 
+    void ExpectEnabling(std::span<const uint32_t> ids, std::span<const SelectionCase> cases)
+    {
+        for (const SelectionCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            host->selected = c.select();
+            std::string got;
+            for (uint32_t id : ids)
+                got += Enabled(id) ? '1' : '0';
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+
     SimKernel other{6};
     CKernelData* monitor = nullptr;
     std::unique_ptr<CMainTree> tree;
@@ -129,12 +153,7 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     const uint32_t ids[] = {ID_DISPLAY_PROPERTIES, ID_DELETE_NODES, ID_REMOVE_GROUP_NODE, ID_IMPORT_USERS,
                             ID_BACKUP_DATABASE, ID_VIEW_LOGIN_STATUS, ID_NEW_ZONE, ID_NEW_ADMINISTRATIVE_GROUP,
                             ID_GRANT_LOGIN_PERMISSION, ID_EDIT_COPY, ID_PIN_DEFAULT_GROUP, ID_EDIT_FIND};
-    struct Case {
-        const char* name;
-        std::function<std::vector<CTreeItem*>()> select;
-        std::string expected; // one letter per id above: 1 enabled, 0 disabled
-    };
-    const Case cases[] = {
+    const SelectionCase cases[] = {
         {"nothing", [] { return std::vector<CTreeItem*>{}; }, "000000000111"},
         {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "110101110111"},
         {"a member below a group", [&] { return std::vector<CTreeItem*>{Item(server, "10000", 0, NODE_KIND_GROUP)}; },
@@ -147,14 +166,7 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
         {"a login request", [&] { return std::vector<CTreeItem*>{OfKind(Root(server), NODE_KIND_LOGIN_REQUEST)}; },
          "110101111011"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        host->selected = c.select();
-        std::string got;
-        for (uint32_t id : ids)
-            got += Enabled(id) ? '1' : '0';
-        EXPECT_EQ(got, c.expected);
-    }
+    ExpectEnabling(ids, cases);
     // An id of nobody's is left to the frame; the monitor cannot import users.
     CommandState state;
     EXPECT_FALSE(UpdateMainViewCommand(*host, ID_APP_ABOUT, state));
@@ -163,6 +175,77 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     EXPECT_EQ(lifecycle.imported, 1u);
     host->selected = {Item(monitor, "10000")};
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+}
+
+// A system that allows no ICMP socket at all.
+struct NoIcmp : IcmpSocketOps {
+    int Socket(int) override
+    {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+// Records the views asked for; none is ever open.
+struct RecordingViews : ViewWindows {
+    bool Create(const ViewKind& view, CKernelData* server) override
+    {
+        opened.emplace_back(view.name, server);
+        return true;
+    }
+    std::vector<std::pair<std::string, CKernelData*>> opened;
+};
+
+TEST_F(MainViewCommandsTest, ViewToolAndLoginRequestCommandsReachTheirTargets)
+{
+    const uint32_t ids[] = {ID_PING_NODE, ID_LAUNCH_APPLICATION, ID_VIEW_NODE_EVENTS, ID_SHOW_IN_LOGIN_STATUS, ID_VIEW_MITEL_PBX,
+                            ID_VIEW_SONARA_PBX};
+    const SelectionCase cases[] = {
+        {"nothing", [] { return std::vector<CTreeItem*>{}; }, "000000"},
+        {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "111011"},
+        {"two desktops", [&] { return std::vector<CTreeItem*>{Node(server, "10000"), Node(server, "10002")}; }, "000011"},
+        {"a folder", [&] { return std::vector<CTreeItem*>{Folder(server)}; }, "110011"},
+        {"a server root", [&] { return std::vector<CTreeItem*>{Root(server)}; }, "110011"},
+        {"a login request", [&] { return std::vector<CTreeItem*>{OfKind(Root(server), NODE_KIND_LOGIN_REQUEST)}; },
+         "110111"},
+        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "110000"},
+        {"a monitor's login request",
+         [&] { return std::vector<CTreeItem*>{OfKind(Root(monitor), NODE_KIND_LOGIN_REQUEST)}; }, "110000"},
+    };
+    ExpectEnabling(ids, cases);
+
+    RecordingViews views;
+    SetViewWindows(&views);
+    host->selected = {Node(server, "10000")};
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_VIEW_MITEL_PBX));
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_VIEW_NODE_EVENTS));
+    host->selected = {OfKind(Root(server), NODE_KIND_LOGIN_REQUEST)};
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_SHOW_IN_LOGIN_STATUS));
+    host->selected = {Node(monitor, "10000")};
+    EXPECT_FALSE(RunMainViewCommand(*host, ID_VIEW_SONARA_PBX));
+    SetViewWindows(nullptr);
+    const std::vector<std::pair<std::string, CKernelData*>> expected = {
+        {"Mitel PBX", server}, {"Sonara", server}, {"System Logging", server}, {"Login Status", server}};
+    EXPECT_EQ(views.opened, expected);
+
+    // The ping on a system that allows none says so, with the node's address.
+    NoIcmp noIcmp;
+    CPing::SetSocketOps(&noIcmp);
+    host->selected = {Node(server, "10000")};
+    const std::string address = RecordField(server->GetTable(tables::NodeBase::kId), tables::NodeBase::StrIPAddress)
+                                    .Get(server->FindRecord("10000", tables::NodeBase::kId));
+    ASSERT_FALSE(address.empty());
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_PING_NODE));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Failed to ping requested device at ip - " + address + "\n", 0), 0u)
+        << boxes.shown[0].text;
+    EXPECT_NE(boxes.shown[0].text.find("ICMP"), std::string::npos) << boxes.shown[0].text;
+    // A server root has no address to ping.
+    host->selected = {Root(server)};
+    ASSERT_TRUE(RunMainViewCommand(*host, ID_PING_NODE));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    CPing::SetSocketOps(nullptr);
 }
 
 TEST_F(MainViewCommandsTest, CopyAndPasteCarryTheTransferFlags)

@@ -9,11 +9,15 @@
 #include "res/StringTable.h"
 #include "shell/tools/DeviceCommands.h"
 #include "shell/tools/DeviceTools.h"
+#include "shell/tools/LaunchApp.h"
+#include "ui/ScriptedDialogHost.h"
+#include "ui/UserInput.h"
 
 #include "DeviceFakes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 using namespace corvane::test;
@@ -130,6 +134,80 @@ TEST_F(DeviceCommandsAgainstTheKernel, ToolsStartOnTheUnitsCheckedAddress)
     RunHdUpgradeUtility(doc, &other); // logged out, so not in a call; but its address is refused
     EXPECT_EQ(2u, starter.started.size());
     EXPECT_EQ(4u, boxes.shown.size());
+}
+
+TEST(LaunchCommandLine, WordsSplitAtBlanksAndQuotesKeepBlanksInside)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"\"10.9.8.7\"", {"10.9.8.7"}},
+        {" 10.9.8.7", {"10.9.8.7"}},
+        {"\"/opt/my tool\" \"10.9.8.7\"", {"/opt/my tool", "10.9.8.7"}},
+        {"prog  a\"b c\"d  ", {"prog", "ab cd"}},
+        {"prog \"\"", {"prog", ""}},
+        {"\"unterminated quote", {"unterminated quote"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& [line, words] : cases)
+        EXPECT_EQ(SplitCommandLine(line), words) << line;
+}
+
+TEST_F(DeviceCommandsAgainstTheKernel, LaunchApplicationStartsTheChosenProgramOnTheNodesAddress)
+{
+    const std::string program = m_dir.file("my tool");
+    std::string askedTitle;
+    SetProgramChooser([&](const std::string& title, const std::string&, std::string& path) {
+        askedTitle = title;
+        path = program;
+        return true;
+    });
+    ScriptedDialogHost host;
+    ScopedDialogHost scope{&host};
+    const SelectionInfo hd = Items({"10005"});
+    ASSERT_TRUE(CanPingOrLaunch(&hd));
+    const SelectionInfo both = Items({"10005", "10013"});
+    EXPECT_FALSE(CanPingOrLaunch(&both));
+
+    // The chosen program (its path has a blank) with the quoted address, then the bare one.
+    host.Expect(CLaunchApp::IDD, [&](CDialog& d) {
+        DialogUser user(d);
+        EXPECT_EQ(d.GetDlgItemText(CLaunchApp::IDC_COMMAND_LINE), "\"10.9.8.7\"");
+        EXPECT_TRUE(d.IsDlgButtonChecked(CLaunchApp::IDC_QUOTE_ADDRESS));
+        ASSERT_TRUE(user.Click(CLaunchApp::IDC_BROWSE));
+        EXPECT_EQ(d.GetDlgItemText(CLaunchApp::IDC_COMMAND_LINE), "\"" + program + "\" \"10.9.8.7\"");
+        ASSERT_TRUE(user.Click(CLaunchApp::IDC_QUOTE_ADDRESS));
+        EXPECT_EQ(d.GetDlgItemText(CLaunchApp::IDC_COMMAND_LINE), "\"" + program + "\" 10.9.8.7");
+        ASSERT_TRUE(user.Click(IDOK));
+    });
+    LaunchApplication(doc, &hd);
+    EXPECT_EQ(askedTitle, "Choose Application to Launch");
+    // What the user typed runs as its words, never through a shell.
+    host.Expect(CLaunchApp::IDD, [&](CDialog& d) {
+        DialogUser user(d);
+        ASSERT_TRUE(user.Retype(CLaunchApp::IDC_COMMAND_LINE, "viewer \"a b\";reboot"));
+        ASSERT_TRUE(user.Click(IDOK));
+    });
+    LaunchApplication(doc, &hd);
+    // Cancel starts nothing; a program that does not start says so.
+    host.Expect(CLaunchApp::IDD, [&](CDialog& d) { ASSERT_TRUE(DialogUser(d).Click(IDCANCEL)); });
+    LaunchApplication(doc, &hd);
+    const std::vector<std::vector<std::string>> expected = {{program, "10.9.8.7"}, {"viewer", "a b;reboot"}};
+    EXPECT_EQ(starter.started, expected);
+    EXPECT_TRUE(boxes.shown.empty());
+    starter.result = ENOENT;
+    host.Expect(CLaunchApp::IDD, [&](CDialog& d) {
+        DialogUser user(d);
+        ASSERT_TRUE(user.Click(CLaunchApp::IDC_QUOTE_ADDRESS)); // no program chosen: " 10.9.8.7"
+        EXPECT_EQ(d.GetDlgItemText(CLaunchApp::IDC_COMMAND_LINE), " 10.9.8.7");
+        ASSERT_TRUE(user.Click(IDOK));
+    });
+    LaunchApplication(doc, &hd);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Could not launch application.");
+    EXPECT_EQ(starter.started.back(), std::vector<std::string>{"10.9.8.7"});
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_TRUE(host.errors.empty());
+    SetProgramChooser(nullptr);
 }
 
 TEST_F(DeviceCommandsAgainstTheKernel, TheBrisaUpgradeSwitchesRemoteAccessOnFirst)

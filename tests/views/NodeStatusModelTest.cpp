@@ -623,7 +623,7 @@ TEST_F(NodeStatusModel, CommandsSeeTheSelectionTheirRowSays)
         {33074, &two, false},
         {32844, &node, true},   // login status of the node's server
         {32845, &node, true},
-        {33087, &node, false},  // no event view of a node in this console yet
+        {33087, &node, true},   // the node's events
     };
     for (const Case& c : cases)
         EXPECT_EQ(CanRunNodeStatusCommand(doc, *FindNodeStatusCommand(c.id), *c.selection), c.enabled) << c.id;

@@ -214,6 +214,15 @@ bool CSystemLoggingView::CanShowPrior()
     return m_paging.CanShowPrior(filters ? filters->GetCurrentFilter() : nullptr, size_t(GetRecordRowCount()));
 }
 
+void CSystemLoggingView::OnFiltersChanged()
+{
+    if (!HasViewerRights())
+        return;
+    if (m_frame)
+        m_frame->UpdateFilterCombo(true, GetFilters());
+    RunCommand(ID_VIEW_REFRESH);
+}
+
 bool CSystemLoggingView::ChooseFilter(const std::string& name)
 {
     CTraceLogFilterArr* filters = GetFilters();

@@ -71,6 +71,9 @@ public:
     // The frame's combo chose a name: true when it differs from the current filter's,
     // which it then becomes (the frame then refreshes the view).
     bool ChooseFilter(const std::string& name);
+    // The filters changed outside the window (a node's events made current): the combo
+    // follows and the log asks again.
+    void OnFiltersChanged();
     // The system's event-log settings page of the view's server.
     void OnEventLogSettings();
     // The query's "now" (tests fix it); 0: the clock.

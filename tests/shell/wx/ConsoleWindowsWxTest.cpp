@@ -5,6 +5,7 @@
 // agent's socket (reads the tree, selects a node, presses a tool bar button).
 #include "support/TestEnv.h"
 
+#include "mainview/commands/FindSettings.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -22,7 +23,10 @@
 #include "shell/wx/PlaceholderView.h"
 #include "shell/wx/WebBrowserView.h"
 #include "shell/wx/WxWebServices.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
+#include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
+#include "kernel/tables/TableClasses.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxTestSupport.h"
 #include "views/grid/wx/WxGridView.h"
@@ -325,7 +329,10 @@ TEST_F(ConsoleWindowsWx, EveryViewCommandOpensItsViewOrAPlaceholderThatSaysSo)
         SCOPED_TRACE(command.view);
         // The commands act on the main view's selection: the server.
         OpenViewFrame(*doc, kMainViewName, true);
-        ASSERT_TRUE(items.Select(items.HandleOf(tree->GetTree().GetRoots()[0])));
+        // A node's events need a node; the other commands take the server.
+        const CTreeItem* target = command.id == ID_VIEW_NODE_EVENTS ? tree->GetTree().FindItemsOfKey(server, "10001").at(0)
+                                                                     : tree->GetTree().GetRoots()[0];
+        ASSERT_TRUE(items.Select(items.HandleOf(target)));
         ASSERT_TRUE(UpdateFrameCommand(*frame, command.id).enabled);
         ASSERT_TRUE(RunFrameCommand(*frame, command.id));
         wxAuiMDIChildFrame* active = frame->GetActiveChild();
@@ -341,6 +348,108 @@ TEST_F(ConsoleWindowsWx, EveryViewCommandOpensItsViewOrAPlaceholderThatSaysSo)
         if (auto* placeholder = dynamic_cast<CPlaceholderView*>(view))
             EXPECT_EQ(placeholder->Text().rfind(std::string(command.view) + ": this view is not built yet.", 0), 0u)
                 << placeholder->Text();
+    }
+}
+
+TEST_F(ConsoleWindowsWx, TheMainViewsFindSettingsAndColumnWidthsTravelWithTheWorkspace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    CMainViewFindContenst& find = GetMainViewFindSettings();
+    find.Reset();
+    find.findText = "Desk";
+    find.wholeWord = true;
+    find.columns = 5;
+    CAdminWorkspaceManager& workspaces = frame->GetWorkspaceManager();
+    WorkspaceNode saved;
+    workspaces.SaveLayout(saved);
+    const auto& values = workspaces.ValueMap();
+    ASSERT_EQ(values.count("Main View Find\\WhatFind"), 1u);
+    EXPECT_EQ(values.at("Main View Find\\WhatFind"), "Desk");
+    EXPECT_EQ(values.at("Main View Find\\Criterions"), "2");
+    EXPECT_EQ(values.count("Main View Options\\Column Width 0"), 1u);
+
+    // A program that has not read its find settings yet takes them from the workspace.
+    find.Reset();
+    find.findText = "other";
+    workspaces.LoadLayout(saved);
+    EXPECT_EQ(find.findText, "Desk");
+    EXPECT_TRUE(find.wholeWord);
+    EXPECT_EQ(find.columns, 5);
+    EXPECT_EQ(find.loaded, 1u);
+    // Once read, the program's own settings stay when a workspace comes in.
+    find.findText = "kept";
+    workspaces.LoadLayout(saved);
+    EXPECT_EQ(find.findText, "kept");
+    find.Reset();
+}
+
+TEST_F(ConsoleWindowsWx, ANodesEventsAndALoginRequestOpenTheirServersViewsOnThemFromTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    CWxAgentTree items(*tree);
+    // View Events: the event log of the node's server, on a filter named after the node.
+    CTreeItem* node = tree->GetTree().FindItemsOfKey(server, "10001").at(0);
+    ASSERT_TRUE(items.Select(items.HandleOf(node)));
+    ASSERT_TRUE(UpdateFrameCommand(*frame, ID_VIEW_NODE_EVENTS).enabled);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_VIEW_NODE_EVENTS));
+    auto* log = dynamic_cast<WxTableViewFrame*>(frame->GetActiveChild());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetKernelData(), server);
+    auto* filters = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("filters", log));
+    ASSERT_NE(filters, nullptr);
+    const std::string name = "Events for " + node->GetText() + " (10001)";
+    EXPECT_EQ(std::string(filters->GetStringSelection().utf8_str()), name);
+    EXPECT_TRUE(doc->GetCore().IsModified());
+
+    // Show in Login Status: the server's login requests with this one's row current.
+    std::function<CTreeItem*(CTreeItem*)> request = [&](CTreeItem* item) -> CTreeItem* {
+        if (item->GetKind() == NODE_KIND_LOGIN_REQUEST)
+            return item;
+        for (CTreeItem* child : item->GetChildren())
+            if (CTreeItem* found = request(child))
+                return found;
+        return nullptr;
+    };
+    OpenViewFrame(*doc, kMainViewName, true);
+    CTreeItem* waiting = request(tree->GetTree().GetRoots()[0]);
+    ASSERT_NE(waiting, nullptr) << "the demo has a waiting login request";
+    ASSERT_TRUE(items.Select(items.HandleOf(waiting)));
+    ASSERT_TRUE(UpdateFrameCommand(*frame, ID_SHOW_IN_LOGIN_STATUS).enabled);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_SHOW_IN_LOGIN_STATUS));
+    auto* logins = dynamic_cast<WxTableViewFrame*>(frame->GetActiveChild());
+    ASSERT_NE(logins, nullptr);
+    ASSERT_NE(logins, log);
+    CBaseData* table = server->GetTable(tables::LoginStatus::kId);
+    ASSERT_NE(table, nullptr);
+    const int64_t record = table->FindRowIndexByKey(waiting->GetLoginParam()->loginKey.data());
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(logins->View().GetCurrentRow(), logins->View().FindRecordRow(record));
+    EXPECT_GT(logins->View().GetCurrentRow(), 0);
+}
+
+TEST_F(ConsoleWindowsWx, TheFindDialogGoesWhenAnotherKindOfViewBecomesActive)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } others[] = {
+        {"a server's table view", [&] { ASSERT_TRUE(OpenServerView(server, "Login Status")); }},
+        {"the node status view", [&] { ASSERT_TRUE(OpenView("Node Status")); }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetActiveView() == tree; }));
+        ASSERT_TRUE(RunFrameCommand(*frame, ID_EDIT_FIND));
+        ASSERT_NE(tree->GetFindDialog(), nullptr);
+        EXPECT_FALSE(UpdateFrameCommand(*frame, ID_EDIT_FIND).enabled) << "one find dialog at a time";
+        // The main view again: the dialog stays.
+        ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
+        wxYield();
+        EXPECT_NE(tree->GetFindDialog(), nullptr);
+        other.open();
+        EXPECT_TRUE(WaitFor([&] { return tree->GetFindDialog() == nullptr; }));
     }
 }
 
