@@ -11,6 +11,7 @@
 #include "mainview/TreeStructure.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
+#include "sheet/NodeNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -303,17 +304,22 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
     } else {
-        item->m_image = GetNodeImageIndex(MaskLow(p.kind), MaskHigh(p.kind));
+        item->m_image = KindFactsOf(p.kind).image;
     }
-    item->m_text = ComputeItemText(p, record, &fields);
+    const KindFacts& facts = KindFactsOf(p.kind);
+    if (record && fields.table && (facts.description || (facts.userNamed && !fields.desktopUsers)))
+        item->m_text = fields.Description(record); // as ComputeItemText, without its look-ups of the kind
+    else
+        item->m_text = ComputeItemText(p, record, &fields);
     if (auto address = ComputeAddressText(p, record, fields))
         p.addressText = std::move(*address);
-    const ItemStatus status = ComputeItemStatus(p);
+    CNodeStatus* nodeStatus = ItemNodeStatus(p);
+    const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
     item->m_overlay = status.overlay;
-    if (auto state = ComputeStateText(p))
+    if (auto state = ComputeStateText(p, nodeStatus))
         p.stateText = std::move(*state);
-    p.lineStates = ComputeLineStates(p);
+    p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
         item->m_outdated = true;
         item->m_stateImage = 3;
@@ -345,6 +351,17 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
             m_sounds.push_back(sound);
     }
     return item;
+}
+
+const CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
+{
+    auto it = m_kindFacts.find(kind);
+    if (it == m_kindFacts.end())
+        it = m_kindFacts
+                 .emplace(kind, KindFacts{GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)),
+                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind)})
+                 .first;
+    return it->second;
 }
 
 void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
@@ -388,65 +405,65 @@ void CMainTree::DetachChild(CTreeItem* child)
 
 void CMainTree::SortInPending()
 {
-    // Sorting a folder of 100,000 items compares their texts 1.7 million times: each text
-    // is compared folded, its first 16 bytes held beside it and the rest in one shared
-    // buffer, so that only texts equal but for case read the items themselves.
+    // Sorting a folder of 100,000 items compares their texts 1.7 million times. Siblings
+    // mostly share the start of their texts ("Desktop 1", "Desktop 2"...): past the
+    // start that all of them share (compared without case), the next 8 folded bytes of
+    // each are held beside it, and the sort compares those alone. Texts whose 8 bytes are
+    // equal there are put in order by the full comparison afterwards.
     struct Entry {
-        uint64_t high, low; // folded bytes 0-7 and 8-15, big-endian, NUL-padded
-        uint32_t rest, size; // where the folded text is in the buffer, and its length
+        uint64_t word; // folded bytes after the shared start, big-endian, NUL-padded
         CTreeItem* item;
-        bool parentFirst;
     };
     std::vector<Entry> entries;
-    std::string folded;
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
-        entries.clear();
-        entries.reserve(children.size());
-        size_t total = 0;
-        for (const CTreeItem* child : children)
-            total += child->m_text.size();
-        folded.resize(total);
-        size_t at = 0;
-        for (CTreeItem* child : children) {
-            const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
-            const size_t size = child->m_text.size();
-            for (size_t i = 0; i < size; ++i)
-                folded[at + i] = char(kFold.map[text[i]]);
-            uint64_t words[2] = {0, 0};
-            for (size_t i = 0; i < 16; ++i)
-                words[i / 8] = (words[i / 8] << 8) | (i < size ? uint8_t(folded[at + i]) : 0);
-            entries.push_back({words[0], words[1], uint32_t(at), uint32_t(size), child, child->m_sortsAsParent});
-            at += size;
-        }
-        const char* buffer = folded.data();
-        std::sort(entries.begin(), entries.end(), [buffer](const Entry& a, const Entry& b) {
-            if (a.parentFirst != b.parentFirst)
-                return a.parentFirst;
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            // Texts of more than 16 bytes: the rest, then the shorter first.
-            if (a.size > 16 && b.size > 16) {
-                const uint32_t n = std::min(a.size, b.size) - 16;
-                if (int c = std::memcmp(buffer + a.rest + 16, buffer + b.rest + 16, n))
-                    return c < 0;
+        // Items with children come first: each part is sorted on its own.
+        const auto parents = std::stable_partition(children.begin(), children.end(),
+                                                   [](const CTreeItem* c) { return c->m_sortsAsParent; });
+        for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())}) {
+            if (to - from < 2)
+                continue;
+            size_t shared = (*from)->m_text.size();
+            const auto* first = reinterpret_cast<const unsigned char*>((*from)->m_text.data());
+            for (auto it = from + 1; it != to && shared; ++it) {
+                const std::string& text = (*it)->m_text;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+                size_t i = 0;
+                const size_t n = std::min(shared, text.size());
+                while (i < n && kFold.map[bytes[i]] == kFold.map[first[i]])
+                    ++i;
+                shared = i;
             }
-            if (a.size != b.size)
-                return a.size < b.size;
-            return TreeItemOrder()(a.item, b.item);
-        });
-        std::vector<CTreeItem*> sorted;
-        sorted.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            entry.item->m_inPending = false;
-            sorted.push_back(entry.item);
+            entries.clear();
+            entries.reserve(size_t(to - from));
+            for (auto it = from; it != to; ++it) {
+                const std::string& text = (*it)->m_text;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+                uint64_t word = 0;
+                for (size_t i = shared; i < shared + 8; ++i)
+                    word = (word << 8) | (i < text.size() ? kFold.map[bytes[i]] : 0);
+                entries.push_back({word, *it});
+            }
+            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.word < b.word; });
+            const TreeItemOrder less;
+            auto out = from;
+            for (size_t i = 0; i < entries.size();) {
+                size_t j = i + 1;
+                while (j < entries.size() && entries[j].word == entries[i].word)
+                    ++j;
+                for (size_t k = i; k < j; ++k)
+                    *out++ = entries[k].item;
+                if (j - i > 1)
+                    std::sort(out - std::ptrdiff_t(j - i), out, less);
+                i = j;
+            }
         }
-        parent->m_children.Add(std::move(sorted));
+        for (CTreeItem* child : children)
+            child->m_inPending = false;
+        parent->m_children.Add(std::move(children));
     }
     m_pendingParents.clear();
 }
@@ -643,11 +660,12 @@ void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
     const CTreeItemParam& p = *item->m_param;
     if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
         return;
-    const ItemStatus status = ComputeItemStatus(p);
+    CNodeStatus* nodeStatus = ItemNodeStatus(p);
+    const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     // The outdated mark stays until the node is up to date, whatever its status says.
     const uint8_t stateImage = item->m_outdated ? 3 : status.stateImage;
     if (partial) {
-        SetLineStates(item, ComputeLineStates(p));
+        SetLineStates(item, ComputeLineStates(p, nodeStatus));
         // The line indicator follows the status reports that announce the line states.
         SetImages(item, item->m_image, stateImage, item->m_overlay);
         return;
