@@ -293,7 +293,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
                                 const TreeNodeFields& fields, bool own)
 {
     item->m_own = own;
-    item->m_new = true;
+    item->m_born = m_update;
     CTreeItemParam& p = *item->m_param;
     ServerTree* tree = TreeOf(p.server);
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
@@ -326,7 +326,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     }
 
     ++m_itemCount;
-    m_added.push_back(item);
+    // After a clear the listener reads the tree again: additions are not told one by one.
+    if (!m_cleared)
+        m_added.push_back(item);
     if (parent) {
         AttachChild(parent, item);
     } else {
@@ -421,8 +423,10 @@ void CMainTree::SortInPending()
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
         // Items with children come first: each part is sorted on its own.
-        const auto parents = std::stable_partition(children.begin(), children.end(),
-                                                   [](const CTreeItem* c) { return c->m_sortsAsParent; });
+        auto isParent = [](const CTreeItem* c) { return c->m_sortsAsParent; };
+        const auto parents = std::none_of(children.begin(), children.end(), isParent)
+                                 ? children.begin()
+                                 : std::stable_partition(children.begin(), children.end(), isParent);
         for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())}) {
             if (to - from < 2)
                 continue;
@@ -521,7 +525,7 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
     --m_itemCount;
     CTreeItem* parent = item->m_parent;
     DetachChild(item);
-    if (!item->m_new)
+    if (!IsNew(item))
         m_removed.emplace_back(parent, item);
     m_graveyard.emplace_back(item);
 }
@@ -552,7 +556,7 @@ void CMainTree::DeleteChildren(CTreeItem* item)
 
 void CMainTree::MarkChanged(CTreeItem* item)
 {
-    if (item->m_new || item->m_changed)
+    if (IsNew(item) || item->m_changed)
         return;
     item->m_changed = true;
     m_touched.push_back(item);
@@ -574,7 +578,7 @@ void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bo
     change();
     parent->m_children.Insert(item);
     const auto now = parent->m_children.Neighbours(item);
-    if (was != now && !item->m_new && !item->m_moved) {
+    if (was != now && !IsNew(item) && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);
     }
@@ -714,7 +718,7 @@ void CMainTree::Commit()
         // Added: the new items whose parent is older, each with its subtree.
         std::vector<Pair> added;
         for (CTreeItem* item : m_added)
-            if (!item->m_dead && (!item->m_parent || !item->m_parent->m_new))
+            if (!item->m_dead && (!item->m_parent || !IsNew(item->m_parent)))
                 added.emplace_back(item->m_parent, item);
         byParent(added);
         runs(added, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsAdded(parent, items); });
@@ -722,7 +726,7 @@ void CMainTree::Commit()
         std::vector<CTreeItem*> changed;
         std::unordered_set<const CTreeItem*> seenMoved, seenChanged;
         for (CTreeItem* item : m_touched) {
-            if (item->m_dead || item->m_new)
+            if (item->m_dead || IsNew(item))
                 continue;
             if (item->m_moved && seenMoved.insert(item).second)
                 moved.emplace_back(item->m_parent, item);
@@ -739,8 +743,8 @@ void CMainTree::Commit()
         for (const std::string& sound : m_sounds)
             m_listener->PlaySound(sound);
     }
-    for (CTreeItem* item : m_added)
-        item->m_new = false;
+    if (++m_update == 0)
+        RestartUpdateCount();
     for (CTreeItem* item : m_touched)
         item->m_changed = item->m_moved = false;
     m_added.clear();
@@ -750,6 +754,19 @@ void CMainTree::Commit()
     m_sounds.clear();
     m_cleared = false;
     FreeGraveyard();
+}
+
+void CMainTree::RestartUpdateCount()
+{
+    // Once in four billion updates: every item is older than the next update.
+    std::vector<CTreeItem*> stack(m_roots.begin(), m_roots.end());
+    while (!stack.empty()) {
+        CTreeItem* item = stack.back();
+        stack.pop_back();
+        item->m_born = 0;
+        stack.insert(stack.end(), item->m_children.begin(), item->m_children.end());
+    }
+    m_update = 1;
 }
 
 void CMainTree::ClearAll()

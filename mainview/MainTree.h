@@ -140,6 +140,8 @@ private:
     static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);
     void Begin();
     void Commit();
+    bool IsNew(const CTreeItem* item) const { return item->m_born == m_update; }
+    void RestartUpdateCount();
     void ClearAll();
 
     // ---- placement (TreePlacement.cpp)
@@ -221,6 +223,7 @@ private:
     // The update under way: nesting depth, what it changed, the items it took away
     // (freed once the listener heard of them), sounds to play.
     int m_depth = 0;
+    uint32_t m_update = 1; // counts the updates (the outermost Begin to Commit)
     bool m_cleared = false;
     std::vector<CTreeItem*> m_added;
     std::vector<std::pair<CTreeItem*, CTreeItem*>> m_removed; // parent, item
@@ -231,7 +234,7 @@ private:
     // A server's nodes are being placed whole, in one walk over the rows; the members of
     // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;
-    std::vector<const uint8_t*>* m_lateMembers = nullptr;
+    std::vector<std::pair<int32_t, const uint8_t*>>* m_lateMembers = nullptr; // group, member
     // The places the build found for the nodes of each parent (ParentUniqueID) and kind.
     struct PlacesKey {
         int32_t parentId;

@@ -256,14 +256,16 @@ std::vector<std::string> CMainTree::NumbersOf(ServerTree& tree, const std::unord
 
 CTreeItem* CMainTree::NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own)
 {
-    CTreeItemParam param;
+    // Filled in place: a node's item is made once per node of the network.
+    CTreeItem* item = m_pool.New();
+    CTreeItemParam& param = item->m_data;
     param.kind = kind;
     param.server = tree.server;
-    param.key = tree.fields.Number(record);
+    param.key.assign(tree.fields.number.View(record));
     param.uniqueId = tree.fields.UniqueId(record);
     tree.byKey.Prefetch(param.key);
     tree.byId.Prefetch(param.uniqueId);
-    return NewItem(parent, std::move(param), record, tree.fields, own);
+    return PlaceItem(item, parent, record, tree.fields, own);
 }
 
 // ---------------------------------------------------------------- a server
@@ -302,7 +304,7 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
     m_building = true;
-    std::vector<const uint8_t*> late;
+    std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;
     PlacesMemo places;
     m_places = &places;
@@ -314,8 +316,11 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     }
     m_lateMembers = nullptr;
     m_places = nullptr;
-    for (const uint8_t* record : late)
-        AddToBandwidthGroupItem(tree, record);
+    // Members of groups that never came (a BWGroup of 0 on every node, say) are passed over
+    // without reading their rows again.
+    for (const auto& [group, record] : late)
+        if (tree.bandwidthItems.count(group))
+            AddToBandwidthGroupItem(tree, record);
     m_building = false;
     SortInPending();
 }
@@ -630,7 +635,7 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
     auto target = tree.bandwidthItems.find(group);
     if (target == tree.bandwidthItems.end()) {
         if (m_lateMembers)
-            m_lateMembers->push_back(record);
+            m_lateMembers->emplace_back(group, record);
         return;
     }
     const std::string key = tree.fields.Number(record);
