@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -317,8 +318,17 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
     item->m_overlay = status.overlay;
-    if (auto state = ComputeStateText(p, nodeStatus))
+    if (!nodeStatus && p.server && IsMonitoredKind(p.kind) && !IsFolderKind(p.kind) &&
+        p.kind != NODE_KIND_BANDWIDTH_GROUP && p.kind != NODE_KIND_SERVER) {
+        // A node without status shows the text of its kind: made once per kind.
+        KindFacts& kindFacts = KindFactsOf(p.kind);
+        if (!kindFacts.stateWithoutStatus)
+            kindFacts.stateWithoutStatus = ComputeStateText(p, nullptr);
+        if (*kindFacts.stateWithoutStatus)
+            p.stateText = **kindFacts.stateWithoutStatus;
+    } else if (auto state = ComputeStateText(p, nodeStatus)) {
         p.stateText = std::move(*state);
+    }
     p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
         item->m_outdated = true;
@@ -355,13 +365,13 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     return item;
 }
 
-const CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
+CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
 {
     auto it = m_kindFacts.find(kind);
     if (it == m_kindFacts.end())
         it = m_kindFacts
                  .emplace(kind, KindFacts{GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)),
-                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind)})
+                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind), {}})
                  .first;
     return it->second;
 }
@@ -416,7 +426,32 @@ void CMainTree::SortInPending()
         uint64_t word; // folded bytes after the shared start, big-endian, NUL-padded
         CTreeItem* item;
     };
-    std::vector<Entry> entries;
+    std::vector<Entry> entries, scratch;
+    // By word: least significant byte first, one counting pass per byte in which the
+    // words differ (texts that differ in few places cost few passes).
+    auto SortByWord = [](std::vector<Entry>& items, std::vector<Entry>& buffer) {
+        if (items.size() < 64) {
+            std::sort(items.begin(), items.end(), [](const Entry& a, const Entry& b) { return a.word < b.word; });
+            return;
+        }
+        uint64_t differing = 0;
+        for (const Entry& e : items)
+            differing |= e.word ^ items.front().word;
+        buffer.resize(items.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differing >> shift) & 0xFF) == 0)
+                continue;
+            size_t start[256] = {};
+            for (const Entry& e : items)
+                ++start[(e.word >> shift) & 0xFF];
+            size_t at = 0;
+            for (size_t& s : start)
+                at += std::exchange(s, at);
+            for (const Entry& e : items)
+                buffer[start[(e.word >> shift) & 0xFF]++] = e;
+            items.swap(buffer);
+        }
+    };
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
@@ -451,7 +486,7 @@ void CMainTree::SortInPending()
                     word = (word << 8) | (i < text.size() ? kFold.map[bytes[i]] : 0);
                 entries.push_back({word, *it});
             }
-            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.word < b.word; });
+            SortByWord(entries, scratch);
             const TreeItemOrder less;
             auto out = from;
             for (size_t i = 0; i < entries.size();) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -125,8 +126,11 @@ private:
         int image;        // node image list index
         bool description; // shows its record's Description
         bool userNamed;   // shows a desktop user's name, or its Description without such users
+        // The "Connection State" of a node without status (the strings do not change
+        // while the program runs): found when first needed.
+        std::optional<std::optional<std::string>> stateWithoutStatus;
     };
-    const KindFacts& KindFactsOf(uint64_t kind);
+    KindFacts& KindFactsOf(uint64_t kind);
     void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
     void UpdateItemStatus(CTreeItem* item, bool partial);
     void UpdateStateText(CTreeItem* item);

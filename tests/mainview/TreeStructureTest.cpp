@@ -127,11 +127,16 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
 {
     const char* texts[] = {"Desk", "desk", "DESK", "Desk 1", "Desk 10", "Desk 1 ", "Desk 2",
                            "Desktop unit 0001 north", "Desktop unit 0001 North", "Desktop unit 0001 nortH2",
-                           "Desktop unit 0001", "\xC9lan", "\xE9lan", "Elan", "Zed", "a", "A", "Desk", "\x8Aa", "\x9Aa"};
+                           "Desktop unit 0001", "Dell", "Dex 1", "\xC9lan", "\xE9lan", "Elan", "Zed", "a", "A", "Desk", "\x8Aa", "\x9Aa"};
     TreeNetwork net(4);
     std::vector<std::vector<Field>> rows;
     for (size_t i = 0; i < std::size(texts); ++i)
         rows.push_back({{"Number", "S" + std::to_string(100 + i)}, {"Description", std::string(texts[i])},
+                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+    // Enough of them that the build sorts by more than comparisons.
+    for (int i = 0; i < 100; ++i)
+        rows.push_back({{"Number", "S" + std::to_string(200 + i)},
+                        {"Description", (i % 3 ? "Desk " : "DESK ") + std::to_string(i * 37 % 100)},
                         {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
     ASSERT_TRUE(net.AddRows(N::kId, rows));
     auto siblings = [&] {
@@ -151,7 +156,7 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
     for (const CTreeItem* item : built)
         whole.push_back(item->GetText() + "|" + item->GetKey());
     EXPECT_EQ(whole, oneByOne);
-    EXPECT_EQ(whole.size(), std::size(texts));
+    EXPECT_EQ(whole.size(), std::size(texts) + 100);
 }
 
 // A parent device that is missing, zones inside themselves and bandwidth groups inside
