@@ -187,28 +187,7 @@ private:
 struct ItemKeyTraits {
     using Key = std::string_view;
     static Key KeyOf(const CTreeItem* item) { return item->GetKey(); }
-    // Keys are short Numbers: eight bytes at a time, each step mixed by a multiply (the
-    // table mixes the result again before it takes its high bits).
-    static uint64_t Hash(Key key)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-        uint64_t h = uint64_t(key.size()) * 0x9E3779B97F4A7C15ull;
-        size_t i = 0;
-        for (; i + 8 <= key.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        if (i < key.size()) {
-            uint64_t word = 0;
-            for (size_t j = 0; i + j < key.size(); ++j)
-                word |= uint64_t(bytes[i + j]) << (8 * j);
-            h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
-            h ^= h >> 29;
-        }
-        return h;
-    }
+    static uint64_t Hash(Key key) { return std::hash<std::string_view>()(key); }
     static bool Matches(const CTreeItem* item, Key key) { return item->GetKey() == key; }
     static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameKey; }
 };
