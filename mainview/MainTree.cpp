@@ -297,6 +297,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     item->m_born = m_update;
     CTreeItemParam& p = *item->m_param;
     ServerTree* tree = TreeOf(p.server);
+    KindFacts& facts = KindFactsOf(p.kind); // kept by the map where it is while the tree lives
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
         const uint64_t modelKind = NodeKind(*tree, record, false);
         item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
@@ -305,9 +306,8 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
     } else {
-        item->m_image = KindFactsOf(p.kind).image;
+        item->m_image = facts.image;
     }
-    const KindFacts& facts = KindFactsOf(p.kind);
     if (record && fields.table && (facts.description || (facts.userNamed && !fields.desktopUsers)))
         item->m_text = fields.Description(record); // as ComputeItemText, without its look-ups of the kind
     else
@@ -321,11 +321,10 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     if (!nodeStatus && p.server && IsMonitoredKind(p.kind) && !IsFolderKind(p.kind) &&
         p.kind != NODE_KIND_BANDWIDTH_GROUP && p.kind != NODE_KIND_SERVER) {
         // A node without status shows the text of its kind: made once per kind.
-        KindFacts& kindFacts = KindFactsOf(p.kind);
-        if (!kindFacts.stateWithoutStatus)
-            kindFacts.stateWithoutStatus = ComputeStateText(p, nullptr);
-        if (*kindFacts.stateWithoutStatus)
-            p.stateText = **kindFacts.stateWithoutStatus;
+        if (!facts.stateWithoutStatus)
+            facts.stateWithoutStatus = ComputeStateText(p, nullptr);
+        if (*facts.stateWithoutStatus)
+            p.stateText = **facts.stateWithoutStatus;
     } else if (auto state = ComputeStateText(p, nodeStatus)) {
         p.stateText = std::move(*state);
     }
