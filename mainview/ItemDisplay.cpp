@@ -98,9 +98,8 @@ std::string BandwidthGroupStateText(CKernelData& server, const std::string& key,
     return text;
 }
 
-std::string NodeStateText(const CTreeItemParam& item)
+std::string NodeStateText(const CTreeItemParam& item, const CNodeStatus& status)
 {
-    const CNodeStatus& status = StatusOrEmpty(*item.server, item.key);
     const int id =
         GetConnectStateStringId((item.kind & kServerKinds) != 0, (item.kind & kEndpointKinds) != 0, status);
     std::string text = id ? LoadResString(uint32_t(id)) : std::string();
@@ -127,6 +126,8 @@ std::string NodeStateText(const CTreeItemParam& item)
     }
     return text;
 }
+
+const CNodeStatus kNoStatus;
 
 } // namespace
 
@@ -185,7 +186,30 @@ std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const 
     return std::nullopt;
 }
 
+CNodeStatus* ItemNodeStatus(const CTreeItemParam& item)
+{
+    // A server that reported no status yet has none to look up.
+    if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind) || item.server->GetNodeStatusCount() == 0)
+        return nullptr;
+    return item.server->GetNodeStatus(item.key);
+}
+
 std::optional<std::string> ComputeStateText(const CTreeItemParam& item)
+{
+    return ComputeStateText(item, ItemNodeStatus(item));
+}
+
+ItemStatus ComputeItemStatus(const CTreeItemParam& item)
+{
+    return ComputeItemStatus(item, ItemNodeStatus(item));
+}
+
+uint16_t ComputeLineStates(const CTreeItemParam& item)
+{
+    return ComputeLineStates(item, ItemNodeStatus(item));
+}
+
+std::optional<std::string> ComputeStateText(const CTreeItemParam& item, const CNodeStatus* status)
 {
     if (!item.server)
         return std::nullopt;
@@ -197,16 +221,16 @@ std::optional<std::string> ComputeStateText(const CTreeItemParam& item)
     if (item.kind == NODE_KIND_SERVER)
         return RootStateText(*item.server);
     if (IsMonitoredKind(item.kind) && !IsFolderKind(item.kind))
-        return NodeStateText(item);
+        return NodeStateText(item, status ? *status : kNoStatus);
     return std::nullopt;
 }
 
-ItemStatus ComputeItemStatus(const CTreeItemParam& item)
+ItemStatus ComputeItemStatus(const CTreeItemParam& item, const CNodeStatus* found)
 {
     ItemStatus out;
     if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind))
         return out;
-    const CNodeStatus& status = StatusOrEmpty(*item.server, item.key);
+    const CNodeStatus& status = found ? *found : kNoStatus;
     // The line indicator shows while the node reports its line states.
     out.stateImage = status.GetRecordSets() ? 1 : 0;
     const uint32_t flags = status.GetStateHigh();
@@ -216,14 +240,13 @@ ItemStatus ComputeItemStatus(const CTreeItemParam& item)
     return out;
 }
 
-uint16_t ComputeLineStates(const CTreeItemParam& item)
+uint16_t ComputeLineStates(const CTreeItemParam& item, CNodeStatus* status)
 {
     uint16_t states = item.lineStates;
     if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind))
         return states;
     // The node status is looked at, never made: the line states are known only after a
     // status report of the node.
-    CNodeStatus* status = item.server->GetNodeStatus(item.key);
     if (!status || !(status->GetUpdateFlags() & CNodeStatus::kEndpointReport))
         return states;
     for (int line = 1; line <= 3; ++line) {

@@ -35,6 +35,12 @@ ItemStatus ComputeItemStatus(const CTreeItemParam& item);
 // others keep theirs.
 uint16_t ComputeLineStates(const CTreeItemParam& item);
 
+// The same, from the item's node status looked up once for all three (ItemNodeStatus).
+CNodeStatus* ItemNodeStatus(const CTreeItemParam& item);
+std::optional<std::string> ComputeStateText(const CTreeItemParam& item, const CNodeStatus* status);
+ItemStatus ComputeItemStatus(const CTreeItemParam& item, const CNodeStatus* status);
+uint16_t ComputeLineStates(const CTreeItemParam& item, CNodeStatus* status);
+
 // The node status of a key; an empty status when the node has none (nothing is made).
 const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key);
 

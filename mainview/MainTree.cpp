@@ -11,12 +11,14 @@
 #include "mainview/TreeStructure.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
+#include "sheet/NodeNames.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -292,9 +294,10 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
                                 const TreeNodeFields& fields, bool own)
 {
     item->m_own = own;
-    item->m_new = true;
+    item->m_born = m_update;
     CTreeItemParam& p = *item->m_param;
     ServerTree* tree = TreeOf(p.server);
+    KindFacts& facts = KindFactsOf(p.kind); // kept by the map where it is while the tree lives
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
         const uint64_t modelKind = NodeKind(*tree, record, false);
         item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
@@ -303,24 +306,38 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
     } else {
-        item->m_image = GetNodeImageIndex(MaskLow(p.kind), MaskHigh(p.kind));
+        item->m_image = facts.image;
     }
-    item->m_text = ComputeItemText(p, record, &fields);
+    if (record && fields.table && (facts.description || (facts.userNamed && !fields.desktopUsers)))
+        item->m_text = fields.Description(record); // as ComputeItemText, without its look-ups of the kind
+    else
+        item->m_text = ComputeItemText(p, record, &fields);
     if (auto address = ComputeAddressText(p, record, fields))
         p.addressText = std::move(*address);
-    const ItemStatus status = ComputeItemStatus(p);
+    CNodeStatus* nodeStatus = ItemNodeStatus(p);
+    const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
     item->m_overlay = status.overlay;
-    if (auto state = ComputeStateText(p))
+    if (!nodeStatus && p.server && IsMonitoredKind(p.kind) && !IsFolderKind(p.kind) &&
+        p.kind != NODE_KIND_BANDWIDTH_GROUP && p.kind != NODE_KIND_SERVER) {
+        // A node without status shows the text of its kind: made once per kind.
+        if (!facts.stateWithoutStatus)
+            facts.stateWithoutStatus = ComputeStateText(p, nullptr);
+        if (*facts.stateWithoutStatus)
+            p.stateText = **facts.stateWithoutStatus;
+    } else if (auto state = ComputeStateText(p, nodeStatus)) {
         p.stateText = std::move(*state);
-    p.lineStates = ComputeLineStates(p);
+    }
+    p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
         item->m_outdated = true;
         item->m_stateImage = 3;
     }
 
     ++m_itemCount;
-    m_added.push_back(item);
+    // After a clear the listener reads the tree again: additions are not told one by one.
+    if (!m_cleared)
+        m_added.push_back(item);
     if (parent) {
         AttachChild(parent, item);
     } else {
@@ -345,6 +362,17 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
             m_sounds.push_back(sound);
     }
     return item;
+}
+
+CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
+{
+    auto it = m_kindFacts.find(kind);
+    if (it == m_kindFacts.end())
+        it = m_kindFacts
+                 .emplace(kind, KindFacts{GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)),
+                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind), {}})
+                 .first;
+    return it->second;
 }
 
 void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
@@ -388,65 +416,92 @@ void CMainTree::DetachChild(CTreeItem* child)
 
 void CMainTree::SortInPending()
 {
-    // Sorting a folder of 100,000 items compares their texts 1.7 million times: each text
-    // is compared folded, its first 16 bytes held beside it and the rest in one shared
-    // buffer, so that only texts equal but for case read the items themselves.
+    // Sorting a folder of 100,000 items compares their texts 1.7 million times. Siblings
+    // mostly share the start of their texts ("Desktop 1", "Desktop 2"...): past the
+    // start that all of them share (compared without case), the next 8 folded bytes of
+    // each are held beside it, and the sort compares those alone. Texts whose 8 bytes are
+    // equal there are put in order by the full comparison afterwards.
     struct Entry {
-        uint64_t high, low; // folded bytes 0-7 and 8-15, big-endian, NUL-padded
-        uint32_t rest, size; // where the folded text is in the buffer, and its length
+        uint64_t word; // folded bytes after the shared start, big-endian, NUL-padded
         CTreeItem* item;
-        bool parentFirst;
     };
-    std::vector<Entry> entries;
-    std::string folded;
+    std::vector<Entry> entries, scratch;
+    // By word: least significant byte first, one counting pass per byte in which the
+    // words differ (texts that differ in few places cost few passes).
+    auto SortByWord = [](std::vector<Entry>& items, std::vector<Entry>& buffer) {
+        if (items.size() < 64) {
+            std::sort(items.begin(), items.end(), [](const Entry& a, const Entry& b) { return a.word < b.word; });
+            return;
+        }
+        uint64_t differing = 0;
+        for (const Entry& e : items)
+            differing |= e.word ^ items.front().word;
+        buffer.resize(items.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differing >> shift) & 0xFF) == 0)
+                continue;
+            size_t start[256] = {};
+            for (const Entry& e : items)
+                ++start[(e.word >> shift) & 0xFF];
+            size_t at = 0;
+            for (size_t& s : start)
+                at += std::exchange(s, at);
+            for (const Entry& e : items)
+                buffer[start[(e.word >> shift) & 0xFF]++] = e;
+            items.swap(buffer);
+        }
+    };
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
-        entries.clear();
-        entries.reserve(children.size());
-        size_t total = 0;
-        for (const CTreeItem* child : children)
-            total += child->m_text.size();
-        folded.resize(total);
-        size_t at = 0;
-        for (CTreeItem* child : children) {
-            const auto* text = reinterpret_cast<const unsigned char*>(child->m_text.data());
-            const size_t size = child->m_text.size();
-            for (size_t i = 0; i < size; ++i)
-                folded[at + i] = char(kFold.map[text[i]]);
-            uint64_t words[2] = {0, 0};
-            for (size_t i = 0; i < 16; ++i)
-                words[i / 8] = (words[i / 8] << 8) | (i < size ? uint8_t(folded[at + i]) : 0);
-            entries.push_back({words[0], words[1], uint32_t(at), uint32_t(size), child, child->m_sortsAsParent});
-            at += size;
-        }
-        const char* buffer = folded.data();
-        std::sort(entries.begin(), entries.end(), [buffer](const Entry& a, const Entry& b) {
-            if (a.parentFirst != b.parentFirst)
-                return a.parentFirst;
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            // Texts of more than 16 bytes: the rest, then the shorter first.
-            if (a.size > 16 && b.size > 16) {
-                const uint32_t n = std::min(a.size, b.size) - 16;
-                if (int c = std::memcmp(buffer + a.rest + 16, buffer + b.rest + 16, n))
-                    return c < 0;
+        // Items with children come first: each part is sorted on its own.
+        auto isParent = [](const CTreeItem* c) { return c->m_sortsAsParent; };
+        const auto parents = std::none_of(children.begin(), children.end(), isParent)
+                                 ? children.begin()
+                                 : std::stable_partition(children.begin(), children.end(), isParent);
+        for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())}) {
+            if (to - from < 2)
+                continue;
+            size_t shared = (*from)->m_text.size();
+            const auto* first = reinterpret_cast<const unsigned char*>((*from)->m_text.data());
+            for (auto it = from + 1; it != to && shared; ++it) {
+                const std::string& text = (*it)->m_text;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+                size_t i = 0;
+                const size_t n = std::min(shared, text.size());
+                while (i < n && kFold.map[bytes[i]] == kFold.map[first[i]])
+                    ++i;
+                shared = i;
             }
-            if (a.size != b.size)
-                return a.size < b.size;
-            return TreeItemOrder()(a.item, b.item);
-        });
-        std::vector<CTreeItem*> sorted;
-        sorted.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            entry.item->m_inPending = false;
-            sorted.push_back(entry.item);
+            entries.clear();
+            entries.reserve(size_t(to - from));
+            for (auto it = from; it != to; ++it) {
+                const std::string& text = (*it)->m_text;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+                uint64_t word = 0;
+                for (size_t i = shared; i < shared + 8; ++i)
+                    word = (word << 8) | (i < text.size() ? kFold.map[bytes[i]] : 0);
+                entries.push_back({word, *it});
+            }
+            SortByWord(entries, scratch);
+            const TreeItemOrder less;
+            auto out = from;
+            for (size_t i = 0; i < entries.size();) {
+                size_t j = i + 1;
+                while (j < entries.size() && entries[j].word == entries[i].word)
+                    ++j;
+                for (size_t k = i; k < j; ++k)
+                    *out++ = entries[k].item;
+                if (j - i > 1)
+                    std::sort(out - std::ptrdiff_t(j - i), out, less);
+                i = j;
+            }
         }
-        parent->m_children.Add(std::move(sorted));
+        for (CTreeItem* child : children)
+            child->m_inPending = false;
+        parent->m_children.Add(std::move(children));
     }
     m_pendingParents.clear();
 }
@@ -504,7 +559,7 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
     --m_itemCount;
     CTreeItem* parent = item->m_parent;
     DetachChild(item);
-    if (!item->m_new)
+    if (!IsNew(item))
         m_removed.emplace_back(parent, item);
     m_graveyard.emplace_back(item);
 }
@@ -535,7 +590,7 @@ void CMainTree::DeleteChildren(CTreeItem* item)
 
 void CMainTree::MarkChanged(CTreeItem* item)
 {
-    if (item->m_new || item->m_changed)
+    if (IsNew(item) || item->m_changed)
         return;
     item->m_changed = true;
     m_touched.push_back(item);
@@ -557,7 +612,7 @@ void CMainTree::Reorder(CTreeItem* item, const std::function<void()>& change, bo
     change();
     parent->m_children.Insert(item);
     const auto now = parent->m_children.Neighbours(item);
-    if (was != now && !item->m_new && !item->m_moved) {
+    if (was != now && !IsNew(item) && !item->m_moved) {
         item->m_moved = true;
         m_touched.push_back(item);
     }
@@ -643,11 +698,12 @@ void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
     const CTreeItemParam& p = *item->m_param;
     if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
         return;
-    const ItemStatus status = ComputeItemStatus(p);
+    CNodeStatus* nodeStatus = ItemNodeStatus(p);
+    const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     // The outdated mark stays until the node is up to date, whatever its status says.
     const uint8_t stateImage = item->m_outdated ? 3 : status.stateImage;
     if (partial) {
-        SetLineStates(item, ComputeLineStates(p));
+        SetLineStates(item, ComputeLineStates(p, nodeStatus));
         // The line indicator follows the status reports that announce the line states.
         SetImages(item, item->m_image, stateImage, item->m_overlay);
         return;
@@ -696,7 +752,7 @@ void CMainTree::Commit()
         // Added: the new items whose parent is older, each with its subtree.
         std::vector<Pair> added;
         for (CTreeItem* item : m_added)
-            if (!item->m_dead && (!item->m_parent || !item->m_parent->m_new))
+            if (!item->m_dead && (!item->m_parent || !IsNew(item->m_parent)))
                 added.emplace_back(item->m_parent, item);
         byParent(added);
         runs(added, [this](CTreeItem* parent, const auto& items) { m_listener->ItemsAdded(parent, items); });
@@ -704,7 +760,7 @@ void CMainTree::Commit()
         std::vector<CTreeItem*> changed;
         std::unordered_set<const CTreeItem*> seenMoved, seenChanged;
         for (CTreeItem* item : m_touched) {
-            if (item->m_dead || item->m_new)
+            if (item->m_dead || IsNew(item))
                 continue;
             if (item->m_moved && seenMoved.insert(item).second)
                 moved.emplace_back(item->m_parent, item);
@@ -721,8 +777,8 @@ void CMainTree::Commit()
         for (const std::string& sound : m_sounds)
             m_listener->PlaySound(sound);
     }
-    for (CTreeItem* item : m_added)
-        item->m_new = false;
+    if (++m_update == 0)
+        RestartUpdateCount();
     for (CTreeItem* item : m_touched)
         item->m_changed = item->m_moved = false;
     m_added.clear();
@@ -732,6 +788,19 @@ void CMainTree::Commit()
     m_sounds.clear();
     m_cleared = false;
     FreeGraveyard();
+}
+
+void CMainTree::RestartUpdateCount()
+{
+    // Once in four billion updates: every item is older than the next update.
+    std::vector<CTreeItem*> stack(m_roots.begin(), m_roots.end());
+    while (!stack.empty()) {
+        CTreeItem* item = stack.back();
+        stack.pop_back();
+        item->m_born = 0;
+        stack.insert(stack.end(), item->m_children.begin(), item->m_children.end());
+    }
+    m_update = 1;
 }
 
 void CMainTree::ClearAll()

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -120,6 +121,16 @@ private:
     // The children a build placed go into their parents' order.
     void SortInPending();
     void MarkChanged(CTreeItem* item);
+    // What an item shows by its kind alone, found once per kind.
+    struct KindFacts {
+        int image;        // node image list index
+        bool description; // shows its record's Description
+        bool userNamed;   // shows a desktop user's name, or its Description without such users
+        // The "Connection State" of a node without status (the strings do not change
+        // while the program runs): found when first needed.
+        std::optional<std::optional<std::string>> stateWithoutStatus;
+    };
+    KindFacts& KindFactsOf(uint64_t kind);
     void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
     void UpdateItemStatus(CTreeItem* item, bool partial);
     void UpdateStateText(CTreeItem* item);
@@ -133,6 +144,8 @@ private:
     static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);
     void Begin();
     void Commit();
+    bool IsNew(const CTreeItem* item) const { return item->m_born == m_update; }
+    void RestartUpdateCount();
     void ClearAll();
 
     // ---- placement (TreePlacement.cpp)
@@ -140,8 +153,13 @@ private:
     void AddServerTables(ServerTree& tree);
     void AddAllNodes(ServerTree& tree);
     void AddNodeRecord(ServerTree& tree, const uint8_t* record);
-    void PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_t kind, const TreeStructureRow& row,
-                         CTreeItem* root);
+    // Places a node by the structure table's rows of its kind.
+    void PlaceByStructure(ServerTree& tree, const uint8_t* record, uint64_t kind);
+    // The item a row of the structure table puts the node below, made as needed (null:
+    // none, and what was made for it is taken away again).
+    CTreeItem* StructuralPosition(ServerTree& tree, const uint8_t* record, uint64_t kind,
+                                  const TreeStructureRow& row, CTreeItem* root);
+    void PlaceAt(ServerTree& tree, const uint8_t* record, uint64_t kind, CTreeItem* position);
     CTreeItem* ZoneItemFor(ServerTree& tree, const uint8_t* record, bool& placeable);
     CTreeItem* NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own);
     void AddAdministrativeGroup(ServerTree& tree, const uint8_t* record);
@@ -200,6 +218,7 @@ private:
     std::vector<CTreeItem*> m_roots;
     std::vector<std::unique_ptr<ServerTree>> m_servers;
     std::unordered_map<FolderKey, CTreeItem*, FolderKeyHash> m_folders;
+    std::unordered_map<uint64_t, KindFacts> m_kindFacts;
     size_t m_itemCount = 0;
 
     std::vector<CTreeItem*> m_copied;
@@ -208,6 +227,7 @@ private:
     // The update under way: nesting depth, what it changed, the items it took away
     // (freed once the listener heard of them), sounds to play.
     int m_depth = 0;
+    uint32_t m_update = 1; // counts the updates (the outermost Begin to Commit)
     bool m_cleared = false;
     std::vector<CTreeItem*> m_added;
     std::vector<std::pair<CTreeItem*, CTreeItem*>> m_removed; // parent, item
@@ -218,7 +238,21 @@ private:
     // A server's nodes are being placed whole, in one walk over the rows; the members of
     // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;
-    std::vector<const uint8_t*>* m_lateMembers = nullptr;
+    std::vector<std::pair<int32_t, const uint8_t*>>* m_lateMembers = nullptr; // group, member
+    // The places the build found for the nodes of each parent (ParentUniqueID) and kind.
+    struct PlacesKey {
+        int32_t parentId;
+        uint64_t kind;
+        bool operator==(const PlacesKey&) const = default;
+    };
+    struct PlacesKeyHash {
+        size_t operator()(const PlacesKey& k) const
+        {
+            return std::hash<uint64_t>()(k.kind * 0x9E3779B97F4A7C15ull ^ uint32_t(k.parentId));
+        }
+    };
+    using PlacesMemo = std::unordered_map<PlacesKey, std::vector<CTreeItem*>, PlacesKeyHash>;
+    PlacesMemo* m_places = nullptr;
     std::vector<CTreeItem*> m_pendingParents;
     // Zones being placed, so that zones whose parents lead back to them stop.
     std::vector<int32_t> m_zonesInProgress;

@@ -111,22 +111,24 @@ private:
     CTreeItem* m_nextSameId = nullptr;
     std::string m_text;
     int m_image = -1;
+    // The update that made the item (CMainTree::m_update): it is new while that update
+    // is under way, and every item of a build stops being new at once when it ends.
+    uint32_t m_born = 0;
     uint8_t m_stateImage = 0;
     uint8_t m_overlay = 0;
     // Sort position: whether the item sat among the items with children when placed.
-    bool m_sortsAsParent = false;
-    bool m_disabled = false;
+    bool m_sortsAsParent : 1 = false;
+    bool m_disabled : 1 = false;
     // The node's own placement put it here (else it only holds other nodes' items and
     // goes with its last child).
-    bool m_own = true;
-    bool m_outdated = false; // shows the outdated mark instead of the line indicator
-    bool m_copied = false;
-    bool m_inPending = false; // among its parent's pending children
+    bool m_own : 1 = true;
+    bool m_outdated : 1 = false; // shows the outdated mark instead of the line indicator
+    bool m_copied : 1 = false;
+    bool m_inPending : 1 = false; // among its parent's pending children
     // Bookkeeping of the update under way.
-    bool m_new = false;
-    bool m_dead = false;
-    bool m_changed = false;
-    bool m_moved = false;
+    bool m_dead : 1 = false;
+    bool m_changed : 1 = false;
+    bool m_moved : 1 = false;
 };
 
 // What the view hears of the model: deltas after each update, so it mirrors the model

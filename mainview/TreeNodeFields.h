@@ -6,7 +6,9 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 struct TreeNodeFields {
     using N = tables::NodeBase;
@@ -19,6 +21,27 @@ struct TreeNodeFields {
           bwGroup(table, N::BWGroup), buildNumber(table, N::BuildNumber), appVersion(table, N::AppVersion),
           rpxVersion(table, N::RPXVersion)
     {
+        // The cache lines of a row that placing a node reads: a row is some 5 KB, its
+        // fields lie far apart, and no hardware prefetcher follows a stride that long.
+        for (const char* name : {N::Number.name, N::Description.name, N::StrIPAddress.name, N::NodeTypeMask.name,
+                                 N::UniqueID.name, N::ParentUniqueID.name, N::BWGroup.name}) {
+            const int index = table ? table->GetFieldIndex(name) : -1;
+            if (index < 0)
+                continue;
+            const uint32_t first = table->GetFieldOffset(index) / 64;
+            const uint32_t last = (table->GetFieldOffset(index) + table->GetFieldSizeByIndex(index) - 1) / 64;
+            for (uint32_t line = first; line <= last; ++line)
+                if (std::find(rowLines.begin(), rowLines.end(), line * 64) == rowLines.end())
+                    rowLines.push_back(line * 64);
+        }
+    }
+
+    // Starts loading what placing the node of a row reads, so that the work on the rows
+    // before it hides the wait for memory.
+    void Prefetch(const uint8_t* row) const
+    {
+        for (uint32_t offset : rowLines)
+            __builtin_prefetch(row + offset);
     }
 
     std::string Number(const uint8_t* row) const { return number.Get(row); }
@@ -35,6 +58,7 @@ struct TreeNodeFields {
     bool desktopUsers = true;
 
     CBaseData* table = nullptr;
+    std::vector<uint32_t> rowLines; // offsets of the cache lines Prefetch loads
     FieldReader<N::Number> number;
     FieldReader<N::Description> description;
     FieldReader<N::StrIPAddress> address;

@@ -256,14 +256,16 @@ std::vector<std::string> CMainTree::NumbersOf(ServerTree& tree, const std::unord
 
 CTreeItem* CMainTree::NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own)
 {
-    CTreeItemParam param;
+    // Filled in place: a node's item is made once per node of the network.
+    CTreeItem* item = m_pool.New();
+    CTreeItemParam& param = item->m_data;
     param.kind = kind;
     param.server = tree.server;
-    param.key = tree.fields.Number(record);
+    param.key.assign(tree.fields.number.View(record));
     param.uniqueId = tree.fields.UniqueId(record);
     tree.byKey.Prefetch(param.key);
     tree.byId.Prefetch(param.uniqueId);
-    return NewItem(parent, std::move(param), record, tree.fields, own);
+    return PlaceItem(item, parent, record, tree.fields, own);
 }
 
 // ---------------------------------------------------------------- a server
@@ -302,13 +304,23 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
     m_building = true;
-    std::vector<const uint8_t*> late;
+    std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;
-    for (uint32_t r = 0; r < rows; ++r)
+    PlacesMemo places;
+    m_places = &places;
+    constexpr uint32_t kAhead = 4;
+    for (uint32_t r = 0; r < rows; ++r) {
+        if (r + kAhead < rows)
+            tree.fields.Prefetch(tree.nodes->GetRow(r + kAhead));
         AddNodeRecord(tree, tree.nodes->GetRow(r));
+    }
     m_lateMembers = nullptr;
-    for (const uint8_t* record : late)
-        AddToBandwidthGroupItem(tree, record);
+    m_places = nullptr;
+    // Members of groups that never came (a BWGroup of 0 on every node, say) are passed over
+    // without reading their rows again.
+    for (const auto& [group, record] : late)
+        if (tree.bandwidthItems.count(group))
+            AddToBandwidthGroupItem(tree, record);
     m_building = false;
     SortInPending();
 }
@@ -337,15 +349,47 @@ void CMainTree::AddNodeRecord(ServerTree& tree, const uint8_t* record)
     } else if (kind == NODE_KIND_BANDWIDTH_GROUP) {
         AddBandwidthGroup(tree, record);
     } else if (PassesViewFilter(tree, kind, record)) {
-        bool placeable = true;
-        CTreeItem* root = ZoneItemFor(tree, record, placeable);
-        if (placeable)
-            for (const TreeStructureRow* row : CachedRowsOfKind(kind))
-                PlaceStructural(tree, record, kind, *row, root);
+        PlaceByStructure(tree, record, kind);
     }
     // A member shows below its bandwidth group even where its own place is not shown, as
     // it does when the group is placed after it.
     AddToBandwidthGroupItem(tree, record);
+}
+
+void CMainTree::PlaceByStructure(ServerTree& tree, const uint8_t* record, uint64_t kind)
+{
+    // Where a node goes by the structure table follows from its kind and its parent alone
+    // (the zone above it, the device it is a service of): a build finds those places once
+    // for each parent and kind, and its other nodes of that parent and kind go straight there.
+    const PlacesKey key{tree.fields.ParentId(record), kind};
+    if (m_places) {
+        auto it = m_places->find(key);
+        if (it != m_places->end() && std::none_of(it->second.begin(), it->second.end(),
+                                                  [](const CTreeItem* at) { return at->m_dead; })) {
+            for (CTreeItem* position : it->second)
+                PlaceAt(tree, record, kind, position);
+            return;
+        }
+    }
+    bool placeable = true;
+    CTreeItem* root = ZoneItemFor(tree, record, placeable);
+    if (!placeable)
+        return;
+    std::vector<CTreeItem*> positions;
+    bool complete = true;
+    for (const TreeStructureRow* row : CachedRowsOfKind(kind)) {
+        CTreeItem* position = StructuralPosition(tree, record, kind, *row, root);
+        if (!position) {
+            complete = false;
+            continue;
+        }
+        PlaceAt(tree, record, kind, position);
+        positions.push_back(position);
+    }
+    // A place that could not be made is looked for again by the next node, as it would be
+    // without the memo: its trace line is written for each node.
+    if (m_places && complete)
+        (*m_places)[key] = std::move(positions);
 }
 
 CTreeItem* CMainTree::ZoneItemFor(ServerTree& tree, const uint8_t* record, bool& placeable)
@@ -380,8 +424,8 @@ CTreeItem* CMainTree::ZoneItemFor(ServerTree& tree, const uint8_t* record, bool&
     return item;
 }
 
-void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_t kind, const TreeStructureRow& row,
-                                CTreeItem* root)
+CTreeItem* CMainTree::StructuralPosition(ServerTree& tree, const uint8_t* record, uint64_t kind,
+                                         const TreeStructureRow& row, CTreeItem* root)
 {
     // The root (a server's, or a zone's item standing for one) ends every chain.
     const std::vector<uint64_t>& rowChain = CachedChain(row);
@@ -402,7 +446,7 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
     }
     const std::vector<uint64_t>& chain = rurare ? replaced : rowChain;
     if (!chain.empty() && chain.back() == 0)
-        return;
+        return nullptr;
     CTreeItem* position = root;
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
         if (IsFolderKind(*k)) {
@@ -420,14 +464,19 @@ void CMainTree::PlaceStructural(ServerTree& tree, const uint8_t* record, uint64_
                 dbg_Message(DBG_MAINVIEW, 1, "No H323 parent device found for node %s. Node wasn't added.\n",
                             tree.fields.Description(record).c_str());
                 PruneUpwards(position);
-                return;
+                return nullptr;
             }
             position = NewNodeItem(tree, position, *k, parent, false);
         } else {
             PruneUpwards(position);
-            return;
+            return nullptr;
         }
     }
+    return position;
+}
+
+void CMainTree::PlaceAt(ServerTree& tree, const uint8_t* record, uint64_t kind, CTreeItem* position)
+{
     // A node shows once below a position, however often it is placed there (a device
     // made for its services, a zone placed for its nodes).
     CTreeItem* placed = IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind)
@@ -586,7 +635,7 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
     auto target = tree.bandwidthItems.find(group);
     if (target == tree.bandwidthItems.end()) {
         if (m_lateMembers)
-            m_lateMembers->push_back(record);
+            m_lateMembers->emplace_back(group, record);
         return;
     }
     const std::string key = tree.fields.Number(record);

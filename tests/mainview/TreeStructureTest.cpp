@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane::test;
 
 namespace {
@@ -116,6 +118,45 @@ TEST(TreeStructure, KindsFoldersAndOrderHoldEverywhere)
     }
     EXPECT_EQ(items, net.tree.GetItemCount());
     EXPECT_TRUE(net.tree.IsContainer(net.tree.FindServerRootItem(net.server)));
+}
+
+// A build puts siblings in the order their comparison gives, for texts that differ only
+// by case (Windows-1252 letters too), share a long start, end where another goes on, or
+// are equal (the key decides); the same texts placed one by one come in the same order.
+TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
+{
+    const char* texts[] = {"Desk", "desk", "DESK", "Desk 1", "Desk 10", "Desk 1 ", "Desk 2",
+                           "Desktop unit 0001 north", "Desktop unit 0001 North", "Desktop unit 0001 nortH2",
+                           "Desktop unit 0001", "Dell", "Dex 1", "\xC9lan", "\xE9lan", "Elan", "Zed", "a", "A", "Desk", "\x8Aa", "\x9Aa"};
+    TreeNetwork net(4);
+    std::vector<std::vector<Field>> rows;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        rows.push_back({{"Number", "S" + std::to_string(100 + i)}, {"Description", std::string(texts[i])},
+                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+    // Enough of them that the build sorts by more than comparisons.
+    for (int i = 0; i < 100; ++i)
+        rows.push_back({{"Number", "S" + std::to_string(200 + i)},
+                        {"Description", (i % 3 ? "Desk " : "DESK ") + std::to_string(i * 37 % 100)},
+                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+    ASSERT_TRUE(net.AddRows(N::kId, rows));
+    auto siblings = [&] {
+        const std::vector<CTreeItem*> items = net.tree.FindItemsOfKey(net.server, "S100");
+        EXPECT_EQ(items.size(), 1u);
+        const TreeChildren& children = items.front()->GetParent()->GetChildren();
+        return std::vector<const CTreeItem*>(children.begin(), children.end());
+    };
+    const std::vector<const CTreeItem*> placedOneByOne = siblings();
+    std::vector<std::string> oneByOne;
+    for (const CTreeItem* item : placedOneByOne)
+        oneByOne.push_back(item->GetText() + "|" + item->GetKey());
+    net.tree.OnInitialUpdate();
+    const std::vector<const CTreeItem*> built = siblings();
+    EXPECT_TRUE(std::is_sorted(built.begin(), built.end(), TreeItemOrder()));
+    std::vector<std::string> whole;
+    for (const CTreeItem* item : built)
+        whole.push_back(item->GetText() + "|" + item->GetKey());
+    EXPECT_EQ(whole, oneByOne);
+    EXPECT_EQ(whole.size(), std::size(texts) + 100);
 }
 
 // A parent device that is missing, zones inside themselves and bandwidth groups inside
