@@ -120,8 +120,9 @@ TEST_F(ContextMenus, EveryEntryHasItsText)
     std::function<void(const std::vector<MenuItemTemplate>&, uint32_t)> check =
         [&](const std::vector<MenuItemTemplate>& items, uint32_t menu) {
             for (const MenuItemTemplate& item : items) {
-                if (item.kind == MenuItemTemplate::Kind::Command)
+                if (item.kind == MenuItemTemplate::Kind::Command) {
                     EXPECT_FALSE(item.text.empty()) << "menu " << menu << " command " << item.id;
+                }
                 check(item.items, menu);
             }
         };
@@ -164,8 +165,9 @@ TEST_F(ContextMenus, SeveralItemsKeepWhatTheirMenusShare)
         EXPECT_TRUE(Holds(both, id)) << id;
     EXPECT_FALSE(Holds(both, 33081u));
     for (size_t i = 0; i < both.size(); ++i)
-        if (both[i].kind == Kind::Separator)
+        if (both[i].kind == Kind::Separator) {
             EXPECT_TRUE(i > 0 && i + 1 < both.size() && both[i - 1].kind != Kind::Separator) << i;
+        }
 
     // The server's menu never offers the devices made by the kernel.
     const ContextMenu root = Build([&] {

@@ -127,7 +127,7 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
 {
     const char* texts[] = {"Desk", "desk", "DESK", "Desk 1", "Desk 10", "Desk 1 ", "Desk 2",
                            "Desktop unit 0001 north", "Desktop unit 0001 North", "Desktop unit 0001 nortH2",
-                           "Desktop unit 0001", "Dell", "Dex 1", "\xC9lan", "\xE9lan", "Elan", "Zed", "a", "A", "Desk", "\x8Aa", "\x9Aa"};
+                           "Desktop unit 0001", "Dell", "Dex 1", "\xC9lan", "\xE9lan", "Elan", "Zed", "a", "A", "Desk", "\x8A" "a", "\x9A" "a"};
     TreeNetwork net(4);
     std::vector<std::vector<Field>> rows;
     for (size_t i = 0; i < std::size(texts); ++i)

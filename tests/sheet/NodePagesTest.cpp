@@ -270,8 +270,9 @@ TEST_F(NodePagesTest, AlgProxyQosChoicesMoveTheValuesAndTheStoredType)
     };
     DialogUser user(*page);
     for (const Case& c : cases) {
-        if (c.click)
+        if (c.click) {
             ASSERT_TRUE(user.Click(c.click)) << c.click;
+        }
         EXPECT_EQ(page->GetCheckedType(), c.type) << c.click;
         EXPECT_EQ(data(Q::IDC_VIDEO), c.video) << c.click;
         EXPECT_EQ(data(Q::IDC_AUDIO), c.audio) << c.click;
@@ -366,8 +367,9 @@ TEST_F(VideoPageTest, QualitySliderShowsItsEdgesAndMixedValues)
         EXPECT_EQ(Slider(*page).rangeMin, 1);
         EXPECT_EQ(Slider(*page).rangeMax, 31);
         EXPECT_EQ(Slider(*page).pos, c.pos) << c.label;
-        if (c.ticks)
+        if (c.ticks) {
             EXPECT_EQ(Slider(*page).tickFreq, c.ticks) << c.label;
+        }
         EXPECT_EQ(page->GetDlgItemText(V::IDC_QUANTIZATION_LABEL), c.label);
         // Stored 1 reads as set; no unit is in a call, so the format cannot change.
         EXPECT_EQ(page->GetDlgItemAs<CButton>(V::IDC_H261_ISDN)->GetCheck(), BST_CHECKED);

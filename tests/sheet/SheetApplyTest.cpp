@@ -127,8 +127,9 @@ TEST(MergeValues, IntegersTextsAndUnits)
     const int32_t units[][3] = {{86400 * 3, 86400, 3}, {MERGE_UNSET, 60, MERGE_UNSET}, {MERGE_MIXED, 1000, MERGE_MIXED}, {1999, 1000, 1}};
     for (const auto& u : units) {
         EXPECT_EQ(DivideMerged(u[0], u[1]), u[2]);
-        if (u[0] < 0)
+        if (u[0] < 0) {
             EXPECT_EQ(MultiplyMerged(u[0], u[1]), u[0]);
+        }
     }
     EXPECT_EQ(MultiplyMerged(3, 86400), 86400 * 3);
 }

@@ -277,10 +277,12 @@ TEST_F(SheetTest, BandwidthUnitsSwitchAndApplyInTheShownUnit)
         {B::IDC_KBPS, nullptr, "0"},
     };
     for (const Step& s : steps) {
-        if (s.click)
+        if (s.click) {
             ASSERT_TRUE(user.Click(s.click));
-        if (s.typed)
+        }
+        if (s.typed) {
             ASSERT_TRUE(user.Retype(B::IDC_BANDWIDTH, s.typed));
+        }
         EXPECT_EQ(shown(), s.want) << (s.typed ? s.typed : "switch");
     }
     // Shown in Mbps and applied: stored times 1,000,000; the unit kept with the workspace

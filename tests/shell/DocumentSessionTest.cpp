@@ -172,8 +172,9 @@ TEST_F(DocumentSession, EveryLoginResultsReaction)
             EXPECT_EQ(s->GetCache(), nullptr);
             EXPECT_TRUE(s->GetPassword().empty());
         }
-        if (holder)
+        if (holder) {
             EXPECT_EQ(Stopped(holder), !c.holderStays);
+        }
         // The question and the taken-over message name where the other login is.
         for (const std::string& text : texts)
             if (text.find("IP Address ") != std::string::npos)

@@ -115,8 +115,9 @@ TEST(FrameCommands, EveryShownCommandHasARowAPromptAndAToolkitId)
         EXPECT_FALSE(LoadResString(bar.titleId).empty()) << bar.id;
         EXPECT_GT(ToToolkitId(bar.id), 0) << bar.id;
         for (uint32_t id : bar.buttons)
-            if (id != 0)
+            if (id != 0) {
                 EXPECT_FALSE(CommandTooltip(id).empty()) << id;
+            }
     }
     EXPECT_EQ(CommandPrompt(ID_CONNECT_SERVER), "Connect and login to OVX");
     EXPECT_EQ(CommandTooltip(ID_CONNECT_SERVER), "Connect OVX ");
@@ -138,8 +139,9 @@ TEST(FrameCommands, IdMapMovesWholeBlocksAndRefusesTheRest)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToToolkitId(c.system), c.toolkit) << c.system;
-        if (c.toolkit >= 0)
+        if (c.toolkit >= 0) {
             EXPECT_EQ(FromToolkitId(c.toolkit), c.system);
+        }
     }
     for (int32_t wx : {-1, 0, 5100, 0x1FFF, 0x3100, 0x5000, 0x7FFF})
         EXPECT_EQ(FromToolkitId(wx), 0u) << wx;

@@ -345,9 +345,10 @@ TEST_F(ConsoleWindowsWx, EveryViewCommandOpensItsViewOrAPlaceholderThatSaysSo)
         CWxAdminView* view = frame->GetActiveView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetViewName(), command.view);
-        if (auto* placeholder = dynamic_cast<CPlaceholderView*>(view))
+        if (auto* placeholder = dynamic_cast<CPlaceholderView*>(view)) {
             EXPECT_EQ(placeholder->Text().rfind(std::string(command.view) + ": this view is not built yet.", 0), 0u)
                 << placeholder->Text();
+        }
     }
 }
 
