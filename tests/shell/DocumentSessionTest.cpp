@@ -177,8 +177,9 @@ TEST_F(DocumentSession, EveryLoginResultsReaction)
         }
         // The question and the taken-over message name where the other login is.
         for (const std::string& text : texts)
-            if (text.find("IP Address ") != std::string::npos)
+            if (text.find("IP Address ") != std::string::npos) {
                 EXPECT_NE(text.find("IP Address 127."), std::string::npos) << text;
+            }
     }
 }
 
@@ -427,8 +428,9 @@ TEST_F(DocumentSession, SelfUpgradeRunsOnlyWhatIsSafe)
         EXPECT_EQ(log.codes, std::vector<int>{HINT_DISCONNECTED});
         ASSERT_EQ(boxes.shown.size(), c.run == Run::Fails ? 2u : 1u);
         EXPECT_EQ(boxes.unexpected, 0);
-        if (c.run == Run::Fails)
+        if (c.run == Run::Fails) {
             EXPECT_EQ(boxes.shown[1].text, "Failed to run the new version installation. (CreateProcess failure code 13)");
+        }
         const std::string& text = boxes.shown[0].text;
         if (c.answer) {
             const std::string prompt = *c.prompt ? c.prompt : kDefault;
