@@ -33,6 +33,12 @@ struct NSV_SERVER_ENTRY {
     std::string systemName; // at most 34 characters
     std::map<int16_t, NodeStatusSheet*> sheets;
     std::unordered_map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
+    // The row of the node the last look-up asked for (null: none), so that the sheets
+    // told of one status push, and the pushes of one node that follow each other, find
+    // it with a compare. Cleared whenever the row map changes.
+    std::string lastNumber;
+    NSV_NODE_ROW* lastRow = nullptr;
+    bool lastValid = false;
 };
 
 struct NSV_NODE_ROW {
@@ -155,12 +161,16 @@ private:
     bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid && sheet.generation == m_generation; }
 
     NSV_SERVER_ENTRY* EntryOf(CKernelData* server, bool create);
+    // The entry's row of a node number, or null.
+    static NSV_NODE_ROW* FindRow(NSV_SERVER_ENTRY& entry, const std::string& number);
     void DropEntryIfUnused(CKernelData* server);
     Sheet* SheetOf(NodeStatusSheet* view);
     void Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from);
     void EnsureGridRows(NodeStatusSheet* view, Sheet& sheet);
     void Invalidate(NodeStatusSheet* view);
     bool IsSingleRow(const NSV_NODE_ROW& row, const CNodeStatus& status) const;
+    // GetNodeRowCount with the node's status already at hand (null: looked up when needed).
+    int32_t CountRows(NSV_NODE_ROW& row, const CNodeStatus* status, bool visibleOnly);
     bool SendSheetRecord(NodeStatusSheet* view, CKernelData* server, int16_t action, const std::string* newName);
     void FullRefresh(NodeStatusSheet* view);
 
@@ -173,7 +183,11 @@ private:
 
     NodeStatusTabHost& m_host;
     std::vector<std::pair<CKernelData*, std::unique_ptr<NSV_SERVER_ENTRY>>> m_servers;
-    std::unordered_map<NodeStatusSheet*, Sheet> m_sheets;
+    // A window has a few sheets: a short list is searched faster than a hash. Each sheet
+    // has its own allocation, so a Sheet* stays valid while others come and go.
+    std::vector<std::pair<NodeStatusSheet*, std::unique_ptr<Sheet>>> m_sheets;
+    Sheet& AddSheet(NodeStatusSheet* view);
+    void EraseSheet(NodeStatusSheet* view);
     uint64_t m_generation = 0;
 };
 
