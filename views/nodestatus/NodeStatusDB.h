@@ -58,29 +58,49 @@ struct NSV_NODE_ROW {
     // no record: -1.
     int32_t maxCalls = -1;
     // The row's index in the list of each sheet that holds it: a status push finds its
-    // grid row without a search.
-    std::vector<std::pair<const NodeStatusSheet*, size_t>> places;
+    // grid row without a search. The first sheet's is kept in the row itself, so the
+    // usual row (on one sheet) reads it without another allocation.
+    struct Place {
+        const NodeStatusSheet* sheet = nullptr;
+        size_t index = 0;
+    };
+    Place firstPlace;
+    std::vector<Place> morePlaces;
 
     // -1 when the sheet does not hold the row.
     int64_t IndexIn(const NodeStatusSheet* sheet) const
     {
-        for (const auto& [s, i] : places)
-            if (s == sheet)
-                return int64_t(i);
+        if (firstPlace.sheet == sheet && sheet)
+            return int64_t(firstPlace.index);
+        for (const Place& p : morePlaces)
+            if (p.sheet == sheet)
+                return int64_t(p.index);
         return -1;
     }
     void SetIndex(const NodeStatusSheet* sheet, size_t index)
     {
-        for (auto& [s, i] : places)
-            if (s == sheet) {
-                i = index;
+        if (firstPlace.sheet == sheet || !firstPlace.sheet) {
+            firstPlace = {sheet, index};
+            return;
+        }
+        for (Place& p : morePlaces)
+            if (p.sheet == sheet) {
+                p.index = index;
                 return;
             }
-        places.emplace_back(sheet, index);
+        morePlaces.push_back({sheet, index});
     }
     void ClearIndex(const NodeStatusSheet* sheet)
     {
-        std::erase_if(places, [&](const auto& p) { return p.first == sheet; });
+        if (firstPlace.sheet == sheet) {
+            firstPlace = {};
+            if (!morePlaces.empty()) {
+                firstPlace = morePlaces.back();
+                morePlaces.pop_back();
+            }
+            return;
+        }
+        std::erase_if(morePlaces, [&](const Place& p) { return p.sheet == sheet; });
     }
 };
 
