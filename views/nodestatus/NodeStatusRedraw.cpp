@@ -52,7 +52,8 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
             return;
     }
     const int32_t L = sheet->firstGridRow[size_t(at)];
-    CNodeStatus& status = StatusOf(row);
+    CNodeStatus* last = server->GetLastStatus();
+    CNodeStatus& status = last ? *last : StatusOf(row);
     const uint32_t flags = status.GetUpdateFlags();
     const int32_t p = int32_t(status.GetPbxCalls().size());
     const bool single = row.single;
