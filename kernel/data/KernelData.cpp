@@ -119,6 +119,7 @@ void CKernelData::InitDatabase()
 
 void CKernelData::ClearNodeStatus()
 {
+    m_lastStatus = nullptr;
     m_nodeStatus.clear();
     m_nodeStatus.rehash(0);
     m_statusHashAllocated = false;

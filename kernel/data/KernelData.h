@@ -168,6 +168,9 @@ public:
     bool IsInitialLoadPending() const { return m_initialLoadPending; }
     void SetInitialLoadPending(bool on) { m_initialLoadPending = on; }
     const std::string& GetLastStatusNode() const { return m_lastStatusNode; }
+    // The status entry of that node, so that the views told of a push read it without a
+    // search; null once an entry was stored, moved or dropped since.
+    CNodeStatus* GetLastStatus() const { return m_lastStatus; }
 
     // ---- cache ----
     CDataSet* GetCache() const { return m_cache.get(); }
@@ -308,6 +311,7 @@ private:
     CDataSet m_received;
     CCacheIndex m_index;
     std::string m_lastStatusNode;
+    CNodeStatus* m_lastStatus = nullptr;
     std::vector<CKernelFrame*> m_frames;
     std::map<std::string, std::unique_ptr<CGridLayout>> m_gridLayouts;
     uint32_t m_autoConnect = 1;

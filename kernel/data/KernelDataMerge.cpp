@@ -361,6 +361,7 @@ CNodeStatus* CKernelData::GetNodeStatus(const std::string& number) const
 void CKernelData::SetNodeStatusEntry(const std::string& number, std::shared_ptr<CNodeStatus> status)
 {
     m_statusHashAllocated = true;
+    m_lastStatus = nullptr;
     m_nodeStatus[number] = std::move(status);
 }
 
@@ -370,12 +371,14 @@ void CKernelData::NodeRenumbered(const std::string& oldNumber, const std::string
     if (it == m_nodeStatus.end())
         return;
     std::shared_ptr<CNodeStatus> status = std::move(it->second);
+    m_lastStatus = nullptr;
     m_nodeStatus.erase(it);
     m_nodeStatus[newNumber] = std::move(status);
 }
 
 void CKernelData::NodeDeleted(const std::string& number)
 {
+    m_lastStatus = nullptr;
     if (m_nodeStatus.erase(number) && m_nodeStatus.empty())
         m_statusHashAllocated = false;
 }

@@ -52,6 +52,7 @@ void CKernelData::UpdateNodeStatus(const uint8_t* message, size_t size, bool cou
     }
     m_lastStatusNode = m.NodeNumber;
     CNodeStatus& status = StatusEntry(m.NodeNumber);
+    m_lastStatus = &status;
     uint32_t oldFlags = status.GetStateHigh();
     int64_t oldCalls = status.GetActiveCallCount();
     int64_t oldBandwidth = status.GetActiveBandwidth();
@@ -82,7 +83,8 @@ void CKernelData::UpdateNodeStatus(const uint8_t* message, size_t size, bool cou
 void CKernelData::SetNodeStatus(const CStatusNetMsg& message)
 {
     m_lastStatusNode = message.GetNodeKey();
-    StatusEntry(message.GetNodeKey()).OnEndpointStatusReport(message);
+    m_lastStatus = &StatusEntry(message.GetNodeKey());
+    m_lastStatus->OnEndpointStatusReport(message);
 }
 
 bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string& destination, bool ask)

@@ -222,8 +222,17 @@ void CAdminDoc::RemoveView(CDocView* view)
 
 void CAdminDoc::UpdateAllViews(CDocView* sender, const DocHint& hint)
 {
-    // A view may close itself or another one while it is told.
-    const std::vector<CDocView*> views = m_views;
+    // A view may close itself or another one while it is told: the views are told from
+    // a copy.
+    if (m_viewCopyDepth == m_viewCopies.size())
+        m_viewCopies.push_back(std::make_unique<std::vector<CDocView*>>());
+    std::vector<CDocView*>& views = *m_viewCopies[m_viewCopyDepth];
+    views.assign(m_views.begin(), m_views.end());
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(m_viewCopyDepth);
     for (CDocView* view : views)
         if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
             view->OnUpdate(sender, hint);

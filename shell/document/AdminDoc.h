@@ -247,6 +247,11 @@ private:
     uint32_t m_viewFilter = VIEW_FILTER_ENTIRE_SYSTEM;
     ViewFilterMap m_viewFilters;
     std::vector<CDocView*> m_views;
+    // The copies of m_views that hints go out from, one per level of hints sent while
+    // one goes out, kept so that a hint allocates nothing (status pushes come by the
+    // thousand).
+    std::vector<std::unique_ptr<std::vector<CDocView*>>> m_viewCopies;
+    size_t m_viewCopyDepth = 0;
     bool m_modified = false;
     LinkServices m_links;
     std::string m_pathName;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace corvane::test;
 
 namespace {
@@ -94,6 +97,62 @@ TEST(MergeNodeStatus, StatusMessagesFillTheEntryAndLeaveTheTotals)
     ASSERT_NE(f.kd.GetNodeStatus("555"), nullptr);
     EXPECT_NE(f.kd.GetNodeStatus("555")->FindBRIRecord(1), nullptr);
     EXPECT_EQ(TotalsOf(f.kd), (Totals{0, 0, 0, 0, 0}));
+}
+
+// The views told of a push read the pushed node's entry without a search; any change of
+// the entries since (stored, moved, dropped) leaves them to search again.
+TEST(MergeNodeStatus, TheLastEntryIsKnownUntilTheEntriesChange)
+{
+    auto merged = [](int16_t action, Values node, const Values* before = nullptr) {
+        return [=](CacheFixture& f) {
+            Rows nodes(tables::NodeBase::kId);
+            if (before)
+                nodes.AddChanged(node, *before);
+            else
+                nodes.Add(node);
+            f.Merge(MakeSet(action, {&nodes}));
+        };
+    };
+    static const Values kOld = Node("100", 0x200, 1);
+    struct Case {
+        const char* what;
+        std::function<void(CacheFixture&)> change;
+    } cases[] = {
+        {"nothing", [](CacheFixture&) {}},
+        {"an entry stored", [](CacheFixture& f) { f.kd.SetNodeStatusEntry("100", std::make_shared<CNodeStatus>()); }},
+        {"the node renumbered", merged(DB_UPDATE, Node("101", 0x200, 1), &kOld)},
+        {"another node deleted", merged(DB_DELETE, Node("999", 0x200, 2))},
+        {"the entries cleared", [](CacheFixture& f) { f.kd.ClearDatabase(); }},
+    };
+    for (const Case& c : cases) {
+        CacheFixture f;
+        Rows nodes(tables::NodeBase::kId);
+        nodes.Add(kOld).Add(Node("999", 0x200, 2));
+        f.Load({&nodes});
+        EXPECT_EQ(f.kd.GetLastStatus(), nullptr) << c.what;
+        const std::vector<uint8_t> m = Status("100", TEL_NODE_CONNECT_STATE);
+        f.kd.UpdateNodeStatus(m.data(), m.size(), true);
+        ASSERT_NE(f.kd.GetLastStatus(), nullptr) << c.what;
+        EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("100")) << c.what;
+        c.change(f);
+        if (std::string(c.what) == "nothing")
+            EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("100"));
+        else
+            EXPECT_EQ(f.kd.GetLastStatus(), nullptr) << c.what;
+    }
+    // A report names its entry too; a message cut short leaves the last one as it was.
+    CacheFixture f;
+    CDataSet sets;
+    ASSERT_TRUE(AddBRIRecord(sets, 1, 2));
+    const std::vector<uint8_t> report = BuildStatusMessage("555", sets);
+    CStatusNetMsg parsed;
+    ASSERT_TRUE(parsed.ParseMsg(report.data(), report.size(), false));
+    f.kd.SetNodeStatus(parsed);
+    EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("555"));
+    const std::vector<uint8_t> cut(40, 0);
+    f.kd.UpdateNodeStatus(cut.data(), cut.size(), true);
+    EXPECT_EQ(f.kd.GetLastStatusNode(), "555");
+    EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("555"));
 }
 
 } // namespace

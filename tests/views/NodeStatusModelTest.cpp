@@ -382,6 +382,51 @@ TEST_F(NodeStatusModel, StatusChangesRedrawOnlyWhatTheyTouch)
     EXPECT_EQ(lobby->GetRowCount(), 5);
 }
 
+// A push finds its row by the node's number: after members come and go and a node takes
+// a new number, each push redraws the row that shows the node now, and nothing for a
+// node no longer shown.
+TEST_F(NodeStatusModel, PushesFollowMembersAndNumbersAsTheyChange)
+{
+    CNodeStatusDB& model = tabs->GetDB();
+    auto members = [](const char* number) {
+        auto g = std::make_unique<CDistributionGroupsData>();
+        g->AddRow();
+        g->Set(tables::DistributionGroups::ParentNumber, "admin");
+        g->Set(tables::DistributionGroups::TabIndex, int16_t(0));
+        g->Set(tables::DistributionGroups::MemberNumber, number);
+        return g;
+    };
+    struct Step {
+        std::function<void(NodeStatusModel&)> act;
+        std::vector<std::string> lobby;
+    };
+    const std::vector<std::string> row0 = {"R0:6,7,10,11,16"};
+    const Step steps[] = {
+        {[](NodeStatusModel& t) { t.Push("10003", TEL_NODE_CONNECT_STATE); }, {}},
+        {[&](NodeStatusModel& t) { model.OnMembersAdded(*members("10003"), t.server, -1); }, {}},
+        {[](NodeStatusModel& t) { t.Push("10003", TEL_NODE_CONNECT_STATE); }, {"R3:6,7,10,11,16"}},
+        {[](NodeStatusModel& t) { t.Push("10001", TEL_NODE_CONNECT_STATE); }, {"R1:6,7,10,11,16"}},
+        {[&](NodeStatusModel& t) { model.OnMembersDeleted(*members("10001"), t.server); }, {"removed 1+1"}},
+        {[](NodeStatusModel& t) { t.Push("10001", TEL_NODE_CONNECT_STATE); }, {}},
+        {[](NodeStatusModel& t) { t.Push("10003", TEL_NODE_CONNECT_STATE); }, {"R2:6,7,10,11,16"}},
+        {[](NodeStatusModel& t) { t.Push("10002", TEL_NODE_CONNECT_STATE); }, row0},
+        {[&](NodeStatusModel& t) {
+             CNodeBaseData renumbered;
+             renumbered.AddRow(t.server->FindRecord("10002", tables::NodeBase::kId));
+             renumbered.Set(tables::NodeBase::Number, "10012");
+             model.OnNodesUpdated(t.lobby, renumbered, t.server);
+         },
+         {}},
+        {[](NodeStatusModel& t) { t.Push("10002", TEL_NODE_CONNECT_STATE); }, {}},
+        {[](NodeStatusModel& t) { t.Push("10012", TEL_NODE_CONNECT_STATE); }, row0},
+    };
+    for (const Step& step : steps) {
+        lobbyGrid.log.clear();
+        step.act(*this);
+        EXPECT_EQ(lobbyGrid.log, step.lobby) << testing::PrintToString(step.lobby);
+    }
+}
+
 TEST_F(NodeStatusModel, ConversationChangesRedrawTheirColumns)
 {
     Push("10001", TEL_DATA_CONNECT_STATE);

@@ -72,16 +72,44 @@ void CNodeStatusDB::DropEntryIfUnused(CKernelData* server)
         }
 }
 
+NSV_NODE_ROW* CNodeStatusDB::FindRow(NSV_SERVER_ENTRY& entry, const std::string& number)
+{
+    if (entry.lastValid && entry.lastNumber == number)
+        return entry.lastRow;
+    auto found = entry.rows.find(number);
+    entry.lastRow = found == entry.rows.end() ? nullptr : found->second.get();
+    entry.lastNumber = number;
+    entry.lastValid = true;
+    return entry.lastRow;
+}
+
 CNodeStatusDB::Sheet* CNodeStatusDB::SheetOf(NodeStatusSheet* view)
 {
-    auto it = m_sheets.find(view);
-    return it == m_sheets.end() ? nullptr : &it->second;
+    for (auto& [v, sheet] : m_sheets)
+        if (v == view)
+            return sheet.get();
+    return nullptr;
+}
+
+CNodeStatusDB::Sheet& CNodeStatusDB::AddSheet(NodeStatusSheet* view)
+{
+    if (Sheet* sheet = SheetOf(view))
+        return *sheet;
+    m_sheets.emplace_back(view, std::make_unique<Sheet>());
+    return *m_sheets.back().second;
+}
+
+void CNodeStatusDB::EraseSheet(NodeStatusSheet* view)
+{
+    std::erase_if(m_sheets, [&](const auto& s) { return s.first == view; });
 }
 
 const std::vector<NSV_NODE_ROW*>* CNodeStatusDB::GetRows(NodeStatusSheet* view) const
 {
-    auto it = m_sheets.find(view);
-    return it == m_sheets.end() ? nullptr : &it->second.rows;
+    for (const auto& [v, sheet] : m_sheets)
+        if (v == view)
+            return &sheet->rows;
+    return nullptr;
 }
 
 void CNodeStatusDB::Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from)
@@ -148,7 +176,7 @@ void CNodeStatusDB::OnSheetsAdded(const CBaseData& tabs, CKernelData* server)
             DropEntryIfUnused(server);
             continue;
         }
-        m_sheets.try_emplace(view);
+        AddSheet(view);
         entry->sheets[id] = view;
         view->serverRefs += 1;
         if (const CBaseData* groups = server->GetTable(Groups::kId))
@@ -182,10 +210,8 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
     Sheet* sheet = SheetOf(view);
     if (!entry || !sheet)
         return;
-    NSV_NODE_ROW* row = nullptr;
-    auto found = entry->rows.find(number);
-    if (found != entry->rows.end()) {
-        row = found->second.get();
+    NSV_NODE_ROW* row = FindRow(*entry, number);
+    if (row) {
         if (row->IndexIn(view) >= 0) {
             row->rowCount = -1;
             Invalidate(view);
@@ -206,6 +232,7 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
         made->image = image == -1 ? 10 : image;
         row = made.get();
         entry->rows[number] = std::move(made);
+        entry->lastValid = false;
     }
     row->SetIndex(view, sheet->rows.size());
     sheet->rows.push_back(row);
@@ -305,7 +332,7 @@ void CNodeStatusDB::ReleaseSheet(NodeStatusSheet* view, bool deleteTab)
     view->serverRefs -= 1;
     if (view->serverRefs > 0)
         return;
-    m_sheets.erase(view);
+    EraseSheet(view);
     if (!deleteTab)
         return;
     // A window always keeps three tabs.
@@ -344,8 +371,10 @@ void CNodeStatusDB::RemoveRow(NodeStatusSheet* view, size_t index)
         sheet->rows.shrink_to_fit();
     view->OnRowsRemoved(first, count);
     row->refs += row->refs > 0 ? -1 : 1;
-    if (row->refs == 0)
+    if (row->refs == 0) {
+        row->entry->lastValid = false;
         row->entry->rows.erase(row->number);
+    }
 }
 
 void CNodeStatusDB::OnNodesDeleted(NodeStatusSheet* view, const CBaseData& nodes, CKernelData* server)
@@ -389,6 +418,7 @@ void CNodeStatusDB::OnNodesUpdated(NodeStatusSheet* view, const CBaseData& nodes
             auto owned = std::move(found->second);
             entry->rows.erase(found);
             entry->rows[newKey] = std::move(owned);
+            entry->lastValid = false;
         }
         const std::string text = description.Get(nodes.GetRow(r));
         if (text != row->description)
@@ -448,7 +478,7 @@ void CNodeStatusDB::RemoveView(NodeStatusSheet* view)
             }
     for (const auto& [server, id] : mapped)
         RemoveSheetOfServer(server, id, false);
-    m_sheets.erase(view);
+    EraseSheet(view);
 }
 
 void CNodeStatusDB::ReloadAllSheets(NodeStatusSheet* view)
@@ -507,8 +537,13 @@ uint32_t LineCount(const CNodeStatus& status)
 
 int32_t CNodeStatusDB::GetNodeRowCount(NSV_NODE_ROW& row, bool visibleOnly)
 {
+    return CountRows(row, nullptr, visibleOnly);
+}
+
+int32_t CNodeStatusDB::CountRows(NSV_NODE_ROW& row, const CNodeStatus* known, bool visibleOnly)
+{
     if (row.rowCount < 0) {
-        const CNodeStatus& status = StatusOf(row);
+        const CNodeStatus& status = known ? *known : StatusOf(row);
         row.single = IsSingleRow(row, status);
         row.rowCount = 1 + (row.single ? 0 : int32_t(status.GetPbxCalls().size())) + int32_t(LineCount(status));
     }
@@ -582,7 +617,8 @@ void CNodeStatusDB::ExpandNode(NodeStatusSheet* view, int32_t gridRow, int mode)
     view->RedrawAll();
     // The collapsed state belongs to the node: every sheet that shows it follows.
     int32_t others = row->refs - 1;
-    for (auto& [other, sheet] : m_sheets) {
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        NodeStatusSheet* other = m_sheets[s].first;
         if (others <= 0)
             break;
         if (other == view || row->IndexIn(other) < 0)

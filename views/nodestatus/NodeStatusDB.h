@@ -33,6 +33,12 @@ struct NSV_SERVER_ENTRY {
     std::string systemName; // at most 34 characters
     std::map<int16_t, NodeStatusSheet*> sheets;
     std::unordered_map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
+    // The row of the node the last look-up asked for (null: none), so that the sheets
+    // told of one status push, and the pushes of one node that follow each other, find
+    // it with a compare. Cleared whenever the row map changes.
+    std::string lastNumber;
+    NSV_NODE_ROW* lastRow = nullptr;
+    bool lastValid = false;
 };
 
 struct NSV_NODE_ROW {
@@ -52,29 +58,49 @@ struct NSV_NODE_ROW {
     // no record: -1.
     int32_t maxCalls = -1;
     // The row's index in the list of each sheet that holds it: a status push finds its
-    // grid row without a search.
-    std::vector<std::pair<const NodeStatusSheet*, size_t>> places;
+    // grid row without a search. The first sheet's is kept in the row itself, so the
+    // usual row (on one sheet) reads it without another allocation.
+    struct Place {
+        const NodeStatusSheet* sheet = nullptr;
+        size_t index = 0;
+    };
+    Place firstPlace;
+    std::vector<Place> morePlaces;
 
     // -1 when the sheet does not hold the row.
     int64_t IndexIn(const NodeStatusSheet* sheet) const
     {
-        for (const auto& [s, i] : places)
-            if (s == sheet)
-                return int64_t(i);
+        if (firstPlace.sheet == sheet && sheet)
+            return int64_t(firstPlace.index);
+        for (const Place& p : morePlaces)
+            if (p.sheet == sheet)
+                return int64_t(p.index);
         return -1;
     }
     void SetIndex(const NodeStatusSheet* sheet, size_t index)
     {
-        for (auto& [s, i] : places)
-            if (s == sheet) {
-                i = index;
+        if (firstPlace.sheet == sheet || !firstPlace.sheet) {
+            firstPlace = {sheet, index};
+            return;
+        }
+        for (Place& p : morePlaces)
+            if (p.sheet == sheet) {
+                p.index = index;
                 return;
             }
-        places.emplace_back(sheet, index);
+        morePlaces.push_back({sheet, index});
     }
     void ClearIndex(const NodeStatusSheet* sheet)
     {
-        std::erase_if(places, [&](const auto& p) { return p.first == sheet; });
+        if (firstPlace.sheet == sheet) {
+            firstPlace = {};
+            if (!morePlaces.empty()) {
+                firstPlace = morePlaces.back();
+                morePlaces.pop_back();
+            }
+            return;
+        }
+        std::erase_if(morePlaces, [&](const Place& p) { return p.sheet == sheet; });
     }
 };
 
@@ -155,12 +181,16 @@ private:
     bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid && sheet.generation == m_generation; }
 
     NSV_SERVER_ENTRY* EntryOf(CKernelData* server, bool create);
+    // The entry's row of a node number, or null.
+    static NSV_NODE_ROW* FindRow(NSV_SERVER_ENTRY& entry, const std::string& number);
     void DropEntryIfUnused(CKernelData* server);
     Sheet* SheetOf(NodeStatusSheet* view);
     void Reindex(NodeStatusSheet* view, Sheet& sheet, size_t from);
     void EnsureGridRows(NodeStatusSheet* view, Sheet& sheet);
     void Invalidate(NodeStatusSheet* view);
     bool IsSingleRow(const NSV_NODE_ROW& row, const CNodeStatus& status) const;
+    // GetNodeRowCount with the node's status already at hand (null: looked up when needed).
+    int32_t CountRows(NSV_NODE_ROW& row, const CNodeStatus* status, bool visibleOnly);
     bool SendSheetRecord(NodeStatusSheet* view, CKernelData* server, int16_t action, const std::string* newName);
     void FullRefresh(NodeStatusSheet* view);
 
@@ -173,7 +203,11 @@ private:
 
     NodeStatusTabHost& m_host;
     std::vector<std::pair<CKernelData*, std::unique_ptr<NSV_SERVER_ENTRY>>> m_servers;
-    std::unordered_map<NodeStatusSheet*, Sheet> m_sheets;
+    // A window has a few sheets: a short list is searched faster than a hash. Each sheet
+    // has its own allocation, so a Sheet* stays valid while others come and go.
+    std::vector<std::pair<NodeStatusSheet*, std::unique_ptr<Sheet>>> m_sheets;
+    Sheet& AddSheet(NodeStatusSheet* view);
+    void EraseSheet(NodeStatusSheet* view);
     uint64_t m_generation = 0;
 };
 

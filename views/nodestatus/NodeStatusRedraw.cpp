@@ -37,10 +37,10 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
     Sheet* sheet = SheetOf(view);
     if (!entry || !sheet)
         return;
-    auto found = entry->rows.find(server->GetLastStatusNode());
-    if (found == entry->rows.end())
+    NSV_NODE_ROW* found = FindRow(*entry, server->GetLastStatusNode());
+    if (!found)
         return;
-    NSV_NODE_ROW& row = *found->second;
+    NSV_NODE_ROW& row = *found;
     int64_t at = row.IndexIn(view);
     if (at < 0)
         return;
@@ -52,11 +52,12 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
             return;
     }
     const int32_t L = sheet->firstGridRow[size_t(at)];
-    CNodeStatus& status = StatusOf(row);
+    CNodeStatus* last = server->GetLastStatus();
+    CNodeStatus& status = last ? *last : StatusOf(row);
     const uint32_t flags = status.GetUpdateFlags();
     const int32_t p = int32_t(status.GetPbxCalls().size());
     const bool single = row.single;
-    const int32_t rowCount = GetNodeRowCount(row, false);
+    const int32_t rowCount = CountRows(row, &status, false);
 
     bool full = false;
     bool nodeRow = false, nodeBandwidth = false, statusColumns = false;
@@ -140,7 +141,7 @@ void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
     }
     // Counted again now: when the node's rows did not change in number (a single-row
     // node's calls), nothing below it moves and the sheet's grid rows still hold.
-    GetNodeRowCount(row, true);
+    CountRows(row, &status, true);
     if (nodeRow)
         view->RefreshNodeRow(L);
     if (nodeBandwidth)

@@ -113,7 +113,17 @@ void CNodeStatusView::RefreshCallRow(int32_t row)
 
 void CNodeStatusView::RefreshCell(int32_t row, int column)
 {
-    RedrawRowCells(row, {column});
+    // One list per column, made once: a status push redraws its cells without allocating.
+    static const std::array<std::vector<int>, kNsvLastGridColumn + 1> kOneColumn = [] {
+        std::array<std::vector<int>, kNsvLastGridColumn + 1> lists;
+        for (int c = 0; c <= kNsvLastGridColumn; ++c)
+            lists[size_t(c)] = {c};
+        return lists;
+    }();
+    if (column >= 0 && column <= kNsvLastGridColumn)
+        RedrawRowCells(row, kOneColumn[size_t(column)]);
+    else
+        RedrawRowCells(row, {column});
 }
 
 void CNodeStatusView::RefreshStatusColumns(int32_t row, const CStatusChangeMask& mask)
