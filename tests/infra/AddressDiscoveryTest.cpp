@@ -40,8 +40,9 @@ protected:
         CKQRegistry reg;
         reg.Connect(platform::Hive::LocalMachine);
         ASSERT_TRUE(reg.Create(kAdminKey));
-        if (value)
+        if (value) {
             ASSERT_TRUE(reg.SetStringValue("IpToUse", value));
+        }
         else
             reg.DeleteValue("IpToUse");
     }

@@ -201,8 +201,9 @@ TEST(CatalogueCheck, OnlyTheKernelsTypeCodesWithTheirWidths)
     for (const CatalogueTable& t : TableCatalogue())
         for (const CatalogueField& f : t.fields) {
             EXPECT_TRUE(codes.count(f.type)) << t.name << "." << f.name;
-            if (f.type == CATALOGUE_TEXT)
+            if (f.type == CATALOGUE_TEXT) {
                 EXPECT_TRUE(f.size >= 5 && f.size <= 2049) << t.name << "." << f.name;
+            }
             else
                 EXPECT_EQ(f.size, CatalogueTypeWidth(f.type)) << t.name << "." << f.name;
         }

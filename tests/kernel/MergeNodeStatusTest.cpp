@@ -135,8 +135,9 @@ TEST(MergeNodeStatus, TheLastEntryIsKnownUntilTheEntriesChange)
         ASSERT_NE(f.kd.GetLastStatus(), nullptr) << c.what;
         EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("100")) << c.what;
         c.change(f);
-        if (std::string(c.what) == "nothing")
+        if (std::string(c.what) == "nothing") {
             EXPECT_EQ(f.kd.GetLastStatus(), f.kd.GetNodeStatus("100"));
+        }
         else
             EXPECT_EQ(f.kd.GetLastStatus(), nullptr) << c.what;
     }

@@ -135,8 +135,9 @@ TEST(NodeKind, EveryTypeHasItsNameAndKind)
     for (const TypeCase& c : kTypeCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.low << " " << c.high);
         const char* name = GetNodeTypeName(c.low, c.high);
-        if (c.name)
+        if (c.name) {
             EXPECT_STREQ(name, c.name);
+        }
         else
             EXPECT_EQ(name, nullptr);
         EXPECT_EQ(NodeTypeMaskToKindMask(c.low, c.high, nullptr), MakeMask(c.kindLow, c.kindHigh));
@@ -336,8 +337,9 @@ TEST_F(BoardTypeTest, RefinementTable)
         uint64_t kind = RefineKindByBoardType(c.kind, c.board, node.data());
         std::string trace = testing::internal::GetCapturedStderr();
         EXPECT_EQ(kind, c.result);
-        if (c.trace)
+        if (c.trace) {
             EXPECT_NE(trace.find(c.trace), std::string::npos) << trace;
+        }
         else
             EXPECT_EQ(trace, "");
     }

@@ -70,8 +70,9 @@ TEST(WebAddressTest, AddressesTakeThePathAfterAPortOrASlashEncoded)
         std::string url, error;
         const bool built = BuildWebAddress(c.ip, c.withPath, c.path, url, &error);
         ASSERT_EQ(c.url != nullptr, built) << c.ip << " " << c.path;
-        if (built)
+        if (built) {
             EXPECT_EQ(c.url, url);
+        }
         else
             EXPECT_FALSE(error.empty());
     }

@@ -167,8 +167,9 @@ TEST_F(SimKernelRequests, RefusalsCarryTheirTextAndChangeNothing)
         EXPECT_EQ(answer->header.AckNumber, ack);
         std::string text;
         ASSERT_TRUE(ReadDbErrorText(answer->bytes.data(), answer->bytes.size(), text));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, c.text);
+        }
         else
             EXPECT_FALSE(text.empty());
     }

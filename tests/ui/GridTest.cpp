@@ -34,18 +34,21 @@ TEST_F(GridTest, EachCellKindEditsByItsControlsRules)
     };
     for (const auto& c : cases) {
         GetHeadlessUiServices().beeps = 0;
-        if (!dlg.grid.IsCurrentCellEditing())
+        if (!dlg.grid.IsCurrentCellEditing()) {
             ASSERT_TRUE(UserInput::StartCellEdit(G(), 1, c.col)) << c.typed;
+        }
         UserInput::Type(G(), c.typed);
         EXPECT_EQ(UserInput::CommitCellEdit(G()), c.stored) << c.typed;
         EXPECT_EQ(dlg.grid.IsCurrentCellEditing(), !c.stored) << c.typed;
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(dlg.grid.GetValueRowCol(1, c.col), c.value) << c.typed;
+        }
         EXPECT_EQ(Beeps(), c.beeps) << c.typed;
         if (!c.stored && std::string(c.typed) != "25")
             UserInput::CancelCellEdit(G());
-        if (std::string(c.typed) == "300.1.1.1")
+        if (std::string(c.typed) == "300.1.1.1") {
             EXPECT_EQ(dlg.grid.GetValueRowCol(1, c.col), c.value);
+        }
     }
     ASSERT_EQ(boxes.shown.size(), 1u); // the spin style's warning, once
     EXPECT_EQ(boxes.shown[0].text, "Please type a value in 10 unit steps.");

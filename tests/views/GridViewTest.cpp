@@ -79,8 +79,9 @@ TEST(GridLayoutArchive, RoundTripsAndRefusesWhatItCannotRead)
         CArchive ar(v.data(), v.size(), {});
         EXPECT_EQ(back.Serialize(ar), c.ok) << int(c.objectVersion);
         EXPECT_EQ(back.GetLayoutVersion(), c.layoutVersion);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(ar.GetError(), ArchiveError::UserAbort);
+        }
     }
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, LoadResString(CGXSharedBrowseParam::kStringBadObjectVersion));
@@ -194,8 +195,9 @@ TEST_F(GridViews, AnOlderStoredLayoutIsRebuiltKeepingThePresentationByStyleName)
 
         EXPECT_EQ(view.CheckParamVersion(stored, -1), c.changed);
         EXPECT_EQ(boxes.shown.size(), c.warned ? 1u : 0u);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(boxes.shown[0].text, LoadResString(2034));
+        }
         if (!c.changed)
             continue;
         EXPECT_EQ(stored.GetLayoutVersion(), CLoginStatusView::kLayoutVersion);
@@ -230,8 +232,9 @@ TEST_F(GridViews, FindGoesOnIntoTheNextColumnsAndFindAgainStaysInItsColumn)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(v.SetCurrentCell(1, nameCol));
         EXPECT_EQ(v.FindText(c.what, c.options), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(v.GetCurrentCol(), c.col);
+        }
     }
     ASSERT_TRUE(v.SetCurrentCell(1, nameCol));
     ASSERT_TRUE(v.FindText("PBX", {}));

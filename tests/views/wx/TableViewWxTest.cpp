@@ -272,8 +272,9 @@ TEST_F(TableViewWindows, PrintingPagesTheVisibleRowsWithTheServerInTheHeader)
     for (int p = 1; p <= int(printout.Pages().size()); ++p)
         EXPECT_TRUE(printout.OnPrintPage(p));
     const auto& header = frame->View().GetParam()->properties.print.header;
-    if (!header.empty())
+    if (!header.empty()) {
         EXPECT_NE(header[0][1].find("127.0.0.2"), std::string::npos);
+    }
 }
 
 TEST_F(TableViewWindows, TheFrameClosesWhenTheAdministratorsRightsDrop)
