@@ -6,11 +6,10 @@
 // and call these; every command repeats its check before it acts. CallCommandTable lists
 // them by command id for the views' command rows.
 //
-// Two windows the commands open come with later parts of the program and are reached
-// through CallCommandServices, whose default has neither:
-//  - SEAM (Node Status window): ShowNodeStatusTab opens or activates the window and
-//    selects the tab of a name; until it exists the nodes still go on the tab in the
-//    server's data, and nothing opens.
+// The two windows the commands open are reached through CallCommandServices, whose
+// default has neither (the running console installs the Node Status window's):
+//  - ShowNodeStatusTab opens or activates the Node Status window and selects the tab of
+//    a name; without a window the nodes still go on the tab in the server's data.
 //  - SEAM (dialing simulator): RunDialingSimulator; until it exists the command is off.
 #pragma once
 
@@ -36,8 +35,8 @@ public:
     virtual ~CallCommandServices() = default;
     // The workspace whose value map keeps the call dialogs' choices (null: none kept).
     virtual CAdminWorkspaceManager* GetWorkspaceManager() { return nullptr; }
-    // SEAM (Node Status window): opens or activates it for the document and selects the
-    // tab of that name; false while there is no such window.
+    // Opens or activates the document's Node Status window and selects the tab of that
+    // name; false when there is no such window.
     virtual bool ShowNodeStatusTab(CAdminDoc& doc, const std::string& tabName);
     // SEAM (dialing simulator): whether there is one, and running it modally for the
     // server's routing rules from the calling node.

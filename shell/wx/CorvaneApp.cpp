@@ -1,6 +1,7 @@
 #include "shell/wx/CorvaneApp.h"
 
 #include "mainview/wx/MainViewWindow.h"
+#include "views/nodestatus/wx/NodeStatusCallServices.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 #include "infra/Trace.h"
@@ -266,6 +267,10 @@ void CCorvaneApp::InstallServices()
     nodes::SetUsersFileChooser(chooseFile);
     tools::SetProgramChooser(chooseFile);
     nodes::InstallDocumentNodeLifecycle();
+    m_callServices = std::make_unique<CNodeStatusCallServices>(
+        [this] { return GetDocuments(); },
+        [this]() -> CAdminWorkspaceManager* { return m_frame ? &m_frame->GetWorkspaceManager() : nullptr; });
+    SetCallCommandServices(m_callServices.get());
     m_servicesInstalled = true;
 }
 
@@ -274,6 +279,8 @@ void CCorvaneApp::RemoveServices()
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
+    SetCallCommandServices(nullptr);
+    m_callServices.reset();
     CancelDialog::SetMessagePump(nullptr);
     nodes::SetUsersFileChooser(nullptr);
     tools::SetProgramChooser(nullptr);

@@ -26,6 +26,7 @@
 
 class CAdminDocManager;
 class CMainFrame;
+class CNodeStatusCallServices;
 class CWxAgentTargets;
 class CWxWebBrowser;
 class CWxWebServices;
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<IHelpHost> m_help;
     std::unique_ptr<ISoundPlayer> m_sound;
     std::unique_ptr<CAdminDocManager> m_docs;
+    std::unique_ptr<CNodeStatusCallServices> m_callServices;
     std::unique_ptr<CWxWebBrowser> m_webBrowser;
     std::unique_ptr<CWxWebServices> m_webServices;
     std::unique_ptr<CWxAgentTargets> m_agentTargets;

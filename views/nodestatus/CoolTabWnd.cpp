@@ -157,8 +157,12 @@ void CCoolTabWnd::ActivateTab(int tab)
 
 void CCoolTabWnd::PostReload(NodeStatusSheet* current)
 {
-    if (current)
-        m_remembered = current->GetSheetName();
+    PostReloadAndSelect(current ? current->GetSheetName() : m_remembered);
+}
+
+void CCoolTabWnd::PostReloadAndSelect(const std::string& sheetName)
+{
+    m_remembered = sheetName;
     Post([this] {
         LoadTabs();
         const int tab = FindTab(m_remembered);

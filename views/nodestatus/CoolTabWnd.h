@@ -73,6 +73,9 @@ public:
     NodeStatusSheet* AddTab(const std::string& name) override;
     void RemoveTab(const std::string& name) override;
     void PostReload(NodeStatusSheet* current) override;
+    // Reloads the sheets after the current event and selects the one of that name (the
+    // call commands' new tab).
+    void PostReloadAndSelect(const std::string& sheetName);
 
     CNodeStatusDB& GetDB() { return m_db; }
     CNodeStatusView* GetView(int tab) const;

@@ -11,6 +11,7 @@
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
+#include "shell/document/CallCommands.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
@@ -238,6 +239,37 @@ TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
     EXPECT_NE(text.GetText().Find("10000"), wxNOT_FOUND);
     EXPECT_NE(wxDoc.GetCore().GetCopiedNodes(), nullptr);
 
+    app.ExitInstance();
+}
+
+// "Show in Node Status View" on a node of the tree: a sheet named after the time holds the
+// node on the server, and the Node Status window opens on it.
+TEST_F(NodeStatusWx, ShowInNodeStatusOpensTheWindowOnTheNewSheet)
+{
+    CCorvaneApp app;
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(wxDoc, kMainViewName, false));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, "10002").empty(); }));
+    tree->SelectOnly(tree->GetTree().FindItemsOfKey(server, "10002").front());
+    ASSERT_EQ(tree->GetSelection().GetCount(), 1u);
+
+    ShowInNodeStatus(wxDoc.GetCore(), &tree->GetSelection());
+    WxNodeStatusPanel* panel = nullptr;
+    ASSERT_TRUE(WaitLong([&] {
+        for (wxObject* view : wxDoc.GetViews())
+            if (auto* found = dynamic_cast<CNodeStatusWindow*>(view))
+                panel = found->GetPanel();
+        if (!panel)
+            return false;
+        const int tab = panel->Tabs().GetActiveTab();
+        const std::string name = tab >= 0 ? panel->Tabs().GetTabName(tab) : std::string();
+        wxGrid* grid = tab >= 0 ? panel->GridAt(tab) : nullptr;
+        return name != "Lobby" && !name.empty() && grid && grid->GetNumberRows() == 1 &&
+               grid->GetCellValue(0, NSV_COL_NUMBER - 1) == "10002";
+    }));
     app.ExitInstance();
 }
 

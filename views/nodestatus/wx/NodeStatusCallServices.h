@@ -1,0 +1,28 @@
+// What the call commands open in the running console: the document's Node Status window
+// on the tab they just filled, and the main frame's workspace that keeps the call dialogs'
+// choices.
+#pragma once
+
+#include "shell/document/CallCommands.h"
+
+#include <functional>
+#include <vector>
+
+class CWxAdminDocument;
+
+class CNodeStatusCallServices : public CallCommandServices {
+public:
+    using Documents = std::function<std::vector<CWxAdminDocument*>()>;
+    using Workspace = std::function<CAdminWorkspaceManager*()>;
+    CNodeStatusCallServices(Documents documents, Workspace workspace)
+        : m_documents(std::move(documents)), m_workspace(std::move(workspace))
+    {
+    }
+
+    CAdminWorkspaceManager* GetWorkspaceManager() override { return m_workspace ? m_workspace() : nullptr; }
+    bool ShowNodeStatusTab(CAdminDoc& doc, const std::string& tabName) override;
+
+private:
+    Documents m_documents;
+    Workspace m_workspace;
+};
