@@ -80,6 +80,16 @@ protected:
         auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(doc, "Node Status"));
         return window ? window->GetPanel() : nullptr;
     }
+    // The main view behind the window, with the node selected once the tree shows it;
+    // null when it never does.
+    static CMainViewWindow* TreeWithSelected(CWxAdminDocument& doc, CKernelData* server, const std::string& key)
+    {
+        auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(doc, kMainViewName, false));
+        if (!tree || !WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, key).empty(); }))
+            return nullptr;
+        tree->SelectOnly(tree->GetTree().FindItemsOfKey(server, key).front());
+        return tree;
+    }
     static void Key(wxGrid* grid, int key)
     {
         wxKeyEvent press(wxEVT_KEY_DOWN);
@@ -162,9 +172,8 @@ TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
     CKernelData* server = StartConsole(app);
     ASSERT_NE(server, nullptr);
     CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
-    auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(wxDoc, kMainViewName, false));
+    CMainViewWindow* tree = TreeWithSelected(wxDoc, server, "10002");
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, "10002").empty(); }));
     WxNodeStatusPanel* panel = OpenPanel(wxDoc);
     ASSERT_NE(panel, nullptr);
     wxGrid* grid = panel->GridAt(panel->Tabs().FindTab("Lobby"));
@@ -177,7 +186,6 @@ TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
 
     // The tree begins the drag of 10002 as the toolkit asks it to; the sheet's drop target
     // gets the object the tree made, as a toolkit drop hands it over.
-    tree->SelectOnly(tree->GetTree().FindItemsOfKey(server, "10002").front());
     wxDataViewCtrl* ctrl = tree->GetControl();
     wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, ctrl, ctrl->GetSelection());
     ctrl->GetEventHandler()->ProcessEvent(begin);
@@ -250,10 +258,8 @@ TEST_F(NodeStatusWx, ShowInNodeStatusOpensTheWindowOnTheNewSheet)
     CKernelData* server = StartConsole(app);
     ASSERT_NE(server, nullptr);
     CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
-    auto* tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(wxDoc, kMainViewName, false));
+    CMainViewWindow* tree = TreeWithSelected(wxDoc, server, "10002");
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(WaitLong([&] { return !tree->GetTree().FindItemsOfKey(server, "10002").empty(); }));
-    tree->SelectOnly(tree->GetTree().FindItemsOfKey(server, "10002").front());
     ASSERT_EQ(tree->GetSelection().GetCount(), 1u);
 
     ShowInNodeStatus(wxDoc.GetCore(), &tree->GetSelection());
