@@ -119,7 +119,7 @@ struct StepPage : CPropertyPage {
     // As the page base does: Back after the first page, Finish on the last, else Next.
     BOOL OnSetActive() override
     {
-        uint32_t flags = m_index > 0 ? PSWIZB_BACK : 0;
+        uint32_t flags = m_index > 0 ? uint32_t{PSWIZB_BACK} : 0u;
         flags |= m_index == m_count - 1 ? (disabledFinish ? PSWIZB_DISABLEDFINISH : PSWIZB_FINISH) : PSWIZB_NEXT;
         GetSheet()->SetWizardButtons(flags);
         return TRUE;

@@ -17,7 +17,7 @@ void DrawIcon(wxDC& dc, uint32_t iconId, const wxSize& size, int x, wxWindow* wi
         return;
     switch (icon->art) {
     case IconArt::CheckBox: {
-        const int flags = icon->state == 1 ? wxCONTROL_CHECKED : icon->state == 2 ? wxCONTROL_UNDETERMINED : 0;
+        const int flags = icon->state == 1 ? int{wxCONTROL_CHECKED} : icon->state == 2 ? int{wxCONTROL_UNDETERMINED} : 0;
         const wxSize box = wxRendererNative::Get().GetCheckBoxSize(window);
         const wxRect r(x + (size.x - box.x) / 2, (size.y - box.y) / 2, box.x, box.y);
         wxRendererNative::Get().DrawCheckBox(window, dc, r, flags);
