@@ -38,7 +38,6 @@ enum : uint32_t {
 constexpr uint64_t kDeletableKinds = MakeMask(0xF79EFE5A, 0x07DFF61D);
 constexpr uint64_t kDevicesWithChildren = MakeMask(0xC0008004, 0x88);
 constexpr uint64_t kAutomaticH323Types = MakeMask(0xE101B700, 0x88809);
-constexpr uint64_t TYPE_RURARE_GATEWAY = MakeMask(0, 0x80);
 
 const char* const kBuiltInGroups[] = {
     "Def Video GW Service HG", "Def Audio GW Service HG", "Def MCU Service Permission Group",

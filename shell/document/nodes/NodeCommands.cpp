@@ -77,13 +77,6 @@ void RunImport(CAdminDoc& doc, const SelectionInfo& s)
     ImportUsers(doc, &s);
 }
 
-constexpr uint64_t TYPE_ADMINISTRATOR = MakeMask(0x1, 0);
-constexpr uint64_t TYPE_SHORT_DIAL = MakeMask(0x10, 0);
-constexpr uint64_t TYPE_GW_SERVICE_HUNTING_GROUP = MakeMask(0, 0x2);
-constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = MakeMask(0, 0x10);
-constexpr uint64_t TYPE_RURARE_GATEWAY = MakeMask(0, 0x80);
-constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = MakeMask(0, 0x4000);
-
 const NodeCommand kCommands[] = {
     {ID_DELETE_NODES, &CanDelete, &RunDelete},
     {ID_CHANGE_NUMBERS, &CanRenumber, &RunRenumber},

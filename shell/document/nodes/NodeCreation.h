@@ -18,7 +18,9 @@ class SelectionInfo;
 namespace nodes {
 
 // Kernel node types (NodeTypeMask) the node commands name.
+inline constexpr uint64_t TYPE_ADMINISTRATOR = MakeMask(0x1, 0);
 inline constexpr uint64_t TYPE_ZONE = MakeMask(0x4, 0);
+inline constexpr uint64_t TYPE_SHORT_DIAL = MakeMask(0x10, 0);
 inline constexpr uint64_t TYPE_NON_REGISTERED = MakeMask(0x20, 0);
 inline constexpr uint64_t TYPE_PERMANENT_NON_REGISTERED = MakeMask(0x40, 0);
 inline constexpr uint64_t TYPE_MITEL_PHONE = MakeMask(0x80, 0);
@@ -31,8 +33,12 @@ inline constexpr uint64_t TYPE_H323_END_POINT = MakeMask(0x1000000, 0);
 inline constexpr uint64_t TYPE_GATEWAY_SERVICE = MakeMask(0x20000000, 0);
 inline constexpr uint64_t TYPE_MCU = MakeMask(0x40000000, 0);
 inline constexpr uint64_t TYPE_GATEWAY = MakeMask(0x80000000, 0);
+inline constexpr uint64_t TYPE_GW_SERVICE_HUNTING_GROUP = MakeMask(0, 0x2);
 inline constexpr uint64_t TYPE_RURARE_MCU = MakeMask(0, 0x8);
+inline constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = MakeMask(0, 0x10);
 inline constexpr uint64_t TYPE_MEETING_ROOM = MakeMask(0, 0x40);
+inline constexpr uint64_t TYPE_RURARE_GATEWAY = MakeMask(0, 0x80);
+inline constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = MakeMask(0, 0x4000);
 inline constexpr uint64_t TYPE_ZRB_SERVICE = MakeMask(0, 0x8000);
 inline constexpr uint64_t TYPE_KIVO_HD = MakeMask(0, 0x80000);
 inline constexpr uint64_t TYPE_BANDWIDTH_GROUP = MakeMask(0, 0x200000);
