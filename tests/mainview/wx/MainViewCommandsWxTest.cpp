@@ -52,13 +52,7 @@ protected:
         EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
         server = LogInTo(doc->GetCore(), ui, kernel, "admin", "admin");
         EXPECT_NE(server, nullptr);
-        frame = new wxFrame(nullptr, wxID_ANY, "main view", wxDefaultPosition, wxSize(900, 700));
-        view = CreateMainView(*doc, frame, &options);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view->GetControl(), 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Show();
-        frame->Layout();
+        view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
         EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(view->GetTree().GetRoots().at(0))).IsEmpty(); }));
     }

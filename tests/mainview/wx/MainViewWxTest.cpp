@@ -69,13 +69,7 @@ protected:
         EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
         doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
         net = std::make_unique<TreeNetwork>(16, AddTreeExtras, &doc->GetCore());
-        frame = new wxFrame(nullptr, wxID_ANY, "main view", wxDefaultPosition, wxSize(900, 700));
-        view = CreateMainView(*doc, frame, &options);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view->GetControl(), 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Show();
-        frame->Layout();
+        view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
         ctrl->GetModel()->AddNotifier(notifier = new CountingNotifier);
         EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(Root())).IsEmpty(); }));

@@ -63,14 +63,9 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
         return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
     }, 10000));
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "console", wxDefaultPosition, wxSize(900, 700));
+    wxFrame* frame = nullptr;
     CMainViewOptions options;
-    CMainView* view = CreateMainView(*doc, frame, &options);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view->GetControl(), 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Show();
-    frame->Layout();
+    CMainView* view = ShowMainViewInFrame(*doc, &options, frame, "console");
 
     std::string number;
     ASSERT_TRUE(server->GetDefaultNodeNumber(0x1000000, 0, number, false));
