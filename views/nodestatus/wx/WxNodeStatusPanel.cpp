@@ -58,7 +58,9 @@ public:
     }
     wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override
     {
-        if (kind != wxGridCellAttr::Any && kind != wxGridCellAttr::Cell)
+        // The shared looks are only read; a caller that asks for one cell's own attribute,
+        // to change it, gets none.
+        if (kind != wxGridCellAttr::Any)
             return nullptr;
         const NodeStatusCellLook look = m_view.GetCellLook(row, col + 1);
         wxGridCellAttr*& attr = m_attrs[size_t((look.image ? 6 : 0) + (look.bold ? 3 : 0) + look.span)];
