@@ -306,6 +306,14 @@ TEST_F(NodeStatusWx, ACallRowSpansItsDescriptionUnderTheBoldNodeRow)
         renderer->DecRef();
     }
 
+    // The expand column never takes the current cell and keeps its width.
+    grid->SetGridCursor(2, description);
+    grid->SetGridCursor(1, expand);
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    EXPECT_EQ(grid->GetGridCursorCol(), description);
+    EXPECT_FALSE(grid->CanDragColSize(expand));
+    EXPECT_TRUE(grid->CanDragColSize(description));
+
     // Collapsed, the call row goes and no cell spans; the call ends on the kernel.
     wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, 1, expand);
     grid->GetEventHandler()->ProcessEvent(click);

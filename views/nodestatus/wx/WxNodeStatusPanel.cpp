@@ -225,6 +225,14 @@ public:
             else
                 e.Skip();
         });
+        // The expand buttons are buttons: never the current cell, never resized.
+        DisableColResize(NSV_COL_EXPAND - 1);
+        Bind(wxEVT_GRID_SELECT_CELL, [](wxGridEvent& e) {
+            if (e.GetCol() + 1 == NSV_COL_EXPAND)
+                e.Veto();
+            else
+                e.Skip();
+        });
         Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
             const int key = e.GetKeyCode();
             if (key == '+' || key == '-')
