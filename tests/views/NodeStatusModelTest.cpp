@@ -436,9 +436,12 @@ TEST_F(NodeStatusModel, CallAndLineRowsSpanTheirDescriptionAfterTheStyleLoad)
     EXPECT_FALSE(lobby->GetCellLook(5, NSV_COL_IMAGE).image);
     EXPECT_EQ(lobby->GetCellLook(-1, NSV_COL_DESCRIPTION).span, 1);
 
-    // The call ends: the rows move up, and each row's next style load sets its span right.
+    // The call ends: the rows move up. No node row keeps a span, even before it is drawn;
+    // each row's next style load sets its span right.
     Push("10002", TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL, 0, 7);
     ASSERT_EQ(lobby->GetRowCount(), 4);
+    EXPECT_FALSE(lobby->IsDescriptionSpanning(1));
+    EXPECT_FALSE(lobby->IsDescriptionSpanning(3));
     for (int32_t r = 0; r < 4; ++r)
         lobby->GetCellLook(r, NSV_COL_DESCRIPTION);
     tabs->ProcessQueue();

@@ -86,9 +86,14 @@ void CNodeStatusView::RedrawAll()
     rowCountCache = -1;
     if (m_grid)
         m_grid->RedrawGrid();
-    // Spans of rows that are gone; the rows that remain set theirs right as they are drawn.
-    if (!m_spanning.empty())
+    // The rows may have moved: a span left on what is now a node row would hide its number,
+    // so the few spanning rows are looked at again. Rows that should span now get theirs
+    // as they are drawn.
+    if (!m_spanning.empty()) {
         m_spanning.erase(m_spanning.lower_bound(GetRowCount()), m_spanning.end());
+        for (auto it = m_spanning.begin(); it != m_spanning.end();)
+            it = GetCellText(*it, NSV_COL_NUMBER).empty() ? std::next(it) : m_spanning.erase(it);
+    }
 }
 
 void CNodeStatusView::RedrawRowCells(int32_t row, const std::vector<int>& columns)
