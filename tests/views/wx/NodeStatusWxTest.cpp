@@ -306,7 +306,9 @@ TEST_F(NodeStatusWx, ACallRowSpansItsDescriptionUnderTheBoldNodeRow)
         renderer->DecRef();
     }
 
-    // The expand column never takes the current cell and keeps its width.
+    // The expand column never takes the current cell, not even the first one the grid
+    // picks, and keeps its width.
+    EXPECT_NE(grid->GetGridCursorCol(), expand);
     grid->SetGridCursor(2, description);
     grid->SetGridCursor(1, expand);
     EXPECT_EQ(grid->GetGridCursorRow(), 2);

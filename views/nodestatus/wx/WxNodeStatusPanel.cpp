@@ -233,6 +233,7 @@ public:
             else
                 e.Skip();
         });
+        KeepCursorOffExpand();
         Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
             const int key = e.GetKeyCode();
             if (key == '+' || key == '-')
@@ -283,6 +284,7 @@ public:
             ProcessTableMessage(gone);
         }
         m_rows = rows;
+        KeepCursorOffExpand();
         ForceRefresh();
     }
     void ColumnShown(int column, bool shown) override
@@ -301,9 +303,18 @@ public:
         wxGridTableMessage gone(GetTable(), wxGRIDTABLE_NOTIFY_ROWS_DELETED, first, count);
         ProcessTableMessage(gone);
         m_rows -= count;
+        KeepCursorOffExpand();
     }
 
 private:
+    // The grid puts its cursor on the first cell by itself when rows come; that cell is an
+    // expand button, so the cursor goes to the row's description.
+    void KeepCursorOffExpand()
+    {
+        if (GetGridCursorCol() + 1 == NSV_COL_EXPAND && GetGridCursorRow() >= 0)
+            SetGridCursor(GetGridCursorRow(), NSV_COL_DESCRIPTION - 1);
+    }
+
     CNodeStatusView& m_view;
     int m_rows = 0;
 };
