@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,12 @@ class CAdminDoc;
 class CCoolTabWnd;
 class CKernelData;
 class CNodeStatusDB;
+class CNSVParam;
 class SelectionInfo;
+
+// The sheets' built-in grid layout, and the version their stored layouts must have.
+inline constexpr uint32_t kNodeStatusLayoutId = 103;
+inline constexpr int32_t kNodeStatusLayoutVersion = 8;
 
 // What the wx grid does for a sheet. Rows are record indexes (0 = first data row).
 class NodeStatusGrid {
@@ -94,7 +100,27 @@ public:
     bool IsUserSetColumn(int column) const;
     bool IsColumnEmpty(int column);
     bool HasSeveralServers();
-    std::vector<uint32_t>& UserSetColumns() { return m_userSet; }
+    // The columns the user set, kept in the sheet's layout.
+    std::vector<uint32_t>& UserSetColumns();
+    const std::vector<uint32_t>& UserSetColumns() const;
+
+    // The sheet's layout: the document's layout at the sheet's tab position, named after
+    // the sheet; null while the sheet has no tab.
+    CNSVParam* GetParam() const;
+    // Binds the sheet to the layout stored under its name (made when there is none, from
+    // the first sheet's look), moved to the tab's position and brought up to date; the
+    // sheet then shows its widths, hidden columns and the columns the user set. True
+    // when the layout was made.
+    bool FindOrCreateParam();
+    // A new layout of the built-in columns, of the current version, with no columns set
+    // by the user.
+    static std::unique_ptr<CNSVParam> CreateParam();
+    // Column widths in pixels, as the layout keeps them (0: the grid's own).
+    int32_t GetColumnWidth(int column) const;
+    // The user dragged a column's border.
+    void SetColumnWidth(int column, int32_t width);
+    // The layout takes what the sheet shows of the columns the user set.
+    void StoreLayout();
 
     // Expanding: a click in column 1, or "+" and "-" typed once on the current row.
     void OnClickExpand(int32_t row, int column);
@@ -147,6 +173,9 @@ public:
 
 private:
     void RedrawRowCells(int32_t row, const std::vector<int>& columns);
+    // An outdated or foreign stored layout at a tab position is replaced by a layout of
+    // the current version with its look.
+    void ResetParam(int tab);
 
     CCoolTabWnd& m_tabs;
     NodeStatusGrid* m_grid = nullptr;
@@ -154,7 +183,11 @@ private:
     bool m_closing = false;
     bool m_windowGone = false;
     std::array<bool, kNsvLastGridColumn + 1> m_hidden{};
-    std::vector<uint32_t> m_userSet;
+    // The user-set list while the sheet has no layout.
+    std::vector<uint32_t> m_ownUserSet;
+    // The layout last found and where: checked against the document's list before use.
+    mutable CNSVParam* m_param = nullptr;
+    mutable int m_paramTab = -1;
     int32_t m_lastRow = 0;
     int m_lastColumn = 0;
 };
