@@ -1,8 +1,10 @@
 // CNodeStatusView: one sheet of the Node Status window, headless. It asks the window's
 // data model for rows and texts, hides and shows columns (automatically, or as the user
-// set them), decides what a status change redraws, turns selected cells into a
-// selection, and sends the sheet's members and name to the servers. A wx grid mirrors
-// it through NodeStatusGrid; without one the sheet still keeps its state (tests).
+// set them) and keeps them with their widths in its layout in the document (found under
+// the sheet's name at the sheet's tab position), decides what a status change redraws,
+// turns selected cells into a selection, and sends the sheet's members and name to the
+// servers. A wx grid mirrors it through NodeStatusGrid; without one the sheet still
+// keeps its state (tests).
 #pragma once
 
 #include "kernel/tables/NodeKind.h"
