@@ -325,4 +325,50 @@ TEST_F(NodeStatusLayout, SheetsKeepTheirLayoutsInStepWithTheTabs)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(NodeStatusLayout, StoredLayoutsOfAnotherVersionOrClassAreBroughtUpToDate)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CGridLayout>()> stored;
+        int32_t width; // the sheet's Node Description width afterwards
+        size_t boxes;
+    } cases[] = {
+        {"a newer version: said, and the built-in layout",
+         [] {
+             // Written by a newer program: its list recorded under its own version.
+             auto p = std::make_unique<CNSVParam>(9);
+             p->name = "Mine";
+             p->columns = SheetLayout("Mine")->columns;
+             p->UserSetColumns() = {NSV_COL_BANDWIDTH};
+             return std::unique_ptr<CGridLayout>(std::move(p));
+         },
+         180, 1},
+        {"a grid layout of another class: its look, under the current version",
+         [] {
+             auto p = std::make_unique<CGXGridParam>();
+             CGXGridParam& g = *p;
+             g = *SheetLayout("Mine");
+             return std::unique_ptr<CGridLayout>(std::move(p));
+         },
+         333, 0},
+    };
+    for (const Case& c : cases) {
+        CAdminDoc doc;
+        doc.GridParams().Add(SheetLayout("First"));
+        doc.GridParams().Add(c.stored());
+        CCoolTabWnd tabs(doc);
+        tabs.Create({});
+        EXPECT_EQ(doc.GridParams().GetNames(), (std::vector<std::string>{"First", "Mine", "Tab 1"})) << c.what;
+        CNodeStatusView* mine = tabs.GetView(1);
+        const CNSVParam* now = mine->GetParam();
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_EQ(now->GetLayoutVersion(), kNodeStatusLayoutVersion) << c.what;
+        EXPECT_EQ(now->GetColumnLayoutVersion(), kNodeStatusLayoutVersion) << c.what;
+        EXPECT_TRUE(now->UserSetColumns().empty()) << c.what << ": the choices belonged to another layout";
+        EXPECT_EQ(mine->GetColumnWidth(NSV_COL_DESCRIPTION), c.width) << c.what;
+        EXPECT_EQ(boxes.shown.size(), c.boxes) << c.what;
+        boxes.shown.clear();
+    }
+}
+
 } // namespace

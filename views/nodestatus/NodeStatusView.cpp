@@ -297,7 +297,7 @@ bool CNodeStatusView::ShowColumn(int column, bool hide, bool remember)
         param->columns[size_t(column) - 1].hidden = hide;
     if (remember && !IsUserSetColumn(column))
         UserSetColumns().push_back(uint32_t(column));
-    if (remember || IsUserSetColumn(column))
+    if (remember)
         StoreLayout();
     return true;
 }
