@@ -121,17 +121,6 @@ void CAdminDoc::ValidateCopiedNodes()
 
 // ---------------------------------------------------------------- grid layouts
 
-CGridLayout* CAdminDoc::GetGridLayout(size_t index) const
-{
-    return index < m_gridLayouts.size() ? m_gridLayouts[index].get() : nullptr;
-}
-
-size_t CAdminDoc::AddGridLayout(std::unique_ptr<CGridLayout> layout)
-{
-    m_gridLayouts.push_back(std::move(layout));
-    return m_gridLayouts.size() - 1;
-}
-
 CGridLayout* CAdminDoc::LookupViewParam(CKernelData* server, const std::string& title)
 {
     if (!server)

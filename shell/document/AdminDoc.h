@@ -21,6 +21,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/ServerDispInterface.h"
 #include "shell/document/DocHint.h"
+#include "shell/document/GridParamList.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/SelfUpgrade.h"
 #include "shell/document/ViewFilters.h"
@@ -77,10 +78,9 @@ public:
     // the node; the selection goes when no item is left.
     void ValidateCopiedNodes();
 
-    // ---- saved grid layouts of the table views
-    size_t GetGridLayoutCount() const { return m_gridLayouts.size(); }
-    CGridLayout* GetGridLayout(size_t index) const;
-    size_t AddGridLayout(std::unique_ptr<CGridLayout> layout);
+    // ---- the document's own grid layouts: the node-status sheets', in tab order
+    CGridParamList& GridParams() { return m_gridParams; }
+    const CGridParamList& GridParams() const { return m_gridParams; }
     // The shared layout of a view title for a server: the server's own; else a copy of
     // the one of the first other server (in document order) that has one, which the
     // server keeps from then on; null without a server or when no server has one.
@@ -238,7 +238,7 @@ private:
 
     std::vector<std::unique_ptr<CKernelData>> m_servers;
     std::unique_ptr<SelectionInfo> m_copiedNodes;
-    std::vector<std::unique_ptr<CGridLayout>> m_gridLayouts;
+    CGridParamList m_gridParams{[this] { SetModifiedFlag(); }};
     std::unique_ptr<CDocumentSheet> m_sheet;
     // Sheets closed while a hint was going out; freed when it is through.
     std::vector<std::unique_ptr<CDocumentSheet>> m_closedSheets;

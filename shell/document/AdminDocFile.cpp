@@ -10,6 +10,7 @@
 #include "ui/AdminMessageBox.h"
 #include "views/grid/GridParam.h"
 #include "views/eventlog/TraceLogFilter.h"
+#include "views/nodestatus/NSVParam.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ std::span<const CRuntimeClass* const> DocumentClasses()
         for (const CRuntimeClass* c : GridLayoutArchiveClasses())
             all.push_back(c);
         for (const CRuntimeClass* c : TraceLogArchiveClasses())
+            all.push_back(c);
+        for (const CRuntimeClass* c : NodeStatusArchiveClasses())
             all.push_back(c);
         return all;
     }();
@@ -124,7 +127,7 @@ bool CAdminDoc::Serialize(CArchive& ar)
     if (ar.IsLoading())
         return Load(ar);
     CAdminDocVersion version;
-    if (!ar.WriteObject(&version) || !WriteArray(ar, m_servers) || !WriteArray(ar, m_gridLayouts))
+    if (!ar.WriteObject(&version) || !WriteArray(ar, m_servers) || !WriteArray(ar, m_gridParams.Items()))
         return false;
     ar.WriteDWord(m_viewFilter);
     return ar.ok();
@@ -149,7 +152,7 @@ bool CAdminDoc::Load(CArchive& ar)
     for (auto& server : servers)
         AddServer(std::move(server));
     for (auto& layout : layouts)
-        m_gridLayouts.push_back(std::move(layout));
+        m_gridParams.Add(std::move(layout));
     m_viewFilter = filter;
     return true;
 }
@@ -210,7 +213,7 @@ void CAdminDoc::DeleteContents()
     DestroyPropertySheet();
     m_copiedNodes.reset();
     m_servers.clear();
-    m_gridLayouts.clear();
+    m_gridParams.Clear();
 }
 
 void CAdminDoc::OnCloseDocument()

@@ -103,7 +103,7 @@ protected:
         west->SetPassword(ScrambledText("NOTSAVED"));
         west->SetAutoConnect(0);
         west->GetGridLayouts()["Login Status"] = ServerLayout();
-        doc.AddGridLayout(DocumentLayout());
+        doc.GridParams().Add(DocumentLayout());
         doc.ChooseViewFilter(VIEW_FILTER_LOGGED_ON);
     }
 
@@ -172,8 +172,8 @@ TEST_F(DocumentFile, TwoServersAndAFilterGoldenBytesAndBack)
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetLayoutVersion(), 4);
     EXPECT_TRUE(shared->SameLayout(*ServerLayout()));
-    ASSERT_EQ(back.GetGridLayoutCount(), 1u);
-    auto* own = dynamic_cast<CGXGridParam*>(back.GetGridLayout(0));
+    ASSERT_EQ(back.GridParams().GetCount(), 1u);
+    auto* own = dynamic_cast<CGXGridParam*>(back.GridParams().Get(0));
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->SameLayout(*DocumentLayout()));
     EXPECT_EQ(back.GetViewFilterId(), uint32_t(VIEW_FILTER_LOGGED_ON));
@@ -223,7 +223,7 @@ TEST_F(DocumentFile, NewerVersionsAreRefusedWholeAndTheDocumentStaysEmpty)
         before->SetUserName("in the document before");
         EXPECT_FALSE(doc.OnOpenDocument(Write("newer.crv", *c.bytes))) << c.what;
         EXPECT_EQ(doc.GetServerCount(), 0u) << c.what;
-        EXPECT_EQ(doc.GetGridLayoutCount(), 0u) << c.what;
+        EXPECT_EQ(doc.GridParams().GetCount(), 0u) << c.what;
         EXPECT_EQ(doc.GetViewFilterId(), uint32_t(VIEW_FILTER_ENTIRE_SYSTEM)) << c.what;
         ASSERT_EQ(boxes.shown.size(), 1u) << c.what << ": the refusal alone is shown";
         EXPECT_EQ(boxes.shown[0].text, LoadResString(c.message)) << c.what;
@@ -285,14 +285,14 @@ TEST_F(DocumentFile, SavingAsksTheGridViewsForTheirLayoutsFirst)
         EXPECT_EQ(static_cast<CGridHint*>(hint.object)->id, 24);
         struct stat st;
         EXPECT_NE(stat(path.c_str(), &st), 0) << "told before the file is written";
-        doc.AddGridLayout(DocumentLayout());
+        doc.GridParams().Add(DocumentLayout());
     };
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_EQ(log.heard, (std::vector<std::string>{"view", "frame"}));
     EXPECT_NE(frame.lastObject, nullptr);
     CAdminDoc back;
     ASSERT_TRUE(back.OnOpenDocument(path));
-    EXPECT_EQ(back.GetGridLayoutCount(), 1u) << "the layout stored on the hint is in the file";
+    EXPECT_EQ(back.GridParams().GetCount(), 1u) << "the layout stored on the hint is in the file";
 }
 
 TEST_F(DocumentFile, ClosingAModifiedDocumentAsksToSave)

@@ -14,6 +14,7 @@
 #include "ui/KernelPromptBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
+#include "views/nodestatus/NSVParam.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,10 @@ TEST_F(NodeStatusSheets, RenamingAStoredSheetWaitsForTheServer)
     EXPECT_EQ(sent.keys[0], Key(SheetRow(0, "Lobby"), 35));
     ASSERT_TRUE(PumpUntil(ui, [&] { return tabs->GetTabName(tab) == "Front desk"; }));
     EXPECT_EQ(lobby->GetSheetName(), "Front desk");
+    // The sheet's layout took the name the server gave it, in the same place.
+    EXPECT_EQ(doc.GridParams().Find("Front desk"), tab);
+    EXPECT_EQ(doc.GridParams().Find("Lobby"), -1);
+    EXPECT_EQ(lobby->GetParam(), doc.GridParams().Get(size_t(tab)));
 
     // A name another tab has: said, and nothing changes.
     lobby->OnTabRenamed(tabs->GetTabName(0));
@@ -271,6 +276,11 @@ TEST_F(NodeStatusSheets, RemovingAStoredTabDeletesItOnTheServerAndKeepsThreeTabs
     ASSERT_TRUE(PumpUntil(ui, [&] { return tabs->FindTab("Lobby") < 0; }));
     tabs->ProcessQueue();
     EXPECT_EQ(tabs->GetTabCount(), 3);
+    // Its layout went with it; the other sheets keep theirs, in tab order.
+    EXPECT_EQ(doc.GridParams().Find("Lobby"), -1);
+    ASSERT_EQ(doc.GridParams().GetCount(), 3u);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_EQ(doc.GridParams().GetNames()[size_t(t)], tabs->GetTabName(t));
     // Three tabs stored on no server: the button is off.
     EXPECT_FALSE(tabs->CanRunButton(ID_NSV_REMOVE_TAB));
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_OLD_LAYOUT_VERSION = 2034,
-};
-
 // Extra room around a fitted text, in pixels at 100%.
 constexpr int32_t kCellPadding = 6;
 // Fitting columns reads at most this many rows of each (the rest keep the width found).
@@ -130,28 +126,9 @@ CGridStyle CBaseGridView::GetCellStyle(int32_t row, int32_t col)
 
 bool CBaseGridView::CheckParamVersion(CGXSharedBrowseParam& stored, int32_t minimum)
 {
-    const int32_t v = GetLayoutVersion();
-    const int32_t s = stored.GetLayoutVersion();
-    if (s == v)
-        return false;
-    if (v < s)
-        AfxMessageBox(LoadResString(IDS_OLD_LAYOUT_VERSION), MB_OK | MB_ICONERROR);
-    if (s < minimum) {
-        ResetParam(stored);
-        return true;
-    }
-    std::unique_ptr<CGXSharedBrowseParam> fresh = CreateParam();
-    if (!fresh)
-        return false;
-    // The user's presentation choices survive by style name; controls, values, choices
-    // and base styles come from the new layout.
-    for (const CGridNamedStyle& old : stored.styles.Styles())
-        if (CGridNamedStyle* now = fresh->styles.FindStyle(old.name))
-            now->style.TakePresentationFrom(old.style);
-    for (GridBaseStyle base : {GRID_STYLE_STANDARD, GRID_STYLE_ROW_HEADER, GRID_STYLE_COL_HEADER})
-        fresh->styles.Base(base).TakePresentationFrom(stored.styles.Base(base));
-    stored.CopyLayoutFrom(*fresh);
-    return true;
+    return CheckLayoutVersion(
+        stored, GetLayoutVersion(), minimum, [this] { return CreateParam(); },
+        [this](CGXSharedBrowseParam& outdated) { ResetParam(outdated); });
 }
 
 // ---------------------------------------------------------------- look changes

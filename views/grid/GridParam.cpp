@@ -14,6 +14,10 @@ template <class T> std::unique_ptr<CObject> Make()
     return std::make_unique<T>();
 }
 
+enum : uint32_t {
+    IDS_OLD_LAYOUT_VERSION = 2034,
+};
+
 // A zoom past what the zoom commands reach is brought back into their range.
 constexpr int32_t kLargestZoom = 330;
 
@@ -262,4 +266,34 @@ void CGXSharedBrowseParam::CopyLayoutFrom(const CGXSharedBrowseParam& other)
     name = own;
     m_layoutVersion = other.m_layoutVersion;
     EnableUndo(undo);
+}
+
+// ---------------------------------------------------------------- layout version
+
+bool CheckLayoutVersion(CGXSharedBrowseParam& stored, int32_t version, int32_t minimum,
+                        const std::function<std::unique_ptr<CGXSharedBrowseParam>()>& create,
+                        const std::function<void(CGXSharedBrowseParam&)>& reset)
+{
+    const int32_t v = version;
+    const int32_t s = stored.GetLayoutVersion();
+    if (s == v)
+        return false;
+    if (v < s)
+        AfxMessageBox(LoadResString(IDS_OLD_LAYOUT_VERSION), MB_OK | MB_ICONERROR);
+    if (s < minimum) {
+        reset(stored);
+        return true;
+    }
+    std::unique_ptr<CGXSharedBrowseParam> fresh = create();
+    if (!fresh)
+        return false;
+    // The user's presentation choices survive by style name; controls, values, choices
+    // and base styles come from the new layout.
+    for (const CGridNamedStyle& old : stored.styles.Styles())
+        if (CGridNamedStyle* now = fresh->styles.FindStyle(old.name))
+            now->style.TakePresentationFrom(old.style);
+    for (GridBaseStyle base : {GRID_STYLE_STANDARD, GRID_STYLE_ROW_HEADER, GRID_STYLE_COL_HEADER})
+        fresh->styles.Base(base).TakePresentationFrom(stored.styles.Base(base));
+    stored.CopyLayoutFrom(*fresh);
+    return true;
 }

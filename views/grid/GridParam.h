@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -147,6 +148,14 @@ public:
 private:
     int32_t m_layoutVersion = -1;
 };
+
+// Checks a stored layout against a view's built-in version: the same version is left
+// alone; a newer one is told to the user; one below the minimum is rebuilt by reset;
+// any other takes the new layout from create, keeping the user's presentation choices
+// by style name. True when the stored layout was changed (or replaced by reset).
+bool CheckLayoutVersion(CGXSharedBrowseParam& stored, int32_t version, int32_t minimum,
+                        const std::function<std::unique_ptr<CGXSharedBrowseParam>()>& create,
+                        const std::function<void(CGXSharedBrowseParam&)>& reset);
 
 // The classes of the layouts, for a loading archive.
 std::span<const CRuntimeClass* const> GridLayoutArchiveClasses();

@@ -40,8 +40,11 @@ CCoolTabWnd::~CCoolTabWnd()
     m_tabs.clear();
 }
 
-void CCoolTabWnd::Create(const std::vector<std::string>& names)
+void CCoolTabWnd::Create(const std::vector<std::string>& given)
 {
+    // Without names, a tab for each sheet layout the document keeps, in their order.
+    const std::vector<std::string> names = given.empty() ? m_doc.GridParams().GetNames() : given;
+    const bool modified = m_doc.IsModified();
     AddTab(names.empty() ? std::string("Tab 1") : names.front());
     for (size_t i = 1; i < names.size(); ++i)
         AddTab(names[i]);
@@ -49,6 +52,9 @@ void CCoolTabWnd::Create(const std::vector<std::string>& names)
         AddTab(std::string());
     m_active = 0;
     LoadTabs();
+    // Opening the window brings the sheet layouts in step with the tabs; the user has
+    // changed nothing yet, and the next opening does the same again.
+    m_doc.SetModifiedFlag(modified);
 }
 
 NodeStatusSheet* CCoolTabWnd::GetSheetAt(int tab) const
@@ -113,6 +119,8 @@ NodeStatusSheet* CCoolTabWnd::AddTab(const std::string& requested)
     auto view = std::make_unique<CNodeStatusView>(*this, name);
     CNodeStatusView* made = view.get();
     m_tabs.push_back({name, std::move(view)});
+    // The grid is made on the layout: its widths and hidden columns from the start.
+    made->FindOrCreateParam();
     if (m_observer)
         m_observer->TabAdded(GetTabCount() - 1, *made);
     return made;
@@ -130,6 +138,9 @@ void CCoolTabWnd::RemoveTabAt(int tab, bool closing)
     if (m_cutSource == view.get())
         m_cutSource = nullptr;
     m_tabs.erase(m_tabs.begin() + tab);
+    // A sheet closed for good takes its layout along; one closed with the window keeps it.
+    if (closing)
+        m_doc.GridParams().Remove(size_t(tab));
     if (m_observer)
         m_observer->TabRemoved(tab, *view);
     // The sheet may be the one whose handler is running: it goes after the event.
@@ -227,6 +238,7 @@ void CCoolTabWnd::MoveTabRight()
     if (m_active >= GetTabCount() - 1)
         return;
     std::swap(m_tabs[size_t(m_active)], m_tabs[size_t(m_active + 1)]);
+    m_doc.GridParams().Swap(size_t(m_active), size_t(m_active + 1));
     if (m_observer)
         m_observer->TabMoved(m_active, m_active + 1);
     ++m_active;
@@ -237,6 +249,7 @@ void CCoolTabWnd::MoveTabLeft()
     if (m_active <= 0)
         return;
     std::swap(m_tabs[size_t(m_active)], m_tabs[size_t(m_active - 1)]);
+    m_doc.GridParams().Swap(size_t(m_active), size_t(m_active - 1));
     if (m_observer)
         m_observer->TabMoved(m_active, m_active - 1);
     --m_active;

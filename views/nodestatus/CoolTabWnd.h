@@ -61,8 +61,9 @@ public:
     ~CCoolTabWnd() override;
 
     void SetObserver(CoolTabObserver* observer) { m_observer = observer; }
-    // The first tabs: the given names (none: "Tab 1"), then unnamed ones up to three;
-    // then the sheets are loaded from the servers.
+    // The first tabs: the given names (none: the names of the sheet layouts the
+    // document keeps; none there: "Tab 1"), then unnamed ones up to three; then the
+    // sheets are loaded from the servers.
     void Create(const std::vector<std::string>& names);
 
     // NodeStatusTabHost.

@@ -244,8 +244,12 @@ void CNodeStatusView::ApplyRename(const std::string& name)
         AfxMessageBox(IDS_NAME_IN_USE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    const int tab = m_tabs.IndexOf(this);
+    // The layout is kept under the sheet's name: it takes the new one.
+    if (tab >= 0)
+        GetDocument().GridParams().SetName(size_t(tab), name);
     m_name = name;
-    m_tabs.SetTabName(m_tabs.IndexOf(this), name);
+    m_tabs.SetTabName(tab, name);
 }
 
 bool CNodeStatusView::DeleteRecords(const std::vector<int32_t>& rows)

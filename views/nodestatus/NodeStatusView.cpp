@@ -6,6 +6,7 @@
 #include "kernel/tables/TableClasses.h"
 #include "shell/document/AdminDoc.h"
 #include "views/nodestatus/CoolTabWnd.h"
+#include "views/nodestatus/NSVParam.h"
 
 #include <algorithm>
 
@@ -229,6 +230,9 @@ void CNodeStatusView::OnUpdate(CDocView*, const DocHint& hint)
     CKernelData* server = hint.server;
     CNodeStatusDB& db = GetDB();
     switch (hint.code) {
+    case HINT_ABOUT_TO_SAVE:
+        StoreLayout();
+        break;
     case HINT_SERVER_REMOVED:
     case HINT_DISCONNECTED:
     case HINT_REFRESH:
@@ -300,7 +304,8 @@ bool CNodeStatusView::IsAutoHideColumn(int column) const
 
 bool CNodeStatusView::IsUserSetColumn(int column) const
 {
-    return std::find(m_userSet.begin(), m_userSet.end(), uint32_t(column)) != m_userSet.end();
+    const std::vector<uint32_t>& userSet = UserSetColumns();
+    return std::find(userSet.begin(), userSet.end(), uint32_t(column)) != userSet.end();
 }
 
 bool CNodeStatusView::IsColumnEmpty(int column)
@@ -355,8 +360,14 @@ bool CNodeStatusView::ShowColumn(int column, bool hide, bool remember)
     m_hidden[size_t(column)] = hide;
     if (m_grid)
         m_grid->ColumnShown(column, !hide);
+    // The layout keeps every column's state; the mask the user-set columns' own.
+    CNSVParam* param = GetParam();
+    if (param && column >= 1 && size_t(column) <= param->columns.size())
+        param->columns[size_t(column) - 1].hidden = hide;
     if (remember && !IsUserSetColumn(column))
-        m_userSet.push_back(uint32_t(column));
+        UserSetColumns().push_back(uint32_t(column));
+    if (remember)
+        StoreLayout();
     return true;
 }
 

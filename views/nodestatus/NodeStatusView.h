@@ -1,8 +1,10 @@
 // CNodeStatusView: one sheet of the Node Status window, headless. It asks the window's
 // data model for rows and texts, hides and shows columns (automatically, or as the user
-// set them), decides what a status change redraws, turns selected cells into a
-// selection, and sends the sheet's members and name to the servers. A wx grid mirrors
-// it through NodeStatusGrid; without one the sheet still keeps its state (tests).
+// set them) and keeps them with their widths in its layout in the document (found under
+// the sheet's name at the sheet's tab position), decides what a status change redraws,
+// turns selected cells into a selection, and sends the sheet's members and name to the
+// servers. A wx grid mirrors it through NodeStatusGrid; without one the sheet still
+// keeps its state (tests).
 #pragma once
 
 #include "kernel/tables/NodeKind.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,7 +25,12 @@ class CAdminDoc;
 class CCoolTabWnd;
 class CKernelData;
 class CNodeStatusDB;
+class CNSVParam;
 class SelectionInfo;
+
+// The sheets' built-in grid layout, and the version their stored layouts must have.
+inline constexpr uint32_t kNodeStatusLayoutId = 103;
+inline constexpr int32_t kNodeStatusLayoutVersion = 8;
 
 // What the wx grid does for a sheet. Rows are record indexes (0 = first data row).
 class NodeStatusGrid {
@@ -104,7 +112,27 @@ public:
     bool IsUserSetColumn(int column) const;
     bool IsColumnEmpty(int column);
     bool HasSeveralServers();
-    std::vector<uint32_t>& UserSetColumns() { return m_userSet; }
+    // The columns the user set, kept in the sheet's layout.
+    std::vector<uint32_t>& UserSetColumns();
+    const std::vector<uint32_t>& UserSetColumns() const;
+
+    // The sheet's layout: the document's layout at the sheet's tab position, named after
+    // the sheet; null while the sheet has no tab.
+    CNSVParam* GetParam() const;
+    // Binds the sheet to the layout stored under its name (made when there is none, from
+    // the first sheet's look), moved to the tab's position and brought up to date; the
+    // sheet then shows its widths, hidden columns and the columns the user set. True
+    // when the layout was made.
+    bool FindOrCreateParam();
+    // A new layout of the built-in columns, of the current version, with no columns set
+    // by the user.
+    static std::unique_ptr<CNSVParam> CreateParam();
+    // Column widths in pixels, as the layout keeps them (0: the grid's own).
+    int32_t GetColumnWidth(int column) const;
+    // The user dragged a column's border.
+    void SetColumnWidth(int column, int32_t width);
+    // The layout takes what the sheet shows of the columns the user set.
+    void StoreLayout();
 
     // The look of a cell as the grid loads its style. A description whose span does not
     // fit its row (call and line rows span the number cell, node rows do not) has the
@@ -165,6 +193,9 @@ public:
 private:
     void RedrawRowCells(int32_t row, const std::vector<int>& columns);
     void PostDescriptionSpan(int32_t row);
+    // An outdated or foreign stored layout at a tab position is replaced by a layout of
+    // the current version with its look.
+    void ResetParam(int tab);
 
     CCoolTabWnd& m_tabs;
     NodeStatusGrid* m_grid = nullptr;
@@ -172,11 +203,15 @@ private:
     bool m_closing = false;
     bool m_windowGone = false;
     std::array<bool, kNsvLastGridColumn + 1> m_hidden{};
-    std::vector<uint32_t> m_userSet;
     // The rows whose description spans the number cell (call and line rows: few), and
     // the rows with a span change posted.
     std::set<int32_t> m_spanning;
     std::set<int32_t> m_spanPosted;
+    // The user-set list while the sheet has no layout.
+    std::vector<uint32_t> m_ownUserSet;
+    // The layout last found and where: checked against the document's list before use.
+    mutable CNSVParam* m_param = nullptr;
+    mutable int m_paramTab = -1;
     int32_t m_lastRow = 0;
     int m_lastColumn = 0;
 };

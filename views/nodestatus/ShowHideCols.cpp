@@ -1,5 +1,6 @@
 #include "views/nodestatus/ShowHideCols.h"
 
+#include "res/GridLayouts.h"
 #include "shell/document/AdminDoc.h"
 #include "ui/ListControls.h"
 #include "views/nodestatus/NodeStatusView.h"
@@ -7,11 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* const kTitles[kNsvLastGridColumn + 1] = {
-    "", "", "Server Name", "Server Address", "Node Description", "Node Number", "Status", "Connection State",
-    "Direction", "Bandwidth (kbps)", "Audio Codec", "Video Codec", "T.120", "MLP", "HMLP", "LSD", "Video Codec2",
-};
 
 int ColumnOf(uint32_t data)
 {
@@ -27,7 +23,13 @@ bool Has(const std::vector<int>& list, int value)
 
 const char* GetNodeStatusColumnTitle(int column)
 {
-    return column >= 0 && column <= kNsvLastGridColumn ? kTitles[column] : "";
+    // The sheets' built-in layout names the columns.
+    static const GridLayoutResource* const layout = FindGridLayoutResource(kNodeStatusLayoutId);
+    if (layout)
+        for (const GridLayoutColumn& c : layout->columns)
+            if (c.columnId == column)
+                return c.header;
+    return "";
 }
 
 BOOL CShowHideCols::OnInitDialog()
@@ -192,6 +194,7 @@ bool ApplyShowHideCols(CNodeStatusView& sheet, const CShowHideCols& dialog)
             changed = true;
         }
     if (changed) {
+        sheet.StoreLayout();
         sheet.RedrawAll();
         sheet.AutoHideColumns();
         sheet.GetDocument().SetModifiedFlag();

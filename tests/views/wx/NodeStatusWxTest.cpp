@@ -20,6 +20,7 @@
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
+#include "res/CommandIds.h"
 #include "ui/wx/WxTestSupport.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/NodeStatusImages.h"
@@ -83,6 +84,11 @@ protected:
     {
         auto* window = dynamic_cast<CNodeStatusWindow*>(OpenViewFrame(doc, "Node Status"));
         return window ? window->GetPanel() : nullptr;
+    }
+    // The console started and loaded, with the Node Status window open; null when not.
+    WxNodeStatusPanel* StartWithPanel(CCorvaneApp& app)
+    {
+        return StartConsole(app) ? OpenPanel(*app.GetDocuments()[0]) : nullptr;
     }
     // The main view behind the window, with the node selected once the tree shows it;
     // null when it never does.
@@ -217,11 +223,9 @@ TEST_F(NodeStatusWx, ANodeDroppedFromTheTreeJoinsTheSheet)
 TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
 {
     CCorvaneApp app;
-    CKernelData* server = StartConsole(app);
-    ASSERT_NE(server, nullptr);
-    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
-    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    WxNodeStatusPanel* panel = StartWithPanel(app);
     ASSERT_NE(panel, nullptr);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
     const int lobby = panel->Tabs().FindTab("Lobby");
     const int other = lobby == 0 ? 1 : 0;
     wxGrid* from = panel->GridAt(lobby);
@@ -354,6 +358,77 @@ TEST_F(NodeStatusWx, ShowInNodeStatusOpensTheWindowOnTheNewSheet)
         return name != "Lobby" && !name.empty() && grid && grid->GetNumberRows() == 1 &&
                grid->GetCellValue(0, NSV_COL_NUMBER - 1) == "10002";
     }));
+    app.ExitInstance();
+}
+
+// A sheet's layout in the configuration document: a column hidden and one resized on the
+// server's sheet, a column hidden on a sheet then renamed, another sheet removed; saved,
+// and the console started again on the saved document shows each sheet as it was left.
+TEST_F(NodeStatusWx, SheetLayoutsComeBackWithTheSavedDocument)
+{
+    const std::string saved = m_dir.file("saved.crv");
+    {
+        CCorvaneApp app;
+        WxNodeStatusPanel* panel = StartWithPanel(app);
+        ASSERT_NE(panel, nullptr);
+        CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+        CCoolTabWnd& tabs = panel->Tabs();
+        ASSERT_EQ(tabs.GetTabCount(), 3);
+        const int lobby = tabs.FindTab("Lobby");
+        ASSERT_GE(lobby, 0);
+        wxGrid* grid = panel->GridAt(lobby);
+        ASSERT_TRUE(grid && grid->IsColShown(NSV_COL_VIDEO - 1));
+
+        // The column header's Hide, and a border dragged as the grid reports it.
+        NodeStatusPick pick;
+        pick.column = NSV_COL_VIDEO;
+        ASSERT_TRUE(tabs.GetView(lobby)->RunCommand(ID_NSV_HIDE_COLUMN, pick, NSV_COL_VIDEO));
+        EXPECT_FALSE(grid->IsColShown(NSV_COL_VIDEO - 1));
+        grid->SetColSize(NSV_COL_DESCRIPTION - 1, 250);
+        wxGridSizeEvent dragged(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, NSV_COL_DESCRIPTION - 1);
+        grid->GetEventHandler()->ProcessEvent(dragged);
+
+        // A sheet stored on no server: a column hidden, then renamed; another removed.
+        const int desk = lobby == 0 ? 1 : 0;
+        NodeStatusPick audio;
+        audio.column = NSV_COL_AUDIO;
+        ASSERT_TRUE(tabs.GetView(desk)->RunCommand(ID_NSV_HIDE_COLUMN, audio, NSV_COL_AUDIO));
+        panel->RenameTab(desk, "Desk");
+        Click(panel, " Add New Tab ");
+        const int gone = 3 - lobby - desk;
+        const std::string goneName = tabs.GetTabName(gone);
+        panel->Notebook().SetSelection(size_t(gone));
+        Click(panel, "Remove Tab");
+        ASSERT_TRUE(WaitLong([&] { return panel->Notebook().GetPageCount() == 3u; }));
+        EXPECT_LT(tabs.FindTab(goneName), 0);
+        ASSERT_TRUE(wxDoc.GetCore().IsModified());
+        ASSERT_TRUE(wxDoc.GetCore().OnSaveDocument(saved));
+        app.ExitInstance();
+    }
+
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({saved}));
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CWxAdminDocument& wxDoc = *app.GetDocuments()[0];
+    WxNodeStatusPanel* panel = OpenPanel(wxDoc);
+    ASSERT_NE(panel, nullptr);
+    CCoolTabWnd& tabs = panel->Tabs();
+    ASSERT_GE(tabs.FindTab("Desk"), 0);
+    ASSERT_GE(tabs.FindTab("Lobby"), 0);
+    EXPECT_EQ(panel->Notebook().GetPageCount(), 3u);
+    wxGrid* lobby = panel->GridAt(tabs.FindTab("Lobby"));
+    wxGrid* desk = panel->GridAt(tabs.FindTab("Desk"));
+    ASSERT_TRUE(lobby && desk);
+    EXPECT_FALSE(lobby->IsColShown(NSV_COL_VIDEO - 1));
+    EXPECT_TRUE(lobby->IsColShown(NSV_COL_AUDIO - 1));
+    EXPECT_EQ(lobby->GetColSize(NSV_COL_DESCRIPTION - 1), 250);
+    EXPECT_FALSE(desk->IsColShown(NSV_COL_AUDIO - 1));
+    EXPECT_TRUE(desk->IsColShown(NSV_COL_VIDEO - 1));
+    EXPECT_NE(desk->GetColSize(NSV_COL_DESCRIPTION - 1), 250);
+    // The user's choices stay the user's: the hidden columns are in the sheets' lists.
+    EXPECT_TRUE(tabs.GetView(tabs.FindTab("Lobby"))->IsUserSetColumn(NSV_COL_VIDEO));
+    EXPECT_TRUE(tabs.GetView(tabs.FindTab("Desk"))->IsUserSetColumn(NSV_COL_AUDIO));
+    EXPECT_FALSE(wxDoc.GetCore().IsModified());
     app.ExitInstance();
 }
 

@@ -179,7 +179,22 @@ public:
         EnableDragRowSize(false);
         SetName("nodeStatusGrid");
         view.SetGrid(this);
+        // The sheet's layout: its widths and the columns it hides.
+        BeginBatch();
+        for (int column = 1; column <= kNsvLastGridColumn; ++column) {
+            if (const int32_t width = view.GetColumnWidth(column); width > 0)
+                SetColSize(column - 1, FromDIP(width));
+            if (view.IsColumnHidden(column))
+                HideCol(column - 1);
+        }
+        EndBatch();
         view.AutoHideColumns();
+        Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& e) {
+            e.Skip();
+            const int col = e.GetRowOrCol();
+            if (col >= 0 && IsColShown(col))
+                m_view.SetColumnWidth(col + 1, ToDIP(GetColSize(col)));
+        });
         GetGridWindow()->SetDropTarget(new SheetDropTarget(view));
         Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) {
             if (!IsInSelection(e.GetRow(), e.GetCol())) {
