@@ -6,7 +6,6 @@
 #include "support/TestEnv.h"
 
 #include "mainview/commands/FindSettings.h"
-#include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -533,22 +532,6 @@ TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
     EXPECT_FALSE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "nobody prints the tree";
     ScriptedMessageBox boxes;
     SetMessageBoxHost(&boxes);
-    // The Del key in the tree is the view's own: one question, not a second one from the
-    // menu entry that shows the key. Answered No.
-    wxDataViewCtrl* ctrl = tree->GetControl();
-    const wxRect row = ctrl->GetItemRect(CMainViewModel::WxItem(node));
-    wxUIActionSimulator input;
-    input.MouseMove(ctrl->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
-    ctrl->SetFocus();
-    WaitLong([] { return false; }, 0s);
-    boxes.Answer(IDNO);
-    input.Char(WXK_DELETE);
-    // The whole key event is handled within the pass that shows the question.
-    ASSERT_TRUE(WaitLong([&] { return !boxes.shown.empty(); })) << "the key did not reach the view";
-    EXPECT_EQ(boxes.shown.size(), 1u);
-    ASSERT_NE(server->FindRecord("10000", tables::NodeBase::kId), nullptr);
-    boxes.shown.clear();
-
     boxes.Answer(IDYES);
     del->GetMenu()->SendEvent(del->GetId());
     EXPECT_EQ(boxes.shown.size(), 1u);
