@@ -137,6 +137,10 @@ uint64_t GetNodeKindMaskByKey(CDataSet* cache, const char* key);
 uint64_t GetNodeCategoryMask(uint32_t low, uint32_t high, const uint8_t* record);
 // The node image of a kind (with or without the folder bit); -1 for none.
 int GetNodeImageIndex(uint32_t low, uint32_t high);
+// The images of the node image list: the kinds' pictures, then the not-logged-in mark as
+// its last image.
+inline constexpr int kNodeImageCount = 47;
+inline constexpr int kNotLoggedInImage = kNodeImageCount - 1;
 
 // The refinement steps on their own, for nodes whose surroundings are already at hand.
 // A Desktop, Kivo or Corsa kind refined by the board type of the node's hardware record

@@ -39,6 +39,17 @@ ImageKind KindOfImage(int index)
 
 wxBitmap DrawNodeImage(int index, int size)
 {
+    if (index == kNotLoggedInImage) {
+        wxBitmap mark(size, size);
+        {
+            wxMemoryDC dc(mark);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            DrawOverlayImage(dc, wxRect(0, 0, size, size));
+        }
+        mark.SetMask(new wxMask(mark, *wxBLACK));
+        return mark;
+    }
     const ImageKind kind = KindOfImage(index);
     if (kind.folder)
         return wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(size, size));

@@ -14,7 +14,8 @@ class CTreeItem;
 // A colour given as 0x00BBGGRR.
 wxColour ColourOf(uint32_t colorref);
 
-// The node image of an index of the node image list, size x size; an empty bitmap for -1.
+// The node image of an index of the node image list (the last one, kNotLoggedInImage, is
+// the not-logged-in mark), size x size; an empty bitmap for -1.
 const wxBitmap& NodeImage(int index, int size);
 
 // The state image of an item in its rectangle: the line indicator with the item's line

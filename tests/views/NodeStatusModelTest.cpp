@@ -13,6 +13,7 @@
 #include "kernel/tables/TableClasses.h"
 #include "shell/document/SelectionInfo.h"
 #include "views/nodestatus/CoolTabWnd.h"
+#include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/ShowHideCols.h"
 #include "ui/ListControls.h"
@@ -349,6 +350,116 @@ TEST_F(NodeStatusModel, SingleRowNodeWithSeveralCallsShowsCallOneAndItsLines)
     lobby->AddCellToSelection(s, 2, NSV_COL_STATE, true);
     ASSERT_EQ(s.GetCount(), 1u);
     EXPECT_EQ(s.GetItem(0).key, "10001\n4");
+}
+
+TEST(NodeStatusImages, BitmapTextsNameAnImageOfOneOfTheTwoLists)
+{
+    struct Case {
+        std::string_view text;
+        int list; // -1: no image, the text is shown
+        int index;
+    };
+    const Case cases[] = {
+        {"#HBMP0", 0, 0},
+        {"#HBMP46", 0, kNotLoggedInImage},
+        {"#HBMP47", 1, NSV_IMG_LINE_DISCONNECTED},
+        {"#HBMP59", 1, NSV_IMG_SUB_ROW},
+        {"#HBMP65", 1, NSV_IMG_EXPANDED},
+        {"#HBMP0064", 1, NSV_IMG_COLLAPSED},
+        {"#HBMP66", -1, 0},
+        {"#HBMP", -1, 0},
+        {"#HBMPx", -1, 0},
+        {"#HBMP5x", -1, 0},
+        {"#HBMP-1", -1, 0},
+        {"#HBMP+5", -1, 0},
+        {"#HBMP 5", -1, 0},
+        {"#hbmp5", -1, 0},
+        {" #HBMP5", -1, 0},
+        {"", -1, 0},
+        {"#HBMP99999999999999999999999", -1, 0},
+        {std::string_view("#HBMP5\0", 7), -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<BitmapRef> ref = ParseBitmapText(c.text, kNodeImageCount, kNsvStatusImageCount);
+        ASSERT_EQ(ref.has_value(), c.list >= 0) << c.text;
+        if (ref) {
+            EXPECT_EQ(ref->list, c.list) << c.text;
+            EXPECT_EQ(ref->index, c.index) << c.text;
+        }
+    }
+    // Lists of other sizes, and none at all.
+    EXPECT_EQ(ParseBitmapText("#HBMP2", 2, 1)->list, 1);
+    EXPECT_FALSE(ParseBitmapText("#HBMP3", 2, 1));
+    EXPECT_FALSE(ParseBitmapText("#HBMP0", 0, 0));
+    // Every kind's picture is in the node list, before the not-logged-in mark.
+    for (const NodeKindInfo& k : NodeKindTable()) {
+        EXPECT_LT(k.image, kNotLoggedInImage) << k.name;
+        EXPECT_LT(k.folderImage, kNotLoggedInImage) << k.name;
+    }
+}
+
+TEST_F(NodeStatusModel, CallAndLineRowsSpanTheirDescriptionAfterTheStyleLoad)
+{
+    AddCall("10002", 7, TEL_ONHOOK_STATE);
+    Push("10001", TEL_DATA_CONNECT_STATE);
+    CDataSet sets;
+    ASSERT_TRUE(AddLineRecord(sets, 3, "30001", 2, ""));
+    Report("10001", sets);
+    // 10002, its call, 10001, its line, 500.
+    const std::vector<bool> subRows = {false, true, false, true, false};
+    ASSERT_EQ(lobby->GetRowCount(), int32_t(subRows.size()));
+    auto expectSpans = [&](const std::vector<bool>& spanning) {
+        for (int32_t r = 0; r < int32_t(spanning.size()); ++r) {
+            const NodeStatusCellLook description = lobby->GetCellLook(r, NSV_COL_DESCRIPTION);
+            EXPECT_EQ(description.bold, !subRows[size_t(r)]) << r;
+            EXPECT_EQ(description.span, spanning[size_t(r)] ? 2 : 1) << r;
+            EXPECT_EQ(lobby->GetCellLook(r, NSV_COL_NUMBER).span, spanning[size_t(r)] ? 0 : 1) << r;
+            EXPECT_EQ(lobby->GetCellLook(r, NSV_COL_STATE).span, 1) << r;
+        }
+    };
+    // The style load only posts the change; the grid is asked for the two cells of each
+    // row that changes, and nothing else.
+    lobbyGrid.log.clear();
+    expectSpans({false, false, false, false, false});
+    EXPECT_TRUE(lobbyGrid.log.empty());
+    tabs->ProcessQueue();
+    EXPECT_EQ(lobbyGrid.log, (std::vector<std::string>{"R1:4,5", "R3:4,5"}));
+    lobbyGrid.log.clear();
+    expectSpans(subRows);
+    tabs->ProcessQueue();
+    EXPECT_TRUE(lobbyGrid.log.empty());
+    // Picture cells, and no look past the rows.
+    for (int column = 0; column <= kNsvLastGridColumn; ++column)
+        EXPECT_EQ(lobby->GetCellLook(1, column).image,
+                  column == NSV_COL_IMAGE || column == NSV_COL_EXPAND || column == NSV_COL_STATUS_IMAGE)
+            << column;
+    EXPECT_FALSE(lobby->GetCellLook(5, NSV_COL_IMAGE).image);
+    EXPECT_EQ(lobby->GetCellLook(-1, NSV_COL_DESCRIPTION).span, 1);
+
+    // The call ends: the rows move up. No node row keeps a span, even before it is drawn;
+    // each row's next style load sets its span right.
+    Push("10002", TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL, 0, 7);
+    ASSERT_EQ(lobby->GetRowCount(), 4);
+    EXPECT_FALSE(lobby->IsDescriptionSpanning(1));
+    EXPECT_FALSE(lobby->IsDescriptionSpanning(3));
+    for (int32_t r = 0; r < 4; ++r)
+        lobby->GetCellLook(r, NSV_COL_DESCRIPTION);
+    tabs->ProcessQueue();
+    for (int32_t r = 0; r < 4; ++r)
+        EXPECT_EQ(lobby->IsDescriptionSpanning(r), r == 2) << r;
+
+    // Rows removed from the sheet take their spans along; the rows below keep theirs.
+    lobby->OnRowsRemoved(0, 1);
+    EXPECT_TRUE(lobby->IsDescriptionSpanning(1));
+    EXPECT_FALSE(lobby->IsDescriptionSpanning(2));
+    // A change posted for a sheet that closes before it runs leaves the sheet as it was.
+    lobby->GetCellLook(1, NSV_COL_DESCRIPTION);
+    lobbyGrid.log.clear();
+    tabs->RemoveTabAt(tabs->FindTab("Lobby"), false);
+    EXPECT_TRUE(lobby->IsDescriptionSpanning(1));
+    tabs->ProcessQueue();
+    lobby = nullptr;
+    EXPECT_TRUE(lobbyGrid.log.empty());
 }
 
 TEST_F(NodeStatusModel, StatusChangesRedrawOnlyWhatTheyTouch)

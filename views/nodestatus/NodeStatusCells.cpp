@@ -8,6 +8,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "res/StringTable.h"
+#include "views/nodestatus/NodeStatusImages.h"
 
 namespace {
 
@@ -321,10 +322,10 @@ bool CNodeStatusDB::GetCellText(NodeStatusSheet* view, int32_t gridRow, int colu
     GetNodeRowCount(row, false);
     switch (column) {
     case NSV_COL_IMAGE:
-        text = GetBitmapText(d != 0 ? 59 : row.image);
+        text = GetBitmapText(d != 0 ? StatusBitmap(NSV_IMG_SUB_ROW) : row.image);
         break;
     case NSV_COL_EXPAND:
-        text = d != 0 || row.rowCount < 2 ? std::string() : GetBitmapText(row.collapsed ? 64 : 65);
+        text = d != 0 || row.rowCount < 2 ? std::string() : GetBitmapText(StatusBitmap(row.collapsed ? NSV_IMG_COLLAPSED : NSV_IMG_EXPANDED));
         break;
     case NSV_COL_SERVER_NAME:
         text = row.entry->systemName;
@@ -347,7 +348,7 @@ bool CNodeStatusDB::GetCellText(NodeStatusSheet* view, int32_t gridRow, int colu
         }
         break;
     case NSV_COL_STATUS_IMAGE:
-        text = GetBitmapText(47 + GetStatus(row, d, nullptr));
+        text = GetBitmapText(StatusBitmap(GetStatus(row, d, nullptr)));
         break;
     case NSV_COL_STATE:
         GetStatus(row, d, &text);

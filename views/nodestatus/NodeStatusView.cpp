@@ -86,6 +86,14 @@ void CNodeStatusView::RedrawAll()
     rowCountCache = -1;
     if (m_grid)
         m_grid->RedrawGrid();
+    // The rows may have moved: a span left on what is now a node row would hide its number,
+    // so the few spanning rows are looked at again. Rows that should span now get theirs
+    // as they are drawn.
+    if (!m_spanning.empty()) {
+        m_spanning.erase(m_spanning.lower_bound(GetRowCount()), m_spanning.end());
+        for (auto it = m_spanning.begin(); it != m_spanning.end();)
+            it = GetCellText(*it, NSV_COL_NUMBER).empty() ? std::next(it) : m_spanning.erase(it);
+    }
 }
 
 void CNodeStatusView::RedrawRowCells(int32_t row, const std::vector<int>& columns)
@@ -149,8 +157,69 @@ void CNodeStatusView::RefreshStatusColumns(int32_t row, const CStatusChangeMask&
 
 void CNodeStatusView::OnRowsRemoved(int32_t first, int32_t count)
 {
+    // The spans move with their rows, so the rows after the removed ones keep theirs.
+    if (count > 0 && !m_spanning.empty()) {
+        std::set<int32_t> moved(m_spanning.begin(), m_spanning.lower_bound(first));
+        for (auto it = m_spanning.lower_bound(first + count); it != m_spanning.end(); ++it)
+            moved.insert(moved.end(), *it - count);
+        m_spanning.swap(moved);
+    }
     if (m_grid)
         m_grid->RowsRemoved(first, count);
+}
+
+// ---------------------------------------------------------------- cell looks
+
+NodeStatusCellLook CNodeStatusView::GetCellLook(int32_t row, int column)
+{
+    NodeStatusCellLook look;
+    if (row < 0 || row >= GetRowCount())
+        return look;
+    look.image = column == NSV_COL_IMAGE || column == NSV_COL_EXPAND || column == NSV_COL_STATUS_IMAGE;
+    if (column == NSV_COL_DESCRIPTION) {
+        // Node rows have a number; call and line rows have none.
+        const bool subRow = GetCellText(row, NSV_COL_NUMBER).empty();
+        look.bold = !subRow;
+        if (subRow != IsDescriptionSpanning(row))
+            PostDescriptionSpan(row);
+    }
+    if (IsDescriptionSpanning(row)) {
+        if (column == NSV_COL_DESCRIPTION)
+            look.span = 2;
+        else if (column == NSV_COL_NUMBER)
+            look.span = 0;
+    }
+    return look;
+}
+
+void CNodeStatusView::PostDescriptionSpan(int32_t row)
+{
+    if (!m_spanPosted.insert(row).second)
+        return;
+    // The row is looked at again when the change runs: rows may have moved since.
+    CCoolTabWnd& tabs = m_tabs;
+    // A sheet closed before the change runs is never touched: it is looked for by address.
+    const NodeStatusSheet* sheet = this;
+    tabs.Post([&tabs, sheet, view = this, row] {
+        if (tabs.IndexOf(sheet) < 0)
+            return;
+        view->m_spanPosted.erase(row);
+        if (row < view->GetRowCount())
+            view->SetDescriptionSpan(row, view->GetCellText(row, NSV_COL_NUMBER).empty());
+    });
+}
+
+void CNodeStatusView::SetDescriptionSpan(int32_t row, bool span)
+{
+    if (row < 0 || IsDescriptionSpanning(row) == span)
+        return;
+    if (span)
+        m_spanning.insert(row);
+    else
+        m_spanning.erase(row);
+    static const std::vector<int> kSpanColumns = {NSV_COL_DESCRIPTION, NSV_COL_NUMBER};
+    if (m_grid)
+        m_grid->RedrawCells(row, kSpanColumns);
 }
 
 // ---------------------------------------------------------------- hints

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ inline bool IsCallOrLineKind(uint64_t kind)
     return kind == kNsvCallItemKind || kind == kNsvLineItemKind;
 }
 
+// How a cell is drawn beyond its text.
+struct NodeStatusCellLook {
+    bool image = false; // a picture cell: its text names an image
+    bool bold = false;  // the description of a node row
+    // The columns the cell covers: 2 for a description spanning the number cell, 0 for
+    // the number cell it covers.
+    int span = 1;
+};
+
 // Where the sheet's context menu was asked for.
 enum class NodeStatusMenuPlace : uint8_t { Cell, ColumnHeader, RowHeader };
 
@@ -95,6 +105,13 @@ public:
     bool IsColumnEmpty(int column);
     bool HasSeveralServers();
     std::vector<uint32_t>& UserSetColumns() { return m_userSet; }
+
+    // The look of a cell as the grid loads its style. A description whose span does not
+    // fit its row (call and line rows span the number cell, node rows do not) has the
+    // change posted: spans change after the style load, never during it.
+    NodeStatusCellLook GetCellLook(int32_t row, int column);
+    bool IsDescriptionSpanning(int32_t row) const { return m_spanning.count(row) != 0; }
+    void SetDescriptionSpan(int32_t row, bool span);
 
     // Expanding: a click in column 1, or "+" and "-" typed once on the current row.
     void OnClickExpand(int32_t row, int column);
@@ -147,6 +164,7 @@ public:
 
 private:
     void RedrawRowCells(int32_t row, const std::vector<int>& columns);
+    void PostDescriptionSpan(int32_t row);
 
     CCoolTabWnd& m_tabs;
     NodeStatusGrid* m_grid = nullptr;
@@ -155,6 +173,10 @@ private:
     bool m_windowGone = false;
     std::array<bool, kNsvLastGridColumn + 1> m_hidden{};
     std::vector<uint32_t> m_userSet;
+    // The rows whose description spans the number cell (call and line rows: few), and
+    // the rows with a span change posted.
+    std::set<int32_t> m_spanning;
+    std::set<int32_t> m_spanPosted;
     int32_t m_lastRow = 0;
     int m_lastColumn = 0;
 };

@@ -8,6 +8,8 @@
 #include "../../mainview/CallTestNetwork.h"
 #include "mainview/MainTree.h"
 #include "mainview/commands/DragData.h"
+#include "kernel/status/StatusMsgBuilders.h"
+#include "kernel/status/TelState.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
@@ -20,6 +22,8 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
 #include "views/nodestatus/NodeStatusView.h"
+#include "views/nodestatus/NodeStatusImages.h"
+#include "views/nodestatus/wx/StaticImageRenderer.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +251,80 @@ TEST_F(NodeStatusWx, CutAndPasteKeysMoveANodeBetweenSheetsThroughTheClipboard)
     EXPECT_NE(text.GetText().Find("10000"), wxNOT_FOUND);
     EXPECT_NE(wxDoc.GetCore().GetCopiedNodes(), nullptr);
 
+    app.ExitInstance();
+}
+
+// A node with a call pushed by the kernel: the node row's description is bold, the call
+// row's description covers the number cell, and the picture cells draw images.
+TEST_F(NodeStatusWx, ACallRowSpansItsDescriptionUnderTheBoldNodeRow)
+{
+    kernel.WithDatabase([](CSimDatabase& db) { calltest::SetNode(db, "10001", {{"MaxNumberOfCalls", int64_t(4)}}); });
+    CCorvaneApp app;
+    CKernelData* server = StartConsole(app);
+    ASSERT_NE(server, nullptr);
+    WxNodeStatusPanel* panel = OpenPanel(*app.GetDocuments()[0]);
+    ASSERT_NE(panel, nullptr);
+    const int lobby = panel->Tabs().FindTab("Lobby");
+    panel->Notebook().SetSelection(size_t(lobby));
+    wxGrid* grid = panel->GridAt(lobby);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+
+    NodeStatusValues call;
+    call.node = "10001";
+    call.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
+    call.valueLow = TEL_STATE_TALKING;
+    call.callId = 7;
+    call.text = "2001";
+    kernel.PushNodeStatus(call);
+    ASSERT_TRUE(WaitLong([&] { return grid->GetNumberRows() == 3; })); // 10000, 10001, its call
+    const int description = NSV_COL_DESCRIPTION - 1, number = NSV_COL_NUMBER - 1;
+    auto span = [&](int row, int col) {
+        int rows = 0, cols = 0;
+        grid->GetCellSize(row, col, &rows, &cols);
+        return std::pair{rows, cols};
+    };
+    // Asking for the cell loads its style; the span follows after the event.
+    ASSERT_TRUE(WaitLong([&] { return span(2, description) == std::pair{1, 2}; }));
+    EXPECT_EQ(span(2, number), (std::pair{0, -1}));
+    EXPECT_EQ(span(1, description), (std::pair{1, 1}));
+    EXPECT_EQ(span(1, number), (std::pair{1, 1}));
+    EXPECT_EQ(grid->GetCellFont(1, description).GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(grid->GetCellFont(2, description).GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(grid->GetCellValue(2, description), "      Call #1");
+
+    // The expand button and the status are picture cells; the row header has the node's
+    // picture, or the sub-row's.
+    const int expand = NSV_COL_EXPAND - 1, status = NSV_COL_STATUS_IMAGE - 1;
+    ASSERT_TRUE(WaitLong([&] { return grid->IsColShown(expand); }));
+    EXPECT_EQ(grid->GetCellValue(1, expand), wxString::Format("#HBMP%d", StatusBitmap(NSV_IMG_EXPANDED)));
+    EXPECT_EQ(grid->GetCellValue(2, status), wxString::Format("#HBMP%d", StatusBitmap(NSV_IMG_TALKING)));
+    EXPECT_EQ(grid->GetRowLabelValue(2), wxString::Format("#HBMP%d", StatusBitmap(NSV_IMG_SUB_ROW)));
+    for (auto [row, col, image] : {std::tuple{1, expand, true}, {2, status, true}, {2, description, false}}) {
+        wxGridCellRenderer* renderer = grid->GetCellRenderer(row, col);
+        EXPECT_EQ(dynamic_cast<StaticImageRenderer*>(renderer) != nullptr, image) << row << "," << col;
+        renderer->DecRef();
+    }
+
+    // The expand column never takes the current cell, not even the first one the grid
+    // picks, and keeps its width.
+    EXPECT_NE(grid->GetGridCursorCol(), expand);
+    grid->SetGridCursor(2, description);
+    grid->SetGridCursor(1, expand);
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    EXPECT_EQ(grid->GetGridCursorCol(), description);
+    EXPECT_FALSE(grid->CanDragColSize(expand));
+    EXPECT_TRUE(grid->CanDragColSize(description));
+
+    // Collapsed, the call row goes and no cell spans; the call ends on the kernel.
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, 1, expand);
+    grid->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(grid->GetCellValue(1, expand), wxString::Format("#HBMP%d", StatusBitmap(NSV_IMG_COLLAPSED)));
+    EXPECT_TRUE(WaitLong([&] { return span(1, description) == std::pair{1, 1}; }));
+    call.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL;
+    kernel.PushNodeStatus(call);
+    EXPECT_TRUE(WaitLong([&] { return grid->GetCellValue(1, expand).empty(); }));
     app.ExitInstance();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/wx/WxText.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/ShowHideCols.h"
+#include "views/nodestatus/wx/StaticImageRenderer.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -18,6 +19,8 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
+
+#include <array>
 
 namespace {
 
@@ -38,36 +41,73 @@ int ButtonId(size_t i)
     return wxID_HIGHEST + 1 + int(i);
 }
 
-// Grid column c shows the column id c + 1; the node picture is left to the row label.
-class SheetTable : public wxGridTableBase {
+// The cell styles of a sheet, from the sheet's own look of each cell: nothing is stored
+// per cell. The few looks a sheet has are made once and shared by every cell.
+class SheetAttrProvider : public wxGridCellAttrProvider {
 public:
-    explicit SheetTable(CNodeStatusView& view) : m_view(view) {}
-    int GetNumberRows() override { return m_view.GetRowCount(); }
-    int GetNumberCols() override { return kNsvLastGridColumn; }
-    wxString GetValue(int row, int col) override
+    explicit SheetAttrProvider(CNodeStatusView& view)
+        : m_view(view), m_rowHeader(NodeStatusImageLists()), m_renderer(new StaticImageRenderer(NodeStatusImageLists()))
     {
-        const int column = col + 1;
-        std::string text = m_view.GetCellText(row, column, true);
-        if (column == NSV_COL_EXPAND)
-            return text.empty() ? wxString() : text == CNodeStatusDB::GetBitmapText(64) ? "+" : "-";
-        if (text.rfind("#HBMP", 0) == 0)
-            return wxString();
-        return FromAnsi(text);
     }
-    void SetValue(int, int, const wxString&) override {}
-    wxString GetColLabelValue(int col) override { return GetNodeStatusColumnTitle(col + 1); }
-    wxString GetRowLabelValue(int) override { return wxString(); }
-    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
+    ~SheetAttrProvider() override
+    {
+        for (wxGridCellAttr* attr : m_attrs)
+            if (attr)
+                attr->DecRef();
+        m_renderer->DecRef();
+    }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override
+    {
+        // The shared looks are only read; a caller that asks for one cell's own attribute,
+        // to change it, gets none.
+        if (kind != wxGridCellAttr::Any)
+            return nullptr;
+        const NodeStatusCellLook look = m_view.GetCellLook(row, col + 1);
+        wxGridCellAttr*& attr = m_attrs[size_t((look.image ? 6 : 0) + (look.bold ? 3 : 0) + look.span)];
+        if (!attr)
+            attr = MakeAttr(look);
+        attr->IncRef();
+        return attr;
+    }
+    const wxGridRowHeaderRenderer& GetRowHeaderRenderer(int) override { return m_rowHeader; }
+
+private:
+    wxGridCellAttr* MakeAttr(const NodeStatusCellLook& look) const
     {
         auto* attr = new wxGridCellAttr;
         attr->SetReadOnly();
-        // Node rows stand out; call and line rows do not.
-        if (col + 1 == NSV_COL_DESCRIPTION && !m_view.GetCellText(row, NSV_COL_NUMBER).empty()) {
-            wxFont font = wxNORMAL_FONT->Bold();
-            attr->SetFont(font);
+        if (look.image) {
+            m_renderer->IncRef();
+            attr->SetRenderer(m_renderer);
+        } else {
+            // Texts cut by the cell's width end in dots.
+            attr->SetFitMode(wxGridFitMode::Ellipsize());
         }
+        if (look.bold)
+            attr->SetFont(wxNORMAL_FONT->Bold());
+        if (look.span == 2)
+            attr->SetSize(1, 2);
+        else if (look.span == 0)
+            attr->SetSize(0, -1); // covered by the cell to its left
         return attr;
     }
+
+    CNodeStatusView& m_view;
+    StaticImageRowHeader m_rowHeader;
+    StaticImageRenderer* m_renderer;
+    mutable std::array<wxGridCellAttr*, 12> m_attrs{};
+};
+
+// Grid column c shows the column id c + 1; the node picture is drawn in the row header.
+class SheetTable : public wxGridTableBase {
+public:
+    explicit SheetTable(CNodeStatusView& view) : m_view(view) { SetAttrProvider(new SheetAttrProvider(view)); }
+    int GetNumberRows() override { return m_view.GetRowCount(); }
+    int GetNumberCols() override { return kNsvLastGridColumn; }
+    wxString GetValue(int row, int col) override { return FromAnsi(m_view.GetCellText(row, col + 1, true)); }
+    void SetValue(int, int, const wxString&) override {}
+    wxString GetColLabelValue(int col) override { return GetNodeStatusColumnTitle(col + 1); }
+    wxString GetRowLabelValue(int row) override { return FromAnsi(m_view.GetCellText(row, NSV_COL_IMAGE)); }
 
 private:
     CNodeStatusView& m_view;
@@ -133,8 +173,8 @@ public:
     {
         m_rows = view.GetRowCount();
         SetTable(new SheetTable(view), true, wxGridSelectRows);
-        // The row header: a narrow column that takes the row's own menu.
-        SetRowLabelSize(FromDIP(16));
+        // The row header: the node picture, and the row's own menu.
+        SetRowLabelSize(StaticImageRenderer::ImageSize(*this) + FromDIP(6));
         EnableEditing(false);
         EnableDragRowSize(false);
         SetName("nodeStatusGrid");
@@ -185,6 +225,15 @@ public:
             else
                 e.Skip();
         });
+        // The expand buttons are buttons: never the current cell, never resized.
+        DisableColResize(NSV_COL_EXPAND - 1);
+        Bind(wxEVT_GRID_SELECT_CELL, [](wxGridEvent& e) {
+            if (e.GetCol() + 1 == NSV_COL_EXPAND)
+                e.Veto();
+            else
+                e.Skip();
+        });
+        KeepCursorOffExpand();
         Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
             const int key = e.GetKeyCode();
             if (key == '+' || key == '-')
@@ -235,6 +284,7 @@ public:
             ProcessTableMessage(gone);
         }
         m_rows = rows;
+        KeepCursorOffExpand();
         ForceRefresh();
     }
     void ColumnShown(int column, bool shown) override
@@ -253,9 +303,18 @@ public:
         wxGridTableMessage gone(GetTable(), wxGRIDTABLE_NOTIFY_ROWS_DELETED, first, count);
         ProcessTableMessage(gone);
         m_rows -= count;
+        KeepCursorOffExpand();
     }
 
 private:
+    // The grid puts its cursor on the first cell by itself when rows come; that cell is an
+    // expand button, so the cursor goes to the row's description.
+    void KeepCursorOffExpand()
+    {
+        if (GetGridCursorCol() + 1 == NSV_COL_EXPAND && GetGridCursorRow() >= 0)
+            SetGridCursor(GetGridCursorRow(), NSV_COL_DESCRIPTION - 1);
+    }
+
     CNodeStatusView& m_view;
     int m_rows = 0;
 };
