@@ -24,11 +24,42 @@ MenuItemTemplate R(uint32_t firstId)
     return MenuItemTemplate::RecentList(firstId);
 }
 
+// Popups that the frame's menu and the main view's menu share.
+MenuItemTemplate WorkspacesPopup()
+{
+    return P("&Workspaces", {
+        C(ID_WORKSPACE_OPEN, "&Open Workspace..."),
+        C(ID_WORKSPACE_SAVE, "&Save Workspace Now"),
+        C(ID_WORKSPACE_SAVE_AS, "Save Workspace &As..."),
+        C(ID_WORKSPACE_CLOSE, "&Close Workspace"),
+        P("&Recent Workspaces", {R(ID_WORKSPACE_MRU_FIRST)}),
+    });
+}
+MenuItemTemplate WorkbookPopup()
+{
+    return P("&Workbook", {
+        C(ID_WORKBOOK_MODE, "&Workbook Mode"),
+        C(ID_WORKBOOK_SHOW_ICONS, "Show &Icons"),
+    });
+}
+MenuItemTemplate HelpPopup()
+{
+    return P("&Help", {
+        C(ID_HELP_FINDER, "&Contents"),
+        C(ID_HELP_INDEX, "&Index..."),
+        C(ID_APP_WEB, "Quorvel-TARN on the &Web..."),
+        C(ID_TIP_OF_THE_DAY, "Ti&p of the Day..."),
+        S(),
+        C(ID_APP_ABOUT, "&About Administrator..."),
+    });
+}
+
 const std::vector<MenuTemplate>& AllMenus()
 {
     static const std::vector<MenuTemplate> all = [] {
         std::vector<MenuTemplate> v = {
 #include "res/menus/MainFrame.inc"
+#include "res/menus/MainView.inc"
 #include "res/menus/Popups.inc"
         };
         std::sort(v.begin(), v.end(), [](const MenuTemplate& a, const MenuTemplate& b) { return a.id < b.id; });

@@ -58,6 +58,11 @@ const FrameCommand kCommands[] = {
     {ID_HELP_FINDER, ID_HELP_FINDER, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowHelpContents(); }},
     {ID_HELP, ID_HELP, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowHelpContents(); }},
     {ID_DEFAULT_HELP, ID_DEFAULT_HELP, O::Frame, nullptr, [](T& t, uint32_t) { t.ShowHelpContents(); }},
+    // The workbook's tabs side by side, or back in one row of tabs.
+    {ID_WINDOW_CASCADE, ID_WINDOW_CASCADE, O::Frame, [](T& t, uint32_t) { return Enabled(t.CanArrangeWindows()); },
+     [](T& t, uint32_t) { t.ArrangeWindows(false); }},
+    {ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_HORZ, O::Frame, [](T& t, uint32_t) { return Enabled(t.CanArrangeWindows()); },
+     [](T& t, uint32_t) { t.ArrangeWindows(true); }},
     {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, O::Frame,
      [](T& t, uint32_t) { return Enabled(true, t.IsStatusBarShown()); }, [](T& t, uint32_t) { t.ToggleStatusBar(); }, true},
 };
@@ -75,6 +80,10 @@ constexpr uint32_t kRouted[] = {
     ID_SOFTWARE_UPDATE_WIZARD, ID_NEW_RURARE_GATEWAY, ID_NEW_ADHOC_PERMISSION_GROUP, ID_WEB_STOP, ID_VIEW_REFRESH,
     ID_VIEW_BASTIA_SERVERS, ID_VIEW_MITEL_PBX, ID_VIEW_SONARA_PBX, ID_VIEW_NODE_EVENTS, ID_SHOW_IN_LOGIN_STATUS,
     ID_PING_NODE, ID_LAUNCH_APPLICATION,
+    // The main view's menu adds these.
+    ID_FILE_CLOSE, ID_FILE_SAVE_AS, ID_EXPAND_ALL, ID_COLLAPSE_ALL, ID_WEB_MANAGEMENT, ID_OPEN_WEB_BROWSER,
+    ID_IMPORT_USERS, ID_NEW_MITEL_PHONE, ID_NEW_BW_GROUP, ID_INITIATE_ISDN_CALL, ID_TEST_LCR_RULES,
+    ID_SHOW_IN_NODE_STATUS,
 };
 
 // Routed commands whose menu entries carry a check mark (the browser view's).

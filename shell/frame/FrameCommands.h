@@ -3,8 +3,9 @@
 // frame's own commands, the application's and the workspace manager's act on a
 // FrameCommandTarget (the wx main frame implements it); the commands of views and
 // documents are routed to the active view, which answers for its own (a command nobody
-// answers is disabled). Texts come from res/: menu 401, the toolbars (FrameToolbars) and
-// the string table, where a command's entry is its status-bar prompt and its tooltip.
+// answers is disabled). Texts come from res/: menus 401 and 402 (the main view's), the
+// toolbars (FrameToolbars) and the string table, where a command's entry is its
+// status-bar prompt and its tooltip.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
     virtual void ShowOptions() = 0;
     virtual void ShowHelpContents() = 0;
     virtual void ShowHelpIndex() = 0;
+    // The workbook's child frames: more than one to arrange; tile puts each in a pane of
+    // its own side by side, else they go back to one row of tabs.
+    virtual bool CanArrangeWindows() const = 0;
+    virtual void ArrangeWindows(bool tile) = 0;
     // The view-filter combo: asks the active view of the active child frame to bring the
     // combo in step (userChoice: the user chose an entry); false when there is no such
     // view or the combo window does not exist, or the view says the combo has nothing.

@@ -10,6 +10,8 @@
 #include "mainview/calls/Ping.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "sheet/PageRegistry.h"
+#include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/tools/DeviceTools.h"
 #include "shell/tools/LaunchApp.h"
@@ -31,6 +33,9 @@ enum : uint32_t {
 constexpr uint32_t kLoggedIn = 0x40000;
 constexpr uint8_t kLevelChange = 3;
 constexpr uint64_t kRebootKinds = NODE_KIND_BRISA | NODE_KIND_ZEPHRA | NODE_KIND_CORSA;
+// Endpoints whose software the server updates (0x907000 in the high word).
+constexpr uint64_t kUpdatingEndpointKinds =
+    NODE_KIND_KIVO | NODE_KIND_KIVO_PALO | NODE_KIND_SOFTWARE_ONLY | NODE_KIND_CORSA | NODE_KIND_KIVO_HD;
 
 bool IsLoggedIn(const SelectionInfo::Item& item)
 {
@@ -225,13 +230,27 @@ void RebootEndpoints(CAdminDoc&, const SelectionInfo* selection)
 
 bool CanRunSoftwareUpdateWizard(const SelectionInfo* selection)
 {
-    return GetSoftwareUpdateWizard().Available() && CheckSelection(selection, 0, 0, false, false, kLevelChange, true);
+    return GetSoftwareUpdateWizard().Available() && CheckSelection(selection, 0, 0, false, true, kLevelChange, true);
 }
 
 void RunSoftwareUpdateWizard(CAdminDoc&, const SelectionInfo* selection)
 {
     if (CanRunSoftwareUpdateWizard(selection) && selection->GetItem(0).server)
         GetSoftwareUpdateWizard().Run("", *selection->GetItem(0).server, 0);
+}
+
+bool CanUpdateEndpointSoftware(const SelectionInfo* selection)
+{
+    return selection && selection->GetCount() == 1 &&
+           CheckSelection(selection, 0, MaskHigh(kUpdatingEndpointKinds), true, true, kLevelChange, true);
+}
+
+void UpdateEndpointSoftware(CAdminDoc& doc, const SelectionInfo* selection)
+{
+    if (!CanUpdateEndpointSoftware(selection))
+        return;
+    SelectionInfo endpoint = *selection;
+    doc.ShowModalProperties(&endpoint, PAGE_CATEGORY_SOFTWARE_UPDATE, nullptr, true);
 }
 
 namespace {
@@ -245,6 +264,7 @@ const DeviceCommand kCommands[] = {
     {33153, &CanRunUnitTool, &RunTelnet},
     {33121, &CanRebootEndpoints, &RebootEndpoints},
     {33123, &CanRunSoftwareUpdateWizard, &RunSoftwareUpdateWizard},
+    {ID_UPDATE_ENDPOINT_SOFTWARE, &CanUpdateEndpointSoftware, &UpdateEndpointSoftware},
 };
 } // namespace
 

@@ -1,8 +1,8 @@
 // The document's commands on devices outside the property sheets: the maker's tool
-// programs and telnet on a selected unit, rebooting units through the server, and the
-// software-update wizard. Each has its update check (Can...), which it repeats before
-// acting. The views build the selection and call these; DeviceCommandTable lists them
-// by command id.
+// programs and telnet on a selected unit, rebooting units through the server, the
+// software-update wizard and the update of one endpoint's software. Each has its update
+// check (Can...), which it repeats before acting. The views build the selection and call
+// these; DeviceCommandTable lists them by command id.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,15 @@ bool CanRebootEndpoints(const SelectionInfo* selection);
 // Asks first (with a warning when a unit is in a call), then one reboot command per unit.
 void RebootEndpoints(CAdminDoc& doc, const SelectionInfo* selection);
 
-// Changing rights on one server, and the wizard is there.
+// Changing rights on one server, no folders, and the wizard is there.
 bool CanRunSoftwareUpdateWizard(const SelectionInfo* selection);
 void RunSoftwareUpdateWizard(CAdminDoc& doc, const SelectionInfo* selection);
+
+// One endpoint of the kinds that take their software from the server (a template counts
+// as the kind of its template record), changing rights.
+bool CanUpdateEndpointSoftware(const SelectionInfo* selection);
+// The endpoint's modal sheet on its software-update pages, run as a wizard.
+void UpdateEndpointSoftware(CAdminDoc& doc, const SelectionInfo* selection);
 
 struct DeviceCommand {
     uint32_t id;

@@ -66,6 +66,11 @@ CWxAdminView* OpenViewFrame(CWxAdminDocument& doc, const std::string& viewName, 
     return view;
 }
 
+uint32_t TemplateMenuId(const std::string& viewName)
+{
+    return viewName == kMainViewName ? kMainViewMenuId : kFrameMenuId;
+}
+
 void RegisterDocumentTemplates(wxDocManager& manager)
 {
     // Only the main view's template names a file type: configuration documents.

@@ -7,6 +7,7 @@
 
 #include <wx/docview.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,3 +57,10 @@ void RegisterDocumentTemplates(wxDocManager& manager);
 // The template names, in the order they were added.
 extern const char* const kViewNames[9];
 inline constexpr const char* kMainViewName = "Main View";
+
+// The menu the frame shows while a view of the named template is active: the main view
+// has its own (402); every other view, and a window that is no template's, the frame's
+// (401).
+inline constexpr uint32_t kFrameMenuId = 401;
+inline constexpr uint32_t kMainViewMenuId = 402;
+uint32_t TemplateMenuId(const std::string& viewName);

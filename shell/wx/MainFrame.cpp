@@ -102,6 +102,10 @@ CMainFrame::CMainFrame(CCorvaneApp& app, wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
+    // The frame deletes the menu bar it shows; the other one is ours.
+    for (auto& [menuId, bar] : m_menuBars)
+        if (bar != GetMenuBar())
+            delete bar;
     m_viewWindows.reset();
     m_notices.Close();
     m_idleFilter.reset();
@@ -181,6 +185,7 @@ bool CMainFrame::CreateFrame(const wxString& title)
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         UpdateIndicators();
+        ShowMenuOfActiveView();
         e.Skip();
     });
     SetDropTarget(new FrameDropTarget(*this));
@@ -278,7 +283,7 @@ bool CMainFrame::RouteUpdate(uint32_t id, CommandState& state)
         doc = Documents().front(); // a document whose windows are all closed
     if (!doc)
         return false;
-    if (id == ID_FILE_SAVE) {
+    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS || id == ID_FILE_CLOSE) {
         state = CommandState{true, false};
         return true;
     }
@@ -303,9 +308,17 @@ bool CMainFrame::RouteCommand(uint32_t id)
         doc = Documents().front();
     if (!doc)
         return false;
-    if (id == ID_FILE_SAVE) {
+    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
         ModalScope modal; // the file dialog of an untitled document is the toolkit's own
-        doc->Save();
+        if (id == ID_FILE_SAVE)
+            doc->Save();
+        else
+            doc->SaveAs();
+        return true;
+    }
+    if (id == ID_FILE_CLOSE) {
+        // The document asks to save first; closing it takes its windows with it.
+        m_docManager->CloseDocument(doc);
         return true;
     }
     static const SelectionInfo nothing;
@@ -378,6 +391,35 @@ void CMainFrame::ShowOptions()
     CPropertySheet sheet(LoadResString(IDS_OPTIONS));
     sheet.AddPage(&workspace);
     sheet.DoModal();
+}
+
+bool CMainFrame::CanArrangeWindows() const
+{
+    return GetClientWindow() && GetClientWindow()->GetPageCount() > 1;
+}
+
+void CMainFrame::ArrangeWindows(bool tile)
+{
+    wxAuiMDIClientWindow* book = GetClientWindow();
+    if (!book || book->GetPageCount() < 2)
+        return;
+    wxAuiMDIChildFrame* active = GetActiveChild();
+    if (tile) {
+        // Every tab after the first in a pane of its own, to the right.
+        for (size_t i = book->GetPageCount(); i-- > 1;)
+            book->Split(i, wxRIGHT);
+    } else {
+        // Out of their panes and into one row of tabs again, in their order.
+        std::vector<std::pair<wxWindow*, wxString>> pages;
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            pages.emplace_back(book->GetPage(i), book->GetPageText(i));
+        for (const auto& [page, text] : pages) {
+            book->RemovePage(book->GetPageIndex(page));
+            book->AddPage(page, text, false);
+        }
+    }
+    if (active && book->GetPageIndex(active) != wxNOT_FOUND)
+        book->SetSelection(book->GetPageIndex(active));
 }
 
 void CMainFrame::ShowHelpContents()

@@ -1,5 +1,5 @@
 // CMainFrame: the console's main window, a workbook of tabbed child frames (wx doc/view
-// on an AUI MDI frame) with the menu bar, the seven toolbars, the status bar and the
+// on an AUI MDI frame) with the menu bars, the seven toolbars, the status bar and the
 // workspace manager. Menus and toolbars are built from the command table and the bar
 // templates of shell/frame; our command ids reach the toolkit only through CommandIdMap.
 // Every command and update goes through the table's rules (FrameCommandTarget): the
@@ -57,6 +57,10 @@ public:
     wxAuiManager& GetAuiManager() { return m_aui; }
     wxAuiToolBar* GetToolbar(uint32_t barId) const;
     wxChoice* GetViewFilterChoice() const { return m_filterChoice; }
+    // The menu bar shown: the main view's (402) while a main view is the active view, the
+    // frame's own (401) otherwise. The frame brings it in step when it is idle.
+    uint32_t GetShownMenuId() const { return m_shownMenu; }
+    void ShowMenuOfActiveView();
     // The view of the active child frame, or null.
     CWxAdminView* GetActiveView() const;
     // A second start asked for this window: to the front, restored.
@@ -79,6 +83,8 @@ public:
     void ShowOptions() override;
     void ShowHelpContents() override;
     void ShowHelpIndex() override;
+    bool CanArrangeWindows() const override;
+    void ArrangeWindows(bool tile) override;
     bool UpdateViewFilterCombo(bool userChoice) override;
     void NewDocument() override;
     void OpenDocument() override;
@@ -133,6 +139,7 @@ private:
     void ShowStatusModel();
     void ShowFilterModel();
     void RefreshRecentItems(wxMenu* menu);
+    wxMenuBar* MakeMenuBar(uint32_t menuId);
     void UpdateIndicators();
     void ShowToolbar(uint32_t barId, bool show);
 
@@ -160,6 +167,9 @@ private:
     CFullScreenState m_fullScreen;
     wxChoice* m_filterChoice = nullptr;
     std::map<uint32_t, wxAuiToolBar*> m_toolbars;
+    // Both menu bars, by menu id; the one not shown is the frame's to delete.
+    std::map<uint32_t, wxMenuBar*> m_menuBars;
+    uint32_t m_shownMenu = 0;
     // The recent lists in the menus: the menu, where the list starts and its first id.
     struct RecentPlace {
         wxMenu* menu;

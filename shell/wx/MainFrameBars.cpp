@@ -1,7 +1,8 @@
-// The main frame's bars: the menu bar of menu 401, the seven toolbars of FrameToolbars
-// (docked in rows by their neighbours, the hidden ones floating), the view-filter combo,
-// and the status bar mirroring its model. Texts and prompts come from res/; our command
-// ids meet the toolkit only through CommandIdMap.
+// The main frame's bars: the menu bars of menus 401 and 402 (one shown at a time, by the
+// active view), the seven toolbars of FrameToolbars (docked in rows by their neighbours,
+// the hidden ones floating), the view-filter combo, and the status bar mirroring its
+// model. Texts and prompts come from res/; our command ids meet the toolkit only through
+// CommandIdMap.
 #include "shell/wx/MainFrame.h"
 
 #include "res/CommandIds.h"
@@ -9,7 +10,9 @@
 #include "res/StringTable.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
+#include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
+#include "shell/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/artprov.h>
@@ -105,16 +108,37 @@ wxMenu* BuildMenu(const std::vector<MenuItemTemplate>& items, Places& places)
 
 } // namespace
 
-void CMainFrame::BuildMenuBar()
+wxMenuBar* CMainFrame::MakeMenuBar(uint32_t menuId)
 {
-    const MenuTemplate* tmpl = FindMenuTemplate(kMenuId);
+    const MenuTemplate* tmpl = FindMenuTemplate(menuId);
     auto* bar = new wxMenuBar;
     if (tmpl)
         for (const MenuItemTemplate& popup : tmpl->popups)
             bar->Append(BuildMenu(popup.items, m_recentPlaces), FromAnsi(popup.text));
-    SetMenuBar(bar);
+    return bar;
+}
+
+void CMainFrame::BuildMenuBar()
+{
+    for (uint32_t menuId : {kFrameMenuId, kMainViewMenuId})
+        m_menuBars[menuId] = MakeMenuBar(menuId);
+    m_shownMenu = kFrameMenuId;
+    SetMenuBar(m_menuBars[kFrameMenuId]);
     for (const RecentPlace& place : m_recentPlaces)
         RefreshRecentItems(place.menu);
+}
+
+void CMainFrame::ShowMenuOfActiveView()
+{
+    // The menu of the active view's template; a child that is no view of a template
+    // (a server's table view) and an empty workbook show the frame's own.
+    uint32_t wanted = kFrameMenuId;
+    if (CWxAdminView* view = GetActiveView())
+        wanted = TemplateMenuId(view->GetViewName());
+    if (wanted == m_shownMenu || !m_menuBars.count(wanted))
+        return;
+    m_shownMenu = wanted;
+    SetMenuBar(m_menuBars[wanted]);
 }
 
 void CMainFrame::RefreshRecentItems(wxMenu* menu)

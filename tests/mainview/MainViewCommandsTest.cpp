@@ -10,7 +10,9 @@
 #include "mainview/commands/NodeLifecycle.h"
 #include "mainview/WorkspaceValues.h"
 #include "res/CommandIds.h"
+#include "res/MenuTemplate.h"
 #include "shell/document/OpenViews.h"
+#include "shell/frame/DocumentCommands.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <span>
 
 namespace corvane::test {
@@ -175,6 +178,31 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     EXPECT_EQ(lifecycle.imported, 1u);
     host->selected = {Item(monitor, "10000")};
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+}
+
+TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisabled)
+{
+    // What the frame routes to the active main view reaches the view's table, the
+    // document's server commands or the views it opens; the frame answers for the
+    // document's file; printing the tree is nobody's, so it stays disabled.
+    const std::set<uint32_t> frameAnswers = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE};
+    const std::set<uint32_t> nobodys = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+    const MenuTemplate* menu = FindMenuTemplate(402);
+    ASSERT_NE(menu, nullptr);
+    host->selected = {Node(server, "10000")};
+    size_t routed = 0;
+    for (uint32_t id : MenuCommandIds(*menu)) {
+        const FrameCommand* row = FindFrameCommand(id);
+        ASSERT_NE(row, nullptr) << id;
+        if (row->owner != CommandOwner::Routed)
+            continue;
+        ++routed;
+        CommandState state;
+        const bool view = UpdateMainViewCommand(*host, id, state);
+        const bool document = FindDocumentCommand(id) || FindViewCommand(id);
+        EXPECT_EQ(view || document || frameAnswers.count(id), !nobodys.count(id)) << id;
+    }
+    EXPECT_GT(routed, 40u);
 }
 
 // A system that allows no ICMP socket at all.

@@ -6,7 +6,10 @@
 #include "kernel/link/NodeCommand.h"
 #include "kernel/tables/RecordFields.h"
 #include "mainview/CallTestNetwork.h"
+#include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "sheet/MultiPropertySheet.h"
+#include "sheet/PageRegistry.h"
 #include "shell/tools/DeviceCommands.h"
 #include "shell/tools/DeviceTools.h"
 #include "shell/tools/LaunchApp.h"
@@ -134,6 +137,45 @@ TEST_F(DeviceCommandsAgainstTheKernel, ToolsStartOnTheUnitsCheckedAddress)
     RunHdUpgradeUtility(doc, &other); // logged out, so not in a call; but its address is refused
     EXPECT_EQ(2u, starter.started.size());
     EXPECT_EQ(4u, boxes.shown.size());
+}
+
+TEST_F(DeviceCommandsAgainstTheKernel, UpdateSoftwareOpensOneEndpointsUpdatePagesAsAWizard)
+{
+    // The Kivo and Corsa kinds take their software from the server; one unit at a time.
+    const struct {
+        std::initializer_list<const char*> keys;
+        bool enabled;
+    } cases[] = {
+        {{"10002"}, true}, {{"10003"}, true}, {{"Corsa"}, true}, {{"10004"}, false},
+        {{"10005"}, false}, {{"10003", "10011"}, false}, {{}, false},
+    };
+    for (const auto& c : cases) {
+        const SelectionInfo s = Items(c.keys);
+        EXPECT_EQ(CanUpdateEndpointSoftware(&s), c.enabled) << (c.keys.size() ? *c.keys.begin() : "nothing");
+    }
+    const DeviceCommand* row = FindDeviceCommand(ID_UPDATE_ENDPOINT_SOFTWARE);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->run, &UpdateEndpointSoftware);
+
+    ScriptedDialogHost dialogs;
+    SetDialogHost(&dialogs);
+    bool wizard = false;
+    int category = -1;
+    dialogs.ExpectSheet([&](CPropertySheet& sheet) {
+        wizard = sheet.IsWizard();
+        if (auto* multi = dynamic_cast<CMultiPropertySheet*>(&sheet))
+            category = multi->GetCategory();
+        sheet.EndDialog(IDCANCEL);
+    });
+    const SelectionInfo brisa = Items({"10004"});
+    UpdateEndpointSoftware(doc, &brisa); // refused: no sheet
+    const SelectionInfo corsa = Items({"10003"});
+    UpdateEndpointSoftware(doc, &corsa);
+    SetDialogHost(nullptr);
+    EXPECT_TRUE(dialogs.AllPlayed());
+    EXPECT_TRUE(wizard);
+    EXPECT_EQ(category, PAGE_CATEGORY_SOFTWARE_UPDATE);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST(LaunchCommandLine, WordsSplitAtBlanksAndQuotesKeepBlanksInside)

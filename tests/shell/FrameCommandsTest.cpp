@@ -33,6 +33,8 @@ public:
     void ShowOptions() override { Did("options"); }
     void ShowHelpContents() override { Did("help contents"); }
     void ShowHelpIndex() override { Did("help index"); }
+    bool CanArrangeWindows() const override { return windows > 1; }
+    void ArrangeWindows(bool tile) override { Did(tile ? "tile" : "cascade"); }
     bool UpdateViewFilterCombo(bool userChoice) override
     {
         Did(userChoice ? "combo chosen" : "combo update");
@@ -73,6 +75,7 @@ public:
     bool comboActive = false;
     uint32_t recentDocuments = 0;
     uint32_t recentWorkspaces = 0;
+    int windows = 0;
     std::map<uint32_t, CommandState> viewAnswers;
     std::vector<std::string> done;
 };
@@ -203,6 +206,98 @@ TEST(FrameCommands, MenusAndToolbarsAreThoseOfTheFrame)
     EXPECT_FALSE(FindToolbar(ID_TOOLBAR_FULL_SCREEN)->shown);
     EXPECT_EQ(ViewFilterComboButton().width, 200);
     EXPECT_EQ(LoadResString(FindToolbar(CustomizableToolbars()[3])->titleId), "OVX ");
+}
+
+// A menu as lines: each entry with the popups above it, "-" for a separator, "[recent]"
+// for the place of a recent list, and its id.
+void Flatten(const std::vector<MenuItemTemplate>& items, const std::string& path, std::vector<std::string>& lines)
+{
+    for (const MenuItemTemplate& item : items) {
+        switch (item.kind) {
+        case MenuItemTemplate::Kind::Popup:
+            lines.push_back(path + item.text + " >");
+            Flatten(item.items, path + item.text + " > ", lines);
+            break;
+        case MenuItemTemplate::Kind::Separator: lines.push_back(path + "-"); break;
+        case MenuItemTemplate::Kind::RecentList: lines.push_back(path + "[recent] " + std::to_string(item.id)); break;
+        case MenuItemTemplate::Kind::Command: lines.push_back(path + item.text + " " + std::to_string(item.id)); break;
+        }
+    }
+}
+
+TEST(FrameCommands, TheMainViewsMenuHoldsItsPopupsInOrder)
+{
+    const MenuTemplate* menu = FindMenuTemplate(402);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> lines;
+    for (const MenuItemTemplate& popup : menu->popups) {
+        ASSERT_EQ(popup.kind, MenuItemTemplate::Kind::Popup);
+        lines.push_back(popup.text);
+        Flatten(popup.items, popup.text + " > ", lines);
+    }
+    const std::vector<std::string> expected = {
+        "&File", "&File > &New\tCtrl+N 57600", "&File > &Open...\tCtrl+O 57601", "&File > &Close 57602",
+        "&File > &Save\tCtrl+S 57603", "&File > Save &As... 57604", "&File > -", "&File > &Print...\tCtrl+P 57607",
+        "&File > Print Pre&view 57609", "&File > P&rint Setup... 57606", "&File > -", "&File > &Workspaces >",
+        "&File > &Workspaces > &Open Workspace... 43008", "&File > &Workspaces > &Save Workspace Now 43009",
+        "&File > &Workspaces > Save Workspace &As... 43013", "&File > &Workspaces > &Close Workspace 43012",
+        "&File > &Workspaces > &Recent Workspaces >", "&File > &Workspaces > &Recent Workspaces > [recent] 43031",
+        "&File > -", "&File > Selec&t Network Adapter... 33015", "&File > -", "&File > [recent] 57616", "&File > -",
+        "&File > E&xit 57665",
+        "&View", "&View > &Status Bar 59393", "&View > &Workbook >", "&View > &Workbook > &Workbook Mode 33008",
+        "&View > &Workbook > Show &Icons 33009", "&View > -", "&View > &Customize... 33006",
+        "&View > &Options... 33012", "&View > &Views >", "&View > &Views > Mitel &PBX 33126", "&View > &Views > -",
+        "&View > &Views > Sonara &PBX 33148", "&View > &Views > -", "&View > &Views > &Main 32859",
+        "&View > &Views > &Node Status 32860", "&View > &Views > -", "&View > &Views > &Login Status 32844",
+        "&View > &Views > Event Lo&g 32845", "&View > &Views > L&DAP Servers 33069",
+        "&View > &Views > &Bastia Servers 33070", "&View > -", "&View > Item &Properties\tAlt+Enter 32792",
+        "&View > -", "&View > F&ind...\tCtrl+F 57636", "&View > Find A&gain\tF3 57640", "&View > -",
+        "&View > E&xpand All\t* 33135", "&View > Collapse All\t/ 33136", "&View > -",
+        "&View > W&eb Management... 33074", "&View > Open Web &Browser 33077", "&View > -",
+        "&View > &Full Screen 32850",
+        "O&VX", "O&VX > Login To &New OVX... 32787", "O&VX > -", "O&VX > &Disconnect 32789", "O&VX > &Connect 32790",
+        "O&VX > -", "O&VX > &Remove\tDel 32793", "O&VX > Re&fresh\tF5 32791", "O&VX > -",
+        "O&VX > &Import Users File 33154", "O&VX > -", "O&VX > &Update Software... 33123",
+        "&Nodes", "&Nodes > &Delete\tDel 32798", "&Nodes > &Remove Group Node 33045", "&Nodes > &Add >",
+        "&Nodes > &Add > N&ew Mitel Phone 33094", "&Nodes > &Add > -", "&Nodes > &Add > New &Administrator 32807",
+        "&Nodes > &Add > New Administrative &Group 33042", "&Nodes > &Add > New &Group 32799",
+        "&Nodes > &Add > New &Hunting Group 32804", "&Nodes > &Add > New Gateway &Service Hunting Group 33062",
+        "&Nodes > &Add > New MCU &Permission Group 33080", "&Nodes > &Add > New &Zone 33081",
+        "&Nodes > &Add > New Short &Dial 33084", "&Nodes > &Add > New Permanent &Non-Registered Device 33088",
+        "&Nodes > &Add > New Rurare &Meeting Room 33091", "&Nodes > &Add > New Rurare Gate&way 33130",
+        "&Nodes > &Add > &New Ad-Hoc Permission Group 33134", "&Nodes > &Add > -",
+        "&Nodes > &Add > New Ga&teway Service 33043", "&Nodes > -", "&Nodes > Change &Numbers... 32811", "&Nodes > -",
+        "&Nodes > &Initiate Point-to-Point Call... 33085", "&Nodes > Initiate I&SDN Call... 33095",
+        "&Nodes > &Test least cost routing rules... 33125", "&Nodes > Show in Node Status View 33155", "&Nodes > -",
+        "&Nodes > &Hang all calls 33082", "&Nodes > -", "&Nodes > &Copy\tCtrl+C 57634",
+        "&Nodes > &Paste\tCtrl+V 57637",
+        "&Window", "&Window > &Cascade 57650", "&Window > &Tile 57651",
+        "&Help", "&Help > &Contents 57667", "&Help > &Index... 57666", "&Help > Quorvel-TARN on the &Web... 33005",
+        "&Help > Ti&p of the Day... 33076", "&Help > -", "&Help > &About Administrator... 57664",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Every entry has its row and a toolkit id; those the frame's menu shows too keep its
+    // row's owner, and the view's and document's are routed to the active view.
+    for (uint32_t id : MenuCommandIds(*menu)) {
+        const FrameCommand* row = FindFrameCommand(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_GT(ToToolkitId(id), 5999) << id;
+    }
+    for (uint32_t id : {ID_FILE_CLOSE, ID_FILE_SAVE_AS, ID_EXPAND_ALL, ID_WEB_MANAGEMENT, ID_IMPORT_USERS,
+                        ID_NEW_BW_GROUP, ID_TEST_LCR_RULES, ID_SOFTWARE_UPDATE_WIZARD})
+        EXPECT_EQ(FindFrameCommand(id)->owner, CommandOwner::Routed) << id;
+    EXPECT_EQ(FindFrameCommand(ID_WINDOW_TILE_HORZ)->owner, CommandOwner::Frame);
+    EXPECT_EQ(CommandPrompt(ID_WEB_MANAGEMENT), "Go to the device Web site");
+    EXPECT_EQ(CommandTooltip(ID_NEW_MITEL_PHONE), "New Mitel Phone");
+
+    // The Window entries arrange the workbook's windows when there are two or more.
+    RecordingTarget t;
+    EXPECT_FALSE(RunFrameCommand(t, ID_WINDOW_CASCADE));
+    t.windows = 2;
+    EXPECT_TRUE(RunFrameCommand(t, ID_WINDOW_TILE_HORZ));
+    EXPECT_TRUE(RunFrameCommand(t, ID_WINDOW_CASCADE));
+    EXPECT_EQ(t.done, (std::vector<std::string>{"tile", "cascade"}));
 }
 
 TEST(ViewFilterComboTest, FollowsTheDocumentAndTakesTheUsersChoice)

@@ -12,6 +12,7 @@
 #include "shell/agent/TestAgent.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/OpenViews.h"
+#include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/web/HandOver.h"
 #include "shell/web/WebBrowser.h"
@@ -28,6 +29,7 @@
 #include "kernel/tables/TableCatalogue.h"
 #include "kernel/tables/TableClasses.h"
 #include "simkernel/SimKernel.h"
+#include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
 #include "views/grid/wx/WxGridView.h"
 #include "views/tables/wx/WxTableViewFrame.h"
@@ -452,6 +454,100 @@ TEST_F(ConsoleWindowsWx, TheFindDialogGoesWhenAnotherKindOfViewBecomesActive)
         other.open();
         EXPECT_TRUE(WaitFor([&] { return tree->GetFindDialog() == nullptr; }));
     }
+}
+
+// The menu bar's popups by their texts.
+std::vector<std::string> MenuTitles(wxMenuBar* bar)
+{
+    std::vector<std::string> titles;
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+        titles.emplace_back(bar->GetMenuLabel(i).utf8_str());
+    return titles;
+}
+
+TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    const std::vector<std::string> mainMenu = {"&File", "&View", "O&VX", "&Nodes", "&Window", "&Help"};
+    const std::vector<std::string> frameMenu = {"&File", "&View", "&Help"};
+    ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 402; }));
+    EXPECT_EQ(MenuTitles(frame->GetMenuBar()), mainMenu);
+
+    // Another view active: the frame's own menu; the main view again: its menu.
+    const struct {
+        const char* name;
+        std::function<bool()> open;
+    } others[] = {
+        {"the node status view", [&] { return OpenView("Node Status"); }},
+        {"a server's table view", [&] { return OpenServerView(server, "Login Status"); }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 401; }));
+        EXPECT_EQ(MenuTitles(frame->GetMenuBar()), frameMenu);
+        ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 402; }));
+        EXPECT_EQ(MenuTitles(frame->GetMenuBar()), mainMenu);
+    }
+
+    // Window > Tile: each window in a row of tabs of its own; Window > Cascade: all back in
+    // one row of tabs. The active one stays.
+    wxAuiMDIClientWindow* book = frame->GetClientWindow();
+    const auto tabRows = [book] {
+        size_t rows = 0;
+        for (wxWindow* child : book->GetChildren())
+            rows += dynamic_cast<wxAuiTabCtrl*>(child) && !child->IsBeingDeleted() && child->IsShown();
+        return rows;
+    };
+    const size_t pages = book->GetPageCount();
+    ASSERT_GE(pages, 3u);
+    EXPECT_EQ(tabRows(), 1u);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_WINDOW_TILE_HORZ));
+    EXPECT_TRUE(WaitFor([&] { return tabRows() == pages; })) << tabRows();
+    EXPECT_EQ(book->GetPageCount(), pages);
+    EXPECT_EQ(frame->GetActiveView(), tree);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_WINDOW_CASCADE));
+    EXPECT_TRUE(WaitFor([&] { return tabRows() == 1; })) << tabRows();
+    EXPECT_EQ(book->GetPageCount(), pages);
+    EXPECT_EQ(frame->GetActiveView(), tree);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 402; }));
+
+    // Nodes > Delete on a selected node: enabled by the selection, asks, and the node
+    // leaves the server and the tree.
+    CTreeItem* node = nullptr;
+    for (CTreeItem* item : tree->GetTree().FindItemsOfKey(server, "10000"))
+        if (item->GetParent() && !(MaskLow(item->GetParent()->GetKind()) & MaskLow(NODE_KIND_GROUP)))
+            node = item;
+    ASSERT_NE(node, nullptr);
+    tree->SelectOnly(node);
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenuItem* del = bar->FindItem(ToToolkitId(ID_DELETE_NODES));
+    wxMenuItem* removeMember = bar->FindItem(ToToolkitId(ID_REMOVE_GROUP_NODE));
+    ASSERT_NE(del, nullptr);
+    ASSERT_NE(removeMember, nullptr);
+    bar->UpdateMenus();
+    EXPECT_TRUE(del->IsEnabled());
+    EXPECT_FALSE(removeMember->IsEnabled()) << "a node in its own right is no group's member";
+    EXPECT_FALSE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "nobody prints the tree";
+    ScriptedMessageBox boxes;
+    SetMessageBoxHost(&boxes);
+    boxes.Answer(IDYES);
+    del->GetMenu()->SendEvent(del->GetId());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(WaitLong([&] { return !server->FindRecord("10000", tables::NodeBase::kId); })) << "not deleted";
+    EXPECT_TRUE(WaitFor([&] { return tree->GetTree().FindItemsOfKey(server, "10000").empty(); }));
+
+    // File > Close: the document goes with its windows, and the frame shows its own menu.
+    doc->Modify(false);
+    wxMenuItem* close = bar->FindItem(ToToolkitId(ID_FILE_CLOSE));
+    ASSERT_NE(close, nullptr);
+    close->GetMenu()->SendEvent(close->GetId());
+    EXPECT_TRUE(app.GetDocuments().empty());
+    ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 401; }));
+    EXPECT_EQ(MenuTitles(frame->GetMenuBar()), frameMenu);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "an unmodified document closes without asking";
+    SetMessageBoxHost(nullptr);
 }
 
 // One exchange with the agent from a thread of its own while this thread runs the console.
