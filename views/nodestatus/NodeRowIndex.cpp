@@ -112,14 +112,20 @@ void NodeRowIndex::RemoveAt(size_t slot)
     --m_size;
 }
 
-bool NodeRowIndex::Erase(std::string_view number)
+size_t NodeRowIndex::SlotOf(std::string_view number) const
 {
     if (m_size == 0)
-        return false;
+        return kNoSlot;
     const size_t slot = Probe(number, Hash(number));
-    NSV_NODE_ROW* row = m_slots[slot].row;
-    if (!row)
+    return m_slots[slot].row ? slot : kNoSlot;
+}
+
+bool NodeRowIndex::Erase(std::string_view number)
+{
+    const size_t slot = SlotOf(number);
+    if (slot == kNoSlot)
         return false;
+    NSV_NODE_ROW* row = m_slots[slot].row;
     RemoveAt(slot);
     delete row;
     return true;
@@ -127,12 +133,10 @@ bool NodeRowIndex::Erase(std::string_view number)
 
 bool NodeRowIndex::Rekey(std::string_view from, const std::string& to)
 {
-    if (m_size == 0)
+    const size_t slot = SlotOf(from);
+    if (slot == kNoSlot)
         return false;
-    const size_t slot = Probe(from, Hash(from));
     NSV_NODE_ROW* row = m_slots[slot].row;
-    if (!row)
-        return false;
     if (from == to)
         return true;
     if (Find(to))

@@ -43,6 +43,9 @@ private:
     };
     // The slot holding number, or the empty slot ending its run.
     size_t Probe(std::string_view number, uint64_t hash) const;
+    // The slot holding number, or kNoSlot.
+    static constexpr size_t kNoSlot = SIZE_MAX;
+    size_t SlotOf(std::string_view number) const;
     void Place(uint64_t hash, NSV_NODE_ROW* row);
     void Grow();
     void RemoveAt(size_t slot);
