@@ -207,6 +207,7 @@ void CAdminDoc::AddView(CDocView* view)
 void CAdminDoc::RemoveView(CDocView* view)
 {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    ++m_viewRemovals;
 }
 
 void CAdminDoc::UpdateAllViews(CDocView* sender, const DocHint& hint)
@@ -222,8 +223,11 @@ void CAdminDoc::UpdateAllViews(CDocView* sender, const DocHint& hint)
         explicit Level(size_t& d) : depth(d) { ++depth; }
         ~Level() { --depth; }
     } level(m_viewCopyDepth);
+    // While no view has gone, every view of the copy is still there.
+    const uint64_t removals = m_viewRemovals;
     for (CDocView* view : views)
-        if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+        if (view != sender &&
+            (m_viewRemovals == removals || std::find(m_views.begin(), m_views.end(), view) != m_views.end()))
             view->OnUpdate(sender, hint);
 }
 

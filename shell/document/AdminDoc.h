@@ -252,6 +252,7 @@ private:
     // thousand).
     std::vector<std::unique_ptr<std::vector<CDocView*>>> m_viewCopies;
     size_t m_viewCopyDepth = 0;
+    uint64_t m_viewRemovals = 0;
     bool m_modified = false;
     LinkServices m_links;
     std::string m_pathName;

@@ -538,6 +538,26 @@ TEST_F(NodeStatusModel, PushesFollowMembersAndNumbersAsTheyChange)
     }
 }
 
+// A node given the number of another shown node (a peer's mistake): that node's row
+// stays as it is, and the renumbered row leaves its sheets like a deleted node's.
+TEST_F(NodeStatusModel, RenumberingOntoAShownNumberKeepsThatRow)
+{
+    CNodeBaseData renumbered;
+    renumbered.AddRow(server->FindRecord("10002", tables::NodeBase::kId));
+    renumbered.Set(tables::NodeBase::Number, "10001");
+    tabs->GetDB().OnNodesUpdated(lobby, renumbered, server);
+    lobbyGrid.log.clear();
+    lobby->rowCountCache = -1;
+    board->rowCountCache = -1;
+    EXPECT_EQ(lobby->GetRowCount(), 2);
+    EXPECT_EQ(board->GetRowCount(), 1);
+    EXPECT_EQ(lobbyGrid.log, (std::vector<std::string>{"removed 0+1"}));
+    lobbyGrid.log.clear();
+    Push("10001", TEL_NODE_CONNECT_STATE);
+    EXPECT_EQ(lobbyGrid.log, (std::vector<std::string>{"R0:6,7,10,11,16"}));
+    EXPECT_EQ(Cell(lobby, 0, NSV_COL_NUMBER), "10001");
+}
+
 TEST_F(NodeStatusModel, ConversationChangesRedrawTheirColumns)
 {
     Push("10001", TEL_DATA_CONNECT_STATE);

@@ -76,8 +76,7 @@ NSV_NODE_ROW* CNodeStatusDB::FindRow(NSV_SERVER_ENTRY& entry, const std::string&
 {
     if (entry.lastValid && entry.lastNumber == number)
         return entry.lastRow;
-    auto found = entry.rows.find(number);
-    entry.lastRow = found == entry.rows.end() ? nullptr : found->second.get();
+    entry.lastRow = entry.rows.Find(number);
     entry.lastNumber = number;
     entry.lastValid = true;
     return entry.lastRow;
@@ -96,6 +95,7 @@ CNodeStatusDB::Sheet& CNodeStatusDB::AddSheet(NodeStatusSheet* view)
     if (Sheet* sheet = SheetOf(view))
         return *sheet;
     m_sheets.emplace_back(view, std::make_unique<Sheet>());
+    view->rowCountCache = -1;
     return *m_sheets.back().second;
 }
 
@@ -123,6 +123,14 @@ void CNodeStatusDB::Invalidate(NodeStatusSheet* view)
     view->rowCountCache = -1;
     if (Sheet* sheet = SheetOf(view))
         sheet->gridRowsValid = false;
+}
+
+void CNodeStatusDB::InvalidateAllSheets()
+{
+    for (auto& [view, sheet] : m_sheets) {
+        view->rowCountCache = -1;
+        sheet->gridRowsValid = false;
+    }
 }
 
 int32_t CNodeStatusDB::GetSheetId(NodeStatusSheet* view, CKernelData* server) const
@@ -230,8 +238,7 @@ void CNodeStatusDB::AddNodeRow(NodeStatusSheet* view, CKernelData* server, const
         const uint64_t kind = GetNodeKindMaskEx(record, server->GetCache(), true);
         const int image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
         made->image = image == -1 ? 10 : image;
-        row = made.get();
-        entry->rows[number] = std::move(made);
+        row = entry->rows.Insert(std::move(made));
         entry->lastValid = false;
     }
     row->SetIndex(view, sheet->rows.size());
@@ -296,14 +303,14 @@ void CNodeStatusDB::OnMembersDeleted(const CBaseData& groups, CKernelData* serve
         const uint8_t* row = groups.GetRow(r);
         if (!IsSheetOwnerRow(admin, parent.Get(row)))
             continue;
-        auto found = entry->rows.find(member.Get(row));
+        NSV_NODE_ROW* found = entry->rows.Find(member.Get(row));
         auto mapped = entry->sheets.find(index.Get(row));
-        if (found == entry->rows.end() || mapped == entry->sheets.end())
+        if (!found || mapped == entry->sheets.end())
             continue;
         Sheet* sheet = SheetOf(mapped->second);
         if (!sheet)
             continue;
-        const int64_t at = found->second->IndexIn(mapped->second);
+        const int64_t at = found->IndexIn(mapped->second);
         if (at >= 0)
             RemoveRow(mapped->second, size_t(at));
     }
@@ -366,6 +373,7 @@ void CNodeStatusDB::RemoveRow(NodeStatusSheet* view, size_t index)
         view->rowCountCache -= count;
     } else {
         sheet->gridRowsValid = false;
+        view->rowCountCache = -1;
     }
     if (sheet->rows.empty())
         sheet->rows.shrink_to_fit();
@@ -373,7 +381,7 @@ void CNodeStatusDB::RemoveRow(NodeStatusSheet* view, size_t index)
     row->refs += row->refs > 0 ? -1 : 1;
     if (row->refs == 0) {
         row->entry->lastValid = false;
-        row->entry->rows.erase(row->number);
+        row->entry->rows.Erase(row->number);
     }
 }
 
@@ -387,10 +395,10 @@ void CNodeStatusDB::OnNodesDeleted(NodeStatusSheet* view, const CBaseData& nodes
         const std::string key = number.Get(nodes.GetRow(r));
         if (view->WindowExists())
             UpdateCopiedNodes(server, &key, nullptr);
-        auto found = entry->rows.find(key);
-        if (found != entry->rows.end() && found->second->refs > 0) {
-            found->second->refs = -found->second->refs;
-            found->second->maxCalls = -1;
+        NSV_NODE_ROW* found = entry->rows.Find(key);
+        if (found && found->refs > 0) {
+            found->refs = -found->refs;
+            found->maxCalls = -1;
         }
     }
 }
@@ -408,17 +416,20 @@ void CNodeStatusDB::OnNodesUpdated(NodeStatusSheet* view, const CBaseData& nodes
             UpdateCopiedNodes(server, &oldKey, &newKey);
         if (!entry)
             continue;
-        auto found = entry->rows.find(oldKey);
-        if (found == entry->rows.end())
+        NSV_NODE_ROW* row = entry->rows.Find(oldKey);
+        if (!row)
             continue;
-        NSV_NODE_ROW* row = found->second.get();
         row->rowCount = -1;
         if (oldKey != newKey) {
-            row->number = newKey;
-            auto owned = std::move(found->second);
-            entry->rows.erase(found);
-            entry->rows[newKey] = std::move(owned);
             entry->lastValid = false;
+            // A number another row still shows: that row stays as it is, and this one
+            // leaves its sheets as a deleted node's would.
+            if (!entry->rows.Rekey(oldKey, newKey)) {
+                if (row->refs > 0)
+                    row->refs = -row->refs;
+                row->maxCalls = -1;
+                continue;
+            }
         }
         const std::string text = description.Get(nodes.GetRow(r));
         if (text != row->description)
@@ -549,9 +560,8 @@ int32_t CNodeStatusDB::CountRows(NSV_NODE_ROW& row, const CNodeStatus* known, bo
     }
     const int32_t visible = row.collapsed ? 1 : row.rowCount;
     if (row.shown != visible) {
-        // Rows below this one moved on every sheet that holds it.
         if (row.shown >= 0)
-            ++m_generation;
+            InvalidateAllSheets();
         row.shown = visible;
     }
     return visibleOnly ? visible : row.rowCount;
@@ -564,11 +574,9 @@ void CNodeStatusDB::EnsureGridRows(NodeStatusSheet* view, Sheet& sheet)
     GetRowCount(view);
 }
 
-int32_t CNodeStatusDB::GetRowCount(NodeStatusSheet* view)
+int32_t CNodeStatusDB::CountSheet(NodeStatusSheet* view)
 {
     Sheet* sheet = SheetOf(view);
-    if (view->rowCountCache >= 0 && (!sheet || Fresh(*sheet)))
-        return view->rowCountCache;
     if (!sheet) {
         view->rowCountCache = 0;
         return 0;
@@ -587,7 +595,6 @@ int32_t CNodeStatusDB::GetRowCount(NodeStatusSheet* view)
         sum += GetNodeRowCount(*sheet->rows[i], true);
     }
     sheet->gridRowsValid = true;
-    sheet->generation = m_generation;
     view->rowCountCache = sum;
     return sum;
 }
@@ -694,8 +701,8 @@ bool CNodeStatusDB::SendSheetMembers(NodeStatusSheet* view, const std::vector<st
     int made = 0;
     for (const std::string& number : numbers) {
         if (action == DB_ADDNEW && entry && sheet) {
-            auto found = entry->rows.find(number);
-            if (found != entry->rows.end() && found->second->IndexIn(view) >= 0)
+            const NSV_NODE_ROW* found = entry->rows.Find(number);
+            if (found && found->IndexIn(view) >= 0)
                 continue;
         }
         table->AddRow();

@@ -10,6 +10,7 @@
 // never makes a sheet lose the rows of its server.
 #pragma once
 
+#include "views/nodestatus/NodeRowIndex.h"
 #include "views/nodestatus/NodeStatusSheet.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CBaseData;
@@ -32,7 +32,7 @@ struct NSV_SERVER_ENTRY {
     std::string address;    // the connection's address, whole
     std::string systemName; // at most 34 characters
     std::map<int16_t, NodeStatusSheet*> sheets;
-    std::unordered_map<std::string, std::unique_ptr<NSV_NODE_ROW>> rows;
+    NodeRowIndex rows;
     // The row of the node the last look-up asked for (null: none), so that the sheets
     // told of one status push, and the pushes of one node that follow each other, find
     // it with a compare. Cleared whenever the row map changes.
@@ -41,15 +41,10 @@ struct NSV_SERVER_ENTRY {
     bool lastValid = false;
 };
 
-struct NSV_NODE_ROW {
-    bool collapsed = false;
-    bool single = false;
-    int32_t image = 10;
-    NSV_SERVER_ENTRY* entry = nullptr;
-    std::string description;
+// What a status push reads of its row comes first, within one cache line (rows start
+// on one): the number it is found by, the counts and the place on its first sheet.
+struct alignas(64) NSV_NODE_ROW {
     std::string number;
-    // Sheets that hold the row; negated when the node is deleted.
-    int32_t refs = 0;
     // Cached row count; -1: count again.
     int32_t rowCount = -1;
     // The visible row count the sheets' grid rows were last summed with.
@@ -57,6 +52,8 @@ struct NSV_NODE_ROW {
     // The node record's "MaxNumberOfCalls", kept with the row so a count reads no record;
     // no record: -1.
     int32_t maxCalls = -1;
+    bool collapsed = false;
+    bool single = false;
     // The row's index in the list of each sheet that holds it: a status push finds its
     // grid row without a search. The first sheet's is kept in the row itself, so the
     // usual row (on one sheet) reads it without another allocation.
@@ -65,6 +62,12 @@ struct NSV_NODE_ROW {
         size_t index = 0;
     };
     Place firstPlace;
+
+    // Sheets that hold the row; negated when the node is deleted.
+    int32_t refs = 0;
+    int32_t image = 10;
+    NSV_SERVER_ENTRY* entry = nullptr;
+    std::string description;
     std::vector<Place> morePlaces;
 
     // -1 when the sheet does not hold the row.
@@ -135,7 +138,10 @@ public:
     void ReloadAllSheets(NodeStatusSheet* view);
 
     // Rows and grid.
-    int32_t GetRowCount(NodeStatusSheet* view);
+    int32_t GetRowCount(NodeStatusSheet* view)
+    {
+        return view->rowCountCache >= 0 ? view->rowCountCache : CountSheet(view);
+    }
     int32_t GetNodeRowCount(NSV_NODE_ROW& row, bool visibleOnly);
     // False (text unchanged) for a row no node covers or a column above 18.
     bool GetCellText(NodeStatusSheet* view, int32_t gridRow, int column, std::string& text, bool display);
@@ -175,10 +181,13 @@ private:
         // The first grid row of each row while the sheet's count holds.
         std::vector<int32_t> firstGridRow;
         bool gridRowsValid = false;
-        uint64_t generation = 0;
     };
-    // The grid rows of a sheet hold while no row's visible count has changed since.
-    bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid && sheet.generation == m_generation; }
+    // The grid rows of a sheet hold while no row's visible count has changed since. A
+    // sheet's rowCountCache is -1 whenever they do not, so a count that holds is read
+    // without finding the sheet.
+    bool Fresh(const Sheet& sheet) const { return sheet.gridRowsValid; }
+    // A row's visible count changed: the rows below it moved on every sheet that holds it.
+    void InvalidateAllSheets();
 
     NSV_SERVER_ENTRY* EntryOf(CKernelData* server, bool create);
     // The entry's row of a node number, or null.
@@ -208,7 +217,7 @@ private:
     std::vector<std::pair<NodeStatusSheet*, std::unique_ptr<Sheet>>> m_sheets;
     Sheet& AddSheet(NodeStatusSheet* view);
     void EraseSheet(NodeStatusSheet* view);
-    uint64_t m_generation = 0;
+    int32_t CountSheet(NodeStatusSheet* view);
 };
 
 // Formatting of the cell texts.

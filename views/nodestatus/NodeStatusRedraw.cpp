@@ -33,6 +33,10 @@ void CNodeStatusDB::FullRefresh(NodeStatusSheet* view)
 
 void CNodeStatusDB::OnStatusChanged(NodeStatusSheet* view, CKernelData* server)
 {
+    // A sheet stored on no server holds no rows: every push passes the window's other
+    // tabs by here.
+    if (view->serverRefs <= 0)
+        return;
     NSV_SERVER_ENTRY* entry = GetServerEntry(server);
     Sheet* sheet = SheetOf(view);
     if (!entry || !sheet)

@@ -228,6 +228,12 @@ void CNodeStatusView::SetDescriptionSpan(int32_t row, bool span)
 void CNodeStatusView::OnUpdate(CDocView*, const DocHint& hint)
 {
     CKernelData* server = hint.server;
+    // Status pushes come by the thousand a second: they take the short way.
+    if (hint.code == HINT_NODE_STATUS || hint.code == HINT_STATUS_MESSAGE) {
+        if (server)
+            GetDB().OnStatusChanged(this, server);
+        return;
+    }
     CNodeStatusDB& db = GetDB();
     switch (hint.code) {
     case HINT_ABOUT_TO_SAVE:
@@ -284,11 +290,6 @@ void CNodeStatusView::OnUpdate(CDocView*, const DocHint& hint)
             db.UpdateServerNames(server);
             RedrawAll();
         }
-        break;
-    case HINT_NODE_STATUS:
-    case HINT_STATUS_MESSAGE:
-        if (server)
-            db.OnStatusChanged(this, server);
         break;
     default:
         break;
