@@ -93,7 +93,7 @@ std::string Decimal(int64_t value)
 
 std::string CNodeStatusDB::GetBitmapText(int n)
 {
-    return "#HBMP" + std::to_string(n);
+    return std::string(kBitmapTextPrefix) + std::to_string(n);
 }
 
 std::string GetDirectionText(int64_t value)

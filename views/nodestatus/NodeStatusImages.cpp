@@ -2,13 +2,12 @@
 
 std::optional<BitmapRef> ParseBitmapText(std::string_view text, int firstCount, int secondCount)
 {
-    constexpr std::string_view kPrefix = "#HBMP";
-    if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix || firstCount < 0 ||
+    if (text.size() <= kBitmapTextPrefix.size() || !IsBitmapText(text) || firstCount < 0 ||
         secondCount < 0)
         return std::nullopt;
     const int64_t total = int64_t(firstCount) + secondCount;
     int64_t n = 0;
-    for (char c : text.substr(kPrefix.size())) {
+    for (char c : text.substr(kBitmapTextPrefix.size())) {
         if (c < '0' || c > '9')
             return std::nullopt;
         n = n * 10 + (c - '0');

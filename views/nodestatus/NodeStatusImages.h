@@ -45,6 +45,13 @@ struct BitmapRef {
     int index = 0;
 };
 
+// What begins a picture cell's text, before the image's number.
+inline constexpr std::string_view kBitmapTextPrefix = "#HBMP";
+inline bool IsBitmapText(std::string_view text)
+{
+    return text.starts_with(kBitmapTextPrefix);
+}
+
 // The image a cell text names: "#HBMP" followed by decimal digits only, giving n with
 // 0 <= n < firstCount + secondCount. Anything else (no digits, a sign, a letter, a
 // number past the lists) names no image and is shown as text.

@@ -8,6 +8,7 @@
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/nodes/NodeCommands.h"
 #include "views/nodestatus/NodeStatusCommands.h"
+#include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/ShowHideCols.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ std::string CNodeStatusView::GetPickedTexts(const NodeStatusPick& pick)
                     continue;
                 std::string text = GetCellText(row, c, true);
                 // Pictures have no text to copy.
-                if (text.rfind("#HBMP", 0) == 0)
+                if (IsBitmapText(text))
                     text.clear();
                 line += (first ? "" : "\t") + text;
                 first = false;

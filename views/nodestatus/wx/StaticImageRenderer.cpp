@@ -8,7 +8,9 @@
 const wxBitmap* CellImageLists::Find(const wxString& text, int size) const
 {
     std::string bytes;
-    if (!text.StartsWith("#HBMP") || !ToAnsi(text, bytes))
+    // Plain texts leave before their conversion.
+    static const wxString prefix(kBitmapTextPrefix.data(), kBitmapTextPrefix.size());
+    if (!text.StartsWith(prefix) || !ToAnsi(text, bytes))
         return nullptr;
     const std::optional<BitmapRef> ref = ParseBitmapText(bytes, first.count, second.count);
     if (!ref)
