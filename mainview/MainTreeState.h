@@ -1,6 +1,7 @@
 // The tree model's state per server, shared by its source files (not for other users).
 #pragma once
 
+#include "infra/HashSlots.h"
 #include "mainview/MainTree.h"
 
 #include <algorithm>
@@ -14,9 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
-// The items of one node's key or UniqueID, found without a copy of the key: an
-// open-addressed table (linear probing, one slot of 16 bytes per key) holds the first
-// item of each key and its key's hash; the key's other items hang on it, chained through
+// The items of one node's key or UniqueID, found without a copy of the key: a table of
+// slots by hash (HashSlots) holds the first item of each key; the key's other items hang on it, chained through
 // the items themselves. Most nodes show once or twice, so a chain is short; a build
 // makes no allocation per item. The table reads an item's key while the item is in it:
 // an item is taken out before its key changes.
@@ -59,129 +59,51 @@ public:
 
     Chain Find(Key key) const
     {
-        if (m_count == 0)
-            return Chain();
         const uint64_t hash = Traits::Hash(key);
-        for (size_t i = Home(hash);; i = (i + 1) & Mask()) {
-            const Slot& slot = m_slots[i];
-            if (!slot.head)
-                return Chain();
-            if (slot.hash == hash && Traits::Matches(slot.head, key))
-                return Chain(slot.head);
-        }
+        return Chain(m_slots.Find(hash, [key](const CTreeItem* head) { return Traits::Matches(head, key); }));
     }
     // Starts loading the slot of a key that is about to be added, so that the work before
     // the addition hides the wait for memory.
-    void Prefetch(Key key) const
-    {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[Home(Traits::Hash(key))]);
-    }
+    void Prefetch(Key key) const { m_slots.Prefetch(Traits::Hash(key)); }
 
     void Add(CTreeItem* item)
     {
-        if ((m_count + 1) * 4 > m_slots.size() * 3)
-            Grow(std::max<size_t>(16, m_slots.size() * 2));
         const Key key = Traits::KeyOf(item);
         const uint64_t hash = Traits::Hash(key);
-        for (size_t i = Home(hash);; i = (i + 1) & Mask()) {
-            Slot& slot = m_slots[i];
-            if (!slot.head) {
-                Traits::Next(item) = nullptr;
-                slot = {hash, item};
-                ++m_count;
-                return;
-            }
-            if (slot.hash == hash && Traits::Matches(slot.head, key)) {
-                CTreeItem** link = &slot.head;
-                while (*link)
-                    link = &Traits::Next(*link);
-                *link = item;
-                Traits::Next(item) = nullptr;
-                return;
-            }
-        }
+        Traits::Next(item) = nullptr;
+        CTreeItem* head = m_slots.InsertOrFind(hash, item, [key](const CTreeItem* h) { return Traits::Matches(h, key); });
+        if (!head)
+            return;
+        CTreeItem** link = &Traits::Next(head);
+        while (*link)
+            link = &Traits::Next(*link);
+        *link = item;
     }
 
     // Takes the item out, found by its key as it is now.
     void Remove(CTreeItem* item)
     {
-        if (m_count == 0)
-            return;
         const Key key = Traits::KeyOf(item);
-        const uint64_t hash = Traits::Hash(key);
-        size_t i = Home(hash);
-        for (;; i = (i + 1) & Mask()) {
-            if (!m_slots[i].head)
-                return;
-            if (m_slots[i].hash == hash && Traits::Matches(m_slots[i].head, key))
-                break;
-        }
-        for (CTreeItem** link = &m_slots[i].head; *link; link = &Traits::Next(*link))
+        const size_t i =
+            m_slots.FindSlot(Traits::Hash(key), [key](const CTreeItem* head) { return Traits::Matches(head, key); });
+        if (i == HashSlots<CTreeItem>::kNoSlot)
+            return;
+        for (CTreeItem** link = &m_slots.At(i); *link; link = &Traits::Next(*link))
             if (*link == item) {
                 *link = Traits::Next(item);
                 Traits::Next(item) = nullptr;
                 break;
             }
-        if (!m_slots[i].head)
-            EraseSlot(i);
+        if (!m_slots.At(i))
+            m_slots.EraseAt(i);
     }
 
     // Room for that many keys without growing.
-    void Reserve(size_t keys)
-    {
-        size_t size = std::max<size_t>(16, m_slots.size());
-        while (keys * 4 > size * 3)
-            size *= 2;
-        if (size != m_slots.size())
-            Grow(size);
-    }
-    size_t size() const { return m_count; }
+    void Reserve(size_t keys) { m_slots.Reserve(keys); }
+    size_t size() const { return m_slots.size(); }
 
 private:
-    struct Slot {
-        uint64_t hash = 0;
-        CTreeItem* head = nullptr;
-    };
-
-    size_t Mask() const { return m_slots.size() - 1; }
-    // The high bits of the hash, mixed again so that any key type spreads.
-    size_t Home(uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15ull) >> m_shift); }
-
-    void Grow(size_t size)
-    {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(size, Slot());
-        m_shift = 64 - std::countr_zero(size);
-        for (const Slot& slot : old)
-            if (slot.head)
-                for (size_t i = Home(slot.hash);; i = (i + 1) & Mask())
-                    if (!m_slots[i].head) {
-                        m_slots[i] = slot;
-                        break;
-                    }
-    }
-
-    // Empties a slot and moves back the slots after it that probed past it, so that no
-    // search stops short of its key.
-    void EraseSlot(size_t hole)
-    {
-        --m_count;
-        for (size_t j = (hole + 1) & Mask(); m_slots[j].head; j = (j + 1) & Mask()) {
-            const size_t home = Home(m_slots[j].hash);
-            // The slot may fill the hole when its home does not lie in (hole, j].
-            const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-            if (!between) {
-                m_slots[hole] = m_slots[j];
-                hole = j;
-            }
-        }
-        m_slots[hole] = Slot();
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
-    int m_shift = 64;
+    HashSlots<CTreeItem> m_slots;
 };
 
 struct ItemKeyTraits {

@@ -1,9 +1,10 @@
-// The node rows of one server in the Node Status window, by node number. A status push
-// looks its node up here, so the table is open addressing with linear probing: a look-up
-// hashes the number once and reads one short run of adjacent slots (each with the full
-// hash, so only a likely match touches its row). A removal shifts the rest of its run
-// back instead of leaving a marker, so look-ups never slow down as sheets change.
+// The node rows of one server in the Node Status window, by node number, owned here. A
+// status push looks its node up here, so the rows sit in a table of slots by hash
+// (HashSlots): a look-up hashes the number once and reads one short run of adjacent
+// slots, and only a likely match touches its row.
 #pragma once
+
+#include "infra/HashSlots.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     // The row of a node number, or null.
     NSV_NODE_ROW* Find(std::string_view number) const;
     size_t count(std::string_view number) const { return Find(number) ? 1 : 0; }
-    size_t size() const { return m_size; }
+    size_t size() const { return m_slots.size(); }
     // Takes a row, keyed by its number; a row already there under that number is left
     // alone and the new one is dropped (null returned).
     NSV_NODE_ROW* Insert(std::unique_ptr<NSV_NODE_ROW> row);
@@ -37,19 +38,8 @@ public:
     static uint64_t Hash(std::string_view number);
 
 private:
-    struct Slot {
-        uint64_t hash = 0;
-        NSV_NODE_ROW* row = nullptr;
-    };
-    // The slot holding number, or the empty slot ending its run.
-    size_t Probe(std::string_view number, uint64_t hash) const;
-    // The slot holding number, or kNoSlot.
-    static constexpr size_t kNoSlot = SIZE_MAX;
+    // The slot of a number's row, or HashSlots' kNoSlot.
     size_t SlotOf(std::string_view number) const;
-    void Place(uint64_t hash, NSV_NODE_ROW* row);
-    void Grow();
-    void RemoveAt(size_t slot);
 
-    std::vector<Slot> m_slots; // a power of two in size, or empty
-    size_t m_size = 0;
+    HashSlots<NSV_NODE_ROW> m_slots;
 };
