@@ -51,12 +51,11 @@ NSV_NODE_ROW* NodeRowIndex::Find(std::string_view number) const
 
 NSV_NODE_ROW* NodeRowIndex::Insert(std::unique_ptr<NSV_NODE_ROW> row)
 {
-    if (!row)
+    if (!row || Find(row->number))
         return nullptr;
-    const std::string_view number = row->number;
-    if (m_slots.InsertOrFind(Hash(number), row.get(), [number](const NSV_NODE_ROW* r) { return r->number == number; }))
-        return nullptr;
-    return row.release();
+    NSV_NODE_ROW* placed = row.release();
+    m_slots.Insert(Hash(placed->number), placed);
+    return placed;
 }
 
 bool NodeRowIndex::Erase(std::string_view number)
