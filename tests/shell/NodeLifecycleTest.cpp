@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 using namespace corvane::test;
@@ -47,12 +48,18 @@ std::vector<uint8_t> NodeRow(const std::string& number, const std::string& descr
     return row;
 }
 
+// The row as the test wants it: a row of the demo network with the same key gives way.
 template <class Table> void AddKeyed(CSimDatabase& db, const std::vector<uint8_t>& row)
 {
     CBaseData* t = db.Tables().GetTable(Table::kId);
     t->AddRow(row.data());
     t->Move(t->GetRowCount() - 1);
     t->SaveKeys(true);
+    const std::vector<uint8_t> key(t->GetKeyRow(t->GetRowCount() - 1),
+                                   t->GetKeyRow(t->GetRowCount() - 1) + t->GetKeyRowLength());
+    for (uint32_t r = t->GetRowCount() - 1; r-- > 0;)
+        if (std::memcmp(t->GetKeyRow(r), key.data(), key.size()) == 0)
+            t->DeleteRow(r);
 }
 
 template <class Table> std::vector<uint8_t> NumberedRow(const std::string& number)

@@ -104,11 +104,12 @@ protected:
         ctrl->HitTest(wxPoint(40, y), item, column);
         return CMainViewModel::ItemOf(item);
     }
-    // Opens the item and every parent above it; true once the widget shows it.
+    // Opens the item and every parent above it; true once the widget shows it (the toolkit
+    // lays the rows out in its own loop, which the demo network's deeper folders keep busy).
     bool Show(const CTreeItem* item)
     {
         ctrl->EnsureVisible(Wx(item));
-        return WaitFor([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
+        return WaitLong([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
     }
 
     wxDocManager* manager = nullptr;
