@@ -231,6 +231,23 @@ protected:
         });
     }
     SelectionInfo Zone() { return Items({"9001"}); }
+    // The kernel changes one forward of a node, and the console has it.
+    template <class Field> void SetForward(const char* number, const Field& field, const char* target)
+    {
+        CDataSet forward;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(N::kId);
+            CBaseData* rows = forward.AddTableSchema(*t);
+            const int64_t at = t->FindRowIndexByKeyValue(0, number, 5);
+            ASSERT_GE(at, 0);
+            std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
+            simrow::PutText(row.data(), field, target);
+            rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return simrow::GetText(Cached(number).data(), field) == target; },
+                                        10000));
+    }
     // The cached login request of that name (null when none).
     const uint8_t* Request(const std::string& name)
     {
@@ -610,20 +627,7 @@ TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
     }
 
     // The first desk forwards on busy to the second.
-    CDataSet forward;
-    kernel.WithDatabase([&](CSimDatabase& db) {
-        const CBaseData* t = db.Tables().GetTable(N::kId);
-        CBaseData* rows = forward.AddTableSchema(*t);
-        const int64_t at = t->FindRowIndexByKeyValue(0, "3101", 5);
-        ASSERT_GE(at, 0);
-        std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
-        simrow::PutText(row.data(), N::ForwardOnBusyNumber, "3102");
-        rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
-    });
-    ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-        return simrow::GetText(Cached("3101").data(), N::ForwardOnBusyNumber) == "3102";
-    }, 10000));
+    SetForward("3101", N::ForwardOnBusyNumber, "3102");
 
     const SelectionInfo desks = Items({"3101", "3102"});
     std::vector<uint8_t> first = Cached("3101"), second = Cached("3102");
@@ -663,6 +667,35 @@ TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
     EXPECT_TRUE(Cached("3101").empty());
     EXPECT_EQ(simrow::GetText(Cached("*450").data(), N::ForwardOnBusyNumber), "*451");
     EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, RenumberingRewritesEachForwardOnceFromTheOldNumbers)
+{
+    // D forwards to C and C to D; C takes D's old number and D a new one. A forward rewritten to
+    // D's old number must not then be taken for D and rewritten again.
+    SetForward("3104", N::ForwardOnBusyNumber, "3103");
+    SetForward("3104", N::FollowOnNumber, "3104");
+    SetForward("3103", N::ForwardOnNoAnswerNumber, "3104");
+    SetForward("3103", N::FollowOnNumber, "3999");
+    CDataSet set;
+    ASSERT_TRUE(nodes::BuildRenumbering(*server, Items({"3103", "3104"}), {"3104", "77777"}, set));
+    const CBaseData* rows = set.GetTable(N::kId);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetRowCount(), 2u);
+    const struct {
+        uint32_t row;
+        const char* number;
+        const char* busy;
+        const char* noAnswer;
+        const char* followOn;
+    } expected[] = {{0, "3104", "", "77777", "3999"}, {1, "77777", "3104", "", "77777"}};
+    for (const auto& e : expected) {
+        const uint8_t* row = rows->GetRow(e.row);
+        EXPECT_EQ(simrow::GetText(row, N::Number), e.number);
+        EXPECT_EQ(simrow::GetText(row, N::ForwardOnBusyNumber), e.busy) << e.number;
+        EXPECT_EQ(simrow::GetText(row, N::ForwardOnNoAnswerNumber), e.noAnswer) << e.number;
+        EXPECT_EQ(simrow::GetText(row, N::FollowOnNumber), e.followOn) << e.number;
+    }
 }
 
 TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMeanwhile)
