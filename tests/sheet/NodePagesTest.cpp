@@ -324,17 +324,26 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
     auto* page = Open<CQJQoSPage>(CQJQoSPage::kClass, {"900"}, NODE_KIND_ALG_PROXY_SERVER);
     ASSERT_NE(page, nullptr);
     auto* combo = page->GetDlgItemAs<CComboBox>(Q::IDC_VIDEO);
-    for (auto [key, shown] : {std::pair{"500", "Help desk - 500"}, std::pair{"999", "N/A"}}) {
+    // Each fill finds the nodes of the earlier ones: a node keeps its item data.
+    std::vector<uint64_t> dataOf500;
+    const std::pair<const char*, const char*> fills[] = {
+        {"500", "Help desk - 500"}, {"500", "Help desk - 500"}, {"999", "N/A"}};
+    for (auto [key, shown] : fills) {
         combo->ResetContent();
         page->FillNodeCombo(combo, 0x20000, 0, key, true, {"No Group"});
-        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 3 : 2) << key;
+        if (std::string(key) == "500")
+            dataOf500.push_back(combo->GetItemData(combo->GetCurSel()));
+        // "No Group", then the demo's hunting groups "Attendant" and "Help desk".
+        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 4 : 3) << key;
         EXPECT_EQ(combo->GetItemText(combo->GetCurSel()), shown) << key;
         std::string picked;
         ASSERT_TRUE(page->GetComboNodeKey(combo, &picked));
         EXPECT_EQ(picked, std::string(key) == "500" ? "500" : "N/A") << key;
     }
+    ASSERT_EQ(dataOf500.size(), 2u);
+    EXPECT_EQ(dataOf500[0], dataOf500[1]) << "the node list grows with every fill";
     page->RemoveNAComboItem(combo); // the selected "N/A" stays
-    EXPECT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetCount(), 4);
 }
 
 } // namespace
