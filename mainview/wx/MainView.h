@@ -40,6 +40,7 @@ public:
     void SetSelectionListener(std::function<void(const SelectionInfo&)> listener) { m_onSelection = std::move(listener); }
     // Plays the sounds of the item styles (null: none).
     void SetSoundPlayer(ISoundPlayer* player) { m_sounds = player; }
+    ISoundPlayer* GetSoundPlayer() const { return m_sounds; }
 
     // The first heading and the header's font by the document's view filter.
     void ShowFilterIndicator();
