@@ -160,6 +160,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_docs->SetParentFrame(frame);
     if (wxTheApp)
         wxTheApp->SetTopWindow(frame);
+    dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
     StartTestAgent();
 
