@@ -212,9 +212,17 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
             return state.enabled;
         return contextmenu::IsCommandEnabled(*m_core, selection, id);
     });
-    if (chosen == 0 || nodes::RunNodeCommand(*m_core, selection, chosen))
+    if (chosen != 0)
+        RunPopupCommand(selection, chosen);
+}
+
+void CMainView::RunPopupCommand(const SelectionInfo& selection, uint32_t id)
+{
+    // The view's own commands run here too: an entry only this menu offers ("Add End
+    // Point" of a zone) has no place in the frame's routing.
+    if (nodes::RunNodeCommand(*m_core, selection, id) || (m_tree && OnCommand(id)))
         return;
-    wxCommandEvent command(wxEVT_MENU, ToToolkitId(chosen));
+    wxCommandEvent command(wxEVT_MENU, ToToolkitId(id));
     command.SetEventObject(m_control);
     m_control->ProcessWindowEvent(command);
 }

@@ -51,6 +51,10 @@ public:
     bool IsLargeImages() const { return m_large; }
     const CMainViewOptions* GetOptions() const { return m_options; }
 
+    // A command chosen in the popup menu of the selection: the document's node commands and
+    // the view's own run here, the rest go to the frame's routing.
+    void RunPopupCommand(const SelectionInfo& selection, uint32_t id);
+
     // ---- commands, keys, drag and drop (MainViewInput.cpp)
     // The view's commands (its table); what it leaves goes to the frame's document commands.
     bool OnUpdateCommand(uint32_t id, CommandState& state) override;

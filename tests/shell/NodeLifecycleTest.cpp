@@ -302,6 +302,88 @@ TEST_F(NodeLifecycle, NewNodeChecksFollowTheSelection)
     EXPECT_TRUE(host.AllPlayed());
 }
 
+TEST_F(NodeLifecycle, EveryAddCommandOfTheDemoOpensItsWizardAndAMissingTemplateOrNumberIsSaid)
+{
+    SelectionInfo root;
+    root.Add(NODE_KIND_SERVER, "", server);
+    const SelectionInfo zone = Zone();
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+    } commands[] = {
+        {"New Hunting Group", [&] { return nodes::NewNode(doc, nodes::TYPE_HUNTING_GROUP, &root); }},
+        {"New Administrator", [&] { return nodes::NewNode(doc, nodes::TYPE_ADMINISTRATOR, &root); }},
+        {"New Zone", [&] { return nodes::NewNode(doc, nodes::TYPE_ZONE, &root); }},
+        {"New Short Dial", [&] { return nodes::NewNode(doc, nodes::TYPE_SHORT_DIAL, &root); }},
+        {"New Permanent Non-Registered Device",
+         [&] { return nodes::NewNode(doc, nodes::TYPE_PERMANENT_NON_REGISTERED, &root); }},
+        {"New Gateway Service Hunting Group",
+         [&] { return nodes::NewNode(doc, nodes::TYPE_GW_SERVICE_HUNTING_GROUP, &root); }},
+        {"New MCU Permission Group", [&] { return nodes::NewNode(doc, nodes::TYPE_MCU_PERMISSION_GROUP, &root); }},
+        {"New Ad-Hoc Permission Group", [&] { return nodes::NewNode(doc, nodes::TYPE_ADHOC_PERMISSION_GROUP, &root); }},
+        {"New Rurare Gateway", [&] { return nodes::NewNode(doc, nodes::TYPE_RURARE_GATEWAY, &root); }},
+        {"New Kivo HD", [&] { return nodes::NewNode(doc, nodes::TYPE_KIVO_HD, &root); }},
+        {"Add End Point", [&] { return nodes::NewNode(doc, nodes::TYPE_H323_END_POINT, &zone); }},
+        {"Add MCU", [&] { return nodes::NewNode(doc, nodes::TYPE_MCU, &zone); }},
+        {"Add Gateway", [&] { return nodes::NewNode(doc, nodes::TYPE_GATEWAY, &zone); }},
+        {"New Mitel Phone", [&] { return nodes::NewMitelPhone(doc, &root); }},
+        {"New Administrative Group", [&] { return nodes::NewAdministrativeGroup(doc, nullptr, &root); }},
+        {"New Group", [&] { return nodes::NewGroup(doc, &root, ""); }},
+        {"New Gateway Service", [&] {
+             const SelectionInfo gateway = Items({"700"});
+             return nodes::NewService(doc, nodes::TYPE_GATEWAY_SERVICE, "700", &gateway);
+         }},
+        {"New MCU Service", [&] {
+             const SelectionInfo mcu = Items({"800"});
+             return nodes::NewService(doc, nodes::TYPE_MCU_SERVICE, "800", &mcu);
+         }},
+    };
+    for (const auto& c : commands) {
+        bool shown = false;
+        host.ExpectSheet([&](CPropertySheet& s) {
+            shown = true;
+            EXPECT_TRUE(s.PressButton(PSBTN_CANCEL));
+        });
+        EXPECT_FALSE(c.run()) << c.what << ": cancelled";
+        EXPECT_TRUE(shown) << c.what << ": no wizard";
+        EXPECT_TRUE(host.AllPlayed()) << c.what;
+        EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown.front().text;
+        boxes.shown.clear();
+    }
+
+    // Without the template, or without the group that numbers the kind, the user is told.
+    const struct {
+        int16_t table;
+        const char* key;
+        std::function<bool()> run;
+        const char* said;
+    } missing[] = {
+        {N::kId, "Hunting Group", [&] { return nodes::NewNode(doc, nodes::TYPE_HUNTING_GROUP, &root); },
+         "A new Hunting Group cannot be added: the OVX has no template for this kind."},
+        {tables::Groups::kId, "Mitel Phone", [&] { return nodes::NewMitelPhone(doc, &root); },
+         "A new Mitel Phone cannot be added: the OVX has no number group for this kind."},
+    };
+    for (const auto& m : missing) {
+        CDataSet gone;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(m.table);
+            CBaseData* rows = gone.AddTableSchema(*t);
+            const int64_t at = t->FindRowIndexByKeyValue(0, m.key, std::strlen(m.key) + 1);
+            ASSERT_GE(at, 0) << m.key;
+            rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, 10000));
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(m.run());
+        ASSERT_EQ(boxes.shown.size(), 1u) << m.key;
+        EXPECT_EQ(boxes.shown[0].text, m.said);
+        boxes.shown.clear();
+    }
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
 TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromTheKernel)
 {
     const std::vector<uint8_t> templ = Cached("H.323 End Point");
@@ -574,6 +656,36 @@ TEST_F(NodeLifecycle, ImportCreatesEachUserOnTheSelectedServerWithTheirAccents)
         EXPECT_EQ(simrow::GetText(cached.data(), N::Description), u.name);
     }
     EXPECT_EQ(m_first->FindRecord("4100", N::kId), nullptr) << "not the document's first server";
+}
+
+TEST_F(NodeLifecycle, ALineThatMakesNoNodeIsSkippedAndSaidAfterTheOthersAreImported)
+{
+    // The kernel has no Kivo HD template.
+    CDataSet gone;
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        const CBaseData* t = db.Tables().GetTable(N::kId);
+        CBaseData* rows = gone.AddTableSchema(*t);
+        const int64_t at = t->FindRowIndexByKeyValue(0, "KivoHD", 7);
+        ASSERT_GE(at, 0);
+        rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
+    });
+    ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, 10000));
+    const std::string path = m_dir.file("users.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "KV;ann;pw;Ann;Lee;ann@example.test;4300\n"
+            << "kvhd;bob;pw;Bob;Ray;bob@example.test;4301\n";
+    }
+    boxes.Answer(IDOK);
+    const SelectionInfo zone = Zone();
+    EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 1);
+    EXPECT_FALSE(Cached("4300").empty());
+    EXPECT_TRUE(Cached("4301").empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "These lines of the users file " + path +
+                                       " were not imported:\nLine 2 (KivoHD): the OVX has no template for this kind.");
+    EXPECT_EQ(boxes.unexpected, 0);
 }
 
 TEST_F(NodeLifecycle, AFileWithABadLineImportsNothingAndNamesTheLine)
