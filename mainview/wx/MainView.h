@@ -5,6 +5,8 @@
 // colours and bold font).
 #pragma once
 
+#include "shell/document/SelectionInfo.h"
+
 #include "mainview/MainTree.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/MainViewCommands.h"
@@ -18,7 +20,6 @@
 
 class CMainViewModel;
 class ISoundPlayer;
-class SelectionInfo;
 
 class CMainViewFindDlg;
 
@@ -102,6 +103,9 @@ private:
     void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
+    // A new selection while the sheet holds changes: asks, and on Cancel selects again
+    // what was selected before.
+    void GuardSelectionChange();
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
 
@@ -116,6 +120,9 @@ private:
     bool m_large = false;
     bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
+    SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
+    bool m_askPending = false;
+    bool m_restoringSelection = false;
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;
     WxNodeClipboard m_clipboard;

@@ -61,13 +61,8 @@ protected:
                               const wxString& msg) {
             g_asserts.push_back((file + ":" + wxString::Format("%d ", line) + cond + " " + msg).ToStdString());
         });
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
         // The document opens as the frame opens one: from its file.
-        const std::string path = m_dir.file("network.crv");
-        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
-        doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
         net = std::make_unique<TreeNetwork>(16, AddTreeExtras, &doc->GetCore());
         view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
