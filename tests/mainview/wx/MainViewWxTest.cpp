@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 using namespace corvane::test;
@@ -122,6 +123,13 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
     CTreeItem* root = Root();
     EXPECT_EQ(view->GetTree().GetRoots().size(), 1u);
     EXPECT_TRUE(ctrl->GetModel()->IsContainer(Wx(root)));
+    // The network's server has no link: its root is greyed, in every column.
+    ASSERT_TRUE(root->IsDisabled());
+    for (unsigned column : {CMainViewModel::kAddressColumn, CMainViewModel::kStateColumn}) {
+        wxDataViewItemAttr attr;
+        ASSERT_TRUE(ctrl->GetModel()->GetAttr(Wx(root), column, attr)) << column;
+        EXPECT_EQ(attr.GetColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)) << column;
+    }
 
     ctrl->Expand(Wx(root));
     ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(root)); }));
