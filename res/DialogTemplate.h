@@ -40,7 +40,7 @@ enum CtrlStyle : uint32_t {
     CS_PASSWORD = 1u << 5,
     CS_DEFAULT = 1u << 6,    // the default push button
     CS_DROPLIST = 1u << 7,   // combo without an edit part
-    CS_MULTILINE = 1u << 8,
+    CS_MULTILINE = 1u << 8,  // edit: several lines; static: wrapped to its dialog's width
     CS_NUMBER = 1u << 9,     // edit: digits only
     CS_DISABLED = 1u << 10,
     CS_HIDDEN = 1u << 11,

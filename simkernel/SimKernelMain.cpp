@@ -1,6 +1,9 @@
 // simkernel: the simulated management server for the demo and for load tests.
-//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]
+//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]
+//             [--refuse-next TEXT] [limits]
 // The limits against hostile clients (LinkLimits.h) have options of their own.
+// --refuse-next lets a person see how a console shows a refusal: the next change a console
+// sends is refused with TEXT, and each SIGUSR1 arms the refusal again.
 // The tables live in memory; the event log is kept in the SQLite file of --db (made
 // when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
@@ -22,13 +25,16 @@ namespace {
 int Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]\n"
+                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]\n"
+                 "          [--refuse-next TEXT] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
                  "  --port N       TCP port (default 26505)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
                  "  --churn-rate N node status pushes per second (log in, PBX call, bandwidth, hang up)\n"
                  "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
+                 "  --refuse-next TEXT  refuse the next change a console sends with this text;\n"
+                 "                 SIGUSR1 refuses the next one again (with this text, or a text of its own)\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
     return 2;
@@ -51,6 +57,8 @@ int main(int argc, char** argv)
     bool churn = false;
     long churnRate = 0;
     std::string db;
+    std::string refusal;
+    bool refuseFirst = false;
     SimLimits limits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +83,10 @@ int main(int argc, char** argv)
         }
         else if (arg == "--db" && hasValue)
             db = argv[++i];
+        else if (arg == "--refuse-next" && hasValue) {
+            refusal = argv[++i];
+            refuseFirst = true;
+        }
         else
             return Usage(argv[0]);
     }
@@ -87,6 +99,7 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
@@ -116,8 +129,16 @@ int main(int argc, char** argv)
         kernel.StartStatusChurn(double(churnRate));
     std::printf("simkernel: listening on %s:%u with %ld endpoints\n", address.c_str(), unsigned(kernel.Port()), nodes);
     std::fflush(stdout);
+    if (refusal.empty())
+        refusal = "The demo kernel was told to refuse this change (SIGUSR1).";
+    if (refuseFirst)
+        kernel.FailNextRequest(refusal);
     int received = 0;
-    sigwait(&signals, &received);
+    while (sigwait(&signals, &received) == 0 && received == SIGUSR1) {
+        kernel.FailNextRequest(refusal);
+        std::printf("simkernel: the next change will be refused\n");
+        std::fflush(stdout);
+    }
     kernel.Stop();
     return 0;
 }

@@ -278,6 +278,11 @@ const std::vector<MainViewCommand>& Rows()
              },
              RUN {
                  (void)sign, (void)id;
+                 // The users go under a zone that is the one item selected, else onto the server.
+                 if (s.GetCount() == 1 && s.GetItem(0).kind == NODE_KIND_ZONE) {
+                     Life().ImportUsersFile(host.GetDoc(), &s);
+                     return;
+                 }
                  S one;
                  one.Add(NODE_KIND_SERVER, std::string(), s.GetItem(0).server);
                  Life().ImportUsersFile(host.GetDoc(), &one);

@@ -1,6 +1,8 @@
 #include "mainview/wx/MainView.h"
 
 #include "mainview/wx/ContextMenuWx.h"
+
+#include "kernel/tables/NodeKind.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
@@ -99,6 +101,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The same items in the same order, as far as the sheet is concerned.
+bool SameItems(const SelectionInfo& a, const SelectionInfo& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (size_t i = 0; i < a.GetCount(); ++i) {
+        const SelectionInfo::Item& x = a.GetItem(i);
+        const SelectionInfo::Item& y = b.GetItem(i);
+        if (x.kind != y.kind || x.key != y.key || x.server != y.server)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 CMainView::CMainView() = default;
 
 CMainView::~CMainView()
@@ -192,11 +212,55 @@ void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, 
 void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
+    if (m_restoringSelection)
+        return;
+    // The open sheet follows the selection: with changes pending the user is asked first,
+    // once the widget is through with the click that changed it.
+    if (m_core && m_core->HasPendingSheetChanges()) {
+        if (!m_askPending) {
+            m_askPending = true;
+            m_control->CallAfter([this] { GuardSelectionChange(); });
+        }
+        return;
+    }
     TellSelection(true);
 }
 
-// The selection's popup menu; a node command runs here, any other goes to the frame's
-// command routing as if chosen from its menu.
+void CMainView::GuardSelectionChange()
+{
+    m_askPending = false;
+    SelectionInfo now;
+    GetSelection(now, false, false);
+    if (SameItems(now, m_told) || (m_core && m_core->QueryApplyPendingChanges())) {
+        TellSelection(true);
+        return;
+    }
+    // Cancel: the tree cannot refuse a new selection, so the old one is made again.
+    std::vector<CTreeItem*> items;
+    for (const SelectionInfo::Item& told : m_told.GetItems()) {
+        if (told.kind == NODE_KIND_SERVER) {
+            if (CTreeItem* root = m_tree->FindServerRootItem(told.server))
+                items.push_back(root);
+            continue;
+        }
+        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key))
+            if (item->GetKind() == told.kind) {
+                items.push_back(item);
+                break;
+            }
+    }
+    m_restoringSelection = true;
+    m_control->UnselectAll();
+    for (CTreeItem* item : items) {
+        m_control->EnsureVisible(CMainViewModel::WxItem(item));
+        m_control->Select(CMainViewModel::WxItem(item));
+    }
+    m_restoringSelection = false;
+    m_selectedCount = items.size();
+}
+
+// The selection's popup menu; a node command or one of the view's runs here, any other goes
+// to the frame's command routing as if chosen from its menu.
 void CMainView::OnContextMenu(wxDataViewEvent&)
 {
     SelectionInfo selection;
@@ -212,9 +276,17 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
             return state.enabled;
         return contextmenu::IsCommandEnabled(*m_core, selection, id);
     });
-    if (chosen == 0 || nodes::RunNodeCommand(*m_core, selection, chosen))
+    if (chosen != 0)
+        RunPopupCommand(selection, chosen);
+}
+
+void CMainView::RunPopupCommand(const SelectionInfo& selection, uint32_t id)
+{
+    // The view's own commands run here too: an entry only this menu offers ("Add End
+    // Point" of a zone) has no place in the frame's routing.
+    if (nodes::RunNodeCommand(*m_core, selection, id) || (m_tree && OnCommand(id)))
         return;
-    wxCommandEvent command(wxEVT_MENU, ToToolkitId(chosen));
+    wxCommandEvent command(wxEVT_MENU, ToToolkitId(id));
     command.SetEventObject(m_control);
     m_control->ProcessWindowEvent(command);
 }
@@ -225,11 +297,11 @@ void CMainView::TellSelection(bool always)
     if (!always && selected.size() == m_selectedCount)
         return;
     m_selectedCount = selected.size();
-    if (!m_onSelection)
-        return;
     SelectionInfo selection;
     m_tree->GetSelection(selected, selection, false, false);
-    m_onSelection(selection);
+    m_told = selection;
+    if (m_onSelection)
+        m_onSelection(selection);
 }
 
 void CMainView::OnControlDestroyed(wxWindowDestroyEvent& event)

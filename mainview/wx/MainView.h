@@ -5,6 +5,8 @@
 // colours and bold font).
 #pragma once
 
+#include "shell/document/SelectionInfo.h"
+
 #include "mainview/MainTree.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/MainViewCommands.h"
@@ -18,7 +20,6 @@
 
 class CMainViewModel;
 class ISoundPlayer;
-class SelectionInfo;
 
 class CMainViewFindDlg;
 
@@ -40,6 +41,7 @@ public:
     void SetSelectionListener(std::function<void(const SelectionInfo&)> listener) { m_onSelection = std::move(listener); }
     // Plays the sounds of the item styles (null: none).
     void SetSoundPlayer(ISoundPlayer* player) { m_sounds = player; }
+    ISoundPlayer* GetSoundPlayer() const { return m_sounds; }
 
     // The first heading and the header's font by the document's view filter.
     void ShowFilterIndicator();
@@ -49,6 +51,10 @@ public:
     void LoadSaveColumnWidths(CWorkspaceValues& values, bool save);
     bool IsLargeImages() const { return m_large; }
     const CMainViewOptions* GetOptions() const { return m_options; }
+
+    // A command chosen in the popup menu of the selection: the document's node commands and
+    // the view's own run here, the rest go to the frame's routing.
+    void RunPopupCommand(const SelectionInfo& selection, uint32_t id);
 
     // ---- commands, keys, drag and drop (MainViewInput.cpp)
     // The view's commands (its table); what it leaves goes to the frame's document commands.
@@ -97,6 +103,9 @@ private:
     void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
+    // A new selection while the sheet holds changes: asks, and on Cancel selects again
+    // what was selected before.
+    void GuardSelectionChange();
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
 
@@ -111,6 +120,9 @@ private:
     bool m_large = false;
     bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
+    SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
+    bool m_askPending = false;
+    bool m_restoringSelection = false;
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;
     WxNodeClipboard m_clipboard;

@@ -119,6 +119,8 @@ public:
     void FollowSelection(SelectionInfo* selection);
     // TRUE without pending changes; else asks: Yes applies (its result), No drops, Cancel stops.
     bool QueryApplyPendingChanges();
+    // The open property sheet holds changes not applied yet (QueryApplyPendingChanges would ask).
+    bool HasPendingSheetChanges() const;
     // A modal sheet of the selection (or a wizard); false when it was cancelled.
     bool ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard);
     // The new-item wizard over one new node's records; true when it finished (the node

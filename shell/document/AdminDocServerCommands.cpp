@@ -129,7 +129,12 @@ void CAdminDoc::RemoveServers(const SelectionInfo& selection)
     const std::vector<CKernelData*> servers = ServersOf(selection);
     std::string question;
     if (servers.size() == 1) {
-        question = FormatResString(IDS_REMOVE_ONE_SERVER, {servers[0]->GetServerName(), servers[0]->GetAddress()});
+        const std::string name = servers[0]->GetServerName();
+        std::string text = LoadResString(IDS_REMOVE_ONE_SERVER);
+        // A server that never connected has no name yet: its address alone, without a gap.
+        if (const size_t at = text.find("%1 "); name.empty() && at != std::string::npos)
+            text.erase(at, 3);
+        question = FormatPlaceholders(text, {name, servers[0]->GetAddress()});
     } else {
         question = LoadResString(IDS_REMOVE_SERVERS);
         const size_t at = question.find("%d");

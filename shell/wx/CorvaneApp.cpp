@@ -11,6 +11,7 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/document/SelfUpgrade.h"
 #include "shell/document/nodes/DocumentNodeLifecycle.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "shell/tools/LaunchApp.h"
@@ -159,6 +160,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_docs->SetParentFrame(frame);
     if (wxTheApp)
         wxTheApp->SetTopWindow(frame);
+    dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
     StartTestAgent();
 
@@ -271,6 +273,15 @@ void CCorvaneApp::InstallServices()
         [this] { return GetDocuments(); },
         [this]() -> CAdminWorkspaceManager* { return m_frame ? &m_frame->GetWorkspaceManager() : nullptr; });
     SetCallCommandServices(m_callServices.get());
+    // The installation has started from inside a kernel message's handler: the frame
+    // closes once that handler is through, as its close box would close it.
+    SetApplicationCloser([] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (CCorvaneApp* app = CCorvaneApp::Get(); app && app->GetMainFrame())
+                    app->GetMainFrame()->Close();
+            });
+    });
     m_servicesInstalled = true;
 }
 
@@ -279,6 +290,7 @@ void CCorvaneApp::RemoveServices()
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
+    SetApplicationCloser(nullptr);
     SetCallCommandServices(nullptr);
     m_callServices.reset();
     CancelDialog::SetMessagePump(nullptr);

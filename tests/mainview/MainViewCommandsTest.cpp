@@ -30,8 +30,13 @@ namespace {
 struct AllowingLifecycle : NodeLifecycle {
     bool CanNewNode(CAdminDoc&, uint32_t, uint32_t, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
     bool CanDeleteNodes(CAdminDoc&, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
-    void ImportUsersFile(CAdminDoc&, const SelectionInfo* s) override { imported = s ? s->GetCount() : 0; }
+    void ImportUsersFile(CAdminDoc&, const SelectionInfo* s) override
+    {
+        imported = s ? s->GetCount() : 0;
+        importedInto = s && !s->IsEmpty() ? s->GetItem(0).kind : 0;
+    }
     size_t imported = 0;
+    uint64_t importedInto = 0;
 };
 
 struct FakeClipboard : NodeClipboard {
@@ -176,6 +181,12 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     host->selected = {Item(server, "10000")};
     EXPECT_TRUE(RunMainViewCommand(*host, ID_IMPORT_USERS));
     EXPECT_EQ(lifecycle.imported, 1u);
+    EXPECT_EQ(lifecycle.importedInto, NODE_KIND_SERVER) << "a node's server";
+    // A zone selected alone takes the users in.
+    host->selected = {OfKind(Root(server), NODE_KIND_ZONE)};
+    ASSERT_NE(host->selected[0], nullptr);
+    EXPECT_TRUE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+    EXPECT_EQ(lifecycle.importedInto, NODE_KIND_ZONE);
     host->selected = {Item(monitor, "10000")};
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
 }

@@ -16,6 +16,19 @@
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
+#include "res/dialogs/CategoryBarIds.h"
+#include "res/dialogs/KernelDataPageIds.h"
+#include "res/dialogs/LDAPSettingsPageIds.h"
+#include "res/dialogs/LaunchAppIds.h"
+#include "res/dialogs/NoPagesDescPageIds.h"
+#include "res/dialogs/PlaceholderPageIds.h"
+#include "res/dialogs/SystemAdvancedH323PageIds.h"
+#include "res/dialogs/SystemBandwidthControlPageIds.h"
+#include "res/dialogs/SystemBillingPageIds.h"
+#include "res/dialogs/SystemCallSettingsPageIds.h"
+#include "res/dialogs/SystemInfoPageIds.h"
+#include "res/dialogs/SystemLoggingPageIds.h"
+#include "res/dialogs/SystemNREPIds.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +58,20 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {ShowHideColsIds::IDD, ShowHideColsIds::kBound},
         {ZRBGrantServicesDlgIds::IDD, ZRBGrantServicesDlgIds::kBound},
         {NewServicesDlgIds::IDD, NewServicesDlgIds::kBound},
+        // The system pages and the sheet's own pages.
+        {CategoryBarIds::IDD, CategoryBarIds::kBound},
+        {KernelDataPageIds::IDD, KernelDataPageIds::kBound},
+        {LDAPSettingsPageIds::IDD, LDAPSettingsPageIds::kBound},
+        {LaunchAppIds::IDD, LaunchAppIds::kBound},
+        {NoPagesDescPageIds::IDD, NoPagesDescPageIds::kBound},
+        {PlaceholderPageIds::IDD, PlaceholderPageIds::kBound},
+        {SystemAdvancedH323PageIds::IDD, SystemAdvancedH323PageIds::kBound},
+        {SystemBandwidthControlPageIds::IDD, SystemBandwidthControlPageIds::kBound},
+        {SystemBillingPageIds::IDD, SystemBillingPageIds::kBound},
+        {SystemCallSettingsPageIds::IDD, SystemCallSettingsPageIds::kBound},
+        {SystemInfoPageIds::IDD, SystemInfoPageIds::kBound},
+        {SystemLoggingPageIds::IDD, SystemLoggingPageIds::kBound},
+        {SystemNREPIds::IDD, SystemNREPIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -153,6 +153,19 @@ TEST_F(ServerCommands, RefreshDisconnectConnectAndRemoveALoggedInServer)
     EXPECT_TRUE(Heard(HINT_SERVER_REMOVED));
 }
 
+TEST_F(ServerCommands, RemovingAServerThatNeverConnectedNamesItsAddressWithoutAGap)
+{
+    auto never = std::make_unique<CKernelData>();
+    KernelLoginResults login{"127.0.0.61", 26505, "admin", {}, false};
+    never->TakeLoginResults(login);
+    CKernelData* server = doc.AddServer(std::move(never));
+    ASSERT_TRUE(server->GetServerName().empty());
+    boxes.Answer(IDNO);
+    doc.RemoveServers(ServerItems({server}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Are you sure you want to remove OVX (127.0.0.61) from your document?");
+}
+
 TEST_F(ServerCommands, RemovingSeveralServersAsksOnceWithTheirCount)
 {
     CKernelData* a = doc.AddServer(std::make_unique<CKernelData>());

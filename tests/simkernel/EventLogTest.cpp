@@ -3,6 +3,7 @@
 // statements come on the wire), the events the server writes, events marked handled,
 // and the log kept in a file across a restart of the program.
 #include "EventLogWire.h"
+#include "SimKernelProcess.h"
 #include "kernel/tables/TableFactory.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
@@ -322,68 +323,8 @@ TEST(SimEventStore, AFileThatIsNoEventLogIsRefusedAndTheLogKept)
 
 // ---------------------------------------------------------------- the program
 
-class Program {
-public:
-    explicit Program(std::vector<std::string> args)
-    {
-        const std::string program = std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_lines = fdopen(out[0], "r");
-        char line[512] = "";
-        if (m_lines && fgets(line, sizeof line, m_lines))
-            m_first = line;
-        unsigned port = 0;
-        if (std::sscanf(line, "simkernel: listening on 127.0.0.2:%u", &port) == 1)
-            m_port = uint16_t(port);
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && m_port)
-            kill(m_pid, SIGTERM);
-        Wait();
-        if (m_lines)
-            fclose(m_lines);
-    }
-    int Wait()
-    {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = 0;
-        return m_status;
-    }
-    int Stop()
-    {
-        if (m_pid > 0)
-            kill(m_pid, SIGTERM);
-        return Wait();
-    }
-    uint16_t port() const { return m_port; }
-    const std::string& first() const { return m_first; }
+using corvane::test::SimKernelProcess;
 
-private:
-    pid_t m_pid = 0;
-    FILE* m_lines = nullptr;
-    std::string m_first;
-    uint16_t m_port = 0;
-    int m_status = -1;
-};
 
 TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
 {
@@ -395,7 +336,7 @@ TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
         "SELECT TOP 50 * FROM [TARN].[TraceLog]  WHERE Description = 'Administrator logged in' ORDER BY Time DESC";
     std::vector<int32_t> indexes;
     for (int run = 1; run <= 2; ++run) {
-        Program p({"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--db", file});
+        SimKernelProcess p({"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--db", file});
         ASSERT_NE(p.port(), 0) << p.first();
         WireClient c;
         ASSERT_TRUE(c.Connect(p.port()));
@@ -413,7 +354,7 @@ TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
     }
 
     // A file that cannot be made is said so, and the program does not start.
-    Program bad({"--listen", "127.0.0.2", "--port", "0", "--db", dir.file("no/such/folder/events.db")});
+    SimKernelProcess bad({"--listen", "127.0.0.2", "--port", "0", "--db", dir.file("no/such/folder/events.db")});
     EXPECT_EQ(bad.Wait(), 1);
     EXPECT_EQ(bad.first().rfind("simkernel: --db " + dir.file("no/such/folder/events.db") + ": ", 0), 0u)
         << bad.first();

@@ -1,6 +1,7 @@
 // Database requests against the simulated kernel: the change reaches every logged-in
 // console before the acceptance, refusals carry their text, the fault hooks, what the
 // kernel records, many consoles at once and the program itself.
+#include "SimKernelProcess.h"
 #include "WireClient.h"
 #include "support/TestEnv.h"
 #include "simkernel/RowImage.h"
@@ -445,6 +446,66 @@ TEST_F(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     fclose(lines);
+}
+
+TEST_F(SimKernelProgram, RefusesTheNextChangeWithTheGivenTextAndAgainAfterSigusr1)
+{
+    if (access((std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "simkernel is not built";
+    corvane::test::SimKernelProcess p(
+        {"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--refuse-next", "Changes are closed today."});
+    ASSERT_NE(p.port(), 0) << p.first();
+    WireClient c;
+    ASSERT_TRUE(c.Connect(p.port()));
+    ASSERT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    CDataSet loaded;
+    ASSERT_TRUE(c.LoadDatabase(loaded));
+    const CBaseData* nodes = loaded.GetTable(N::kId);
+    ASSERT_NE(nodes, nullptr);
+    const auto rename = [&](const std::string& description) {
+        CDataSet set;
+        CBaseData* t = set.AddTableSchema(*nodes);
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (simrow::GetText(nodes->GetRow(r), N::Number) == "10001") {
+                std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + N::kRowBytes);
+                simrow::PutText(row.data(), N::Description, description);
+                t->AddRow(row.data(), nodes->GetKeyRow(r));
+            }
+        return set;
+    };
+    // What the console hears after a change it sent: the refusal's text, or its own change
+    // pushed back and then the acceptance.
+    const auto answer = [&](uint8_t ack) -> std::string {
+        for (auto m = c.Next(); m; m = c.Next()) {
+            if (m->header.msg_id == MSG_DB_ERROR && m->header.AckNumber == ack) {
+                std::string text;
+                return ReadDbErrorText(m->bytes.data(), m->bytes.size(), text) ? text : "<unreadable>";
+            }
+            if (m->header.msg_id == MSG_DB_ACK && m->header.AckNumber == ack)
+                return "accepted";
+        }
+        return "<no answer>";
+    };
+    const struct {
+        bool signal;
+        const char* expected;
+    } steps[] = {{false, "Changes are closed today."}, {false, "accepted"}, {true, "Changes are closed today."},
+                 {false, "accepted"}};
+    uint8_t ack = 20;
+    for (const auto& step : steps) {
+        if (step.signal) {
+            ASSERT_TRUE(p.Signal(SIGUSR1));
+            // The login's own line may come first; the refusal is armed once its line is out.
+            std::string line;
+            do
+                line = p.NextLine();
+            while (!line.empty() && line != "simkernel: the next change will be refused");
+            ASSERT_FALSE(line.empty());
+        }
+        ASSERT_TRUE(c.Send(c.Request(rename("Step " + std::to_string(ack)), DB_UPDATE, ++ack)));
+        EXPECT_EQ(answer(ack), step.expected) << int(ack);
+    }
+    EXPECT_EQ(p.Stop(), 0);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Labels, group boxes, push buttons, check boxes and radio buttons.
+#include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
 #include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/DialogMirror.h"
@@ -58,6 +60,12 @@ public:
             return;
         }
         PushLabel(s, w, what);
+        // A message of one long line is wrapped to its dialog's width rather than cut off
+        // at the edge of the page.
+        if ((what & CH_TEXT) && (s.style & CS_MULTILINE))
+            if (auto* text = dynamic_cast<wxStaticText*>(w))
+                if (const DialogTemplate* t = s.dialog ? s.dialog->GetTemplate() : nullptr; t && t->cx > 0)
+                    text->Wrap(w->GetParent()->ConvertDialogToPixels(wxSize(t->cx - 2 * kDlgMargin, 0)).x);
         if (what & CH_STYLE) {
             const bool link = (s.style & CS_LINK) != 0;
             wxFont font = w->GetParent()->GetFont();

@@ -7,6 +7,8 @@
 #include <wx/textentry.h>
 #include <wx/window.h>
 
+#include <memory>
+
 namespace {
 
 // Our key codes for the keys the model handles itself.
@@ -33,16 +35,33 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     ControlState* topState = &top;
     ControlState* editState = &edit;
     const MirrorRef mirror(m);
-    // The model's caret follows clicks and wx's own moves before each key.
-    auto pullSelection = [editState, entry] {
+    // The model's caret follows clicks and wx's own moves before each key. GTK hands a
+    // typed character over only after its entry has taken the selection away (the text is
+    // still the model's), so the selection a character replaces is the one its key found.
+    struct KeySelection {
+        bool taken = false;
+        long from = 0, to = 0;
+    };
+    auto keySelection = std::make_shared<KeySelection>();
+    auto pullSelection = [editState, entry, keySelection] {
         long from = 0, to = 0;
         entry->GetSelection(&from, &to);
+        if (keySelection->taken) {
+            from = keySelection->from;
+            to = keySelection->to;
+            keySelection->taken = false;
+        }
         editState->selStart = static_cast<int32_t>(from);
         editState->selEnd = static_cast<int32_t>(to);
     };
-    w->Bind(wxEVT_KEY_DOWN, [mirror, topState, pullSelection](wxKeyEvent& e) {
+    w->Bind(wxEVT_KEY_DOWN, [mirror, topState, pullSelection, entry, keySelection](wxKeyEvent& e) {
         const int32_t key = ModelKey(e.GetKeyCode());
+        keySelection->taken = false;
         if (mirror.Pushing() || key == 0 || e.ControlDown() || e.AltDown()) {
+            if (!mirror.Pushing() && key == 0 && (e.GetUnicodeKey() != WXK_NONE || e.GetKeyCode() == WXK_BACK)) {
+                entry->GetSelection(&keySelection->from, &keySelection->to);
+                keySelection->taken = true;
+            }
             e.Skip();
             return;
         }

@@ -42,12 +42,8 @@ protected:
     {
         EXPECT_TRUE(StartWx());
         SetMessageBoxHost(&boxes);
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
-        const std::string path = m_dir.file("network.crv");
-        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
-        doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
+        EXPECT_NE(doc, nullptr);
         kernel.WithDatabase([](CSimDatabase& db) { AddTreeExtras(db); });
         EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
         server = LogInTo(doc->GetCore(), ui, kernel, "admin", "admin");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 using namespace corvane::test;
@@ -61,13 +62,8 @@ protected:
                               const wxString& msg) {
             g_asserts.push_back((file + ":" + wxString::Format("%d ", line) + cond + " " + msg).ToStdString());
         });
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
         // The document opens as the frame opens one: from its file.
-        const std::string path = m_dir.file("network.crv");
-        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
-        doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
         net = std::make_unique<TreeNetwork>(16, AddTreeExtras, &doc->GetCore());
         view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
@@ -104,11 +100,12 @@ protected:
         ctrl->HitTest(wxPoint(40, y), item, column);
         return CMainViewModel::ItemOf(item);
     }
-    // Opens the item and every parent above it; true once the widget shows it.
+    // Opens the item and every parent above it; true once the widget shows it (the toolkit
+    // lays the rows out in its own loop, which the demo network's deeper folders keep busy).
     bool Show(const CTreeItem* item)
     {
         ctrl->EnsureVisible(Wx(item));
-        return WaitFor([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
+        return WaitLong([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
     }
 
     wxDocManager* manager = nullptr;
@@ -126,6 +123,13 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
     CTreeItem* root = Root();
     EXPECT_EQ(view->GetTree().GetRoots().size(), 1u);
     EXPECT_TRUE(ctrl->GetModel()->IsContainer(Wx(root)));
+    // The network's server has no link: its root is greyed, in every column.
+    ASSERT_TRUE(root->IsDisabled());
+    for (unsigned column : {CMainViewModel::kAddressColumn, CMainViewModel::kStateColumn}) {
+        wxDataViewItemAttr attr;
+        ASSERT_TRUE(ctrl->GetModel()->GetAttr(Wx(root), column, attr)) << column;
+        EXPECT_EQ(attr.GetColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)) << column;
+    }
 
     ctrl->Expand(Wx(root));
     ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(root)); }));

@@ -1,18 +1,22 @@
 // The sheet as real windows under Xvfb, against the simulated kernel: the system sheet
 // of the demo server opens with its category bar, an edit typed into a widget and
 // applied with the Apply button reaches the kernel, another administrator's change
-// comes back into the widget, and a sheet over two nodes shows what they share.
+// comes back into the widget, a sheet over two nodes shows what they share, and a sheet with
+// nothing to show says so in a message wrapped to its page.
 #include "SheetWxFixture.h"
 #include "../TestNodePage.h"
 
 #include "pages/system/SystemPages.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
+#include "res/dialogs/NoPagesDescPageIds.h"
+#include "sheet/NoPagesDescPage.h"
 #include "sheet/PropertyPageSet.h"
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -107,6 +111,29 @@ TEST_F(SystemSheetWx, ASheetOverTwoNodesShowsWhatTheyShare)
     EXPECT_EQ(description->GetValue(), "N/A");  // "H.323 End Point 1" and "Desktop 2"
     EXPECT_EQ(bandwidth->GetValue(), "0");      // both 768 bit/s, in kbit/s
     EXPECT_EQ(host.WindowOf(*sheet)->GetTitle().ToStdString(), "Desktop Properties (2 Items)");
+}
+
+TEST_F(SystemSheetWx, AMessageLongerThanThePageIsWrappedNotCutOff)
+{
+    // A non-registered device has no pages: the sheet says there is nothing to show.
+    SelectionInfo sel;
+    sel.Add(NODE_KIND_NON_REGISTERED_DEVICE, "4003", w.Server());
+    w.doc.ShowProperties(&sel, true, 21, nullptr, true);
+    CMultiPropertySheet* sheet = w.Sheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* page = dynamic_cast<CNoPagesDescPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    DialogMirror* mirror = host.MirrorOf(*page);
+    ASSERT_NE(mirror, nullptr);
+    auto* message = dynamic_cast<wxStaticText*>(mirror->FindWidget(NoPagesDescPageIds::IDC_MESSAGE));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Until([&] { return message->GetParent()->GetClientSize().x > 0; }));
+    const wxString shown = message->GetLabel();
+    wxString whole = shown;
+    whole.Replace("\n", " ");
+    EXPECT_EQ(whole.ToStdString(), "The selected items have no shared properties you can view or edit.");
+    EXPECT_LE(message->GetPosition().x + message->GetBestSize().x, message->GetParent()->GetClientSize().x)
+        << "the text runs past the page's edge";
 }
 
 } // namespace
