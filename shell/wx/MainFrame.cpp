@@ -5,6 +5,7 @@
 #include "infra/KQInstanceManager.h"
 #include "infra/Trace.h"
 #include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
@@ -23,6 +24,7 @@
 #include "shell/wx/DocTemplates.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ModalState.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/choicdlg.h>
@@ -120,6 +122,7 @@ bool CMainFrame::CreateFrame(const wxString& title)
         return false;
     // The workbook has no Window menu of its own.
     SetWindowMenu(nullptr);
+    SetIcons(WindowIcons(IDR_MAINFRAME));
     m_viewWindows = std::make_unique<CFrameViewWindows>(*this, [this] {
         std::vector<CWxAdminDocument*> docs = Documents();
         if (CWxAdminView* view = GetActiveView())
