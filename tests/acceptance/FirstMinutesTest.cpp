@@ -148,10 +148,10 @@ void FirstMinutes::Explore(Fields root)
     ASSERT_TRUE(systemItems.Flag("children")) << systemItems.Line();
     console.ClickRow(systemItems);
     ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(systemItems.Get("path"))->Flag("selected"); }));
+    WaitFor([&] { return TreeFocused(); }, 10s);
     console.input.Key("Right");
-    if (!WaitFor([&] { return console.TreeRowAt(systemItems.Get("path"))->Flag("expanded"); }, 15s))
-        knownFaults.push_back("Right does not open the selected folder (the tree is focused: " +
-                              std::string(TreeFocused() ? "yes" : "no") + ")");
+    ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(systemItems.Get("path"))->Flag("expanded"); }))
+        << "Right did not open \"System Items\" (tree focused: " << TreeFocused() << ")";
     console.input.Key("asterisk");
     // Every folder below it opens: some row is three levels below the root.
     ASSERT_TRUE(WaitFor([&] {
@@ -159,7 +159,8 @@ void FirstMinutes::Explore(Fields root)
             if (Split(r.Get("path"), ';').size() >= 4)
                 return true;
         return false;
-    })) << "\"*\" opened nothing below \"System Items\":\n"
+    })) << "\"*\" opened nothing below \"System Items\" (tree focused: " << TreeFocused()
+        << "; " << console.Program().Line() << "):\n"
         << Describe(console.TreeRows());
 
     // Every column of the tree is wide enough to be read.
@@ -185,7 +186,8 @@ void FirstMinutes::Explore(Fields root)
                 return false;
             const std::vector<std::string> tabs = book->List("tabs");
             const long at = book->Int("selection");
-            return tabs.size() > tabsBefore && at >= 0 && size_t(at) < tabs.size();
+            // A new window, or one already open that serves this view too, comes to the front.
+            return at >= 0 && size_t(at) < tabs.size() && (tabs.size() > tabsBefore || !Contains(tabs[size_t(at)], " - Main"));
         });
         if (!opened) {
             knownFaults.push_back(view + " opened no window: " + Workbook()->Get("tabs"));
@@ -253,7 +255,7 @@ void FirstMinutes::Explore(Fields root)
         std::string text;
         for (const std::string& f : knownFaults)
             text += "; " + f;
-        GTEST_SKIP() << "known faults (issue 36: windows open as slivers, window titles; the tree's keys)" << text;
+        GTEST_SKIP() << "known faults (issue 36: windows open as slivers, window titles)" << text;
     }
 
     // Leaving: the new document holds a server, so the console asks to save it.

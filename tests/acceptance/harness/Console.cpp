@@ -234,25 +234,31 @@ std::optional<Fields> Console::FindWindowTitled(const std::string& title)
     return FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == title; });
 }
 
-Fields Console::WaitForWindow(const std::function<bool(const Fields&)>& match, const std::string& what,
-                              Millis deadline)
+Fields Console::WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
+                            Millis deadline)
 {
     std::optional<Fields> found;
     Report last;
     if (!WaitFor([&] {
-            last = Windows();
-            for (const Fields& w : last)
-                if (match(w)) {
-                    found = w;
+            last = Parse(RawReport(code));
+            for (const Fields& f : last)
+                if (match(f)) {
+                    found = f;
                     return true;
                 }
             return !m_process.Running();
         }, deadline) || !found) {
-        ADD_FAILURE() << "no window " << what << "; the windows:\n" << Describe(last)
+        ADD_FAILURE() << "no " << what << "; the report:\n" << Describe(last)
                       << (m_process.Running() ? "" : "(the console has ended)\n");
         return Fields();
     }
     return *found;
+}
+
+Fields Console::WaitForWindow(const std::function<bool(const Fields&)>& match, const std::string& what,
+                              Millis deadline)
+{
+    return WaitForLine(agent::kReportWindows, match, "window " + what, deadline);
 }
 
 Fields Console::WaitForWindow(const std::string& title, Millis deadline)
@@ -411,21 +417,7 @@ std::optional<Fields> Console::TreeRowAt(const std::string& path)
 Fields Console::WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
                                Millis deadline)
 {
-    std::optional<Fields> found;
-    Report last;
-    if (!WaitFor([&] {
-            last = TreeRows();
-            for (const Fields& r : last)
-                if (match(r)) {
-                    found = r;
-                    return true;
-                }
-            return !m_process.Running();
-        }, deadline) || !found) {
-        ADD_FAILURE() << "no tree row " << what << "; the rows:\n" << Describe(last);
-        return Fields();
-    }
-    return *found;
+    return WaitForLine(agent::kReportTree, match, "tree row " + what, deadline);
 }
 
 void Console::ClickRow(const Fields& row)

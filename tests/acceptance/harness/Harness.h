@@ -173,6 +173,7 @@ public:
 
 private:
     void SendKey(unsigned long sym, bool down);
+    void KeepFocus();
     void Sync();
     _XDisplay* m_display = nullptr;
 };
@@ -342,7 +343,9 @@ public:
 private:
     friend class Dialog;
     AgentClient& Agent();
-    void Reconnect();
+    // Waits for a line of a report that matches; fails the test saying what it saw.
+    Fields WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
+                       Millis deadline);
 
     Process m_process;
     AgentClient m_agent;

@@ -27,6 +27,10 @@ bool Input::Open(const std::string& display)
         XCloseDisplay(m_display);
         m_display = nullptr;
     }
+    if (m_display) {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        Sync();
+    }
     return m_display != nullptr;
 }
 
@@ -111,8 +115,24 @@ void Input::SendKey(unsigned long sym, bool down)
     Sync();
 }
 
+void Input::KeepFocus()
+{
+    // With no window manager the focus goes to the root when the window that had it closes,
+    // and keys are lost; a person's desktop would give it to the window under the
+    // pointer, which is what PointerRoot does.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    // A window that had the focus and closed leaves it to its parent: the root.
+    if (focus == None || focus == DefaultRootWindow(m_display))
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+}
+
 void Input::Key(const std::string& chord)
 {
+    if (!m_display)
+        return;
+    KeepFocus();
     std::vector<unsigned long> held;
     const std::vector<std::string> parts = Split(chord, '+');
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -139,6 +159,9 @@ void Input::Key(const std::string& chord)
 
 void Input::Type(const std::string& text)
 {
+    if (!m_display)
+        return;
+    KeepFocus();
     for (const char c : text) {
         // Latin-1 key symbols are the characters' own codes.
         const unsigned long sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<unsigned char>(c);
