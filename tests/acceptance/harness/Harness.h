@@ -15,18 +15,19 @@
 //   {
 //       ASSERT_NO_FATAL_FAILURE(StartConsole());            // no document: the login dialog comes
 //       acc::Dialog login = console.WaitForDialog("Login To New OVX");
-//       login.Fill("Network Address:", kernel.Address());
-//       login.Fill("Port:", std::to_string(kernel.Port()));
-//       login.Fill("User:", "admin");
-//       login.Fill("Password :", "admin");
-//       const auto mark = kernel.Journal().Mark();
-//       login.Press("OK");
-//       console.WaitForTreeRow([](const acc::Fields& r) { return r.Get("c1").ends_with(" - admin logged in"); });
-//       kernel.Journal().WaitFor("msg 5 session", mark);
-//       console.MenuClick({"View", "Expand All"});
-//       acc::Dialog box = console.WaitForDialog("Quorvel-TARN OVX Administrator");  // a message box
-//       EXPECT_EQ(box.Text(), "...");
+//       const size_t mark = kernel.Journal().Mark();
+//       login.Fill("User:", "");                             // a field by its label
+//       login.Press("Login");
+//       acc::Dialog box = console.WaitForMessageBox("Please type a user name.");
 //       box.Press("OK");
+//       LogIn(login);                                        // address, port, admin/admin, Login
+//       const acc::Fields root = WaitForRoot(" - admin logged in");
+//       EXPECT_TRUE(root.Flag("bold"));
+//       ASSERT_TRUE(kernel.Journal().WaitFor({"msg 5 session", "=> database sent"}, mark));
+//       console.ClickRow(root);
+//       console.MenuClick({"View", "Views", "Event Log"});   // opens the bar's menu, clicks down
+//       console.ContextMenuOnRow(root);
+//       console.ClickOpenMenuItem("Refresh");                // a context menu's item
 //   }                                                      // TearDown checks the console's health
 //
 // Reading: console.Windows(), console.Controls(window), console.MenuBar(), console.OpenMenus(),
