@@ -26,6 +26,15 @@ namespace {
 // Rows 16 pixels high; per row the check box at x 16..27, the icon at 30, the label at 48.
 class FakeTree : public AgentTree {
 public:
+    // Where the tree's point (0, 0) is on the screen, when it is shown.
+    bool onScreen = false;
+    bool ScreenOrigin(int32_t& x, int32_t& y) const override
+    {
+        x = 100;
+        y = 200;
+        return onScreen;
+    }
+
     struct Node {
         ItemId parent = 0;
         std::string text;
@@ -206,6 +215,11 @@ TEST_F(AgentRequestTest, PathsFindSelectAndRows)
 
     ASSERT_EQ(1, Ask(29));
     EXPECT_EQ("SECTreeCtrl", area.Text());
+    EXPECT_EQ(0, Ask(41)); // not on the screen
+    tree.onScreen = true;
+    ASSERT_EQ(1, Ask(41));
+    EXPECT_EQ(100, area.D(0));
+    EXPECT_EQ(200, area.D(1));
     EXPECT_EQ(0, Ask(99));
     EXPECT_EQ(0, handler.HandleTree(nullptr, 30, area));
 }

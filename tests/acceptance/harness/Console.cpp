@@ -172,7 +172,11 @@ AgentClient& Console::Agent()
 
 std::optional<std::string> Console::RawReport(uint32_t code, const std::string& argument)
 {
-    return Agent().Report(code, argument);
+    std::optional<std::string> text = Agent().Report(code, argument);
+    // A connection the agent closed (idle too long) is made again once.
+    if (!text && !m_agent.Connected() && m_process.Running())
+        text = Agent().Report(code, argument);
+    return text;
 }
 
 Report Console::Windows()
