@@ -183,6 +183,19 @@ void CMainView::OnKeyDown(wxKeyEvent& event)
         OnCommand(ID_EDIT_REPEAT);
         return;
     }
+    // Right opens the current item and Left closes it, as in any tree; the toolkit's
+    // tree would only move between columns.
+    if ((key == WXK_RIGHT || key == WXK_LEFT) && !event.HasAnyModifiers()) {
+        const wxDataViewItem current = m_control->GetCurrentItem();
+        const CTreeItem* item = CMainViewModel::ItemOf(current);
+        if (item && item->HasChildren() && m_control->IsExpanded(current) == (key == WXK_LEFT)) {
+            if (key == WXK_RIGHT)
+                m_control->Expand(current);
+            else
+                m_control->Collapse(current);
+            return;
+        }
+    }
     event.Skip();
 }
 
