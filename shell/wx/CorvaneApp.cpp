@@ -171,7 +171,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
             file = arg;
             break;
         }
-    OpenStartupFiles(file);
+    if (!OpenStartupFiles(file))
+        return false; // the file named to open has said why it cannot be; nothing else to do
     frame->Show(true);
     if (m_tipIndex == -1)
         ShowTipOfDay(true);
@@ -183,20 +184,22 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     return true;
 }
 
-void CCorvaneApp::OpenStartupFiles(const std::string& file)
+bool CCorvaneApp::OpenStartupFiles(const std::string& file)
 {
     const StartupWorkspace ws = OpenStartupWorkspace(m_frame->GetWorkspaceManager(), file);
     if (ws.outcome == StartupWorkspace::Outcome::Opened)
-        return;
+        return true;
+    // A file the user asked to open that cannot be opened is reported, and the console
+    // ends rather than come up with something the user did not ask for.
     if (ws.outcome == StartupWorkspace::Outcome::Failed) {
-        // A workspace that cannot be opened is reported; the console starts all the same.
         AfxMessageBox(ws.error, MB_OK | MB_ICONEXCLAMATION);
-        OnFileNew();
-        return;
+        return false;
     }
-    // A document that cannot be opened has said why; the console starts with a new one.
-    if (file.empty() || !OpenDocumentFile(file))
+    if (file.empty()) {
         OnFileNew();
+        return true;
+    }
+    return OpenDocumentFile(file) != nullptr;
 }
 
 int CCorvaneApp::ExitInstance()

@@ -108,7 +108,8 @@ private:
     void RemoveServices();
     void RegisterTemplates();
     void ShowSplash();
-    void OpenStartupFiles(const std::string& file);
+    // False when the file named on the command line could not be opened (it said why).
+    bool OpenStartupFiles(const std::string& file);
     void PostLoginToNewServer();
     void InstallWebServices();
     void StartTestAgent();
