@@ -28,7 +28,7 @@ public:
     ~CMainView() override;
 
     // Builds the tree of the document and the widget as a child of parent. options:
-    // the program's main-view options (null: the defaults, kept by the view).
+    // the main-view options it follows (null: the program's, GetMainViewOptions).
     bool Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options);
 
     wxDataViewCtrl* GetControl() const { return m_control; }
@@ -104,12 +104,10 @@ private:
     CAdminDoc* m_core = nullptr;
     wxObjectDataPtr<CMainViewModel> m_model;
     wxDataViewCtrl* m_control = nullptr;
-    CMainViewOptions m_ownOptions;
-    CMainViewOptions* m_options = &m_ownOptions;
+    CMainViewOptions* m_options = &GetMainViewOptions();
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
-    bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;

@@ -170,6 +170,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this, kFirstToolkitId, kLastToolkitId);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this, kFirstToolkitId, kLastToolkitId);
+    // The filter combo is a choice control: its pick is no menu command.
+    Bind(wxEVT_CHOICE, &CMainFrame::OnFilterChosen, this, ToToolkitId(ID_VIEW_FILTER_COMBO));
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         RefreshRecentItems(e.GetMenu());
@@ -239,10 +241,6 @@ void CMainFrame::ReportError(const std::string& message)
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
     const uint32_t id = FromToolkitId(event.GetId());
-    if (id == ID_VIEW_FILTER_COMBO) {
-        OnFilterChosen(event);
-        return;
-    }
     if (id == 0 || !RunFrameCommand(*this, id))
         event.Skip();
 }
