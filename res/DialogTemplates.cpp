@@ -15,6 +15,7 @@
 #include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
+#include "res/dialogs/MainViewOptionsTabIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "res/dialogs/ShowHideColsIds.h"

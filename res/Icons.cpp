@@ -6,6 +6,7 @@ const IconResource kIcons[] = {
     {IDI_CHECKED, IconArt::CheckBox, 1, nullptr},
     {IDI_UNCHECKED, IconArt::CheckBox, 0, nullptr},
     {IDI_PARTCHECKED, IconArt::CheckBox, 2, nullptr},
+    {IDI_PLAY_SOUND, IconArt::Stock, 0, "wxART_GO_FORWARD"},
 };
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "infra/KQInstanceManager.h"
 #include "infra/Trace.h"
+#include "mainview/MainViewOptionsTab.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
+#include "shell/app/SoundPlayer.h"
 #include "shell/document/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/DocumentCommands.h"
@@ -26,6 +28,7 @@
 #include "ui/wx/WxText.h"
 
 #include <wx/choicdlg.h>
+#include <wx/colordlg.h>
 #include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
@@ -110,6 +113,8 @@ CMainFrame::~CMainFrame()
     m_notices.Close();
     m_idleFilter.reset();
     m_idle.reset();
+    if (GetMainViewOptions().GetStore() == m_workspaces.get())
+        GetMainViewOptions().SetStore(nullptr);
     m_aui.UnInit();
 }
 
@@ -133,6 +138,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
     BuildToolbars();
     BuildMenuBar();
     m_workspaces = std::make_unique<CAdminWorkspaceManager>(*this, ConsoleSettings::RegistryMode());
+    // The main views' options live in the workspace's values.
+    GetMainViewOptions().SetStore(m_workspaces.get());
 
     CIdleDisconnection::Services idle;
     idle.executor = &m_app.GetExecutor();
@@ -381,12 +388,38 @@ void CMainFrame::Customize()
 
 void CMainFrame::ShowOptions()
 {
+    CMainViewOptionsTab::Desktop desktop;
+    desktop.chooseColour = [this](uint32_t& colour) {
+        wxColourData data;
+        data.SetColour(wxColour(wxUint32(colour)));
+        wxColourDialog dlg(this, &data);
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        colour = dlg.GetColourData().GetColour().GetRGB();
+        return true;
+    };
+    desktop.chooseWaveFile = [this](std::string& path) {
+        wxFileDialog dlg(this, wxFileSelectorPromptStr, wxString(), wxString(),
+                         "Wave Files (*.wav)|*.wav", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (!path.empty())
+            dlg.SetPath(wxString::FromUTF8(path));
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        path = dlg.GetPath().utf8_string();
+        return true;
+    };
+    desktop.playSound = [this](const std::string& path) { PlayWaveFile(m_app.GetSoundPlayer(), path, false); };
+    desktop.screenHeight = wxGetDisplaySize().y;
+    CMainViewOptionsTab mainView(GetMainViewOptions(), *m_workspaces, desktop);
     CWorkspaceOptionsTab::Application app;
     app.idleLimit = [this] { return m_app.GetIdleLimit(); };
     app.setIdleLimit = [this](uint32_t minutes) { m_app.SetIdleLimit(minutes); };
     app.setWorkspaceRegistryMode = [this](bool registry) { m_app.SetWorkspaceRegistryMode(registry); };
     CWorkspaceOptionsTab workspace(app);
     CPropertySheet sheet(LoadResString(IDS_OPTIONS));
+    sheet.AddPage(&mainView);
     sheet.AddPage(&workspace);
     sheet.DoModal();
 }

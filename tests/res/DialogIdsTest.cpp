@@ -11,6 +11,7 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/MainViewOptionsTabIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
 #include "res/dialogs/NewServicesDlgIds.h"
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
@@ -32,6 +33,7 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {AboutDlgIds::IDD, AboutDlgIds::kBound},
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
+        {MainViewOptionsTabIds::IDD, MainViewOptionsTabIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},

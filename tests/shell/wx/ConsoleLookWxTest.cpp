@@ -3,7 +3,14 @@
 // tree and customizing the tool bars.
 #include "ConsoleFixture.h"
 
+#include "mainview/MainViewOptionsTab.h"
 #include "mainview/wx/TreeViewLook.h"
+#include "res/CommandIds.h"
+#include "shell/frame/FrameCommands.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
 
 #include <wx/choice.h>
 
@@ -57,6 +64,61 @@ TEST_F(ConsoleLookWx, TheViewFilterChosenInTheComboFiltersTheTreeAndMarksTheHead
     EXPECT_EQ(tree->GetTree().GetItemCount(), all);
     EXPECT_EQ(ctrl->GetColumn(0)->GetTitle().ToStdString(), "Video Conferencing Item");
     EXPECT_FALSE(IsHeadingHighlighted(*ctrl, 0));
+}
+
+TEST_F(ConsoleLookWx, TheMainViewPageOfTheOptionsSheetChangesTheOpenMainViews)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    using Tab = CMainViewOptionsTab;
+    wxDataViewCtrl* ctrl = tree->GetControl();
+    ASSERT_FALSE(tree->IsLargeImages());
+    ASSERT_EQ(GetTreeGridLines(*ctrl), 2);
+    WxDialogHost& host = app.GetDialogHost();
+    bool shown = false;
+    host.onModalShown = [&](CDialog& d, wxDialog&) {
+        shown = true;
+        auto* sheet = dynamic_cast<CPropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetPageCount(), 2);
+        auto* page = dynamic_cast<Tab*>(sheet->GetPage(0));
+        ASSERT_NE(page, nullptr) << "the main view's page comes first";
+        DialogMirror* mirror = host.MirrorOf(*page);
+        ASSERT_NE(mirror, nullptr);
+        auto* tabs = dynamic_cast<wxNotebook*>(mirror->FindWidget(Tab::IDC_TABS));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->GetPageCount(), 2u);
+        EXPECT_EQ(tabs->GetPageText(1).ToStdString(), "Item Attributes");
+        wxWindow* item = mirror->FindWidget(Tab::IDC_ITEM);
+        wxWindow* lines = mirror->FindWidget(Tab::IDC_LINES_ITEMS);
+        EXPECT_TRUE(lines->IsShown());
+        EXPECT_FALSE(item->IsShown());
+
+        // The user turns to the second tab and back, then ticks two boxes.
+        tabs->SetSelection(1);
+        EXPECT_EQ(page->GetShownTab(), 1);
+        EXPECT_TRUE(item->IsShown());
+        EXPECT_FALSE(lines->IsShown());
+        tabs->SetSelection(0);
+        EXPECT_TRUE(lines->IsShown());
+        for (int32_t id : {Tab::IDC_LINES_ITEMS, Tab::IDC_LARGE_IMAGES}) {
+            auto* box = dynamic_cast<wxCheckBox*>(mirror->FindWidget(id));
+            ASSERT_NE(box, nullptr);
+            box->SetValue(true);
+            wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+            click.SetEventObject(box);
+            click.SetInt(1);
+            box->ProcessWindowEvent(click);
+        }
+        Press(host.SheetButton(*sheet, PSBTN_OK));
+    };
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_VIEW_OPTIONS));
+    host.onModalShown = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(tree->IsLargeImages());
+    EXPECT_EQ(GetTreeGridLines(*ctrl), 3);
+    int32_t value = 0;
+    EXPECT_TRUE(frame->GetWorkspaceManager().ReadInt("Main View Options\\Large Images", value, 0));
+    EXPECT_EQ(value, 1);
 }
 
 } // namespace
