@@ -17,6 +17,7 @@
 #include "res/CommandIds.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
+#include "ui/UiServices.h"
 #include "ui/wx/WxTestSupport.h"
 
 #include "PlainDocView.h"
@@ -179,6 +180,15 @@ TEST_F(MainViewCommandsWx, FindReachesANodeDeepInAClosedFolderAndSelectsIt)
     EXPECT_EQ(view->GetSelectedItems(), std::vector<CTreeItem*>{target});
     EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(target)).IsEmpty(); }));
     EXPECT_TRUE(boxes.shown.empty());
+
+    // Its Help button asks for the dialog's help; the dialog stays.
+    std::vector<uint32_t> helped;
+    GetUiServices().SetHelpHandler([&](uint32_t id) { helped.push_back(id); });
+    ASSERT_NE(dialog->GetHelpButton(), nullptr);
+    Press(dialog->GetHelpButton());
+    GetUiServices().SetHelpHandler(nullptr);
+    EXPECT_EQ(helped, std::vector<uint32_t>{98});
+    EXPECT_EQ(view->GetFindDialog(), dialog);
 }
 
 } // namespace
