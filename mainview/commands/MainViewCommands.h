@@ -18,8 +18,8 @@ class CMainTree;
 class CTreeItem;
 class SelectionInfo;
 
-// The console's private clipboard: the transfer flags of the last Copy, under the format
-// numbered with the process id (PrivateClipboardFormatName).
+// The console's private clipboard: the transfer flags of the last Copy, under the
+// document's private format (CAdminDoc::RegisterClipboardFormat).
 class NodeClipboard {
 public:
     virtual ~NodeClipboard() = default;

@@ -26,8 +26,9 @@ void CMainView::BindInput()
     m_control->Bind(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, &CMainView::OnBeginDrag, this);
     m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, &CMainView::OnDropPossible, this);
     m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP, &CMainView::OnDrop, this);
-    m_control->EnableDragSource(PrivateNodeFormat());
-    m_control->EnableDropTarget(PrivateNodeFormat());
+    m_clipboard.SetDocument(m_core);
+    m_control->EnableDragSource(PrivateNodeFormat(*m_core));
+    m_control->EnableDropTarget(PrivateNodeFormat(*m_core));
 }
 
 std::vector<CTreeItem*> CMainView::GetSelectedItems() const
@@ -255,7 +256,7 @@ void CMainView::OnBeginDrag(wxDataViewEvent& event)
         event.Veto();
         return;
     }
-    event.SetDataObject(NewFlagsObject(GetCurrentDrag()->transfer.flags));
+    event.SetDataObject(NewFlagsObject(*m_core, GetCurrentDrag()->transfer.flags));
     event.SetDragFlags(wxDrag_CopyOnly);
 }
 
@@ -263,14 +264,14 @@ void CMainView::OnDropPossible(wxDataViewEvent& event)
 {
     const MainViewDragData* drag = GetCurrentDrag();
     CTreeItem* target = CMainViewModel::ItemOf(event.GetItem());
-    if (event.GetDataFormat() != PrivateNodeFormat() || !drag || drag->doc != m_core ||
+    if (event.GetDataFormat() != PrivateNodeFormat(*m_core) || !drag || drag->doc != m_core ||
         !DropAllowed(target, drag->transfer))
         event.Veto();
 }
 
 void CMainView::OnDrop(wxDataViewEvent& event)
 {
-    if (event.GetDataFormat() != PrivateNodeFormat()) {
+    if (event.GetDataFormat() != PrivateNodeFormat(*m_core)) {
         event.Veto();
         return;
     }

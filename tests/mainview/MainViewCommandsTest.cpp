@@ -23,6 +23,8 @@
 #include <set>
 #include <span>
 
+#include <unistd.h>
+
 namespace corvane::test {
 namespace {
 
@@ -341,7 +343,12 @@ TEST_F(MainViewCommandsTest, CopyAndPasteCarryTheTransferFlags)
     host->selected = {Item(server, "10000")};
     ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_COPY));
     EXPECT_EQ(tree->GetCopiedItems().size(), 2u);
-    EXPECT_EQ(PrivateClipboardFormatName(42), "KQ_CORVANE_DOC42");
+    // Each document has a format of its own, made once, numbered after the process.
+    CAdminDoc other;
+    const std::string mine = host->GetDoc().RegisterClipboardFormat();
+    EXPECT_EQ(host->GetDoc().RegisterClipboardFormat(), mine);
+    EXPECT_NE(other.RegisterClipboardFormat(), mine);
+    EXPECT_EQ(mine.rfind("KQ_CORVANE_DOC" + std::to_string(getpid()) + "_", 0), 0u) << mine;
     const std::vector<uint8_t> bytes = EncodeClipboardFlags(6);
     EXPECT_EQ(DecodeClipboardFlags(bytes.data(), bytes.size()), 6u);
     EXPECT_FALSE(DecodeClipboardFlags(bytes.data(), 3));
