@@ -61,6 +61,7 @@ enum CtrlStyle : uint32_t {
     CS_AUTOTICKS = 1u << 25,   // slider: tick marks
     CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
     CS_SAMPLE = 1u << 27,      // static: a framed colour sample (CStatic::SetSampleColour), no text
+    CS_SHORTCUTBAR = 1u << 28, // list control: a large icon above each row's whole text, the selected row framed
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.
