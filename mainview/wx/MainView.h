@@ -66,6 +66,8 @@ public:
     void SelectOnly(CTreeItem* item) override;
     void ExpandAll(bool expand) override;
     int AskGroupDropping(bool folders, bool parents) override;
+    bool CanPrint() const override { return m_control != nullptr; }
+    void Print(bool preview) override;
     // The drag's two halves as the widget reports them (also for tests): the drag begins
     // on the selection; the drop lands on an item (null: none).
     bool BeginDrag();

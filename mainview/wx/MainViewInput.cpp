@@ -6,6 +6,7 @@
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/MainViewPrint.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
@@ -51,6 +52,11 @@ bool CMainView::OnUpdateCommand(uint32_t id, CommandState& state)
 bool CMainView::OnCommand(uint32_t id)
 {
     return m_tree && RunMainViewCommand(*this, id);
+}
+
+void CMainView::Print(bool preview)
+{
+    PrintMainView(*this, preview);
 }
 
 void CMainView::OpenFindDialog()

@@ -182,13 +182,12 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
 }
 
-TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisabled)
+TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
 {
     // What the frame routes to the active main view reaches the view's table, the
     // document's server commands or the views it opens; the frame answers for the
-    // document's file; printing the tree is nobody's, so it stays disabled.
+    // document's file.
     const std::set<uint32_t> frameAnswers = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE};
-    const std::set<uint32_t> nobodys = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
     const MenuTemplate* menu = FindMenuTemplate(402);
     ASSERT_NE(menu, nullptr);
     host->selected = {Node(server, "10000")};
@@ -202,7 +201,7 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisa
         CommandState state;
         const bool view = UpdateMainViewCommand(*host, id, state);
         const bool document = FindDocumentCommand(id) || FindViewCommand(id);
-        EXPECT_EQ(view || document || frameAnswers.count(id), !nobodys.count(id)) << id;
+        EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
 }

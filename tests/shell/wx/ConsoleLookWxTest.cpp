@@ -4,12 +4,17 @@
 #include "ConsoleFixture.h"
 
 #include "mainview/MainViewOptionsTab.h"
+#include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/MainViewPrint.h"
 #include "mainview/wx/TreeViewLook.h"
 #include "res/CommandIds.h"
 #include "shell/frame/FrameCommands.h"
+#include "ui/AdminMessageBox.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/print.h>
 #include <wx/notebook.h>
 
 #include <wx/choice.h>
@@ -119,6 +124,56 @@ TEST_F(ConsoleLookWx, TheMainViewPageOfTheOptionsSheetChangesTheOpenMainViews)
     int32_t value = 0;
     EXPECT_TRUE(frame->GetWorkspaceManager().ReadInt("Main View Options\\Large Images", value, 0));
     EXPECT_EQ(value, 1);
+}
+
+TEST_F(ConsoleLookWx, PrintingTheTreePrintsTheRowsTheViewShowsPageByPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    wxDataViewCtrl* ctrl = tree->GetControl();
+    CTreeItem* root = tree->GetTree().GetRoots().at(0);
+    ctrl->Expand(CMainViewModel::WxItem(root));
+    ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(CMainViewModel::WxItem(root)); }));
+    CommandState state;
+    ASSERT_TRUE(tree->OnUpdateCommand(ID_FILE_PRINT_PREVIEW, state));
+    EXPECT_TRUE(state.enabled);
+
+    CMainViewPrintout printout(*tree, "demo");
+    wxBitmap page(600, 200);
+    wxMemoryDC dc(page);
+    printout.SetDC(&dc);
+    printout.OnPreparePrinting();
+    std::vector<CMainViewPrintout::Row> printed;
+    for (const auto& p : printout.Pages())
+        printed.insert(printed.end(), p.begin(), p.end());
+    EXPECT_GT(printout.Pages().size(), 1u) << "a low page holds fewer rows";
+    // The root, then its children open one level deeper; what is closed keeps its rows.
+    const auto& children = root->GetChildren();
+    ASSERT_EQ(printed.size(), 1 + children.size());
+    EXPECT_EQ(printed[0].depth, 0);
+    EXPECT_EQ(printed[0].texts[0], root->GetText());
+    EXPECT_EQ(printed[0].texts[2], root->GetColumnText(2));
+    size_t i = 1;
+    for (CTreeItem* child : children) {
+        EXPECT_EQ(printed[i].depth, 1);
+        EXPECT_EQ(printed[i].texts[0], child->GetText());
+        ++i;
+    }
+    for (int p = 1; p <= int(printout.Pages().size()); ++p)
+        EXPECT_TRUE(printout.OnPrintPage(p));
+    EXPECT_FALSE(printout.OnPrintPage(int(printout.Pages().size()) + 1));
+
+    // Print Preview opens the pages in a window of their own.
+    ScriptedMessageBox boxes;
+    SetMessageBoxHost(&boxes);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_FILE_PRINT_PREVIEW));
+    SetMessageBoxHost(nullptr);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    wxPreviewFrame* preview = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    preview->Close(true);
 }
 
 } // namespace

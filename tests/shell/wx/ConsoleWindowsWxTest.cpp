@@ -489,7 +489,7 @@ TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
     bar->UpdateMenus();
     EXPECT_TRUE(del->IsEnabled());
     EXPECT_FALSE(removeMember->IsEnabled()) << "a node in its own right is no group's member";
-    EXPECT_FALSE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "nobody prints the tree";
+    EXPECT_TRUE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "the tree prints";
     ScriptedMessageBox boxes;
     SetMessageBoxHost(&boxes);
     boxes.Answer(IDYES);
