@@ -27,6 +27,7 @@
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
 #include "res/dialogs/SystemLoggingPageIds.h"
 #include "res/dialogs/SystemNREPIds.h"
+#include "res/dialogs/ToolbarCustomizeIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/ConversationPagesIds.h"

@@ -16,6 +16,7 @@
 #include "shell/frame/FrameClosing.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/frame/IdleTimeDisconnectionDlg.h"
+#include "shell/frame/ToolbarCustomize.h"
 #include "shell/workspace/StartupWorkspace.h"
 #include "shell/workspace/WorkspaceStore.h"
 #include "shell/wx/FrameViewWindows.h"
@@ -361,29 +362,15 @@ void CMainFrame::ToggleFullScreen()
 
 void CMainFrame::Customize()
 {
-    // The bars the user may show or hide, in the order of the customisation sheet.
-    std::vector<uint32_t> bars = CustomizableToolbars();
-    wxArrayString titles;
-    wxArrayInt shown;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const ToolbarTemplate* bar = FindToolbar(bars[i]);
-        titles.Add(FromAnsi(LoadResString(bar->titleId)));
-        if (m_aui.GetPane(GetToolbar(bars[i])).IsShown())
-            shown.Add(static_cast<int>(i));
-    }
-    wxMultiChoiceDialog dlg(this, FromAnsi(CommandPrompt(ID_VIEW_CUSTOMIZE)), FromAnsi(CommandTooltip(ID_VIEW_CUSTOMIZE)),
-                            titles);
-    dlg.SetSelections(shown);
-    int answer;
-    {
-        ModalScope modal;
-        answer = dlg.ShowModal();
-    }
-    if (answer != wxID_OK)
-        return;
-    const wxArrayInt chosen = dlg.GetSelections();
-    for (size_t i = 0; i < bars.size(); ++i)
-        ShowToolbar(bars[i], chosen.Index(static_cast<int>(i)) != wxNOT_FOUND);
+    ToolbarCustomizing state;
+    for (uint32_t bar : CustomizableToolbars())
+        state.shown[bar] = m_aui.GetPane(GetToolbar(bar)).IsShown();
+    state.buttons = m_buttons;
+    RunToolbarCustomizeSheet(state, [this](const ToolbarCustomizing& chosen) {
+        ApplyToolbarButtons(chosen.buttons);
+        for (const auto& [bar, shown] : chosen.shown)
+            ShowToolbar(bar, shown);
+    });
 }
 
 void CMainFrame::ShowOptions()

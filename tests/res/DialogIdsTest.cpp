@@ -16,6 +16,7 @@
 #include "res/dialogs/NewServicesDlgIds.h"
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
+#include "res/dialogs/ToolbarCustomizeIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
         {MainViewOptionsTabIds::IDD, MainViewOptionsTabIds::kBound},
+        {ToolbarsPageIds::IDD, ToolbarsPageIds::kBound},
+        {ToolbarCommandsPageIds::IDD, ToolbarCommandsPageIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},

@@ -8,9 +8,14 @@
 #include "mainview/wx/MainViewPrint.h"
 #include "mainview/wx/TreeViewLook.h"
 #include "res/CommandIds.h"
+#include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameCommands.h"
+#include "shell/frame/FrameToolbars.h"
+#include "shell/frame/ToolbarCustomize.h"
+#include "ui/UserInput.h"
 #include "ui/AdminMessageBox.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
@@ -174,6 +179,71 @@ TEST_F(ConsoleLookWx, PrintingTheTreePrintsTheRowsTheViewShowsPageByPage)
             preview = p;
     ASSERT_NE(preview, nullptr);
     preview->Close(true);
+}
+
+// The ids a tool bar shows, in order (0 a separator).
+std::vector<uint32_t> ToolsOf(wxAuiToolBar* tb)
+{
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < tb->GetToolCount(); ++i) {
+        wxAuiToolBarItem* item = tb->FindToolByIndex(int(i));
+        ids.push_back(item->GetKind() == wxITEM_SEPARATOR ? 0 : FromToolkitId(item->GetId()));
+    }
+    return ids;
+}
+
+TEST_F(ConsoleLookWx, CustomizedToolBarsShowTheirButtonsInTheChosenOrderAndTravelWithTheWorkspace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    wxAuiToolBar* file = frame->GetToolbar(ID_TOOLBAR_FILE);
+    wxAuiToolBar* help = frame->GetToolbar(ID_TOOLBAR_HELP);
+    ASSERT_TRUE(file && help);
+    ASSERT_EQ(ToolsOf(file), FindToolbar(ID_TOOLBAR_FILE)->buttons);
+    WxDialogHost& host = app.GetDialogHost();
+    host.onModalShown = [&](CDialog& d, wxDialog&) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        auto* page = dynamic_cast<CToolbarCommandsPage*>(sheet->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        DialogUser user(*page);
+        // The File bar: Save first; the View bar's combo goes to the File bar's end.
+        ASSERT_TRUE(user.Select(CToolbarCommandsPage::IDC_BUTTONS, 2));
+        ASSERT_TRUE(user.Click(CToolbarCommandsPage::IDC_UP));
+        ASSERT_TRUE(user.Click(CToolbarCommandsPage::IDC_UP));
+        ASSERT_TRUE(user.Select(CToolbarCommandsPage::IDC_BAR, 2)); // View
+        ASSERT_TRUE(user.Select(CToolbarCommandsPage::IDC_BUTTONS, 0));
+        ASSERT_TRUE(user.Click(CToolbarCommandsPage::IDC_REMOVE));
+        ASSERT_TRUE(user.Select(CToolbarCommandsPage::IDC_BAR, 0)); // File
+        auto* offered = page->GetDlgItemAs<CListBox>(CToolbarCommandsPage::IDC_COMMANDS);
+        ASSERT_TRUE(user.Select(CToolbarCommandsPage::IDC_COMMANDS, offered->FindItemData(ID_VIEW_FILTER_COMBO)));
+        ASSERT_TRUE(user.Click(CToolbarCommandsPage::IDC_ADD));
+        Press(host.SheetButton(*sheet, PSBTN_OK));
+    };
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_VIEW_CUSTOMIZE));
+    host.onModalShown = nullptr;
+    const std::vector<uint32_t> customized = {ID_FILE_SAVE, ID_FILE_NEW, ID_FILE_OPEN, 0,
+                                              ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_VIEW_FILTER_COMBO};
+    EXPECT_EQ(ToolsOf(file), customized);
+    EXPECT_NE(ToolsOf(frame->GetToolbar(ID_TOOLBAR_VIEW)).front(), uint32_t(ID_VIEW_FILTER_COMBO));
+    // The combo on its new bar still chooses the filter.
+    wxChoice* combo = frame->GetViewFilterChoice();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetParent(), file);
+    ASSERT_TRUE(WaitLong([&] { return combo->GetCount() == 6; }, std::chrono::seconds(5)));
+    ASSERT_NO_FATAL_FAILURE(ChooseFilter(combo, "Systems Logged In"));
+    EXPECT_EQ(doc->GetCore().GetViewFilterId(), VIEW_FILTER_LOGGED_ON);
+
+    // Saved with the workspace; a workspace's lists come back onto the bars.
+    frame->NotifyWorkspaceSaving();
+    CToolbarButtons saved;
+    saved.Load(frame->GetWorkspaceManager());
+    EXPECT_EQ(saved.Buttons(ID_TOOLBAR_FILE), customized);
+    frame->GetWorkspaceManager().WriteString("Toolbars\\" + std::to_string(ID_TOOLBAR_HELP),
+                                             std::to_string(ID_APP_ABOUT) + ",0," + std::to_string(ID_EDIT_FIND));
+    frame->NotifyWorkspaceLoaded();
+    EXPECT_EQ(ToolsOf(help), (std::vector<uint32_t>{ID_APP_ABOUT, 0, ID_EDIT_FIND}));
+    EXPECT_EQ(ToolsOf(file), customized);
 }
 
 } // namespace
