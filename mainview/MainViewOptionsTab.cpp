@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -16,12 +17,21 @@ constexpr int32_t kAttributeControls[] = {
     MainViewOptionsTabIds::IDC_PLAY_SOUND,
 };
 
-// The boxes of the first tab that only mark the page changed.
-constexpr int32_t kOptionBoxes[] = {
-    MainViewOptionsTabIds::IDC_COLUMN_HEADERS, MainViewOptionsTabIds::IDC_HILIGHT_ROW,
-    MainViewOptionsTabIds::IDC_LINES_COLUMNS,  MainViewOptionsTabIds::IDC_LINES_ITEMS,
-    MainViewOptionsTabIds::IDC_WORD_WRAP,      MainViewOptionsTabIds::IDC_LARGE_IMAGES,
+// The first tab's boxes, each an option's switch.
+struct OptionBox {
+    int32_t id;
+    bool CMainViewOptions::*option;
 };
+constexpr OptionBox kBoxes[] = {
+    {MainViewOptionsTabIds::IDC_COLUMN_HEADERS, &CMainViewOptions::columnHeaders},
+    {MainViewOptionsTabIds::IDC_HILIGHT_ROW, &CMainViewOptions::highlightSubItems},
+    {MainViewOptionsTabIds::IDC_LINES_COLUMNS, &CMainViewOptions::linesBetweenColumns},
+    {MainViewOptionsTabIds::IDC_LINES_ITEMS, &CMainViewOptions::linesBetweenItems},
+    {MainViewOptionsTabIds::IDC_WORD_WRAP, &CMainViewOptions::wordWrap},
+    {MainViewOptionsTabIds::IDC_LARGE_IMAGES, &CMainViewOptions::largeImages},
+    {MainViewOptionsTabIds::IDC_ANIMATE, &CMainViewOptions::animate},
+};
+static_assert(std::size(kBoxes) == CMainViewOptionsTab::kOptionBoxes);
 
 bool Checked(const CDialog& dialog, int32_t id)
 {
@@ -39,13 +49,8 @@ CMainViewOptionsTab::CMainViewOptionsTab(CMainViewOptions& options, CWorkspaceVa
 BOOL CMainViewOptionsTab::OnInitDialog()
 {
     m_options.Load(m_store);
-    m_columnHeaders = m_options.columnHeaders;
-    m_highlightSubItems = m_options.highlightSubItems;
-    m_linesBetweenColumns = m_options.linesBetweenColumns;
-    m_linesBetweenItems = m_options.linesBetweenItems;
-    m_wordWrap = m_options.wordWrap;
-    m_largeImages = m_options.largeImages;
-    m_animate = m_options.animate;
+    for (size_t i = 0; i < kOptionBoxes; ++i)
+        m_boxes[i] = m_options.*kBoxes[i].option;
     m_maxAnimate = m_options.maxAnimate;
     CPropertyPage::OnInitDialog();
 
@@ -78,13 +83,8 @@ BOOL CMainViewOptionsTab::OnInitDialog()
 
 void CMainViewOptionsTab::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Check(pDX, IDC_COLUMN_HEADERS, m_columnHeaders);
-    DDX_Check(pDX, IDC_HILIGHT_ROW, m_highlightSubItems);
-    DDX_Check(pDX, IDC_LINES_COLUMNS, m_linesBetweenColumns);
-    DDX_Check(pDX, IDC_LINES_ITEMS, m_linesBetweenItems);
-    DDX_Check(pDX, IDC_WORD_WRAP, m_wordWrap);
-    DDX_Check(pDX, IDC_LARGE_IMAGES, m_largeImages);
-    DDX_Check(pDX, IDC_ANIMATE, m_animate);
+    for (size_t i = 0; i < kOptionBoxes; ++i)
+        DDX_Check(pDX, kBoxes[i].id, m_boxes[i]);
     DDX_Slider(pDX, IDC_ANIMATE_SPEED, m_maxAnimate);
 }
 
@@ -170,7 +170,7 @@ void CMainViewOptionsTab::EnableAnimation()
 {
     for (int32_t id : {IDC_FAST, IDC_ANIMATE_SPEED, IDC_SLOW})
         if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(m_animate != 0);
+            control->EnableWindow(Checked(*this, IDC_ANIMATE));
 }
 
 void CMainViewOptionsTab::StyleChanged()
@@ -239,13 +239,10 @@ BOOL CMainViewOptionsTab::OnCmdMsg(int32_t id, int32_t code)
             if (CWnd* sound = GetDlgItem(IDC_SOUND); sound && m_desktop.playSound && !sound->GetWindowText().empty())
                 m_desktop.playSound(sound->GetWindowText());
             return TRUE;
-        case IDC_ANIMATE:
-            m_animate = Checked(*this, IDC_ANIMATE);
-            EnableAnimation();
-            SetModified(TRUE);
-            return TRUE;
         default:
-            if (std::find(std::begin(kOptionBoxes), std::end(kOptionBoxes), id) != std::end(kOptionBoxes)) {
+            if (std::any_of(std::begin(kBoxes), std::end(kBoxes), [id](const OptionBox& b) { return b.id == id; })) {
+                if (id == IDC_ANIMATE)
+                    EnableAnimation();
                 SetModified(TRUE);
                 return TRUE;
             }
@@ -281,13 +278,8 @@ void CMainViewOptionsTab::OnOK()
     for (const auto& [kind, style] : m_edited)
         m_options.styles[kind] = style;
     m_edited.clear();
-    m_options.columnHeaders = m_columnHeaders != 0;
-    m_options.highlightSubItems = m_highlightSubItems != 0;
-    m_options.linesBetweenColumns = m_linesBetweenColumns != 0;
-    m_options.linesBetweenItems = m_linesBetweenItems != 0;
-    m_options.wordWrap = m_wordWrap != 0;
-    m_options.largeImages = m_largeImages != 0;
-    m_options.animate = m_animate != 0;
+    for (size_t i = 0; i < kOptionBoxes; ++i)
+        m_options.*kBoxes[i].option = m_boxes[i] != 0;
     m_options.maxAnimate = m_maxAnimate;
     m_options.Save(m_store);
 }

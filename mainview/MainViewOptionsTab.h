@@ -47,13 +47,9 @@ public:
     // The kinds edited since the page opened (or the last OK).
     const std::map<uint64_t, MVItemStyleTag>& GetEditedStyles() const { return m_edited; }
 
-    int32_t m_columnHeaders = 0;
-    int32_t m_highlightSubItems = 0;
-    int32_t m_linesBetweenColumns = 0;
-    int32_t m_linesBetweenItems = 0;
-    int32_t m_wordWrap = 0;
-    int32_t m_largeImages = 0;
-    int32_t m_animate = 0;
+    // The first tab's boxes (the options' switches, in dialog order) and the slider.
+    static constexpr size_t kOptionBoxes = 7;
+    int32_t m_boxes[kOptionBoxes] = {};
     int32_t m_maxAnimate = 0;
 
 private:
