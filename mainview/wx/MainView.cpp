@@ -6,6 +6,7 @@
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/nodes/NodeCommands.h"
@@ -157,7 +158,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_model = new CMainViewModel(*m_tree, m_options);
 
     m_control = new wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxDV_MULTIPLE | wxDV_ROW_LINES | wxDV_VERT_RULES);
+                                   wxDV_MULTIPLE | wxDV_ROW_LINES);
     const std::vector<std::string> headings = GetColumnHeadings();
     m_control->AppendColumn(new wxDataViewColumn(FromAnsi(headings[0]), new ItemRenderer(*this),
                                                  CMainViewModel::kItemColumn, 260, wxALIGN_LEFT,
@@ -320,13 +321,16 @@ void CMainView::ShowFilterIndicator()
         return;
     const HeaderState header = GetHeaderState(*m_core);
     m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
-    m_boldHeader = header.bold;
+    SetHeadingHighlighted(*m_control, 0, header.bold);
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)
 {
     if (!m_control)
         return;
+    m_options->Reload();
+    ShowTreeHeader(*m_control, m_options->columnHeaders);
+    SetTreeGridLines(*m_control, m_options->linesBetweenItems, m_options->linesBetweenColumns);
     const bool large = m_options->largeImages;
     if (large != m_large || forceRepaint) {
         m_large = large;

@@ -149,6 +149,9 @@ void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
 
 void CMainFrame::NotifyWorkspaceLoaded()
 {
+    CToolbarButtons buttons = m_buttons;
+    buttons.Load(*m_workspaces);
+    ApplyToolbarButtons(buttons);
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))
@@ -157,6 +160,7 @@ void CMainFrame::NotifyWorkspaceLoaded()
 
 void CMainFrame::NotifyWorkspaceSaving()
 {
+    m_buttons.Save(*m_workspaces);
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))
