@@ -126,6 +126,7 @@ void SimKernel::ReadLink(Console& c, size_t& unloggedHeld)
 {
     const size_t before = c.loggedIn ? 0 : c.socket->GetReceiveBufferBytes();
     c.guard.lastBytes = SimClock::now();
+    c.queried = false;
     ReadConsole(c);
     const bool open = c.socket->IsValid() && !c.closeNow;
     const size_t after = open && !c.loggedIn ? c.socket->GetReceiveBufferBytes() : 0;
