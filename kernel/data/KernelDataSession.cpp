@@ -146,7 +146,7 @@ void CKernelData::OnRefusal(const CReceivedMsg& message)
     }
     std::string text;
     ReadDbErrorText(message.Data(), message.Size(), text);
-    OnSessionRefused(text);
+    OnSessionRefused(PrintableServerText(text));
 }
 
 void CKernelData::OnLinkStatus(bool up)
