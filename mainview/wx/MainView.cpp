@@ -247,7 +247,13 @@ void CMainView::ShowFilterIndicator()
     if (!m_control || !m_core)
         return;
     const HeaderState header = GetHeaderState(*m_core);
-    m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
+    // Asked at every idle turn (the view-filter combo's update): setting the same title
+    // again lays the header out and repaints it, which makes another idle turn, so an
+    // idle console would never rest.
+    const wxString title = FromAnsi(header.heading);
+    wxDataViewColumn* column = m_control->GetColumn(0);
+    if (column->GetTitle() != title)
+        column->SetTitle(title);
     m_boldHeader = header.bold;
 }
 
