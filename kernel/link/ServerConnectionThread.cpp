@@ -155,6 +155,18 @@ bool CServerConnection::ConnectPhase()
 
 // ---- the awaited answer ------------------------------------------------------------
 
+namespace {
+
+// An ack time-out of 0 (a document may hold one) would drop every link at its login.
+constexpr int kLeastAnswerWaitMs = 1000;
+
+std::chrono::steady_clock::time_point AnswerDue(int ackTimeoutMs)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ackTimeoutMs, kLeastAnswerWaitMs));
+}
+
+} // namespace
+
 void CServerConnection::WakeReceiveThread()
 {
     const uint64_t one = 1;
@@ -170,7 +182,7 @@ void CServerConnection::AwaitAnswer(AnswerTest answers)
         if (!m_connected)
             return;
         m_answerTest = std::move(answers);
-        m_answerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ackTimeoutMs.load());
+        m_answerDeadline = AnswerDue(m_ackTimeoutMs.load());
     }
     // The thread may be waiting for a keep-alive interval: it looks at the new deadline.
     WakeReceiveThread();
@@ -199,8 +211,7 @@ void CServerConnection::AnswerStillComing()
 {
     std::lock_guard<std::mutex> lock(m_watchLock);
     if (m_answerTest)
-        m_answerDeadline = std::max(m_answerDeadline, std::chrono::steady_clock::now() +
-                                                          std::chrono::milliseconds(m_ackTimeoutMs.load()));
+        m_answerDeadline = std::max(m_answerDeadline, AnswerDue(m_ackTimeoutMs.load()));
 }
 
 // ---- the wait ------------------------------------------------------------------------

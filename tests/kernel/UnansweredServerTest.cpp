@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int32_t kSession = 77;
-constexpr int kAckMs = 400;
+constexpr int kAckMs = 1000;
 
 class Owner : public CKernelDataOwner {
 public:
@@ -109,7 +109,7 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
                 session = server.ReadRequest();
             // Nothing more: the console gives up on the link, which ends here.
             const auto start = Clock::now();
-            kept = server.Read(10 * kAckMs).has_value();
+            kept = server.Read(8 * kAckMs).has_value();
             waited = Clock::now() - start;
             if (server.Accept())
                 again = server.ReadRequest();
@@ -122,7 +122,7 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
         }
         EXPECT_FALSE(kept) << "the link stayed";
         EXPECT_GE(waited, std::chrono::milliseconds(kAckMs / 2));
-        EXPECT_LT(waited, std::chrono::milliseconds(5 * kAckMs));
+        EXPECT_LT(waited, std::chrono::milliseconds(4 * kAckMs));
         ASSERT_TRUE(again) << "no new login after the drop";
         EXPECT_EQ((*again)[0], MSG_REGISTER);
 
