@@ -131,12 +131,17 @@ bool CKernelData::RequestDatabase()
         return false;
     m_initialLoadPending = true;
     // The load is the session's own add-new message; a refusal answers no numbered request.
-    m_connection->AwaitAnswer([session = m_sessionId](const CReceivedMsg& m) {
-        if (m.GetMsgId() == MSG_DB_ERROR)
-            return m.GetAckNumber() == 0;
-        return m.GetMsgId() == MSG_DB && m.Header().MoreInfo == DB_MSG_HEADER::kMoreInfoTables &&
-               m.Header().lRemoteUniqueID == session;
-    });
+    // A large server takes a while to put its whole database together before the first
+    // byte goes out (300,000 endpoints: some 15 s on a busy machine): it has several ack
+    // time-outs for it.
+    m_connection->AwaitAnswer(
+        [session = m_sessionId](const CReceivedMsg& m) {
+            if (m.GetMsgId() == MSG_DB_ERROR)
+                return m.GetAckNumber() == 0;
+            return m.GetMsgId() == MSG_DB && m.Header().MoreInfo == DB_MSG_HEADER::kMoreInfoTables &&
+                   m.Header().lRemoteUniqueID == session;
+        },
+        kLoadAckTimeouts);
     std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, m_sessionId);
     if (m_connection->Send(session) >= 0)
         return true;

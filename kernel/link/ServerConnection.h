@@ -89,12 +89,13 @@ public:
 
     // A watch for an answer the server owes that no request number ties to its request
     // (a login reply, a session's database): unless a message for which answers holds
-    // comes within the ack time-out (a second at least), the link is dropped as a lost link is, and it
-    // reconnects. A message that is still coming in keeps the watch waiting as long as
-    // its bytes keep coming. One watch at a time: a new one replaces it; Cancel, Stop
-    // and the link's loss end it. UI thread; answers runs on the receive thread.
+    // comes within that many ack time-outs (a second at least), the link is dropped as a
+    // lost link is, and it reconnects. A message that is still coming in keeps the watch
+    // waiting as long as its bytes keep coming. One watch at a time: a new one replaces
+    // it; Cancel, Stop and the link's loss end it. UI thread; answers runs on the receive
+    // thread.
     using AnswerTest = std::function<bool(const CReceivedMsg&)>;
-    void AwaitAnswer(AnswerTest answers);
+    void AwaitAnswer(AnswerTest answers, int ackTimeouts = 1);
     void CancelAwaitAnswer();
     // Whether the link was dropped because an awaited answer did not come, since the
     // last call (which clears it).

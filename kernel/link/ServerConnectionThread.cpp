@@ -160,9 +160,9 @@ namespace {
 // An ack time-out of 0 (a document may hold one) would drop every link at its login.
 constexpr int kLeastAnswerWaitMs = 1000;
 
-std::chrono::steady_clock::time_point AnswerDue(int ackTimeoutMs)
+std::chrono::steady_clock::time_point AnswerDue(int64_t waitMs)
 {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ackTimeoutMs, kLeastAnswerWaitMs));
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(waitMs, kLeastAnswerWaitMs));
 }
 
 } // namespace
@@ -174,7 +174,7 @@ void CServerConnection::WakeReceiveThread()
         dbg_Message(DBG_NETWORK, 1, "CServerConnection: wake-up failed %d\n", errno);
 }
 
-void CServerConnection::AwaitAnswer(AnswerTest answers)
+void CServerConnection::AwaitAnswer(AnswerTest answers, int ackTimeouts)
 {
     {
         std::lock_guard<std::mutex> lock(m_watchLock);
@@ -182,7 +182,7 @@ void CServerConnection::AwaitAnswer(AnswerTest answers)
         if (!m_connected)
             return;
         m_answerTest = std::move(answers);
-        m_answerDeadline = AnswerDue(m_ackTimeoutMs.load());
+        m_answerDeadline = AnswerDue(int64_t(m_ackTimeoutMs.load()) * std::max(ackTimeouts, 1));
     }
     // The thread may be waiting for a keep-alive interval: it looks at the new deadline.
     WakeReceiveThread();

@@ -1,7 +1,8 @@
 // A server that takes the console's link and then leaves it waiting, played by the
 // script server over real TCP on 127.0.0.2: one that never answers the login and one that
 // answers it and never sends the database each see the link dropped after the ack
-// time-out and the console back with a new login, while the server's tree item says why;
+// time-out (four of them for the database) and the console back with a new login, while
+// the server's tree item says why;
 // a refusal's text reaches the user printable and cut to length.
 #include "ScriptServer.h"
 #include "support/TestEnv.h"
@@ -74,7 +75,7 @@ protected:
             steps();
             done = true;
         });
-        ASSERT_TRUE(PumpUntil(ui, [&] { return done.load(); }, 20000));
+        ASSERT_TRUE(PumpUntil(ui, [&] { return done.load(); }, 60000));
     }
     std::string TreeText()
     {
@@ -94,9 +95,12 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
     const struct {
         const char* what;
         bool answersTheLogin;
-    } cases[] = {{"never answers the login", false}, {"answers the login, sends no database", true}};
+        int ackTimeouts; // that the console waits
+    } cases[] = {{"never answers the login", false, 1},
+                 {"answers the login, sends no database", true, CKernelData::kLoadAckTimeouts}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const int patienceMs = c.ackTimeouts * kAckMs;
         Connect();
         std::optional<Bytes> login, session, again;
         bool kept = false;
@@ -109,7 +113,7 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
                 session = server.ReadRequest();
             // Nothing more: the console gives up on the link, which ends here.
             const auto start = Clock::now();
-            kept = server.Read(8 * kAckMs).has_value();
+            kept = server.Read(6 * patienceMs).has_value();
             waited = Clock::now() - start;
             if (server.Accept())
                 again = server.ReadRequest();
@@ -121,8 +125,8 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
             EXPECT_EQ((*session)[0], MSG_SESSION);
         }
         EXPECT_FALSE(kept) << "the link stayed";
-        EXPECT_GE(waited, std::chrono::milliseconds(kAckMs / 2));
-        EXPECT_LT(waited, std::chrono::milliseconds(4 * kAckMs));
+        EXPECT_GE(waited, std::chrono::milliseconds(patienceMs / 2));
+        EXPECT_LT(waited, std::chrono::milliseconds(3 * patienceMs));
         ASSERT_TRUE(again) << "no new login after the drop";
         EXPECT_EQ((*again)[0], MSG_REGISTER);
 
