@@ -54,6 +54,9 @@ TEST_F(ConsoleTermination, SigtermClosesTheConsoleWithItsWorkspaceSavedAndTheAge
     const std::string document = m_dir.file("empty.crv");
     ASSERT_TRUE(CAdminDoc().OnSaveDocument(document));
 
+    // GTK keeps caches for the process lifetime: the sanitizer's leak report at the end
+    // would be noise in the exit code.
+    corvane::test::ScopedEnv noLeakReport("ASAN_OPTIONS", "detect_leaks=0");
     pid_t pid = 0;
     ASSERT_EQ(platform::Spawn({std::string(CORVANE_BINARY_DIR) + "/corvane", document}, &pid), 0);
     const std::string socket = agent::TestAgent::DefaultSocketPath(pid);
