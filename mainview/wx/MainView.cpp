@@ -320,8 +320,16 @@ void CMainView::ShowFilterIndicator()
     if (!m_control || !m_core)
         return;
     const HeaderState header = GetHeaderState(*m_core);
-    m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
-    SetHeadingHighlighted(*m_control, 0, header.bold);
+    // Asked at every idle turn (the view-filter combo's update): setting the same title or
+    // look again lays the header out and repaints it, which makes another idle turn, so an
+    // idle console would never rest.
+    const wxString title = FromAnsi(header.heading);
+    wxDataViewColumn* column = m_control->GetColumn(0);
+    const bool retitled = column->GetTitle() != title;
+    if (retitled)
+        column->SetTitle(title);
+    if (retitled || IsHeadingHighlighted(*m_control, 0) != header.bold)
+        SetHeadingHighlighted(*m_control, 0, header.bold);
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)

@@ -121,11 +121,7 @@ void CAdminDoc::RefreshServers(const SelectionInfo& selection)
     for (CKernelData* server : ServersOf(selection)) {
         server->ClearDatabase();
         server->InitDatabase();
-        server->SetInitialLoadPending(true);
-        // The server answers the session message with its whole database.
-        std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, server->GetSessionId());
-        if (server->GetConnection()->Send(session) < 0)
-            dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", server->GetAddress().c_str());
+        server->RequestDatabase();
         UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_REFRESH, server));
     }
 }

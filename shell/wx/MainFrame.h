@@ -121,7 +121,7 @@ public:
     void LoadScreenMode(const WorkspaceNode& node) override;
     std::vector<ChildFrameRecord> GetChildFrames() const override;
     void CloseChildFrames() override;
-    void OpenChildFrame(const ChildFrameRecord& record) override;
+    bool OpenChildFrame(const ChildFrameRecord& record) override;
     void StoreSheetPositions() override {}
     void MoveSheetsToStoredPositions() override {}
     bool SaveAllModified() override;
