@@ -219,6 +219,8 @@ const IconResource kIcons[] = {
     Svg(ID_EVENTLOG_SETTINGS, "event-log", {"badge-service"}),
     Svg(ID_EVENTLOG_NEXT, "arrow-up"),
     Svg(ID_EVENTLOG_PRIOR, "arrow-down"),
+    // The Main View options page's button that plays an item's sound.
+    Svg(IDI_PLAY_SOUND, "play-sound"),
 };
 
 // What lies between a picture's <svg ...> tag and its end tag.

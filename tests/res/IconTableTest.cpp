@@ -10,6 +10,7 @@
 #include "res/Icons.h"
 #include "sheet/PageRegistry.h"
 #include "shell/frame/FrameToolbars.h"
+#include "shell/frame/ToolbarButtons.h"
 #include "ui/KQCheckListBox.h"
 #include "views/nodestatus/NodeStatusImages.h"
 
@@ -192,6 +193,10 @@ std::map<uint32_t, std::string> ShownIcons()
         for (uint32_t id : bar.buttons)
             if (id && id != combo.id)
                 shown[id] = "button " + std::to_string(id);
+    // Customizing puts any command it offers on any bar.
+    for (uint32_t id : CToolbarButtons::Commands())
+        if (id && id != combo.id)
+            shown[id] = "offered button " + std::to_string(id);
     for (const NodeKindInfo& kind : NodeKindTable())
         for (int image : {kind.image, kind.folderImage})
             if (image >= 0)
@@ -204,7 +209,7 @@ std::map<uint32_t, std::string> ShownIcons()
         shown[IDI_CATEGORY_FIRST + uint32_t(category)] = "category " + std::to_string(category);
     for (int severity = 0; severity < GetSeverityCount(); ++severity)
         shown[IDI_SEVERITY_FIRST + uint32_t(severity)] = "severity " + std::to_string(severity);
-    for (uint32_t id : {uint32_t(IDR_MAINFRAME), uint32_t(IDI_OUTDATED), uint32_t(IDI_AUTHENTICATION_PROXY),
+    for (uint32_t id : {uint32_t(IDR_MAINFRAME), uint32_t(IDI_PLAY_SOUND), uint32_t(IDI_OUTDATED), uint32_t(IDI_AUTHENTICATION_PROXY),
                         uint32_t(IDI_ALG_PROXY), uint32_t(IDI_BANDWIDTH_GROUP)})
         shown[id] = "icon " + std::to_string(id);
     return shown;

@@ -2,6 +2,7 @@
 // console before the acceptance, refusals carry their text, the fault hooks, what the
 // kernel records, many consoles at once and the program itself.
 #include "SimKernelProcess.h"
+#include "EventLogWire.h"
 #include "WireClient.h"
 #include "support/TestEnv.h"
 #include "simkernel/RowImage.h"
@@ -18,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -506,6 +509,63 @@ TEST_F(SimKernelProgram, RefusesTheNextChangeWithTheGivenTextAndAgainAfterSigusr
         EXPECT_EQ(answer(ack), step.expected) << int(ack);
     }
     EXPECT_EQ(p.Stop(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The journal says, one line per request, what each console asked for and how it ended:
+// the login without its password, the session, a change with the fields' old and new
+// values by the row's saved key, a refusal with its text, an event-log query's text.
+TEST_F(SimKernelRequests, TheJournalTellsEachRequestAndItsOutcome)
+{
+    corvane::test::TempDir dir;
+    const std::string path = dir.file("journal.txt");
+    std::string error;
+    ASSERT_TRUE(kernel.OpenJournal(path, error)) << error;
+
+    auto guesser = std::make_unique<WireClient>();
+    ASSERT_TRUE(guesser->Connect(kernel.Port()));
+    EXPECT_NE(guesser->Login("admin", "wrong")->GetMoreInfo(), REGISTER_OK);
+    auto monitor = Logged("monitor", "monitor");
+    CDataSet loaded;
+    ASSERT_TRUE(monitor->LoadDatabase(loaded));
+
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10001", "Journal desk"), DB_UPDATE, 7)));
+    ASSERT_TRUE(writer->NextOf(MSG_DB_ACK));
+    kernel.FailNextRequest("Not today.");
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10001", "Other desk"), DB_UPDATE, 8)));
+    ASSERT_TRUE(writer->NextOf(MSG_DB_ERROR));
+    ASSERT_TRUE(AskEvents(*writer, "SELECT TOP 5 * FROM [TARN].[TraceLog]  ORDER BY Time DESC"));
+
+    std::vector<std::string> lines;
+    ASSERT_TRUE(kernel.WaitUntil([&] {
+        std::ifstream in(path);
+        lines.clear();
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines.size() >= 6;
+    }, 10s));
+    const std::vector<std::string> expected = {
+        "msg 8 login user=\"admin\" password=scrambled => refused (result 10)",
+        "msg 8 login user=\"monitor\" password=scrambled => accepted",
+        "msg 5 session => database sent",
+        "msg 18 action 2 update NodeBase[Number=\"10001\"] Description \"",
+        "msg 18 action 2 update NodeBase[Number=\"10001\"] Description \"Journal desk\"->\"Other desk\" => refused: Not today.",
+        "msg 18 event-log query \"SELECT TOP 5 * FROM [TARN].[TraceLog]  ORDER BY Time DESC\" => handled",
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i] << "\nwanted: " << expected[i];
+    EXPECT_NE(lines[3].find("->\"Journal desk\" => accepted"), std::string::npos) << lines[3];
+    // Only the changed field: the rest of the row stayed as it was.
+    EXPECT_EQ(lines[3].find(" Number "), std::string::npos) << lines[3];
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("wrong"), std::string::npos) << "a password in the journal: " << line;
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
 } // namespace
