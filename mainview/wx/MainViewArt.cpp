@@ -5,6 +5,8 @@
 #include "res/Icons.h"
 #include "ui/wx/WxIcons.h"
 
+#include <map>
+
 wxColour ColourOf(uint32_t colorref)
 {
     return wxColour(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
@@ -39,9 +41,17 @@ const wxBitmap& NodeImage(int index, int size)
 
 const wxBitmap& ItemImage(const CTreeItem& item, int size)
 {
-    if (const uint32_t own = OwnPicture(item.GetKind()); own && size > 0)
-        return SharedIconBitmap(own, size);
-    return NodeImage(item.GetImage(), size);
+    const uint32_t own = OwnPicture(item.GetKind());
+    const wxBitmap& picture = own && size > 0 ? SharedIconBitmap(own, size) : NodeImage(item.GetImage(), size);
+    if (!picture.IsOk() || !item.IsDisabled())
+        return picture;
+    // The items of a server without a link are greyed, their pictures with them.
+    static std::map<std::pair<uint32_t, int>, wxBitmap> greyed;
+    const uint32_t id = own ? own : IDI_NODE_IMAGE_FIRST + uint32_t(item.GetImage());
+    auto [it, added] = greyed.try_emplace({id, size});
+    if (added)
+        it->second = picture.ConvertToDisabled();
+    return it->second;
 }
 
 void DrawStateImage(wxDC& dc, const wxRect& rect, const CTreeItem& item, bool large)

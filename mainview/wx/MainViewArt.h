@@ -18,7 +18,7 @@ wxColour ColourOf(uint32_t colorref);
 // the not-logged-in mark), size x size; an empty bitmap for -1.
 const wxBitmap& NodeImage(int index, int size);
 // The picture of a tree item: its node image, or the picture of its own that a kind has
-// whose node image stands for unlike things.
+// whose node image stands for unlike things; greyed while the item is disabled.
 const wxBitmap& ItemImage(const CTreeItem& item, int size);
 
 // The state image of an item in its rectangle: the line indicator with the item's line
