@@ -30,6 +30,13 @@ std::string Lines(const std::vector<std::string>& lines)
     return out;
 }
 
+// A file of a small tree, with its folders.
+void Write(const std::filesystem::path& root, const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+}
+
 TEST(Layering, TheTableCoversEverySourceFolder)
 {
     const LayerTable table = TreeTable();
@@ -100,14 +107,10 @@ TEST(Layering, AWrongIncludeInATreeFailsTheCheck)
 {
     corvane::test::TempDir dir;
     const std::filesystem::path root = dir.path();
-    auto write = [&](const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    };
-    write("kernel/data/Near.h", "#pragma once\n");
-    write("kernel/data/Rules.cpp", "#include \"kernel/data/Near.h\"\n#include \"Near.h\"\n#include <vector>\n"
-                                   "  #  include \"ui/AdminMessageBox.h\"\n#include \"Missing.h\"\n");
-    write("ui/Box.cpp", "#include \"kernel/data/Near.h\"\n");
+    Write(root, "kernel/data/Near.h", "#pragma once\n");
+    Write(root, "kernel/data/Rules.cpp", "#include \"kernel/data/Near.h\"\n#include \"Near.h\"\n#include <vector>\n"
+                                          "  #  include \"ui/AdminMessageBox.h\"\n#include \"Missing.h\"\n");
+    Write(root, "ui/Box.cpp", "#include \"kernel/data/Near.h\"\n");
     const std::vector<std::string> faults = TreeTable().CheckTree(root);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "kernel/data/Rules.cpp:4: kernel may not use ui (\"ui/AdminMessageBox.h\")",
@@ -162,17 +165,13 @@ TEST(Layering, SlipsThatHideAnIncludeAreRefused)
         SCOPED_TRACE(c.what);
         corvane::test::TempDir dir;
         const std::filesystem::path root = std::filesystem::path(dir.path()) / "tree";
-        auto write = [&](const std::string& path, const std::string& text) {
-            std::filesystem::create_directories((root / path).parent_path());
-            std::ofstream(root / path) << text;
-        };
-        write("ui/Grid.h", "#pragma once\n#include \"kernel/KernelPrompt.h\"\n");
-        write("kernel/KernelPrompt.h", "#pragma once\n");
+        Write(root, "ui/Grid.h", "#pragma once\n#include \"kernel/KernelPrompt.h\"\n");
+        Write(root, "kernel/KernelPrompt.h", "#pragma once\n");
         std::filesystem::create_directory_symlink("../ui", root / "kernel/view");
         std::filesystem::create_directories(std::filesystem::path(dir.path()) / "elsewhere");
         std::ofstream(std::filesystem::path(dir.path()) / "elsewhere/Grid.h") << "#pragma once\n";
         std::filesystem::create_directory_symlink("../../elsewhere", root / "kernel/outside");
-        write(c.file, c.text);
+        Write(root, c.file, c.text);
         EXPECT_EQ(TreeTable().CheckTree(root), (std::vector<std::string>{c.fault}));
     }
 }
@@ -182,18 +181,14 @@ TEST(Layering, OnlyRealIncludesAreRead)
 {
     corvane::test::TempDir dir;
     const std::filesystem::path root = dir.path();
-    auto write = [&](const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    };
-    write("kernel/KernelPrompt.h", "#pragma once\n");
-    write("kernel/data/Quiet.cpp", "// #include \"ui/Grid.h\"\n"
-                                   "/* an old way:\n#include \"ui/Grid.h\"\n*/\n"
-                                   "const char* text = \"#include \\\"ui/Grid.h\\\" /*\";\n"
-                                   "const char* raw = R\"x(\n#include \"ui/Grid.h\"\n)x\";\n"
-                                   "int n = 1'000'000; // ' not a character\n"
-                                   "#include \"kernel/KernelPrompt.h\" // the prompt\n");
-    write("ui/Grid.h", "#  include /* the prompt */ <kernel/KernelPrompt.h>\n#include \\\n\"KernelPrompt.h\"\n");
+    Write(root, "kernel/KernelPrompt.h", "#pragma once\n");
+    Write(root, "kernel/data/Quiet.cpp", "// #include \"ui/Grid.h\"\n"
+                                          "/* an old way:\n#include \"ui/Grid.h\"\n*/\n"
+                                          "const char* text = \"#include \\\"ui/Grid.h\\\" /*\";\n"
+                                          "const char* raw = R\"x(\n#include \"ui/Grid.h\"\n)x\";\n"
+                                          "int n = 1'000'000; // ' not a character\n"
+                                          "#include \"kernel/KernelPrompt.h\" // the prompt\n");
+    Write(root, "ui/Grid.h", "#  include /* the prompt */ <kernel/KernelPrompt.h>\n#include \\\n\"KernelPrompt.h\"\n");
     EXPECT_EQ(TreeTable().CheckTree(root), (std::vector<std::string>{
                                                "ui/Grid.h:2: \"KernelPrompt.h\" belongs to no layer",
                                            }));
