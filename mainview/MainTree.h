@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <tuple>
 #include <vector>
 
 class CAdminDoc;
@@ -258,4 +259,6 @@ private:
     std::vector<int32_t> m_zonesInProgress;
     // The selection a refresh remembered: (kind, key, server) of each selected item.
     std::unique_ptr<SelectionInfo> m_remembered;
+    // Selected nodes this update places again: the first item each gets is selected again.
+    std::vector<std::tuple<uint64_t, std::string, CKernelData*>> m_reselect;
 };

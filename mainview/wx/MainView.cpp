@@ -4,13 +4,14 @@
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/RowChildren.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCommands.h"
-#include "shell/frame/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/settings.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,8 +160,11 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
         if (m_sounds)
             PlayWaveFile(m_sounds, sound, false);
     };
-    // A deletion that took selected rows changes the selection as the user's choice would.
-    m_model->rowsRemoved = [this] { TellSelection(false); };
+    m_model->aroundRemoval = [this](bool after) { KeepSelectionAcrossRemoval(after); };
+    m_model->rowHasChildren = [this](const std::vector<int>& path) {
+        if (m_control)
+            TellRowHasChildren(*m_control, path);
+    };
     m_model->aroundMove = [this](CTreeItem* item, bool after) {
         if (!after && m_control->IsExpanded(CMainViewModel::WxItem(item)))
             m_reopen.push_back(item);
@@ -192,11 +196,56 @@ void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, 
 void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
-    TellSelection(true);
+    if (m_removalDepth == 0)
+        TellSelection(true);
 }
 
-// The selection's popup menu; a node command runs here, any other goes to the frame's
-// command routing as if chosen from its menu.
+// The widget moves the cursor of a removed row to a neighbour and selects that one alone;
+// the selection stays what it was, less the rows that went, and the cursor stays on its
+// item while that is still in the tree. A deletion that took selected rows changes the
+// selection as the user's choice would.
+void CMainView::KeepSelectionAcrossRemoval(bool after)
+{
+    if (!after) {
+        if (m_removalDepth++ == 0 && m_control) {
+            m_keptSelection = GetSelectedItems();
+            const wxDataViewItem current = m_control->GetCurrentItem();
+            m_keptCurrent = current.IsOk() ? CMainViewModel::ItemOf(current) : nullptr;
+        }
+        return;
+    }
+    // The widget's own selection events stay quiet until the selection is back.
+    if (m_removalDepth > 1 || !m_control) {
+        --m_removalDepth;
+        return;
+    }
+    const auto inTree = [this](const CTreeItem* item) {
+        while (item && item->GetParent())
+            item = item->GetParent();
+        const std::vector<CTreeItem*>& roots = m_tree->GetRoots();
+        return item && std::find(roots.begin(), roots.end(), item) != roots.end();
+    };
+    std::vector<CTreeItem*> kept;
+    for (CTreeItem* item : m_keptSelection)
+        if (inTree(item))
+            kept.push_back(item);
+    if (GetSelectedItems() != kept) {
+        m_control->UnselectAll();
+        for (CTreeItem* item : kept)
+            m_control->Select(CMainViewModel::WxItem(item));
+    }
+    if (m_keptCurrent && inTree(m_keptCurrent) && m_model->IsShown(m_keptCurrent))
+        m_control->SetCurrentItem(CMainViewModel::WxItem(m_keptCurrent));
+    const bool lost = kept.size() != m_keptSelection.size();
+    m_keptSelection.clear();
+    m_keptCurrent = nullptr;
+    m_removalDepth = 0;
+    if (lost)
+        TellSelection(true);
+}
+
+// The selection's popup menu: every entry it offers is carried out here, by the node
+// commands or the view's own table.
 void CMainView::OnContextMenu(wxDataViewEvent&)
 {
     SelectionInfo selection;
@@ -206,17 +255,19 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
     ContextMenu menu;
     contextmenu::BuildContextMenu(*m_core, selection, menu);
     const uint32_t chosen = TrackContextMenu(m_control, menu, [&](uint32_t id) {
-        // The view's own commands answer by the same rules as on its tool bars and keys.
-        CommandState state;
-        if (!nodes::FindNodeCommand(id) && m_tree && UpdateMainViewCommand(*this, id, state))
-            return state.enabled;
-        return contextmenu::IsCommandEnabled(*m_core, selection, id);
+        return m_tree && IsContextMenuCommandEnabled(*this, selection, id);
     });
-    if (chosen == 0 || nodes::RunNodeCommand(*m_core, selection, chosen))
-        return;
-    wxCommandEvent command(wxEVT_MENU, ToToolkitId(chosen));
-    command.SetEventObject(m_control);
-    m_control->ProcessWindowEvent(command);
+    if (chosen != 0)
+        RunContextMenuChoice(chosen);
+}
+
+bool CMainView::RunContextMenuChoice(uint32_t id)
+{
+    if (!m_tree || !m_core)
+        return false;
+    SelectionInfo selection;
+    GetSelection(selection, false, false);
+    return RunContextMenuCommand(*this, selection, id);
 }
 
 void CMainView::TellSelection(bool always)

@@ -71,6 +71,9 @@ public:
     bool BeginDrag();
     bool DropOn(CTreeItem* target);
     void EndDrag();
+    // An entry chosen from the selection's popup menu (also for tests); false when it
+    // did nothing.
+    bool RunContextMenuChoice(uint32_t id);
     // The workspace's values were loaded, or are about to be saved: the find settings.
     void LoadSaveFindSettings(CWorkspaceValues& values, bool save);
     // A workspace was loaded: the options, the column widths and (once) the find
@@ -97,6 +100,8 @@ private:
     void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
+    // Before and after the widget loses rows.
+    void KeepSelectionAcrossRemoval(bool after);
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
 
@@ -118,6 +123,10 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // This view started the drag under way.
     bool m_dragging = false;
+    // While the widget loses rows: the selection and the cursor's item from before.
+    int m_removalDepth = 0;
+    std::vector<CTreeItem*> m_keptSelection;
+    CTreeItem* m_keptCurrent = nullptr;
 };
 
 // The main view of a document in a parent window (the frame's client area): the view
