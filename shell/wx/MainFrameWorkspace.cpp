@@ -7,6 +7,9 @@
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
+#include "shell/wx/FrameViewWindows.h"
+#include "shell/document/OpenViews.h"
+#include "views/tables/wx/WxTableViewFrame.h"
 
 #include <wx/artprov.h>
 
@@ -100,15 +103,32 @@ std::vector<ChildFrameRecord> CMainFrame::GetChildFrames() const
     if (!book)
         return frames;
     const int active = book->GetSelection();
+    const auto pathOf = [](const wxDocument* doc) {
+        return doc->GetDocumentSaved() ? std::string(doc->GetFilename().fn_str()) : std::string();
+    };
     for (size_t i = 0; i < book->GetPageCount(); ++i) {
-        CWxAdminView* view = ViewOf(book->GetPage(i));
-        if (!view || !view->GetDocument())
-            continue;
         ChildFrameRecord record;
-        record.view = view->GetViewName();
-        if (view->GetDocument()->GetDocumentSaved())
-            record.documentPath = std::string(view->GetDocument()->GetFilename().fn_str());
         record.active = static_cast<int>(i) == active;
+        wxWindow* page = book->GetPage(i);
+        if (CWxAdminView* view = ViewOf(page); view && view->GetDocument()) {
+            record.view = view->GetViewName();
+            record.documentPath = pathOf(view->GetDocument());
+            frames.push_back(record);
+            continue;
+        }
+        // A server's window: it comes back on the server of that address.
+        auto* table = dynamic_cast<WxTableViewFrame*>(page);
+        const char* name = m_viewWindows ? m_viewWindows->TableViewNameOf(page) : nullptr;
+        if (!table || !name)
+            continue;
+        record.view = name;
+        record.perServer = true;
+        if (CKernelData* server = table->GetKernelData()) {
+            record.serverAddress = server->GetAddress();
+            for (CWxAdminDocument* doc : Documents())
+                if (doc->GetCore().GetServerIndex(server) >= 0)
+                    record.documentPath = pathOf(doc);
+        }
         frames.push_back(record);
     }
     return frames;
@@ -129,7 +149,7 @@ void CMainFrame::CloseChildFrames()
 
 void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
 {
-    if (!m_app.FindTemplate(record.view))
+    if (!record.perServer && !m_app.FindTemplate(record.view))
         return;
     CWxAdminDocument* doc = nullptr;
     if (record.documentPath.empty()) {
@@ -143,6 +163,12 @@ void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
     }
     if (!doc)
         return;
+    if (record.perServer) {
+        CKernelData* server = doc->GetCore().FindKernelDataByAddress(record.serverAddress);
+        if (server)
+            OpenServerView(server, record.view);
+        return;
+    }
     // The document's first window came with it when it opened.
     OpenViewFrame(*doc, record.view, record.active);
 }

@@ -13,6 +13,7 @@
 #include "shell/KernelLoginDlg.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "shell/frame/FrameCommands.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/DialogMirror.h"
 #include "ui/wx/WxDialogHost.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -314,6 +316,33 @@ TEST_F(ConsoleUseWx, AKernelThatRestartsComesBackWithOneLoginAndEverythingItShow
     app.GetDialogHost().onModalShown = nullptr;
     const std::string written = errors.Text();
     EXPECT_FALSE(HasCritical(written)) << written;
+}
+
+// The windows of a server go into the workspace with their server's address and come back
+// with it, on that server.
+TEST_F(ConsoleUseWx, AServersWindowsComeBackWithTheWorkspace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    ASSERT_TRUE(OpenServerView(server, "Login Status"));
+    ASSERT_TRUE(OpenServerView(server, "System Logging"));
+    ASSERT_EQ(TableViews().size(), 2u);
+    CAdminWorkspaceManager& workspaces = frame->GetWorkspaceManager();
+    WorkspaceNode saved;
+    workspaces.SaveLayout(saved);
+
+    // Gone, then back from the workspace, bound to the server of that address.
+    frame->CloseTableViews();
+    ASSERT_TRUE(WaitFor([&] { return TableViews().empty(); }));
+    workspaces.LoadLayout(saved);
+    ASSERT_TRUE(WaitLong([&] { return TableViews().size() == 2; })) << TableViews().size();
+    std::set<std::string> titles;
+    for (WxTableViewFrame* view : TableViews()) {
+        EXPECT_EQ(view->GetKernelData(), server);
+        titles.insert(std::string(view->GetTitle().utf8_str()));
+    }
+    const std::string start = std::string(doc->GetUserReadableName().utf8_str()) + " - " + server->GetServerName() +
+                              " (127.0.0.2) - ";
+    EXPECT_EQ(titles, (std::set<std::string>{start + "Event Log", start + "Login Status"}));
 }
 
 } // namespace
