@@ -13,6 +13,7 @@
 #include "shell/KernelLoginDlg.h"
 #include "shell/document/nodes/UsersImport.h"
 #include "shell/frame/FrameCommands.h"
+#include "shell/frame/IdleDisconnection.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/DialogMirror.h"
@@ -343,6 +344,25 @@ TEST_F(ConsoleUseWx, AServersWindowsComeBackWithTheWorkspace)
     const std::string start = std::string(doc->GetUserReadableName().utf8_str()) + " - " + server->GetServerName() +
                               " (127.0.0.2) - ";
     EXPECT_EQ(titles, (std::set<std::string>{start + "Event Log", start + "Login Status"}));
+}
+
+// A menu's use is the user's input to the idle disconnection, as the mouse and the keys
+// are; the wheel and the idle time are not.
+TEST(IdleInputWx, AMenusUseCountsAsInputAndTheWheelDoesNot)
+{
+    ASSERT_TRUE(StartWx());
+    for (wxEventType type : {wxEVT_MENU_OPEN, wxEVT_MENU_HIGHLIGHT, wxEVT_MENU_CLOSE}) {
+        wxMenuEvent menu(type);
+        EXPECT_TRUE(IsIdleUserInput(IdleMessageOf(menu))) << type;
+    }
+    wxMouseEvent motion(wxEVT_MOTION), click(wxEVT_LEFT_DOWN), wheel(wxEVT_MOUSEWHEEL);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    wxIdleEvent idle;
+    EXPECT_TRUE(IsIdleUserInput(IdleMessageOf(motion)));
+    EXPECT_TRUE(IsIdleUserInput(IdleMessageOf(click)));
+    EXPECT_TRUE(IsIdleUserInput(IdleMessageOf(key)));
+    EXPECT_FALSE(IsIdleUserInput(IdleMessageOf(wheel)));
+    EXPECT_FALSE(IsIdleUserInput(IdleMessageOf(idle)));
 }
 
 } // namespace
