@@ -4,7 +4,7 @@
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
-#include "mainview/wx/RowChildren.h"
+#include "mainview/wx/TreeViewGtk.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxText.h"
@@ -36,11 +36,23 @@ public:
         return true;
     }
 
+    // Measured in the font the text is drawn in (a kind's style may make it bold), so that
+    // a column that fits its rows does not cut the text.
     wxSize GetSize() const override
     {
         const int image = ImageSize();
-        const wxSize text = m_item ? GetTextExtent(FromAnsi(m_item->GetText())) : wxSize(0, 0);
-        return wxSize(2 * (image + kGap) + text.x, std::max(image + 2, text.y));
+        wxSize text(0, 0);
+        if (m_item) {
+            wxWindow* owner = GetOwner() ? GetOwner()->GetOwner() : nullptr;
+            wxFont font = BaseFont();
+            if (ItemColours colours = Colours(false); colours.styled && colours.bold)
+                font.MakeBold();
+            if (owner)
+                owner->GetTextExtent(FromAnsi(m_item->GetText()), &text.x, &text.y, nullptr, nullptr, &font);
+            else
+                text = GetTextExtent(FromAnsi(m_item->GetText()));
+        }
+        return wxSize(2 * (image + kGap) + text.x + kGap, std::max(image + 2, text.y));
     }
 
     bool Render(wxRect cell, wxDC* dc, int state) override
@@ -62,13 +74,11 @@ public:
         textRect.x += 2 * (image + kGap);
         textRect.width = std::max(0, textRect.width - 2 * (image + kGap));
         const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
-        wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
-        if (!font.IsOk())
-            font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        wxFont font = BaseFont();
         wxColour text = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
-        if (const CMainViewOptions* options = m_view.GetOptions()) {
+        {
             const bool focused = GetOwner() && GetOwner()->GetOwner() && GetOwner()->GetOwner()->HasFocus();
-            const ItemColours colours = GetItemColours(*options, m_item->GetKind(), selected && focused);
+            const ItemColours colours = Colours(selected && focused);
             if (colours.styled) {
                 text = ColourOf(colours.text);
                 if (colours.hasBackground) {
@@ -93,6 +103,16 @@ public:
 
 private:
     int ImageSize() const { return m_view.IsLargeImages() ? kLargeImage : kSmallImage; }
+    wxFont BaseFont() const
+    {
+        wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
+        return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    }
+    ItemColours Colours(bool selectedAndFocused) const
+    {
+        const CMainViewOptions* options = m_view.GetOptions();
+        return options && m_item ? GetItemColours(*options, m_item->GetKind(), selectedAndFocused) : ItemColours{};
+    }
 
     const CMainView& m_view;
     const CTreeItem* m_item = nullptr;
@@ -150,6 +170,9 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
         m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, width, wxALIGN_CENTER,
                                     wxDATAVIEW_COL_RESIZABLE);
     m_control->SetExpanderColumn(m_control->GetColumn(0));
+    // Until the workspace gives widths, the columns grow to fit their headers and rows.
+    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column)
+        GrowColumnToFit(*m_control, column);
 
     m_model->selectedItems = [this] { return GetSelectedItems(); };
     m_model->selectRestored = [this](CTreeItem* item) {

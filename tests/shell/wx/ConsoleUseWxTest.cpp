@@ -23,6 +23,9 @@
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -317,6 +320,52 @@ TEST_F(ConsoleUseWx, AKernelThatRestartsComesBackWithOneLoginAndEverythingItShow
     app.GetDialogHost().onModalShown = nullptr;
     const std::string written = errors.Text();
     EXPECT_FALSE(HasCritical(written)) << written;
+}
+
+// Windows open filling their tabs, and what they name is read whole: the tree's columns
+// fit their headers and the root's text, the Node Status columns their headers.
+TEST_F(ConsoleUseWx, WindowsOpenAtTheirSizeWithTheirTextsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    frame->SetSize(1100, 760);
+
+    // The root's text in its bold font, after the expander, the state and node pictures.
+    wxDataViewCtrl& control = Control();
+    const CTreeItem* root = Root();
+    ASSERT_TRUE(WaitLong([&] { return !control.GetItemRect(Wx(root)).IsEmpty(); }));
+    wxFont bold = control.GetFont();
+    bold.MakeBold();
+    int textWidth = 0;
+    control.GetTextExtent(wxString::FromUTF8(root->GetText()), &textWidth, nullptr, nullptr, nullptr, &bold);
+    const int needed = textWidth + 2 * (16 + 2) + 12;
+    // (GTK measures the rows when its main loop is idle.)
+    EXPECT_TRUE(WaitLong([&] { return control.GetColumn(0)->GetWidth() >= needed; }, 5s))
+        << control.GetColumn(0)->GetWidth() << " for \"" << root->GetText() << "\", which needs " << needed;
+    for (unsigned c = 0; c < CMainViewModel::kColumnCount; ++c) {
+        wxDataViewColumn* column = control.GetColumn(c);
+        EXPECT_GE(column->GetWidth(), control.GetTextExtent(column->GetTitle()).x) << column->GetTitle();
+    }
+
+    // A server's window fills its tab at once.
+    ASSERT_TRUE(OpenServerView(server, "Login Status"));
+    WxTableViewFrame* logins = TableViews().at(0);
+    ASSERT_TRUE(WaitLong([&] { return logins->GetClientSize().x > 500; }));
+    EXPECT_GE(logins->Grid().GetSize().x, logins->GetClientSize().x - 4) << "a sliver of a grid";
+
+    // The Node Status window: its title, and headers that fit.
+    ASSERT_TRUE(OpenView("Node Status"));
+    auto* status = dynamic_cast<CNodeStatusWindow*>(frame->GetActiveView());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(frame->GetActiveChild()->GetTitle(), doc->GetUserReadableName() + " - Node Status");
+    wxGrid* grid = status->GetPanel()->GridAt(0);
+    ASSERT_NE(grid, nullptr);
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        if (grid->IsColShown(c)) {
+            const wxString header = grid->GetColLabelValue(c);
+            EXPECT_GT(grid->GetColSize(c), dc.GetTextExtent(header).x) << header;
+        }
 }
 
 // The windows of a server go into the workspace with their server's address and come back

@@ -58,6 +58,9 @@ WxTableViewFrame::WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // The workbook gave the tab its size before the grid was there: the grid fills it now,
+    // not only at the tab's next resize.
+    Layout();
     UpdateFrameTitle();
     Bind(wxEVT_CLOSE_WINDOW, &WxTableViewFrame::OnClose, this);
     Bind(wxEVT_MENU, &WxTableViewFrame::OnCommand, this);
