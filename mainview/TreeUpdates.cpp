@@ -380,7 +380,7 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
     if (m_listener)
         for (CTreeItem* item : m_listener->GetSelectedItems())
             if (item && !item->m_dead && item->GetServer() == tree.server && seen.count(item->GetKey()))
-                m_reselect.emplace_back(item->GetKind(), item->GetKey(), item->GetServer());
+                m_reselect.emplace_back(item->GetKey(), item->GetServer());
     for (const std::string& key : affected)
         while (CTreeItem* item = tree.byKey.Find(key).front())
             DeleteTreeItem(item);

@@ -176,7 +176,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
 
     m_model->selectedItems = [this] { return GetSelectedItems(); };
     m_model->selectRestored = [this](CTreeItem* item) {
-        m_control->EnsureVisible(CMainViewModel::WxItem(item));
+        ShowItem(item);
         m_control->Select(CMainViewModel::WxItem(item));
     };
     m_model->playSound = [this](const std::string& sound) {

@@ -63,6 +63,8 @@ public:
     bool IsFindDialogOpen() const override { return m_findDialog != nullptr; }
     void OpenFindDialog() override;
     CMainViewFindDlg* GetFindDialog() const { return m_findDialog; }
+    // Scrolls the item into view, opening every parent above it.
+    void ShowItem(const CTreeItem* item);
     void SelectOnly(CTreeItem* item) override;
     void ExpandAll(bool expand) override;
     int AskGroupDropping(bool folders, bool parents) override;

@@ -6,6 +6,9 @@
 #include "ConsoleWxFixture.h"
 
 #include "kernel/link/AdminKernelConnection.h"
+#include "kernel/tables/NodeKind.h"
+#include "sheet/MultiPropertySheet.h"
+#include "simkernel/RowImage.h"
 #include "kernel/link/ServerMsg.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/wx/MainViewModel.h"
@@ -29,6 +32,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -366,6 +370,116 @@ TEST_F(ConsoleUseWx, WindowsOpenAtTheirSizeWithTheirTextsWhole)
             const wxString header = grid->GetColLabelValue(c);
             EXPECT_GT(grid->GetColSize(c), dc.GetTextExtent(header).x) << header;
         }
+}
+
+// The selection stays on its items while the tree changes under it: a node renamed and
+// sorted again keeps its row and the open sheet, a node pinned into a bandwidth group is
+// selected in its new place, and a refresh selects again what was selected, and only
+// that. The entries only a popup menu offers do their work from the view's menu.
+TEST_F(ConsoleUseWx, TheSelectionAndTheSheetStayOnTheirItemsAndPopupEntriesWork)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    SetMessageBoxHost(&boxes);
+    CAdminDoc& core = doc->GetCore();
+    const auto selectedKeys = [&] {
+        std::vector<std::string> keys;
+        for (CTreeItem* item : tree->GetSelectedItems())
+            keys.push_back(item->GetKey().empty() ? item->GetText() : item->GetKey());
+        return keys;
+    };
+    const auto nodeItem = [&](const std::string& key) -> CTreeItem* {
+        for (CTreeItem* item : tree->GetTree().FindItemsOfKey(server, key))
+            if (item->GetParent() && !(MaskLow(item->GetParent()->GetKind()) & MaskLow(NODE_KIND_GROUP)))
+                return item;
+        return nullptr;
+    };
+
+    // A node renamed so that it sorts last among its siblings, its sheet open.
+    CTreeItem* first = nullptr;
+    const auto plainNode = [](const CTreeItem* item) {
+        return !item->GetKey().empty() && item->GetChildren().empty() && item->GetKind() != NODE_KIND_ADMINISTRATOR &&
+               item->GetKind() != NODE_KIND_TEMPLATE;
+    };
+    std::function<void(CTreeItem*)> findPair = [&](CTreeItem* item) {
+        size_t keyed = 0;
+        for (CTreeItem* child : item->GetChildren())
+            keyed += plainNode(child);
+        if (!first && keyed >= 2)
+            for (CTreeItem* child : item->GetChildren())
+                if (!first && plainNode(child))
+                    first = child;
+        for (CTreeItem* child : item->GetChildren())
+            findPair(child);
+    };
+    findPair(Root());
+    ASSERT_NE(first, nullptr);
+    const std::string key = first->GetKey();
+    tree->SelectOnly(first);
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_DISPLAY_PROPERTIES));
+    ASSERT_TRUE(WaitLong([&] { return core.GetMultiSheet() != nullptr; }));
+    CDataSet rename;
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        CBaseData* nodes = db.Tables().GetTable(tables::NodeBase::kId);
+        CBaseData* copy = rename.AddTableSchema(*nodes);
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (simrow::GetText(nodes->GetRow(r), tables::NodeBase::Number) == key) {
+                std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + nodes->GetRowLength());
+                simrow::PutText(row.data(), tables::NodeBase::Description, "zzz Renamed last");
+                copy->AddRow(row.data(), nodes->GetKeyRow(r));
+            }
+    });
+    ASSERT_TRUE(kernel.ApplyChange(rename, DB_UPDATE));
+    ASSERT_TRUE(WaitLong([&] { return nodeItem(key) && nodeItem(key)->GetText().find("zzz") != std::string::npos; }));
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{key}) << "the selection followed the row";
+    ASSERT_NE(core.GetMultiSheet(), nullptr);
+    ASSERT_EQ(core.GetMultiSheet()->GetSelection().GetCount(), 1u);
+    EXPECT_EQ(core.GetMultiSheet()->GetSelection().GetItem(0).key, key) << "the sheet shows another node";
+
+    // Pinned into the server's first bandwidth group from the popup menu: selected in its
+    // new place.
+    tree->SelectOnly(nodeItem(key));
+    const size_t sent = kernel.ReceivedCount(MSG_DB);
+    ASSERT_TRUE(tree->RunContextMenuChoice(ID_PIN_DEFAULT_GROUP + 1));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, sent + 1, 10s)) << "the pin never left";
+    ASSERT_TRUE(WaitLong([&] { return tree->GetTree().FindItemsOfKey(server, key).size() >= 2; })) << "not in the group";
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{key});
+
+    // A refresh with two nodes selected selects those two again, and nothing else.
+    CTreeItem* a = nodeItem("10000");
+    CTreeItem* b = nodeItem("10001");
+    ASSERT_TRUE(a && b);
+    tree->SelectOnly(a);
+    Control().Select(Wx(b));
+    ASSERT_TRUE(RunFrameCommand(*frame, ID_REFRESH_SERVER));
+    ASSERT_TRUE(WaitLong([&] { return !server->IsInitialLoadPending() && tree->GetSelectedItems().size() >= 2; }));
+    WaitLong([] { return false; }, 1s);
+    std::vector<std::string> keys = selectedKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"10000", "10001"}));
+
+    // The login requests' entries, from the view's popup menu.
+    std::function<CTreeItem*(CTreeItem*)> request = [&](CTreeItem* item) -> CTreeItem* {
+        if (item->GetKind() == NODE_KIND_LOGIN_REQUEST)
+            return item;
+        for (CTreeItem* child : item->GetChildren())
+            if (CTreeItem* found = request(child))
+                return found;
+        return nullptr;
+    };
+    CTreeItem* waiting = request(Root());
+    ASSERT_NE(waiting, nullptr);
+    tree->SelectOnly(waiting);
+    boxes.Answer(IDCANCEL);
+    const size_t before = boxes.shown.size();
+    ASSERT_TRUE(tree->RunContextMenuChoice(ID_GRANT_LOGIN_PERMISSION));
+    ASSERT_EQ(boxes.shown.size(), before + 1);
+    EXPECT_EQ(boxes.shown.back().text.rfind("Would you like to add", 0), 0u) << boxes.shown.back().text;
+    tree->SelectOnly(waiting);
+    boxes.Answer(IDYES);
+    const size_t deletes = kernel.ReceivedCount(MSG_DB);
+    ASSERT_TRUE(tree->RunContextMenuChoice(ID_DELETE_LOGIN_REQUEST));
+    EXPECT_TRUE(kernel.WaitForReceived(MSG_DB, deletes + 1, 10s)) << "the request's delete never left";
+    SetMessageBoxHost(nullptr);
 }
 
 // The windows of a server go into the workspace with their server's address and come back
