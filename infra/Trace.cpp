@@ -78,6 +78,11 @@ void WriteLine(int module, unsigned level, const char* format, va_list args)
 
 const char* dbg_ApplicationName() { return kModuleNames[0]; }
 
+const char* dbg_ModuleName(int module)
+{
+    return module >= 0 && module < DBG_MODULE_COUNT ? kModuleNames[module] : kModuleNames[DBG_MODULE_COUNT];
+}
+
 void dbg_DebugOutput(const char* text)
 {
     const char* on = std::getenv("TARN_DEBUG_OUTPUT");

@@ -27,6 +27,11 @@ int dbg_Print(unsigned level, const char* format, ...) DBG_PRINTF_CHECK(2, 3);
 // makes the trace facility the reporter of the platform layer's problems. Both are
 // looked up by name in loaded modules, hence C linkage.
 extern "C" int dbg_UpdateAllDebugLevels();
+// Makes the registry key of every module that has none (HKEY_LOCAL_MACHINE
+// "SOFTWARE\ZWQ\Debug\user\Corvane\<module>": ModuleType 1, its level now as DebugLevel,
+// MonLevel "0 1 3 6"), so that a level utility lists the modules and can set their levels.
+// Keys that exist are left as they are. Returns the number of keys made.
+int dbg_RegisterModules();
 // Keeps the instance (for a notify window), then dbg_UpdateAllDebugLevels; returns 1.
 extern "C" int dbg_UpdateAllDebugLevelsOfInst(void* instance);
 bool dbg_SetModuleLevel(const char* module, int level);

@@ -20,3 +20,5 @@ void dbg_ReadLayoutSettings();
 void dbg_DebugOutput(const char* text);
 // The application name (row 0), used in headers and in the registry path of the levels.
 const char* dbg_ApplicationName();
+// The registry name of a module ("LAST" for an index outside the modules).
+const char* dbg_ModuleName(int module);

@@ -24,6 +24,12 @@ void ReportToTrace(const char* line)
 
 void* g_instance = nullptr;
 
+// The key that holds one subkey per module of this program.
+std::string ModulesKey()
+{
+    return std::string("SOFTWARE\\ZWQ\\Debug\\user\\") + dbg_ApplicationName();
+}
+
 } // namespace
 
 void dbg_ReadLayoutSettings()
@@ -48,8 +54,7 @@ int dbg_UpdateAllDebugLevels()
     platform::SetReportSink(&ReportToTrace);
     dbg_ReadLayoutSettings();
     RegistryKey app;
-    const std::string path = std::string("SOFTWARE\\ZWQ\\Debug\\user\\") + dbg_ApplicationName();
-    if (RegistryKey::Open(Hive::LocalMachine, path, RegAccess::Read, app) != REG_OK)
+    if (RegistryKey::Open(Hive::LocalMachine, ModulesKey(), RegAccess::Read, app) != REG_OK)
         return 0;
     std::string name;
     for (uint32_t i = 0; app.EnumSubKey(i, name) == REG_OK; ++i) {
@@ -61,6 +66,28 @@ int dbg_UpdateAllDebugLevels()
         dbg_SetModuleLevel(name.c_str(), int(level)); // exact names before the end row only
     }
     return 0;
+}
+
+int dbg_RegisterModules()
+{
+    // A module's key is what a level utility lists and writes: without it no level can be
+    // set for the module. A key that is there keeps whatever it holds.
+    constexpr uint32_t kWindowNotice = 1; // ModuleType: the program re-reads on its window's notice
+    const std::string app = ModulesKey();
+    int made = 0;
+    for (int module = 0; module < DBG_MODULE_COUNT; ++module) {
+        const std::string path = app + "\\" + dbg_ModuleName(module);
+        RegistryKey key;
+        if (RegistryKey::Open(Hive::LocalMachine, path, RegAccess::Read, key) == REG_OK)
+            continue;
+        if (RegistryKey::Create(Hive::LocalMachine, path, RegAccess::ReadWrite, key) != REG_OK ||
+            key.SetDword("ModuleType", kWindowNotice) != REG_OK ||
+            key.SetDword("DebugLevel", uint32_t(dbg_GetModuleLevel(module))) != REG_OK ||
+            key.SetString("MonLevel", "0 1 3 6") != REG_OK)
+            continue;
+        ++made;
+    }
+    return made;
 }
 
 int dbg_UpdateAllDebugLevelsOfInst(void* instance)

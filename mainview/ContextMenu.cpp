@@ -176,10 +176,12 @@ void AddBandwidthGroups(ContextMenu& menu, const SelectionInfo& selection)
     popup.text = title ? title->text : std::string();
     popup.items.push_back({Kind::Command, ID_FIRST_BW_GROUP, LoadResString(IDS_RETURN_TO_DEFAULT_GROUP), false, {}});
     popup.items.push_back({Kind::Separator, 0, {}, false, {}});
-    for (uint32_t r : groups) {
-        const std::string name = description.Get(nodes->GetRow(r));
+    // Numbered by bandwidth group, not by table row, so that every group of a large server stays
+    // within the command range and the command finds its group again (BandwidthGroupId).
+    for (uint32_t i = 0; i < groups.size(); ++i) {
+        const std::string name = description.Get(nodes->GetRow(groups[i]));
         if (name != "Template")
-            popup.items.push_back({Kind::Command, ID_FIRST_BW_GROUP + r + 1, name, false, {}});
+            popup.items.push_back({Kind::Command, ID_FIRST_BW_GROUP + i + 1, name, false, {}});
     }
     menu.insert(menu.begin() + std::min<ptrdiff_t>(at + 2, ptrdiff_t(menu.size())), std::move(popup));
 }

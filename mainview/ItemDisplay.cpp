@@ -129,6 +129,19 @@ std::string NodeStateText(const CTreeItemParam& item, const CNodeStatus& status)
 
 const CNodeStatus kNoStatus;
 
+// A node that logs in of which the kernel has reported nothing has not logged in. The
+// endpoint kinds of the state table say so by themselves; the H.323 and SIP endpoints of other
+// makers are not among them, and would show nothing.
+const CNodeStatus& NotReportedStatus(uint64_t kind)
+{
+    static const CNodeStatus notLoggedIn = [] {
+        CNodeStatus status;
+        status.SetState(0, TEL_NODE_DISCONNECT_STATE);
+        return status;
+    }();
+    return (kind & (NODE_KIND_H323_END_POINT | NODE_KIND_SIP_USER_AGENT)) ? notLoggedIn : kNoStatus;
+}
+
 } // namespace
 
 const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key)
@@ -173,6 +186,10 @@ std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const 
         return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : std::string(number);
     }
     case AddressForm::NumberAndAddress: {
+        // A node without an address (a zone, an endpoint that never registered) shows its
+        // number alone rather than an empty pair of parentheses.
+        if (address.empty())
+            return std::string(number);
         std::string text;
         text.reserve(number.size() + address.size() + 3);
         text.append(number).append(" (").append(address).append(")");
@@ -221,7 +238,7 @@ std::optional<std::string> ComputeStateText(const CTreeItemParam& item, const CN
     if (item.kind == NODE_KIND_SERVER)
         return RootStateText(*item.server);
     if (IsMonitoredKind(item.kind) && !IsFolderKind(item.kind))
-        return NodeStateText(item, status ? *status : kNoStatus);
+        return NodeStateText(item, status ? *status : NotReportedStatus(item.kind));
     return std::nullopt;
 }
 

@@ -222,7 +222,16 @@ CTreeItem* CMainTree::FindServerRootItem(const CKernelData* server) const
 
 bool CMainTree::IsContainer(const CTreeItem* item) const
 {
-    return item && (item->HasChildren() || !item->m_parent || item->IsFolder() || CanHoldItems(item->GetKind()));
+    if (!item)
+        return false;
+    // A server's root holds items while its link runs or tries to; a server that is not
+    // connected has nothing to open.
+    if (!item->m_parent && !item->HasChildren()) {
+        const CKernelData* server = item->GetServer();
+        const CAdminKernelConnection* link = server ? server->GetConnection() : nullptr;
+        return link && link->IsStarted();
+    }
+    return item->HasChildren() || !item->m_parent || item->IsFolder() || CanHoldItems(item->GetKind());
 }
 
 std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, const std::string& key) const

@@ -27,6 +27,7 @@ enum class CtrlKind : uint8_t {
     TreeCtrl,
     Progress,
     Grid,       // rows and columns of cells, each column with its cell control (ui/Grid.h)
+    TabCtrl,    // a row of tabs (its entries); the user's choice is TCN_SELCHANGING, then TCN_SELCHANGE
 };
 
 // Style bits of a control; one set for every kind, each meaningful for some kinds.
@@ -40,7 +41,7 @@ enum CtrlStyle : uint32_t {
     CS_PASSWORD = 1u << 5,
     CS_DEFAULT = 1u << 6,    // the default push button
     CS_DROPLIST = 1u << 7,   // combo without an edit part
-    CS_MULTILINE = 1u << 8,
+    CS_MULTILINE = 1u << 8,  // edit: several lines; static: wrapped to its dialog's width
     CS_NUMBER = 1u << 9,     // edit: digits only
     CS_DISABLED = 1u << 10,
     CS_HIDDEN = 1u << 11,
@@ -59,6 +60,8 @@ enum CtrlStyle : uint32_t {
     CS_NOTABSTOP = 1u << 24,   // a control that takes focus but is left out of the tab order
     CS_AUTOTICKS = 1u << 25,   // slider: tick marks
     CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
+    CS_SAMPLE = 1u << 27,      // static: a framed colour sample (CStatic::SetSampleColour), no text
+    CS_SHORTCUTBAR = 1u << 28, // list control: a large icon above each row's whole text, the selected row framed
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.

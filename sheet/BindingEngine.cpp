@@ -412,6 +412,13 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
         case Conv::Check:
         case Conv::Inverted:
         case Conv::Bit:
+            // A click that cycles a three-state box into the mixed state shows it cleared: a
+            // value the user clicked is on or off, never left to the merge.
+            if (code == BN_CLICKED)
+                if (auto* box = m_page.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
+                    box->SetCheck(BST_UNCHECKED);
+            touch = code == BN_CLICKED;
+            break;
         case Conv::Radio: touch = code == BN_CLICKED; break;
         case Conv::Combo: touch = code == CBN_SELCHANGE || code == CBN_EDITCHANGE; break;
         case Conv::Int:

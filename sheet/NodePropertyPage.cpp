@@ -308,8 +308,12 @@ void CNodePropertyPage::FillNodeCombo(CComboBox* combo, uint32_t lowMask, uint32
         const int32_t index = combo->AddString(text);
         if (index < 0)
             continue;
-        m_comboNodes.push_back(key);
-        combo->SetItemData(index, m_comboNodes.size());
+        // The page's combos share the list and every load fills them again: a node keeps its
+        // one entry, so the list holds each node once however often the combos are filled.
+        auto known = std::find(m_comboNodes.begin(), m_comboNodes.end(), key);
+        if (known == m_comboNodes.end())
+            known = m_comboNodes.insert(m_comboNodes.end(), key);
+        combo->SetItemData(index, uint64_t(known - m_comboNodes.begin()) + 1);
         if (key == selectedKey) {
             combo->SetCurSel(index);
             selected = true;

@@ -4,6 +4,8 @@
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 namespace {
@@ -28,6 +30,23 @@ constexpr uint64_t TYPE_GATEWAY = T(0x80000000);
 constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = T(0, 0x10);
 constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
 constexpr uint64_t TYPE_ALG_PROXY = T(0, 0x100000);
+constexpr uint64_t TYPE_NON_REGISTERED = T(0x20);
+constexpr uint64_t TYPE_DESKTOP = T(0x200);
+constexpr uint64_t TYPE_KIVO = T(0x1000);
+constexpr uint64_t TYPE_CORSA = T(0x2000);
+constexpr uint64_t TYPE_ZEPHRA = T(0x10000);
+constexpr uint64_t TYPE_KIVO_HD = T(0, 0x80000);
+constexpr uint64_t TYPE_MITEL_PHONE = T(0x80);
+
+// The endpoints that get the records of a unit of the maker (its TARN row, its machine's
+// hardware rows and the rows its pages edit): the first ones of each kind, so that a load
+// network of 100,000 nodes does not carry a quarter of a gigabyte of them.
+constexpr int kUnitRecordEndpoints = 256;
+// A new party node's number starts here (the system's numbering plan).
+constexpr const char* kFirstNumber = "20000";
+// HuntingGroupsDir types: a plain hunting group and an administrative group.
+constexpr int kHuntingGroupType = 0;
+constexpr int kAdministrativeGroupType = 3;
 
 // The endpoint kinds of the demo, taken in turn.
 struct EndpointKind {
@@ -61,6 +80,122 @@ void AddSimpleRow(CDataSet& set, int16_t id, std::initializer_list<std::pair<con
     for (const auto& [name, value] : texts)
         table->SetField(name, value.c_str(), value.size() + 1);
     table->SaveKeys(true);
+}
+
+// A row of the table, zeroed, filled by the caller through the catalogue's fields.
+template <class Table, class Fill> void AddTableRow(CDataSet& set, Fill&& fill)
+{
+    std::vector<uint8_t> row(Table::kRowBytes, 0);
+    fill(row.data());
+    set.GetTable(Table::kId)->AddRow(row.data());
+}
+
+// A row that holds nothing but the number of the node it belongs to.
+template <class Table> void AddNumberRow(CDataSet& set, const std::string& number)
+{
+    AddTableRow<Table>(set, [&](uint8_t* row) { simrow::PutText(row, Table::Number, number); });
+}
+
+bool IsUnitType(uint64_t type)
+{
+    return type == TYPE_DESKTOP || type == TYPE_KIVO || type == TYPE_KIVO_HD || type == TYPE_CORSA ||
+           type == TYPE_ZEPHRA;
+}
+
+// The machine of the i-th unit: one network card each, unless units share a machine.
+std::string MachineOf(int i)
+{
+    char mac[24];
+    std::snprintf(mac, sizeof mac, "00-AA-00-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
+    return mac;
+}
+
+const char* AppNameOf(uint64_t type)
+{
+    if (type == TYPE_KIVO)
+        return "TARN Kivo 5.1 Version";
+    if (type == TYPE_KIVO_HD)
+        return "TARN Kivo HD";
+    return "TARN Desktop";
+}
+
+// What a unit of the maker carries besides its node: its TARN row (the software version the
+// pages check) and the rows of the pages of its kind, keyed by its number.
+void AddUnitRows(CDataSet& set, const std::string& number, uint64_t type)
+{
+    AddTableRow<tables::TARN>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::TARN::Number, number);
+        simrow::PutInt(row, tables::TARN::RPXVersion, 50000);
+        simrow::PutInt(row, tables::TARN::AppVersion, 40000);
+        simrow::PutText(row, tables::TARN::AppName, AppNameOf(type));
+        simrow::PutInt(row, tables::TARN::UseGateKeeper, 1);
+    });
+    AddTableRow<tables::DeskTopData>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::DeskTopData::Number, number);
+        simrow::PutInt(row, tables::DeskTopData::UseDataInMultiCastSessions, 1);
+        simrow::PutInt(row, tables::DeskTopData::AutoStartData, 1);
+    });
+    AddNumberRow<tables::RPXDeskTopData>(set, number);
+    AddTableRow<tables::DeskTopVideo>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::DeskTopVideo::Number, number);
+        simrow::PutInt(row, tables::DeskTopVideo::AlwaysOnTop, 1);
+        simrow::PutInt(row, tables::DeskTopVideo::DisplayMode, 1);
+    });
+    AddTableRow<tables::RPXDeskTopVideo>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::RPXDeskTopVideo::Number, number);
+        simrow::PutInt(row, tables::RPXDeskTopVideo::H261ForISDN, 1);
+    });
+}
+
+// Board types of the machines: a PC with the software client only, a group system's board
+// (the second hardware group, whose display modes the Video page sets), a Kivo HD's and a
+// Corsa's own.
+constexpr int kSoftwareBoard = 11, kGroupSystemBoard = 6, kKivoHdBoard = 12, kCorsaBoard = 13;
+
+// The board of the i-th endpoint's machine: every other eight desktops are group systems.
+int BoardOf(uint64_t type, int i)
+{
+    if (type == TYPE_KIVO_HD)
+        return kKivoHdBoard;
+    if (type == TYPE_CORSA)
+        return kCorsaBoard;
+    return type == TYPE_DESKTOP && (i / 8) % 2 == 1 ? kGroupSystemBoard : kSoftwareBoard;
+}
+
+// The hardware rows of a machine, keyed by its network card.
+void AddMachineRows(CDataSet& set, const std::string& mac, const std::string& name, int board)
+{
+    AddTableRow<tables::RPXHWGeneral>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::RPXHWGeneral::HWUniqueID, mac);
+        simrow::PutInt(row, tables::RPXHWGeneral::BoardType, board);
+        simrow::PutText(row, tables::RPXHWGeneral::DNSName, name);
+        simrow::PutInt(row, tables::RPXHWGeneral::MultiCastInstalled, 1);
+        simrow::PutInt(row, tables::RPXHWGeneral::MainAudioDetected, 1);
+        simrow::PutInt(row, tables::RPXHWGeneral::MaxSetupBandwidth, 1472);
+        simrow::PutInt(row, tables::RPXHWGeneral::VideoQuantization, 16);
+    });
+    AddTableRow<tables::TARNHWGeneral>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::TARNHWGeneral::HWUniqueID, mac);
+        simrow::PutText(row, tables::TARNHWGeneral::FileTransferDefaultDir, "C:\\Received Files");
+    });
+}
+
+// The H.323 identity of a node: its number as its E.164 alias.
+void AddAliasRow(CDataSet& set, const std::string& number, int aliasType = 0)
+{
+    AddTableRow<tables::H323>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::H323::Number, number);
+        simrow::PutText(row, tables::H323::Alias, number);
+        simrow::PutInt(row, tables::H323::AliasType, aliasType);
+    });
+}
+
+void AddGroupDirRow(CDataSet& set, const std::string& number, int type)
+{
+    AddTableRow<tables::HuntingGroupsDir>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::HuntingGroupsDir::HuntingGroupNumber, number);
+        simrow::PutInt(row, tables::HuntingGroupsDir::HuntingGroupType, type);
+    });
 }
 
 } // namespace
@@ -120,6 +255,7 @@ void CSimDatabase::BuildDemo(int endpoints)
         simrow::PutInt(row.data(), S::SysHoldTimeOut, 30);
         simrow::PutText(row.data(), S::SysName, "Demo OVX");
         simrow::PutText(row.data(), S::SysBuildNum, "00300.00042");
+        simrow::PutText(row.data(), S::SysFirstNumberInNumberingPlan, kFirstNumber);
         simrow::PutInt(row.data(), S::SysOVXStartTime, 1700000000);
         constexpr int64_t kDay = 86400;
         const std::pair<TableField<S, CATALOGUE_INT32>, int64_t> ints[] = {
@@ -180,6 +316,11 @@ void CSimDatabase::BuildDemo(int endpoints)
         int32_t id = 0;
         AddNode(number, std::string(kind.label) + " " + std::to_string(i + 1), kind.type, zones[i % 2], address, &id);
         m_endpoints.push_back(id);
+        if (IsUnitType(kind.type) && i < kUnitRecordEndpoints) {
+            simrow::PutText(nodes->GetRow(nodes->GetRowCount() - 1), N::MACAddress, MachineOf(i));
+            AddUnitRows(m_tables, number, kind.type);
+            AddMachineRows(m_tables, MachineOf(i), "unit-" + std::to_string(i + 1), BoardOf(kind.type, i));
+        }
         if (kind.type != T(0x80))
             AddSimpleRow(m_tables, tables::H323::kId, {{"Number", number}, {"Alias", number}});
         if (kind.type == TYPE_H323_END_POINT) {
@@ -236,8 +377,145 @@ void CSimDatabase::BuildDemo(int endpoints)
         simrow::PutInt(row.data(), G::QoSRTCPPriorityVal, 192);
         m_tables.GetTable(G::kId)->AddRow(row.data());
     }
+    AddDemoExtras(endpoints, zones[0], zones[1]);
     AddServerTables();
     ++m_version;
+}
+
+// What a console needs beyond the network above to create, group and delete nodes: the
+// templates and default numbers of every kind it adds, the groups' directory rows, and a few
+// nodes of kinds the network above lacks.
+void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
+{
+    CBaseData* nodes = m_tables.GetTable(N::kId);
+    const auto lastNode = [nodes] { return nodes->GetRow(nodes->GetRowCount() - 1); };
+
+    // The groups' directory: "Help desk" a hunting group, "Sales" an administrative group.
+    AddGroupDirRow(m_tables, "500", kHuntingGroupType);
+    AddGroupDirRow(m_tables, "600", kAdministrativeGroupType);
+
+    // The templates of the network above get the records a new node copies with them.
+    for (const EndpointKind& kind : kEndpointKinds) {
+        if (kind.type == TYPE_MITEL_PHONE) {
+            AddNumberRow<tables::MitelPhone>(m_tables, kind.templateName);
+            continue;
+        }
+        AddAliasRow(m_tables, kind.templateName);
+        if (kind.type == TYPE_H323_END_POINT)
+            AddNumberRow<tables::H323EndPoint>(m_tables, kind.templateName);
+        if (IsUnitType(kind.type)) {
+            AddUnitRows(m_tables, kind.templateName, kind.type);
+            AddNumberRow<tables::RPXDeskTopUserData>(m_tables, kind.templateName);
+        }
+    }
+    // Templates of the kinds that have none yet, named as the kind.
+    const struct {
+        uint64_t type;
+        const char* name;
+        bool alias;
+    } templates[] = {
+        {TYPE_ADMINISTRATOR, "Administrator", false},
+        {TYPE_ZONE, "Zone", false},
+        {T(0x10), "Short Dial", false},
+        {T(0x40), "Permanent Non-Registered Device", false},
+        {TYPE_MCU_SERVICE, "H.323 MCU Service", true},
+        {TYPE_HUNTING_GROUP, "Hunting Group", false},
+        {TYPE_ADMIN_GROUP, "Administrative Group", false},
+        {TYPE_GATEWAY_SERVICE, "H.323 Gateway Service", true},
+        {TYPE_MCU, "H.323 MCU", true},
+        {TYPE_GATEWAY, "H.323 Gateway", true},
+        {T(0, 0x2), "Gateway Service Hunting Group", false},
+        {TYPE_MCU_PERMISSION_GROUP, "MCU Service Permission Group", false},
+        {T(0, 0x40), "Rurare Meeting Room", false},
+        {T(0, 0x80), "Rurare GW", false},
+        {T(0, 0x4000), "Ad-Hoc Permission Group", false},
+        {TYPE_KIVO_HD, "KivoHD", true},
+        {TYPE_BW_GROUP, "BWGroup", false},
+    };
+    for (const auto& t : templates) {
+        AddNode(t.name, "Template", t.type, 0, "");
+        if (t.alias)
+            AddAliasRow(m_tables, t.name);
+    }
+    AddNumberRow<tables::MCUService>(m_tables, "H.323 MCU Service");
+    AddNumberRow<tables::H323GatewayService>(m_tables, "H.323 Gateway Service");
+    AddSimpleRow(m_tables, tables::H323Gateway::kId, {{"Number", "H.323 Gateway"}, {"NumberDelimiter", "#"}});
+    AddGroupDirRow(m_tables, "Hunting Group", kHuntingGroupType);
+    AddGroupDirRow(m_tables, "Administrative Group", kAdministrativeGroupType);
+    AddSimpleRow(m_tables, tables::BWGroup::kId, {{"Number", "BWGroup"}});
+    // A new meeting room hunts through a group made from the hunting group template.
+    AddSimpleRow(m_tables, tables::RurazoVevudezUdaz::kId,
+                 {{"Number", "Rurare Meeting Room"}, {"HuntingGroup", "Hunting Group"}});
+    AddUnitRows(m_tables, "KivoHD", TYPE_KIVO_HD);
+    AddNumberRow<tables::RPXDeskTopUserData>(m_tables, "KivoHD");
+
+    // Default numbers: a kind that is no party of calls is numbered by its group's prefix.
+    const std::pair<const char*, const char*> prefixes[] = {
+        {"Administrator", "ADM"},
+        {"Mitel Phone", "MP"},
+        {"TARN Conference Bridge", "ZRB"},
+        {"Administrative Group", "AG"},
+        {"H.323 MCU", "MCU"},
+        {"H.323 Gateway", "GW"},
+        {"Gateway Service Hunting Group", "GSHG"},
+        {"LDAPProxy", "LDAP"},
+        {"Rurare MCU", "RMCU"},
+        {"MCU Service Permission Group", "MPG"},
+        {"Rurare GW", "RGW"},
+        {"SIP Proxy", "SIPP"},
+        {"Ad-Hoc Permission Group", "AHG"},
+        {"Vaultis Proxy", "ALG"},
+        {"BWGroup", "BW"},
+        {"Hunting Group", "HG"},
+    };
+    for (const auto& [name, prefix] : prefixes)
+        AddSimpleRow(m_tables, tables::Groups::kId, {{"Name", name}, {"Number", prefix}});
+
+    // A Kivo HD unit; an H.323 end point outside any zone; a device that never registered.
+    AddNode("4001", "Kivo HD 1", TYPE_KIVO_HD, north, "127.0.9.1");
+    simrow::PutText(lastNode(), N::MACAddress, "00-AA-00-02-00-01");
+    AddAliasRow(m_tables, "4001");
+    AddUnitRows(m_tables, "4001", TYPE_KIVO_HD);
+    AddMachineRows(m_tables, "00-AA-00-02-00-01", "kivo-hd-1", kKivoHdBoard);
+    AddNode("4002", "Visitor End Point", TYPE_H323_END_POINT, 0, "127.0.9.2");
+    AddAliasRow(m_tables, "4002");
+    AddNumberRow<tables::H323EndPoint>(m_tables, "4002");
+    AddNode("4003", "Lobby Device", TYPE_NON_REGISTERED, south, "127.0.9.3");
+    // Two pairs of desks, each pair on one machine.
+    const struct {
+        const char* number;
+        const char* name;
+        const char* mac;
+        const char* address;
+    } shared[] = {{"4004", "Shared Desk A1", "00-AA-00-03-00-01", "127.0.9.4"},
+                  {"4005", "Shared Desk A2", "00-AA-00-03-00-01", "127.0.9.5"},
+                  {"4006", "Shared Desk C1", "00-AA-00-03-00-02", "127.0.9.6"},
+                  {"4007", "Shared Desk C2", "00-AA-00-03-00-02", "127.0.9.7"}};
+    for (const auto& desk : shared) {
+        AddNode(desk.number, desk.name, TYPE_DESKTOP, south, desk.address);
+        simrow::PutText(lastNode(), N::MACAddress, desk.mac);
+        AddAliasRow(m_tables, desk.number);
+        AddUnitRows(m_tables, desk.number, TYPE_DESKTOP);
+    }
+    AddMachineRows(m_tables, shared[0].mac, "shared-a", kSoftwareBoard);
+    AddMachineRows(m_tables, shared[2].mac, "shared-c", kSoftwareBoard);
+    // Built-in groups: the operator's hunting group (renumbered, never deleted) and the
+    // default MCU permission group.
+    AddNode("4010", "Attendant", TYPE_HUNTING_GROUP, 0, "");
+    AddGroupDirRow(m_tables, "4010", kHuntingGroupType);
+    AddNode("MPG0", "Def MCU Service Permission Group", TYPE_MCU_PERMISSION_GROUP, 0, "");
+
+    // Two endpoints pinned into the branch's bandwidth group.
+    int32_t branch = -1;
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+        if (simrow::GetText(nodes->GetRow(r), N::Number) == "520")
+            branch = int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID));
+    for (int i = 2; i < std::min(endpoints, 4); ++i)
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (simrow::GetText(nodes->GetRow(r), N::Number) == std::to_string(10000 + i)) {
+                simrow::PutInt(nodes->GetRow(r), N::BWGroup, branch);
+                simrow::PutInt(nodes->GetRow(r), N::StaticallyFixedToBWGroup, 1);
+            }
 }
 
 // A few rows of the server tables the console shows in its table windows.
@@ -274,7 +552,8 @@ void CSimDatabase::AddServerTables()
             int32_t status;
         } requests[] = {{TYPE_H323_END_POINT, "room-1", "00-11-22-33-44-01", "127.0.3.1", 2},
                         {T(0x200), "desk-2", "00-11-22-33-44-02", "127.0.3.2", 1},
-                        {T(0x1000), "kivo-3", "00-11-22-33-44-03", "127.0.3.3", 4}};
+                        {T(0x1000), "kivo-3", "00-11-22-33-44-03", "127.0.3.3", 4},
+                        {T(0x200), "desk-4", "00-11-22-33-44-04", "127.0.3.4", 2}};
         for (const auto& r : requests) {
             std::vector<uint8_t> row(S::kRowBytes, 0);
             simrow::PutInt(row.data(), S::NodeTypeMask, int64_t(r.type));

@@ -67,6 +67,9 @@ public:
 private:
     void AddNode(const std::string& number, const std::string& description, uint64_t type, int32_t parent,
                  const std::string& address, int32_t* idOut = nullptr);
+    // Templates, default numbers, group directory rows and the nodes of kinds the endpoint
+    // loop does not make (DemoNetwork.cpp).
+    void AddDemoExtras(int endpoints, int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 
     CDataSet m_tables;

@@ -241,8 +241,8 @@ bool SimKernel::ReadConsole(Console& c)
         Handle(c, reinterpret_cast<const uint8_t*>(message.get()), length);
         if (c.closeNow || !c.socket->IsValid())
             return false;
-        if (c.held)
-            return true; // a failed login: what follows waits
+        if (c.held || c.queried)
+            return true; // a failed login, or an event-log query this turn: what follows waits
     }
     return true;
 }
@@ -266,6 +266,11 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     if (length < MSG_HEADER_SIZE || !DecodeMsgHeader(message, size_t(length), h))
         return;
     ++m_counts[h.msg_id];
+    const bool linked = c.loggedIn && h.code == c.session;
+    std::string asked;
+    if (m_journal.IsOpen())
+        asked = JournalRequest(h, message, length);
+    m_outcome = linked ? "handled" : "ignored (not logged in)";
 
     switch (h.msg_id) {
     case MSG_REGISTER:
@@ -279,7 +284,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             HandleDbRequest(c, message, length, h.AckNumber, h.code);
         else if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY && c.loggedIn && h.code == c.session)
-            SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
+            AnswerEventQuery(c, message, length);
         break; // backup and other header-only requests are only recorded
     case MSG_REMOTE_CALL:
     case MSG_REMOTE_HANGUP:
@@ -289,8 +294,43 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     default:
         break; // keep-alive and the like: recorded
     }
+    if (!asked.empty()) {
+        if (h.msg_id == MSG_REGISTER)
+            m_outcome = c.loginResult == REGISTER_OK ? "accepted" : "refused (result " + std::to_string(c.loginResult) + ")";
+        m_journal.Write("console " + std::to_string(c.id) + " msg " + std::to_string(h.msg_id) + " " + asked + " => " +
+                        m_outcome);
+    }
     if (c.loggedIn)
         Keep(c, message, length);
+}
+
+std::string SimKernel::JournalRequest(const MSG_HEADER& h, const uint8_t* message, int32_t length) const
+{
+    switch (h.msg_id) {
+    case MSG_REGISTER:
+        return journal::Login(message, size_t(length));
+    case MSG_SESSION:
+        return "session";
+    case MSG_DB:
+        if (h.MoreInfo == DB_MOREINFO_TABLES)
+            return journal::DbRequest(message, size_t(length), m_db.Tables());
+        if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY)
+            return journal::EventQuery(message, size_t(length));
+        return "database message MoreInfo " + std::to_string(h.MoreInfo);
+    case MSG_REMOTE_CALL:
+    case MSG_REMOTE_HANGUP:
+    case MSG_DIAL_TEST:
+    case MSG_NODE_COMMAND:
+        return journal::CallRequest(h.msg_id, message, size_t(length));
+    default:
+        return std::string(); // keep-alives and the like would drown the rest
+    }
+}
+
+bool SimKernel::OpenJournal(const std::string& path, std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_journal.Open(path, error);
 }
 
 void SimKernel::SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp)
@@ -362,6 +402,7 @@ void SimKernel::HandleSession(Console& c, int32_t code)
         return;
     }
     std::vector<uint8_t> load = m_db.LoadMessage();
+    m_outcome = load.empty() ? "refused: too large" : "database sent";
     if (load.empty()) {
         // Silence would leave the console waiting for a load that never comes.
         SendTo(c, BuildDbErrorMessage(0, c.session, kDatabaseTooLarge));
@@ -376,6 +417,7 @@ void SimKernel::HandleSession(Console& c, int32_t code)
 void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code)
 {
     auto refuse = [&](const std::string& text) {
+        m_outcome = "refused: " + text;
         if (ack != 0)
             SendTo(c, BuildDbErrorMessage(ack, c.session, text));
     };
@@ -386,8 +428,10 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
         m_fault = Fault::None;
         switch (fault) {
         case Fault::Swallow:
+            m_outcome = "swallowed";
             return;
         case Fault::DropBeforeAnswer:
+            m_outcome = "link dropped";
             c.closeNow = true;
             return;
         case Fault::Refuse:
@@ -417,6 +461,7 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
     // Every console, the requester included, gets the change before the requester
     // gets the acceptance: its command sees its own change merged when it returns.
     PushChange(change);
+    m_outcome = "accepted";
     if (ack != 0)
         SendTo(c, BuildHeaderMessage(MSG_DB_ACK, c.session, 0, ack));
 }

@@ -24,10 +24,12 @@
 // Every public member is safe to call from any thread. The tables live in memory; the event log in SQLite (a file with --db).
 #pragma once
 
+#include "infra/MsgHeader.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "simkernel/LinkLimits.h"
 #include "simkernel/SimDatabase.h"
 #include "simkernel/EventStore.h"
+#include "simkernel/SimJournal.h"
 
 #include <array>
 #include <atomic>
@@ -151,6 +153,9 @@ public:
     void WithEventStore(const std::function<void(CEventStore&)>& use);
 
     // ---- what happened
+    // Writes one line per console request with its outcome to that file from now on
+    // (SimJournal.h); false, with the reason, when the file cannot be written.
+    bool OpenJournal(const std::string& path, std::string& error);
     // Keeps copies of the messages logged-in consoles send (the login that logs a link
     // in included): the latest maxMessages within maxBytes. Nothing is kept until asked.
     void KeepReceived(size_t maxMessages, size_t maxBytes);
@@ -191,6 +196,8 @@ private:
     bool FallenBehind(Console& c, size_t more);
     void Keep(const Console& c, const uint8_t* message, int32_t length);
     void Handle(Console& c, const uint8_t* message, int32_t length);
+    // The journal's text of a request (empty: not journalled), before it is handled.
+    std::string JournalRequest(const MSG_HEADER& h, const uint8_t* message, int32_t length) const;
     void HandleLogin(Console& c, const uint8_t* message, int32_t length);
     void HandleSession(Console& c, int32_t code);
     void HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
@@ -207,6 +214,7 @@ private:
     void LogLogin(const Console& c, const uint8_t* message, int32_t length);
     void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
     void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
+    void AnswerEventQuery(Console& c, const uint8_t* message, int32_t length);
     // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
     void HandleCallRequest(Console& c, const uint8_t* message, int32_t length, uint8_t msgId, int32_t code);
     // callType as NodeStatusValues::callType: 0 a LAN call between parties, 1 an ISDN
@@ -259,5 +267,7 @@ private:
     std::vector<uint8_t> m_statusPhase;
     int32_t m_nextCall = 1;
     CEventStore m_events;
+    CSimJournal m_journal;
+    std::string m_outcome; // the handled request's outcome, for the journal
     std::function<void(const std::string&)> m_loginReporter;
 };

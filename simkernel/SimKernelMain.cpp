@@ -1,6 +1,9 @@
 // simkernel: the simulated management server for the demo and for load tests.
-//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]
+//   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]
+//             [--refuse-next TEXT] [--journal FILE] [limits]
 // The limits against hostile clients (LinkLimits.h) have options of their own.
+// --refuse-next lets a person see how a console shows a refusal: the next change a console
+// sends is refused with TEXT, and each SIGUSR1 arms the refusal again.
 // The tables live in memory; the event log is kept in the SQLite file of --db (made
 // when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
@@ -22,13 +25,17 @@ namespace {
 int Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH] [limits]\n"
+                 "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]\n"
+                 "          [--refuse-next TEXT] [--journal FILE] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
-                 "  --port N       TCP port (default 26505)\n"
+                 "  --port N       TCP port (default 26505; 0: a free one, printed once listening)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
                  "  --churn-rate N node status pushes per second (log in, PBX call, bandwidth, hang up)\n"
                  "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
+                 "  --refuse-next TEXT  refuse the next change a console sends with this text;\n"
+                 "                 SIGUSR1 refuses the next one again (with this text, or a text of its own)\n"
+                 "  --journal FILE write one line per console request and its outcome to FILE\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
     return 2;
@@ -50,7 +57,9 @@ int main(int argc, char** argv)
     long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
     bool churn = false;
     long churnRate = 0;
-    std::string db;
+    std::string db, journal;
+    std::string refusal;
+    bool refuseFirst = false;
     SimLimits limits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +84,12 @@ int main(int argc, char** argv)
         }
         else if (arg == "--db" && hasValue)
             db = argv[++i];
+        else if (arg == "--refuse-next" && hasValue) {
+            refusal = argv[++i];
+            refuseFirst = true;
+        }
+        else if (arg == "--journal" && hasValue)
+            journal = argv[++i];
         else
             return Usage(argv[0]);
     }
@@ -87,6 +102,7 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
@@ -99,6 +115,10 @@ int main(int argc, char** argv)
     }
     if (std::string error; !db.empty() && !kernel.OpenEventStore(db, error)) {
         std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
+        return 1;
+    }
+    if (std::string error; !journal.empty() && !kernel.OpenJournal(journal, error)) {
+        std::fprintf(stderr, "simkernel: --journal %s\n", error.c_str());
         return 1;
     }
     // One line per console login and logout, so a person sees what happened.
@@ -116,8 +136,16 @@ int main(int argc, char** argv)
         kernel.StartStatusChurn(double(churnRate));
     std::printf("simkernel: listening on %s:%u with %ld endpoints\n", address.c_str(), unsigned(kernel.Port()), nodes);
     std::fflush(stdout);
+    if (refusal.empty())
+        refusal = "The demo kernel was told to refuse this change (SIGUSR1).";
+    if (refuseFirst)
+        kernel.FailNextRequest(refusal);
     int received = 0;
-    sigwait(&signals, &received);
+    while (sigwait(&signals, &received) == 0 && received == SIGUSR1) {
+        kernel.FailNextRequest(refusal);
+        std::printf("simkernel: the next change will be refused\n");
+        std::fflush(stdout);
+    }
     kernel.Stop();
     return 0;
 }

@@ -47,8 +47,9 @@ BOOL CheckIPAddressText(const std::string& text, int32_t* error)
     if (!error)
         return TRUE;
     std::vector<uint32_t> parts;
-    // At most 15 characters leave at most nine digits to a part, so reading never overflows.
-    if (text.size() < 7 || text.size() > 15 || !SplitParts(text, 9, parts) || parts.size() != 4)
+    // Three digits a part at most (leading zeros allowed), as the mask and gateway checks read
+    // the address: a longer part would pass here and fail there as another field's fault.
+    if (text.size() < 7 || text.size() > 15 || !SplitParts(text, 3, parts) || parts.size() != 4)
         return Result(error, IPCFG_BAD_ADDRESS);
     if (parts[0] < 1 || parts[0] > 223 || parts[1] > 255 || parts[2] > 255 || parts[3] > 255)
         return Result(error, IPCFG_BAD_ADDRESS);

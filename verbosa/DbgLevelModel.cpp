@@ -95,6 +95,17 @@ int32_t ParseMonLevel(const std::string& text, int32_t column)
     return text[pos] - '0';
 }
 
+BOOL CDbgLevelModel::RegisterSettings()
+{
+    RegistryKey key;
+    if (RegistryKey::Create(Hive::LocalMachine, kVerbosaTechKey, RegAccess::ReadWrite, key) != REG_OK)
+        return FALSE;
+    std::string last;
+    if (key.QueryString("Last", last) == REG_OK)
+        return TRUE;
+    return key.SetString("Last", "0") == REG_OK;
+}
+
 CDbgLevelModel::CDbgLevelModel(const VerbosaConfig& config) : m_config(config)
 {
     // This system is always of the NT family as far as the version query goes.

@@ -39,6 +39,11 @@ public:
     // The control code of the driver notice.
     static constexpr unsigned long DBG_IOCTL_UPDATE_LEVEL = 0xFF8;
 
+    // The utility's own settings keys, made at start when missing ("TechSupp" with "Last"
+    // "0"): storing the tech-support level opens the key and never makes it. Values that
+    // are there are kept. FALSE when the key could not be made.
+    static BOOL RegisterSettings();
+
     explicit CDbgLevelModel(const VerbosaConfig& config = DefaultVerbosaConfig());
     ~CDbgLevelModel();
     CDbgLevelModel(const CDbgLevelModel&) = delete;

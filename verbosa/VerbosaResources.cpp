@@ -10,7 +10,7 @@ const DialogTemplate kTemplates[] = {
     DialogTemplate{IDD_DBG_DETAILED, "", 216, 190, {
         {IDC_MODULES_GROUP, K::GroupBox, "Debug levels by Module", CS_NONE, {7, 7, 202, 122}},
         {IDC_MODULE_TREE, K::TreeCtrl, "", CS_TABSTOP | CS_CHECKBOXES, {14, 19, 114, 104}},
-        {IDC_LEVEL_COMBO, K::ComboBox, "", CS_TABSTOP | CS_SIMPLE | CS_DROPLIST, {134, 19, 68, 14}},
+        {IDC_LEVEL_COMBO, K::ComboBox, "", CS_TABSTOP | CS_DROPLIST, {134, 19, 68, 14}},
         {IDC_GET_STATUS, K::PushButton, "&Get Status", CS_TABSTOP, {134, 92, 68, 14}},
         {IDC_SET_ALL, K::PushButton, "&Set All", CS_TABSTOP, {134, 109, 68, 14}},
         {IDC_DESCRIPTION_GROUP, K::GroupBox, "Description", CS_NONE, {7, 134, 202, 49}},

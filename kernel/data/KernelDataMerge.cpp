@@ -131,6 +131,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
             }
             m_initialLoadPending = false;
             m_sessionLoad = true;
+            m_noAnswer = false;
         }
         ApplyAddNew();
         break;

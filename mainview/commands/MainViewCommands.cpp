@@ -284,6 +284,11 @@ const std::vector<MainViewCommand>& Rows()
              },
              RUN {
                  (void)sign, (void)id;
+                 // The users go under a zone that is the one item selected, else onto the server.
+                 if (s.GetCount() == 1 && s.GetItem(0).kind == NODE_KIND_ZONE) {
+                     Life().ImportUsersFile(host.GetDoc(), &s);
+                     return;
+                 }
                  S one;
                  one.Add(NODE_KIND_SERVER, std::string(), s.GetItem(0).server);
                  Life().ImportUsersFile(host.GetDoc(), &one);
@@ -320,6 +325,12 @@ const std::vector<MainViewCommand>& Rows()
                      host.SelectOnly(found);
              }},
             {ID_EXPAND_ALL, ID_EXPAND_ALL, nullptr, RUN { (void)s, (void)sign, (void)id; host.ExpandAll(true); }},
+            // Printing.
+            {ID_FILE_PRINT, ID_FILE_PRINT, CAN { (void)s, (void)sign, (void)id; return host.CanPrint() && TreeHasItems(host); },
+             RUN { (void)s, (void)sign, (void)id; host.Print(false); }},
+            {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PREVIEW,
+             CAN { (void)s, (void)sign, (void)id; return host.CanPrint() && TreeHasItems(host); },
+             RUN { (void)s, (void)sign, (void)id; host.Print(true); }},
             {ID_COLLAPSE_ALL, ID_COLLAPSE_ALL, nullptr, RUN { (void)s, (void)sign, (void)id; host.ExpandAll(false); }},
 
             // The clipboard.

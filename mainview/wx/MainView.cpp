@@ -1,10 +1,12 @@
 #include "mainview/wx/MainView.h"
 
 #include "mainview/wx/ContextMenuWx.h"
+
+#include "kernel/tables/NodeKind.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
-#include "mainview/wx/TreeViewGtk.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxText.h"
@@ -120,6 +122,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The same items in the same order, as far as the sheet is concerned.
+bool SameItems(const SelectionInfo& a, const SelectionInfo& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (size_t i = 0; i < a.GetCount(); ++i) {
+        const SelectionInfo::Item& x = a.GetItem(i);
+        const SelectionInfo::Item& y = b.GetItem(i);
+        if (x.kind != y.kind || x.key != y.key || x.server != y.server)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 CMainView::CMainView() = default;
 
 CMainView::~CMainView()
@@ -158,7 +178,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_model = new CMainViewModel(*m_tree, m_options);
 
     m_control = new wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxDV_MULTIPLE | wxDV_ROW_LINES | wxDV_VERT_RULES);
+                                   wxDV_MULTIPLE | wxDV_ROW_LINES);
     const std::vector<std::string> headings = GetColumnHeadings();
     m_control->AppendColumn(new wxDataViewColumn(FromAnsi(headings[0]), new ItemRenderer(*this),
                                                  CMainViewModel::kItemColumn, 260, wxALIGN_LEFT,
@@ -219,8 +239,51 @@ void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, 
 void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
-    if (m_removalDepth == 0)
+    if (m_restoringSelection || m_removalDepth != 0)
+        return;
+    // The open sheet follows the selection: with changes pending the user is asked first,
+    // once the widget is through with the click that changed it.
+    if (m_core && m_core->HasPendingSheetChanges()) {
+        if (!m_askPending) {
+            m_askPending = true;
+            m_control->CallAfter([this] { GuardSelectionChange(); });
+        }
+        return;
+    }
+    TellSelection(true);
+}
+
+void CMainView::GuardSelectionChange()
+{
+    m_askPending = false;
+    SelectionInfo now;
+    GetSelection(now, false, false);
+    if (SameItems(now, m_told) || (m_core && m_core->QueryApplyPendingChanges())) {
         TellSelection(true);
+        return;
+    }
+    // Cancel: the tree cannot refuse a new selection, so the old one is made again.
+    std::vector<CTreeItem*> items;
+    for (const SelectionInfo::Item& told : m_told.GetItems()) {
+        if (told.kind == NODE_KIND_SERVER) {
+            if (CTreeItem* root = m_tree->FindServerRootItem(told.server))
+                items.push_back(root);
+            continue;
+        }
+        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key))
+            if (item->GetKind() == told.kind) {
+                items.push_back(item);
+                break;
+            }
+    }
+    m_restoringSelection = true;
+    m_control->UnselectAll();
+    for (CTreeItem* item : items) {
+        m_control->EnsureVisible(CMainViewModel::WxItem(item));
+        m_control->Select(CMainViewModel::WxItem(item));
+    }
+    m_restoringSelection = false;
+    m_selectedCount = items.size();
 }
 
 // The widget moves the cursor of a removed row to a neighbour and selects that one alone;
@@ -281,15 +344,20 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
         return m_tree && IsContextMenuCommandEnabled(*this, selection, id);
     });
     if (chosen != 0)
-        RunContextMenuChoice(chosen);
+        RunPopupCommand(selection, chosen);
 }
 
 bool CMainView::RunContextMenuChoice(uint32_t id)
 {
-    if (!m_tree || !m_core)
-        return false;
     SelectionInfo selection;
     GetSelection(selection, false, false);
+    return RunPopupCommand(selection, id);
+}
+
+bool CMainView::RunPopupCommand(const SelectionInfo& selection, uint32_t id)
+{
+    if (!m_tree || !m_core)
+        return false;
     return RunContextMenuCommand(*this, selection, id);
 }
 
@@ -299,11 +367,11 @@ void CMainView::TellSelection(bool always)
     if (!always && selected.size() == m_selectedCount)
         return;
     m_selectedCount = selected.size();
-    if (!m_onSelection)
-        return;
     SelectionInfo selection;
     m_tree->GetSelection(selected, selection, false, false);
-    m_onSelection(selection);
+    m_told = selection;
+    if (m_onSelection)
+        m_onSelection(selection);
 }
 
 void CMainView::OnControlDestroyed(wxWindowDestroyEvent& event)
@@ -321,14 +389,25 @@ void CMainView::ShowFilterIndicator()
     if (!m_control || !m_core)
         return;
     const HeaderState header = GetHeaderState(*m_core);
-    m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
-    m_boldHeader = header.bold;
+    // Asked at every idle turn (the view-filter combo's update): setting the same title or
+    // look again lays the header out and repaints it, which makes another idle turn, so an
+    // idle console would never rest.
+    const wxString title = FromAnsi(header.heading);
+    wxDataViewColumn* column = m_control->GetColumn(0);
+    const bool retitled = column->GetTitle() != title;
+    if (retitled)
+        column->SetTitle(title);
+    if (retitled || IsHeadingHighlighted(*m_control, 0) != header.bold)
+        SetHeadingHighlighted(*m_control, 0, header.bold);
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)
 {
     if (!m_control)
         return;
+    m_options->Reload();
+    ShowTreeHeader(*m_control, m_options->columnHeaders);
+    SetTreeGridLines(*m_control, m_options->linesBetweenItems, m_options->linesBetweenColumns);
     const bool large = m_options->largeImages;
     if (large != m_large || forceRepaint) {
         m_large = large;

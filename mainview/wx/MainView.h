@@ -5,6 +5,8 @@
 // colours and bold font).
 #pragma once
 
+#include "shell/document/SelectionInfo.h"
+
 #include "mainview/MainTree.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/MainViewCommands.h"
@@ -18,7 +20,6 @@
 
 class CMainViewModel;
 class ISoundPlayer;
-class SelectionInfo;
 
 class CMainViewFindDlg;
 
@@ -28,7 +29,7 @@ public:
     ~CMainView() override;
 
     // Builds the tree of the document and the widget as a child of parent. options:
-    // the program's main-view options (null: the defaults, kept by the view).
+    // the main-view options it follows (null: the program's, GetMainViewOptions).
     bool Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options);
 
     wxDataViewCtrl* GetControl() const { return m_control; }
@@ -40,6 +41,7 @@ public:
     void SetSelectionListener(std::function<void(const SelectionInfo&)> listener) { m_onSelection = std::move(listener); }
     // Plays the sounds of the item styles (null: none).
     void SetSoundPlayer(ISoundPlayer* player) { m_sounds = player; }
+    ISoundPlayer* GetSoundPlayer() const { return m_sounds; }
 
     // The first heading and the header's font by the document's view filter.
     void ShowFilterIndicator();
@@ -49,6 +51,10 @@ public:
     void LoadSaveColumnWidths(CWorkspaceValues& values, bool save);
     bool IsLargeImages() const { return m_large; }
     const CMainViewOptions* GetOptions() const { return m_options; }
+
+    // A command chosen in the popup menu of the selection, by the node commands or the
+    // view's own table; false when it did nothing.
+    bool RunPopupCommand(const SelectionInfo& selection, uint32_t id);
 
     // ---- commands, keys, drag and drop (MainViewInput.cpp)
     // The view's commands (its table); what it leaves goes to the frame's document commands.
@@ -68,6 +74,8 @@ public:
     void SelectOnly(CTreeItem* item) override;
     void ExpandAll(bool expand) override;
     int AskGroupDropping(bool folders, bool parents) override;
+    bool CanPrint() const override { return m_control != nullptr; }
+    void Print(bool preview) override;
     // The drag's two halves as the widget reports them (also for tests): the drag begins
     // on the selection; the drop lands on an item (null: none).
     bool BeginDrag();
@@ -104,6 +112,9 @@ private:
     void TellSelection(bool always);
     // Before and after the widget loses rows.
     void KeepSelectionAcrossRemoval(bool after);
+    // A new selection while the sheet holds changes: asks, and on Cancel selects again
+    // what was selected before.
+    void GuardSelectionChange();
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
 
@@ -111,13 +122,14 @@ private:
     CAdminDoc* m_core = nullptr;
     wxObjectDataPtr<CMainViewModel> m_model;
     wxDataViewCtrl* m_control = nullptr;
-    CMainViewOptions m_ownOptions;
-    CMainViewOptions* m_options = &m_ownOptions;
+    CMainViewOptions* m_options = &GetMainViewOptions();
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
-    bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
+    SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
+    bool m_askPending = false;
+    bool m_restoringSelection = false;
     // Moved items that were open, opened again once they are back.
     std::vector<CTreeItem*> m_reopen;
     WxNodeClipboard m_clipboard;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <wx/settings.h>
+
 CMainViewModel::CMainViewModel(CMainTree& tree, const CMainViewOptions* options) : m_tree(tree), m_options(options)
 {
     m_built.insert(nullptr);
@@ -33,9 +35,15 @@ void CMainViewModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsi
 bool CMainViewModel::GetAttr(const wxDataViewItem& item, unsigned int column, wxDataViewItemAttr& attr) const
 {
     const CTreeItem* tree = ItemOf(item);
-    if (!tree || !m_options || column == kItemColumn) // the first column draws its own colours
+    if (!tree || column == kItemColumn) // the first column draws its own colours
         return false;
-    const ItemColours colours = GetItemColours(*m_options, tree->GetKind(), false);
+    const ItemColours colours = m_options ? GetItemColours(*m_options, tree->GetKind(), false) : ItemColours{};
+    // A greyed item (the root of a server that is not connected) is grey in every column.
+    if (tree->IsDisabled()) {
+        attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        attr.SetBold(colours.styled && colours.bold);
+        return true;
+    }
     if (!colours.styled)
         return false;
     attr.SetColour(ColourOf(colours.text));

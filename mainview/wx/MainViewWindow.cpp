@@ -3,6 +3,7 @@
 #include "shell/document/AdminDoc.h"
 #include "shell/frame/ViewFilterCombo.h"
 #include "shell/wx/ChildFrames.h"
+#include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
 
 #include <wx/sizer.h>
@@ -19,6 +20,8 @@ bool CMainViewWindow::OnCreate(wxDocument* doc, long)
         frame->Destroy();
         return false;
     }
+    if (CCorvaneApp* app = CCorvaneApp::Get())
+        SetSoundPlayer(app->GetSoundPlayer());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(GetControl(), 1, wxEXPAND);
     frame->SetSizer(sizer);

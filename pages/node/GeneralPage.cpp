@@ -123,7 +123,8 @@ void CGeneralPage::FillControls(const std::vector<uint8_t*>& records)
     m_loadedAliasType = kNoH323;
     std::string aliasText, addressText;
     m_build.clear();
-    m_address.SetWindowText("");
+    // Cleared to the empty mask: a bare empty text would leave no place to type an address in.
+    m_address.ClearData();
     for (size_t i = 0; i < records.size(); ++i) {
         const uint8_t* node = records[i];
         const uint64_t mask = uint64_t(type.Get(node));
@@ -380,14 +381,23 @@ void CGeneralPage::CarryNameToAdditionalIds(const uint8_t* record, const std::st
             if (alias.Get(aliases->GetRow(r)) == oldName && type.Get(aliases->GetRow(r)) == 1)
                 found = r;
         }
-    if (found < 0 || AdminMessageBox(IDS_CARRY_NAME, MB_YESNO) != IDYES)
+    if (found < 0)
         return;
     CBaseData* inserts = GetChangeTable(&m_pSheet->GetInserts(), S::kId);
     if (!inserts)
         return;
-    // An insert of the node's additional IDs carries its whole list.
-    const bool first = inserts->GetRowCount() == 0;
-    for (uint32_t r : first ? rows : std::vector<uint32_t>{uint32_t(found)}) {
+    // An Apply repeated after another page failed finds the rows the user agreed to the first
+    // time: the name follows again, without a second question or a second row.
+    if (uint8_t* carried = inserts->FindRowByKey(aliases->GetKeyRow(uint32_t(found)))) {
+        CBindingEngine::WriteText(*inserts, carried, S::Alias, newName.substr(0, kAliasChars));
+        return;
+    }
+    if (AdminMessageBox(IDS_CARRY_NAME, MB_YESNO) != IDYES)
+        return;
+    // An insert of the node's additional IDs carries its whole list, each row once.
+    for (uint32_t r : rows) {
+        if (inserts->FindRowIndexByKey(aliases->GetKeyRow(r)) >= 0)
+            continue;
         std::vector<uint8_t> row(aliases->GetRow(r), aliases->GetRow(r) + aliases->GetRowLength());
         if (r == uint32_t(found))
             CBindingEngine::WriteText(*aliases, row.data(), S::Alias, newName.substr(0, kAliasChars));

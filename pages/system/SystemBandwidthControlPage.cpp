@@ -62,9 +62,14 @@ void CSystemBandwidthControlPage::SwitchUnit(CBandwidthUnits::Unit unit)
         spin->SetRange32(m_units.lower, m_units.upper);
         ScaleSpinAccel(spin, m_units.step, GetDlgItemAs<CSpinButtonCtrl>(Ids::IDC_PERCENT_SPIN));
     }
-    // An empty or mixed value stays as it is shown.
-    if (number)
+    // An empty or mixed value stays as it is shown. The spin steps from the value in the new
+    // unit: left at the old one it would sit outside its new range, where the first press
+    // starts from the old unit's value (or, at the bound, does nothing).
+    if (number) {
         SetDlgItemText(Ids::IDC_BANDWIDTH, std::to_string(now));
+        if (spin)
+            spin->SetPos32(now);
+    }
 }
 
 BOOL CSystemBandwidthControlPage::OnPageNotify(int32_t id, int32_t code)

@@ -1,5 +1,7 @@
 #include "shell/agent/AgentRequests.h"
 
+#include "shell/agent/TestAgent.h"
+
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -15,7 +17,7 @@ namespace {
 enum Tree : uint32_t {
     kEnsureVisible = 19, kExpand, kCollapse, kSelect, kHitItem, kIsSelected, kIsExpanded, kPathOf, kFindPath,
     kFirstSelected, kTreeClass, kRowCount, kRowPaths, kCheckedPaths, kCheckedCount, kCheckState, kCheckPoint,
-    kRowOf, kItemOfRow, kSelectedPaths, kSelectedCount, kOnCheckBox,
+    kRowOf, kItemOfRow, kSelectedPaths, kSelectedCount, kOnCheckBox, kScreenOrigin,
 };
 enum Bar : uint32_t {
     kBarClass = 29, kRealCount = 47, kButtonRect, kCurrent, kRealText, kFindText, kRawText, kRawToReal,
@@ -369,9 +371,67 @@ int32_t RequestHandler::HandleTree(AgentTree* tree, uint32_t code, Area& area)
         area.SetD(0, (flags & kOnStateImage) != 0);
         return 1;
     }
+    case kScreenOrigin: {
+        int32_t x = 0, y = 0;
+        if (!tree->ScreenOrigin(x, y))
+            return 0;
+        area.SetD(0, x);
+        area.SetD(1, y);
+        return 1;
+    }
     default:
         return 0;
     }
+}
+
+std::string EscapeReportValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string JoinReportList(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += '\x1f';
+        out += parts[i];
+    }
+    return out;
+}
+
+int32_t RequestHandler::HandleReport(AgentTargets& targets, uint32_t code, Area& area)
+{
+    const int32_t k = area.D(0);
+    if (k == 0) {
+        const auto* p = reinterpret_cast<const char*>(area.bytes.data() + 4);
+        const std::string argument(p, strnlen(p, kAreaSize - 4));
+        m_report.text.clear();
+        m_report.built = targets.Report(code, argument, m_report.text);
+        if (!m_report.built)
+            return 0;
+    }
+    return CopyChunk(m_report, k, area);
 }
 
 int32_t RequestHandler::HandleToolbar(const AgentToolbar* toolbar, uint32_t code, Area& area)

@@ -71,6 +71,9 @@ public:
     virtual bool IconRect(ItemId item, Rect& out) const = 0;
     // The item at a client point (0: none) and the hit flags there.
     virtual ItemId HitTest(int32_t x, int32_t y, uint32_t& flags) const = 0;
+    // Where the point (0, 0) of the coordinates above is on the screen; false when the
+    // tree is not on the screen.
+    virtual bool ScreenOrigin(int32_t& /*x*/, int32_t& /*y*/) const { return false; }
 };
 
 class AgentToolbar {
@@ -94,6 +97,34 @@ std::string ReadListSeparator(const std::string& profilePath);
 // Where the tool keeps that file: $XDG_CONFIG_HOME/tarn/wrun.ini.
 std::string DefaultProfilePath();
 
+// Reports (target kUiTarget of TestAgent.h): texts a harness reads to know the program's
+// state as a person sees it. A request's area holds D0 = chunk k; a report starts with
+// k = 0, its argument the text from byte 4 on, and is built whole then; k > 0 reads
+// bytes k x 4096 onwards of the report built last (by this connection). The answer is
+// -1 when more chunks follow, 1 for the last, 0 when there is no such report, what it
+// names is not there, or k is outside it.
+//
+// A report is lines (LF); a line is fields separated by TAB, each "name=value". Values
+// escape backslash, TAB, LF and CR as \\, \t, \n, \r; lists inside a value (items,
+// labels, cells) are joined by the unit separator 0x1F. Rectangles are "x,y,w,h" on the
+// screen. Window ids are the agent's own texts; they name a window while it lives.
+enum Report : uint32_t {
+    kReportWindows = 1,  // top-level windows: id class title rect shown modal active focus kind
+    kReportControls = 2, // argument: a window id; its controls, depth first, "depth" counting from 0
+    kReportMenuBar = 3,  // argument: a window id (empty: the main frame); the bar's entries and items
+    kReportOpenMenus = 4,// the menus open now (bar, context and submenus), items with rectangles
+    kReportGrid = 5,     // argument: a grid's id [row col]; its cells, or one cell with its rectangle
+    kReportTree = 6,     // the main view's rows: path, the three columns, bold, grey, rect...
+    kReportProgram = 7,  // asserts seen, the active window, the focused control
+};
+
+// Escapes a value of a report's field.
+std::string EscapeReportValue(std::string_view value);
+// Joins list parts with the unit separator.
+std::string JoinReportList(const std::vector<std::string>& parts);
+
+class AgentTargets;
+
 class RequestHandler {
 public:
     explicit RequestHandler(std::string profilePath = DefaultProfilePath());
@@ -101,6 +132,7 @@ public:
     // The answer of a request; null targets answer 0.
     int32_t HandleTree(AgentTree* tree, uint32_t code, Area& area);
     int32_t HandleToolbar(const AgentToolbar* toolbar, uint32_t code, Area& area);
+    int32_t HandleReport(AgentTargets& targets, uint32_t code, Area& area);
 
 private:
     struct ChunkedList {
@@ -115,6 +147,7 @@ private:
     std::string m_profilePath;
     ChunkedList m_rows;    // every row's path
     ChunkedList m_checked; // the checked rows' paths
+    ChunkedList m_report;  // the report built last
 };
 
 // Path helpers, shared with tests of the window layer.

@@ -36,8 +36,8 @@ void PutU32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-// Reads exactly size bytes; waits for the first byte until wake fires (wake < 0: up to
-// the frame time-out), then for the rest up to the frame time-out.
+// Reads exactly size bytes; waits for the first byte up to firstTimeoutMs (-1: for ever)
+// and for the rest up to the frame time-out; gives up when wake (>= 0) fires.
 bool ReadAll(int fd, uint8_t* data, size_t size, int wake, int firstTimeoutMs)
 {
     size_t done = 0;
@@ -58,12 +58,19 @@ bool ReadAll(int fd, uint8_t* data, size_t size, int wake, int firstTimeoutMs)
     return true;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
+// Writes all of data; gives up when the peer takes nothing for timeoutMs or wake fires.
+bool WriteAll(int fd, const uint8_t* data, size_t size, int wake, int timeoutMs)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t put = send(fd, data + done, size - done, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wake, POLLIN, 0}};
+        const int n = poll(fds, wake >= 0 ? 2 : 1, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || (wake >= 0 && (fds[1].revents & POLLIN)))
+            return false;
+        const ssize_t put = send(fd, data + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (put <= 0)
             return false;
@@ -96,6 +103,8 @@ std::string TestAgent::DefaultSocketPath(pid_t pid, std::string* error)
     const std::string folder = platform::RuntimeSubfolder("agent", error);
     return folder.empty() ? std::string() : folder + "/corvane-" + std::to_string(pid);
 }
+
+TestAgent::TestAgent() = default;
 
 TestAgent::~TestAgent()
 {
@@ -144,12 +153,19 @@ bool TestAgent::Start(AgentTargets& targets, UiExecutor& ui, std::string* error,
     m_listen = fd;
     m_path = path;
     m_core = std::make_shared<Core>();
+    m_clients.clear();
     m_core->targets = &targets;
     m_ui = &ui;
     m_stopping = false;
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
+
+struct TestAgent::Client {
+    int fd = -1;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
 
 void TestAgent::Stop()
 {
@@ -166,36 +182,67 @@ void TestAgent::Stop()
     unlink(m_path.c_str());
 }
 
+void TestAgent::Reap(bool all)
+{
+    std::erase_if(m_clients, [all](const std::unique_ptr<Client>& c) {
+        if (!all && !c->done)
+            return false;
+        c->thread.join();
+        close(c->fd);
+        return true;
+    });
+}
+
 void TestAgent::Serve()
 {
     while (!m_stopping) {
         pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        const int n = poll(fds, 2, -1);
+        // A client that left is joined at the next connection or within a second.
+        const int n = poll(fds, 2, m_clients.empty() ? -1 : 1000);
+        Reap(false);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0 || (fds[1].revents & POLLIN))
-            return;
-        const int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
+        if (n < 0 || (fds[1].revents & POLLIN))
+            break;
+        if (!(fds[0].revents & POLLIN))
             continue;
-        if (PeerIsSameUser(client))
-            ServeClient(client);
-        else
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (!PeerIsSameUser(fd)) {
             dbg_Message(DBG_MAIN, 1, "Test agent: refused a connection from another user\n");
-        close(client);
+            close(fd);
+            continue;
+        }
+        if (m_clients.size() >= kMaxClients) {
+            dbg_Message(DBG_MAIN, 1, "Test agent: too many clients; a connection was closed\n");
+            close(fd);
+            continue;
+        }
+        auto client = std::make_unique<Client>();
+        client->fd = fd;
+        Client& c = *client;
+        c.thread = std::thread([this, &c] { ServeClient(c); });
+        m_clients.push_back(std::move(client));
     }
+    Reap(true);
 }
 
-void TestAgent::ServeClient(int fd)
+void TestAgent::ServeClient(Client& client)
 {
-    while (!m_stopping && Exchange(fd)) {
+    // Each client has its own chunked lists: one client's list never ends in another's.
+    auto handler = std::make_shared<RequestHandler>();
+    while (!m_stopping && Exchange(client.fd, handler)) {
     }
+    // The peer learns at once; the descriptor is closed when the thread is joined.
+    shutdown(client.fd, SHUT_RDWR);
+    client.done = true;
 }
 
-bool TestAgent::Exchange(int fd)
+bool TestAgent::Exchange(int fd, const std::shared_ptr<RequestHandler>& handler)
 {
     uint8_t request[kRequestSize];
-    if (!ReadAll(fd, request, sizeof request, m_wake, -1))
+    if (!ReadAll(fd, request, sizeof request, m_wake, m_limits.idleMs))
         return false;
     struct Job {
         uint32_t target;
@@ -208,7 +255,7 @@ bool TestAgent::Exchange(int fd)
     job->code = GetU32(request + 4);
     std::memcpy(job->area.bytes.data(), request + 8, kAreaSize);
     std::future<int32_t> result = job->done.get_future();
-    m_ui->Post([core = m_core, job] {
+    m_ui->Post([core = m_core, job, handler] {
         int32_t answer = 0;
         AgentTargets* targets = core->alive ? core->targets : nullptr;
         if (!targets) {
@@ -216,10 +263,12 @@ bool TestAgent::Exchange(int fd)
             job->area.SetD(0, int32_t(targets->ToolbarCount()));
             job->area.SetD(1, int32_t(getpid()));
             answer = 1;
+        } else if (job->target == kUiTarget) {
+            answer = handler->HandleReport(*targets, job->code, job->area);
         } else if (job->target == kTreeTarget) {
-            answer = core->handler.HandleTree(targets->Tree(), job->code, job->area);
+            answer = handler->HandleTree(targets->Tree(), job->code, job->area);
         } else if (job->target - 1 < targets->ToolbarCount()) {
-            answer = core->handler.HandleToolbar(targets->Toolbar(job->target - 1), job->code, job->area);
+            answer = handler->HandleToolbar(targets->Toolbar(job->target - 1), job->code, job->area);
         }
         job->done.set_value(answer);
     });
@@ -232,7 +281,7 @@ bool TestAgent::Exchange(int fd)
     uint8_t reply[kReplySize];
     PutU32(reply, uint32_t(result.get()));
     std::memcpy(reply + 4, job->area.bytes.data(), kAreaSize);
-    return WriteAll(fd, reply, sizeof reply);
+    return WriteAll(fd, reply, sizeof reply, m_wake, m_limits.sendMs);
 }
 
 int AgentConnect(const std::string& path)
@@ -257,7 +306,7 @@ bool AgentExchange(int fd, uint32_t target, uint32_t code, Area& area, int32_t& 
     PutU32(request + 4, code);
     std::memcpy(request + 8, area.bytes.data(), kAreaSize);
     uint8_t reply[kReplySize];
-    if (!WriteAll(fd, request, sizeof request) || !ReadAll(fd, reply, sizeof reply, -1, timeoutMs))
+    if (!WriteAll(fd, request, sizeof request, -1, timeoutMs) || !ReadAll(fd, reply, sizeof reply, -1, timeoutMs))
         return false;
     result = int32_t(GetU32(reply));
     std::memcpy(area.bytes.data(), reply + 4, kAreaSize);

@@ -95,10 +95,16 @@ void CAdminDoc::FollowSelection(SelectionInfo* selection)
         ShowProperties(selection, false, PAGE_CATEGORY_NONE, nullptr, true);
 }
 
+bool CAdminDoc::HasPendingSheetChanges() const
+{
+    const CMultiPropertySheet* sheet = GetMultiSheet();
+    return sheet && sheet->IsApplyEnabled();
+}
+
 bool CAdminDoc::QueryApplyPendingChanges()
 {
     CMultiPropertySheet* sheet = GetMultiSheet();
-    if (!sheet || !sheet->IsApplyEnabled())
+    if (!HasPendingSheetChanges())
         return true;
     switch (AfxMessageBox(IDS_APPLY_PENDING, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return sheet->ApplyNow() != FALSE;

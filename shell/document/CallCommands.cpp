@@ -132,7 +132,11 @@ bool CanHangUpCalls(const SelectionInfo* selection)
 
 void HangUpCalls(CAdminDoc&, const SelectionInfo* selection, bool confirm)
 {
-    if (!CanHangUpCalls(selection))
+    // The callers have checked their own selections (a folder's members, devices being freed):
+    // a member without a call must not keep the others' calls up, so only the right to end
+    // calls on the first item's server is checked again here.
+    CKernelData* first = FirstServer(selection);
+    if (!first || first->GetAdminLevel() < kLevelChange)
         return;
     bool system = false;
     for (const SelectionInfo::Item& item : selection->GetItems())
@@ -141,11 +145,13 @@ void HangUpCalls(CAdminDoc&, const SelectionInfo* selection, bool confirm)
                                  MB_YESNO | MB_ICONQUESTION | MB_HELP, kHangUpHelp) != IDYES)
         return;
 
-    CKernelData& server = *FirstServer(selection);
+    CKernelData& server = *first;
     CRemoteCallOnHook request;
     if (CBaseData* nodes = server.GetTable(tables::NodeBase::kId)) {
         RecordField uniqueId(nodes, tables::NodeBase::UniqueID);
         for (const SelectionInfo::Item& item : selection->GetItems()) {
+            if (item.server != first)
+                continue;
             if (item.kind & NODE_KIND_SERVER) {
                 request.AddCall(CRemoteCallOnHook::kAll, CRemoteCallOnHook::kAll);
                 break;

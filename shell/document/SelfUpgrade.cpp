@@ -94,11 +94,32 @@ UpgradeRun ClassifyUpgradeRun(const std::string& runUrl)
     return UpgradeRun::Refused;
 }
 
+namespace {
+
+std::function<void()>& ApplicationCloser()
+{
+    static std::function<void()> close;
+    return close;
+}
+
+} // namespace
+
+void SetApplicationCloser(std::function<void()> close)
+{
+    ApplicationCloser() = std::move(close);
+}
+
 SelfUpgradeServices PlatformSelfUpgradeServices()
 {
     SelfUpgradeServices services;
     services.spawn = [](const std::vector<std::string>& argv) { return platform::Spawn(argv); };
     services.openPage = [](const std::string& url, std::string* error) { return platform::ShellOpen(url, error); };
+    // Read when the installation has started, so a document made before the application
+    // set its closer still closes the console.
+    services.closeApplication = [] {
+        if (ApplicationCloser())
+            ApplicationCloser()();
+    };
     return services;
 }
 

@@ -38,9 +38,11 @@ struct SelfUpgradeServices {
     // Closes the console once the installation is under way (the application sets it).
     std::function<void()> closeApplication;
 };
-// The platform's starter and opener; nothing closes the console until the application
-// says how.
+// The platform's starter and opener, and the application's closer (SetApplicationCloser).
 SelfUpgradeServices PlatformSelfUpgradeServices();
+// How the running program closes its console once an installation started (null: it
+// does not); the application sets it at start-up and clears it at exit.
+void SetApplicationCloser(std::function<void()> close);
 
 // Shows the order (its prompt and exactly what will run) with OK and Cancel, or the
 // refusal of a RunURL that cannot be run safely; on OK notes where the installer reports

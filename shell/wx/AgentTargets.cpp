@@ -5,9 +5,14 @@
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/wx/AdminDocument.h"
+#include "mainview/MainViewOptions.h"
+#include "shell/wx/AgentReports.h"
 #include "shell/wx/MainFrame.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/aui/auibar.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 
@@ -223,6 +228,61 @@ ItemId CWxAgentTree::HitTest(int32_t x, int32_t y, uint32_t& flags) const
     return item.IsOk() ? Handle(CMainViewModel::ItemOf(item)) : 0;
 }
 
+bool CWxAgentTree::ScreenOrigin(int32_t& x, int32_t& y) const
+{
+    // The tree's coordinates are those of its GTK tree view, a widget with its own window.
+    GtkWidget* view = m_view.GetControl()->GtkGetTreeView();
+    GdkWindow* window = view && gtk_widget_get_realized(view) ? gtk_widget_get_window(view) : nullptr;
+    if (!window)
+        return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(window, &ox, &oy);
+    x = ox;
+    y = oy;
+    return true;
+}
+
+std::string CWxAgentTree::ReportRows() const
+{
+    wxDataViewCtrl* ctrl = m_view.GetControl();
+    int32_t ox = 0, oy = 0;
+    const bool onScreen = ScreenOrigin(ox, oy);
+    gint expander = 0;
+    if (GtkWidget* view = ctrl->GtkGetTreeView())
+        gtk_widget_style_get(view, "expander-size", &expander, nullptr);
+    expander += 4; // the tree view's padding around the arrow
+    const std::vector<ItemId> selected = SelectedItems();
+    std::string out;
+    for (const ItemId handle : Rows()) {
+        const CTreeItem* it = ItemOf(handle);
+        if (!it)
+            continue;
+        std::string path;
+        agent::ItemPath(*this, handle, path);
+        const CMainViewOptions* options = m_view.GetOptions();
+        const ItemColours colours = options ? GetItemColours(*options, it->GetKind(), false) : ItemColours{};
+        wxRect cell = ctrl->GetColumnCount() ? ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0))
+                                             : wxRect();
+        cell.Offset(ox, oy);
+        agentwx::ReportLine line;
+        line.Add("item", int(handle))
+            .Add("path", std::string(FromAnsi(path).utf8_str()))
+            .Add("c1", std::string(FromAnsi(it->GetText()).utf8_str()))
+            .Add("c2", std::string(FromAnsi(it->GetColumnText(1)).utf8_str()))
+            .Add("c3", std::string(FromAnsi(it->GetColumnText(2)).utf8_str()))
+            .Add("bold", colours.styled && colours.bold)
+            .Add("grey", it->IsDisabled())
+            .Add("children", it->HasChildren())
+            .Add("expanded", ctrl->IsExpanded(CMainViewModel::WxItem(it)))
+            .Add("selected", std::find(selected.begin(), selected.end(), handle) != selected.end())
+            .Add("onscreen", onScreen && !cell.IsEmpty())
+            .AddRect("rect", cell.x, cell.y, cell.width, cell.height)
+            .Add("expander", std::to_string(cell.x - expander / 2) + "," + std::to_string(cell.y + cell.height / 2));
+        line.EndInto(out);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- tool bars
 
 std::vector<agent::AgentToolbar::Button> CWxAgentToolbar::Buttons() const
@@ -302,4 +362,34 @@ const agent::AgentToolbar* CWxAgentTargets::Toolbar(size_t index)
         return it->get();
     m_toolbars.push_back(std::make_unique<CWxAgentToolbar>(*bars[index]));
     return m_toolbars.back().get();
+}
+
+bool CWxAgentTargets::Report(uint32_t code, const std::string& argument, std::string& out)
+{
+    switch (code) {
+    case agent::kReportWindows:
+        out = agentwx::ReportWindows();
+        return true;
+    case agent::kReportControls:
+        return agentwx::ReportControls(argument, out);
+    case agent::kReportMenuBar:
+        return agentwx::ReportMenuBar(argument, &m_frame, out);
+    case agent::kReportOpenMenus:
+        out = agentwx::ReportOpenMenus();
+        return true;
+    case agent::kReportGrid:
+        return agentwx::ReportGrid(argument, out);
+    case agent::kReportTree: {
+        auto* tree = static_cast<CWxAgentTree*>(Tree());
+        if (!tree)
+            return false;
+        out = tree->ReportRows();
+        return true;
+    }
+    case agent::kReportProgram:
+        out = agentwx::ReportProgram();
+        return true;
+    default:
+        return false;
+    }
 }

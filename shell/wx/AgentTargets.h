@@ -47,6 +47,9 @@ public:
     bool LabelRect(agent::ItemId item, agent::Rect& out) const override;
     bool IconRect(agent::ItemId, agent::Rect&) const override { return false; }
     agent::ItemId HitTest(int32_t x, int32_t y, uint32_t& flags) const override;
+    bool ScreenOrigin(int32_t& x, int32_t& y) const override;
+    // The rows as the report of the main view's rows tells them (AgentRequests.h).
+    std::string ReportRows() const;
 
 private:
     // Handles are given out from const readers too.
@@ -80,6 +83,7 @@ public:
     agent::AgentTree* Tree() override;
     size_t ToolbarCount() override;
     const agent::AgentToolbar* Toolbar(size_t index) override;
+    bool Report(uint32_t code, const std::string& argument, std::string& out) override;
 
 private:
     std::vector<wxAuiToolBar*> Toolbars() const;

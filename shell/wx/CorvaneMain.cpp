@@ -2,6 +2,7 @@
 // then the wx application, whose start-up and exit are the application object's.
 #include "platform/CoreDumps.h"
 #include "shell/app/DemoDocument.h"
+#include "shell/wx/AgentReports.h"
 #include "shell/wx/CorvaneApp.h"
 
 #include <wx/app.h>
@@ -19,6 +20,20 @@ public:
         for (int i = 1; i < argc; ++i)
             args.emplace_back(argv[i].fn_str());
         return m_app.InitInstance(args);
+    }
+
+    // An assert also goes to stderr and to the test agent's count: a box alone is missed
+    // by a log, and a test must fail on it.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override
+    {
+        const std::string text = std::string(wxString(file).utf8_str()) + ":" + std::to_string(line) + " " +
+                                 std::string(wxString(func).utf8_str()) + ": " + std::string(wxString(cond).utf8_str()) +
+                                 (msg && *msg ? " (" + std::string(wxString(msg).utf8_str()) + ")" : std::string());
+        std::fprintf(stderr, "corvane: assert failed: %s\n", text.c_str());
+        std::fflush(stderr);
+        agentwx::NoteAssert(text);
+        wxApp::OnAssertFailure(file, line, func, cond, msg);
     }
 
     int OnExit() override

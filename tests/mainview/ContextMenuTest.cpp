@@ -2,6 +2,7 @@
 // several items, the hidden entries, the bandwidth groups, and the submenus of property
 // pages with their ids kept below the next range.
 #include "mainview/ContextMenu.h"
+#include "mainview/commands/GroupDrops.h"
 
 #include "kernel/tables/FieldRef.h"
 #include "res/CommandIds.h"
@@ -55,9 +56,10 @@ protected:
     {
         CSimDatabase db;
         db.BuildDemo(8);
-        // A second bandwidth group and the type's template, which is never offered.
+        // A second bandwidth group; the type's template (the demo's, between the two) is
+        // never offered.
         CBaseData* nodes = db.Tables().GetTable(N::kId);
-        for (const auto& [number, name] : {std::pair{"521", "Lab bandwidth"}, std::pair{"BWGroup", "Template"}}) {
+        for (const auto& [number, name] : {std::pair{"521", "Lab bandwidth"}}) {
             std::vector<uint8_t> row(N::kRowBytes, 0);
             simrow::PutText(row.data(), N::Number, number);
             simrow::PutText(row.data(), N::Description, name);
@@ -81,14 +83,6 @@ protected:
         ContextMenu menu;
         contextmenu::BuildContextMenu(doc, s, menu);
         return menu;
-    }
-    int32_t RowOf(const char* number)
-    {
-        const CBaseData* nodes = m_server->GetTable(N::kId);
-        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
-            if (FieldRef(nodes, N::Number).Get(nodes->GetRow(r)) == number)
-                return int32_t(r);
-        return -1;
     }
 
     CAdminDoc doc;
@@ -242,10 +236,20 @@ TEST_F(ContextMenus, BandwidthGroupsToPinInto)
     EXPECT_EQ(pin->items[0].text, "Return to Default Group");
     EXPECT_EQ(pin->items[0].id, 34700u);
     EXPECT_EQ(pin->items[1].kind, Kind::Separator);
-    EXPECT_EQ(pin->items[2].text, "Branch bandwidth");
-    EXPECT_EQ(pin->items[2].id, uint32_t(34700 + RowOf("520") + 1));
-    EXPECT_EQ(pin->items[3].text, "Lab bandwidth");
-    EXPECT_EQ(pin->items[3].id, uint32_t(34700 + RowOf("521") + 1));
+    // Numbered by group, whatever rows the groups hold (the template counts, unoffered), and
+    // each finds its group again.
+    const struct {
+        const char* text;
+        const char* number;
+        uint32_t id;
+    } groups[] = {{"Branch bandwidth", "520", 34701}, {"Lab bandwidth", "521", 34703}};
+    for (size_t i = 0; i < std::size(groups); ++i) {
+        EXPECT_EQ(pin->items[2 + i].text, groups[i].text);
+        EXPECT_EQ(pin->items[2 + i].id, groups[i].id);
+        int32_t unique = 0;
+        EXPECT_TRUE(BandwidthGroupId(*m_server, pin->items[2 + i].id - 34701, unique));
+        EXPECT_EQ(unique, simrow::GetInt(m_server->FindRecord(groups[i].number, N::kId), N::UniqueID)) << groups[i].text;
+    }
 
     // A server without bandwidth groups: the entry goes.
     CSimDatabase db;

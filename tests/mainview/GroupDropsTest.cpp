@@ -187,7 +187,7 @@ TEST_F(GroupDropsTest, PinningSetsTheBandwidthGroupAndReturningClearsIt)
     EXPECT_EQ(bw.Get(server->FindRecord("10005", N::kId)), -1);
     EXPECT_EQ(fixed.Get(server->FindRecord("10005", N::kId)), 0);
     int32_t none = 0;
-    EXPECT_FALSE(BandwidthGroupId(*server, 2, none));
+    EXPECT_FALSE(BandwidthGroupId(*server, 99, none));
 }
 
 TEST_F(GroupDropsTest, RemovingMembersDeletesTheirMembershipsOnly)

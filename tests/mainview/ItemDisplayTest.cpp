@@ -38,7 +38,7 @@ TEST(ItemDisplay, AddressTextByKind)
         {NODE_KIND_HUNTING_GROUP, "HG1", "HG1"},   // the one built-in group that shows its number
         {NODE_KIND_HUNTING_GROUP, "HG2", ""},
         {NODE_KIND_DESKTOP, "D1", "D1 (127.2.0.1)"},
-        {NODE_KIND_ZONE, "9001", "9001 ()"},
+        {NODE_KIND_ZONE, "9001", "9001"}, // no address: no empty parentheses
         {NODE_KIND_ADMINISTRATOR, "ADM", "localhost"},
         {NODE_KIND_SONARA_PHONE, "PH1", "0.0.0.0"},
         {NODE_KIND_BANDWIDTH_GROUP, "520", "Branch bandwidth"},
@@ -76,6 +76,21 @@ TEST(ItemDisplay, StateTextsAndImages)
     const CTreeItem* root = net.tree.FindServerRootItem(net.server);
     EXPECT_EQ(root->GetColumnText(2), "No Calls");
     EXPECT_EQ(item()->GetColumnText(2), "Not Logged In");
+    // Nodes the kernel reported nothing about: the end points of every maker have not logged
+    // in; a zone has no state to show.
+    const struct {
+        uint64_t kind;
+        const char* number;
+        const char* state;
+    } unreported[] = {{NODE_KIND_H323_END_POINT, "10000", "Not Logged In"},
+                      {NODE_KIND_SIP_USER_AGENT, "10006", "Not Logged In"},
+                      {NODE_KIND_ZONE, "9001", ""}};
+    for (const auto& u : unreported) {
+        const std::vector<CTreeItem*> items = net.tree.FindItemsOfKey(net.server, u.number);
+        ASSERT_FALSE(items.empty()) << u.number;
+        EXPECT_EQ(items.front()->GetKind(), u.kind) << u.number;
+        EXPECT_EQ(items.front()->GetColumnText(2), u.state) << u.number;
+    }
 
     push(TEL_NODE_DISCONNECT_STATE, 0, 0, 0);
     EXPECT_EQ(item()->GetOverlayImage(), 1);

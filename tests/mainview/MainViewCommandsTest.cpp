@@ -26,6 +26,8 @@
 #include <set>
 #include <span>
 
+#include <unistd.h>
+
 namespace corvane::test {
 namespace {
 
@@ -33,9 +35,14 @@ namespace {
 struct AllowingLifecycle : NodeLifecycle {
     bool CanNewNode(CAdminDoc&, uint32_t, uint32_t, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
     bool CanDeleteNodes(CAdminDoc&, const SelectionInfo* s) override { return s && !s->IsEmpty(); }
-    void ImportUsersFile(CAdminDoc&, const SelectionInfo* s) override { imported = s ? s->GetCount() : 0; }
+    void ImportUsersFile(CAdminDoc&, const SelectionInfo* s) override
+    {
+        imported = s ? s->GetCount() : 0;
+        importedInto = s && !s->IsEmpty() ? s->GetItem(0).kind : 0;
+    }
     void GrantLoginPermission(CAdminDoc&, CKernelData&, const uint8_t* row) override { granted += row != nullptr; }
     size_t imported = 0;
+    uint64_t importedInto = 0;
     int granted = 0;
 };
 
@@ -181,17 +188,22 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     host->selected = {Item(server, "10000")};
     EXPECT_TRUE(RunMainViewCommand(*host, ID_IMPORT_USERS));
     EXPECT_EQ(lifecycle.imported, 1u);
+    EXPECT_EQ(lifecycle.importedInto, NODE_KIND_SERVER) << "a node's server";
+    // A zone selected alone takes the users in.
+    host->selected = {OfKind(Root(server), NODE_KIND_ZONE)};
+    ASSERT_NE(host->selected[0], nullptr);
+    EXPECT_TRUE(RunMainViewCommand(*host, ID_IMPORT_USERS));
+    EXPECT_EQ(lifecycle.importedInto, NODE_KIND_ZONE);
     host->selected = {Item(monitor, "10000")};
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
 }
 
-TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisabled)
+TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
 {
     // What the frame routes to the active main view reaches the view's table, the
     // document's server commands or the views it opens; the frame answers for the
-    // document's file; printing the tree is nobody's, so it stays disabled.
+    // document's file.
     const std::set<uint32_t> frameAnswers = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE};
-    const std::set<uint32_t> nobodys = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
     const MenuTemplate* menu = FindMenuTemplate(402);
     ASSERT_NE(menu, nullptr);
     host->selected = {Node(server, "10000")};
@@ -205,7 +217,7 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisa
         CommandState state;
         const bool view = UpdateMainViewCommand(*host, id, state);
         const bool document = FindDocumentCommand(id) || FindViewCommand(id);
-        EXPECT_EQ(view || document || frameAnswers.count(id), !nobodys.count(id)) << id;
+        EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
 }
@@ -419,7 +431,12 @@ TEST_F(MainViewCommandsTest, CopyAndPasteCarryTheTransferFlags)
     host->selected = {Item(server, "10000")};
     ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_COPY));
     EXPECT_EQ(tree->GetCopiedItems().size(), 2u);
-    EXPECT_EQ(PrivateClipboardFormatName(42), "KQ_CORVANE_DOC42");
+    // Each document has a format of its own, made once, numbered after the process.
+    CAdminDoc other;
+    const std::string mine = host->GetDoc().RegisterClipboardFormat();
+    EXPECT_EQ(host->GetDoc().RegisterClipboardFormat(), mine);
+    EXPECT_NE(other.RegisterClipboardFormat(), mine);
+    EXPECT_EQ(mine.rfind("KQ_CORVANE_DOC" + std::to_string(getpid()) + "_", 0), 0u) << mine;
     const std::vector<uint8_t> bytes = EncodeClipboardFlags(6);
     EXPECT_EQ(DecodeClipboardFlags(bytes.data(), bytes.size()), 6u);
     EXPECT_FALSE(DecodeClipboardFlags(bytes.data(), 3));

@@ -37,7 +37,8 @@ TEST(TreeStructure, EveryKindSitsWhereTheTableSays)
         // A zone's nodes are laid out below it as below a server.
         {"30001", {kNorth + "Zones/Inner Zone/System Items/Quorvel-TARN Systems/Personal Systems/Remote desk"}},
         {"10008", {kNorth + "System Items/H.323 End Points/H.323 End Point 9"}},
-        {"10010", {kNorth + "System Items/Quorvel-TARN Systems/Kivo Systems/Kivo 11"}},
+        // The demo's Kivos run on PCs (their hardware's board type 11): software only.
+        {"10010", {kNorth + "System Items/Quorvel-TARN Systems/Kivo Systems/Software Only Systems/Kivo 11"}},
         {"10012", {kNorth + "System Items/Quorvel-TARN Systems/Group Systems/Brisa Systems/Brisa 13"}},
         {"10015", {kSouth + "Mitel Conferencing Devices/Mitel Phones/Phone 16"}},
         {"10011", {kSouth + "System Items/Quorvel-TARN Systems/Group Systems/Corsa Systems/Corsa 12"}},
@@ -64,7 +65,7 @@ TEST(TreeStructure, EveryKindSitsWhereTheTableSays)
           kSouth + "System Items/Quorvel-TARN Systems/Personal Systems/Desktop 2"}},
         {"10002",
          {"Groups/Sales/[Kivo 3] Ann Lee", "System Items/Bandwidth Groups/Branch bandwidth/Floor bandwidth/[Kivo 3] Ann Lee",
-          kNorth + "System Items/Quorvel-TARN Systems/Kivo Systems/[Kivo 3] Ann Lee"}},
+          kNorth + "System Items/Quorvel-TARN Systems/Kivo Systems/Software Only Systems/[Kivo 3] Ann Lee"}},
         // Never shown: a device at 0.0.0.0, the hidden hunting groups, a service whose
         // device is missing.
         {"NRD1", {}},
@@ -82,8 +83,9 @@ TEST(TreeStructure, EveryKindSitsWhereTheTableSays)
         if (folder->GetKind() == FolderOf(NODE_KIND_LOGIN_REQUEST))
             for (const CTreeItem* item : folder->GetChildren())
                 requests.push_back(item->GetText() + " " + item->GetColumnText(1));
-    // (room-1 is the demo network's own waiting request.)
-    EXPECT_EQ(requests, (std::vector<std::string>{"alice 127.9.0.1", "N/A N/A", "room-1 127.0.3.1"}));
+    // (room-1 and desk-4 are the demo network's own waiting requests.)
+    EXPECT_EQ(requests,
+              (std::vector<std::string>{"alice 127.9.0.1", "desk-4 127.0.3.4", "N/A N/A", "room-1 127.0.3.1"}));
 }
 
 // Every item of a node has the node's kind, a folder has children, and siblings are in

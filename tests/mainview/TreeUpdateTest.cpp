@@ -389,6 +389,7 @@ TEST_F(TreeUpdates, ServersComeAndGo)
     net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DISCONNECTED, other));
     EXPECT_FALSE(net.tree.FindServerRootItem(other)->HasChildren());
     EXPECT_TRUE(net.tree.FindServerRootItem(other)->IsDisabled());
+    EXPECT_FALSE(net.tree.IsContainer(net.tree.FindServerRootItem(other))) << "nothing to open while not connected";
     mirror.Verify();
     net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_REMOVED, other));
     EXPECT_EQ(net.tree.FindServerRootItem(other), nullptr);

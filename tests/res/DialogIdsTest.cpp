@@ -11,11 +11,26 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/MainViewOptionsTabIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
 #include "res/dialogs/NewServicesDlgIds.h"
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
+#include "res/dialogs/ToolbarCustomizeIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
+#include "res/dialogs/CategoryBarIds.h"
+#include "res/dialogs/KernelDataPageIds.h"
+#include "res/dialogs/LDAPSettingsPageIds.h"
+#include "res/dialogs/LaunchAppIds.h"
+#include "res/dialogs/NoPagesDescPageIds.h"
+#include "res/dialogs/PlaceholderPageIds.h"
+#include "res/dialogs/SystemAdvancedH323PageIds.h"
+#include "res/dialogs/SystemBandwidthControlPageIds.h"
+#include "res/dialogs/SystemBillingPageIds.h"
+#include "res/dialogs/SystemCallSettingsPageIds.h"
+#include "res/dialogs/SystemInfoPageIds.h"
+#include "res/dialogs/SystemLoggingPageIds.h"
+#include "res/dialogs/SystemNREPIds.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +47,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {AboutDlgIds::IDD, AboutDlgIds::kBound},
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
+        {MainViewOptionsTabIds::IDD, MainViewOptionsTabIds::kBound},
+        {ToolbarsPageIds::IDD, ToolbarsPageIds::kBound},
+        {ToolbarCommandsPageIds::IDD, ToolbarCommandsPageIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},
@@ -45,6 +63,20 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {ShowHideColsIds::IDD, ShowHideColsIds::kBound},
         {ZRBGrantServicesDlgIds::IDD, ZRBGrantServicesDlgIds::kBound},
         {NewServicesDlgIds::IDD, NewServicesDlgIds::kBound},
+        // The system pages and the sheet's own pages.
+        {CategoryBarIds::IDD, CategoryBarIds::kBound},
+        {KernelDataPageIds::IDD, KernelDataPageIds::kBound},
+        {LDAPSettingsPageIds::IDD, LDAPSettingsPageIds::kBound},
+        {LaunchAppIds::IDD, LaunchAppIds::kBound},
+        {NoPagesDescPageIds::IDD, NoPagesDescPageIds::kBound},
+        {PlaceholderPageIds::IDD, PlaceholderPageIds::kBound},
+        {SystemAdvancedH323PageIds::IDD, SystemAdvancedH323PageIds::kBound},
+        {SystemBandwidthControlPageIds::IDD, SystemBandwidthControlPageIds::kBound},
+        {SystemBillingPageIds::IDD, SystemBillingPageIds::kBound},
+        {SystemCallSettingsPageIds::IDD, SystemCallSettingsPageIds::kBound},
+        {SystemInfoPageIds::IDD, SystemInfoPageIds::kBound},
+        {SystemLoggingPageIds::IDD, SystemLoggingPageIds::kBound},
+        {SystemNREPIds::IDD, SystemNREPIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

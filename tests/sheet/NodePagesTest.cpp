@@ -2,7 +2,7 @@
 // demo nodes (merged values, a touched edit written back alone), the node page base
 // following deleted and renumbered nodes while its sheet is open, the endpoint pages'
 // version gates answered per page class, and the ALG proxy's QoS choices.
-#include "SheetTestSupport.h"
+#include "NodePagesFixture.h"
 #include "TestNodePage.h"
 
 #include "kernel/status/NodeStatus.h"
@@ -33,76 +33,6 @@ public:
     }
 };
 
-class NodePagesTest : public SheetTest {
-protected:
-    // The General page (or another) of a sheet over nodes of one server.
-    template <class Page> Page* Open(const PageClass& cls, std::initializer_list<const char*> numbers,
-                                     uint64_t kind = NODE_KIND_DESKTOP)
-    {
-        SelectionInfo sel;
-        for (const char* n : numbers)
-            sel.Add(kind, n, w.Server());
-        CPropertyPageSet pages;
-        pages.Add({PAGE_CATEGORY_NONE, {&cls}});
-        auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
-        CMultiPropertySheet* sheet = made.get();
-        w.doc.SetPropertySheet(std::move(made));
-        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-        if (!sheet->Create())
-            return nullptr;
-        sheet->SetActivePage(0);
-        return dynamic_cast<Page*>(sheet->GetItemPage(0));
-    }
-    // The kernel's own row of a node, changed by another administrator and pushed.
-    bool PushNode(const std::string& number, int16_t action, const std::function<void(uint8_t*)>& edit = {})
-    {
-        CDataSet change;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(N::kId);
-            CBaseData* copy = change.AddTableSchema(*t);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), N::Number) == number) {
-                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
-                    if (edit)
-                        edit(row.data());
-                    copy->AddRow(row.data(), t->GetKeyRow(r));
-                }
-        });
-        return w.kernel.ApplyChange(change, action);
-    }
-    std::string KernelText(const std::string& number, const binding::FieldRef& field)
-    {
-        std::string text;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(field.table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == number)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
-        });
-        return text;
-    }
-    int64_t KernelInt(const std::string& number, const binding::FieldRef& field)
-    {
-        int64_t v = -999;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(field.table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == number)
-                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
-        });
-        return v;
-    }
-    static bool Enabled(CDialog& page, int32_t id)
-    {
-        ControlState* s = page.FindState(id);
-        return s && s->enabled && !s->readOnly;
-    }
-    static bool Shown(CDialog& page, int32_t id)
-    {
-        ControlState* s = page.FindState(id);
-        return s && s->visible;
-    }
-};
 
 TEST_F(NodePagesTest, GeneralPageMergesAMixedSelectionAndWritesNothingUntouched)
 {
@@ -202,22 +132,12 @@ TEST_F(NodePagesTest, OpenNodePageFollowsDeletedAndRenumberedNodes)
 
 TEST_F(NodePagesTest, VersionGatesAreAnsweredPerPageClass)
 {
-    // The desktop units 10001 and 10009 run version 50000.
-    CDataSet versions;
-    CBaseData* t = nullptr;
-    w.kernel.WithDatabase([&](CSimDatabase& db) { t = versions.AddTableSchema(*db.Tables().GetTable(tables::TARN::kId)); });
+    // The demo's desktop units 10001 and 10009 run version 50000.
     for (const char* n : {"10001", "10009"}) {
-        std::vector<uint8_t> row(tables::TARN::kRowBytes, 0);
-        simrow::PutText(row.data(), tables::TARN::Number, n);
-        simrow::PutInt(row.data(), tables::TARN::RPXVersion, 50000);
-        t->AddRow(row.data());
+        const uint8_t* tarn = w.Server()->FindRecord(n, tables::TARN::kId);
+        ASSERT_NE(tarn, nullptr) << n;
+        ASSERT_EQ(simrow::GetInt(tarn, tables::TARN::RPXVersion), 50000) << n;
     }
-    t->SaveKeys();
-    ASSERT_TRUE(w.kernel.ApplyChange(versions, DB_ADDNEW));
-    ASSERT_TRUE(w.Pump([&] {
-        const CBaseData* t = w.Server()->GetTable(tables::TARN::kId);
-        return t && t->GetRowCount() == 2;
-    }));
     CBaseTARNSystemsPage::ClearApplicabilityCache();
     SelectionInfo sel;
     for (const char* n : {"10001", "10009"})
@@ -304,7 +224,7 @@ namespace {
 
 using V = ConversationVideoPageIds;
 
-// Desktop units 10001 and 10009 with their hardware: quantization 1 and 31.
+// The demo's desktop units 10001 and 10009 with their hardware: quantization 1 and 31.
 class VideoPageTest : public NodePagesTest {
 protected:
     void SetUp() override
@@ -315,40 +235,15 @@ protected:
             const char* mac;
             int64_t quantization;
         } units[] = {{"10001", "00-AA-00-00-00-01", 1}, {"10009", "00-AA-00-00-00-09", 31}};
-        for (const Unit& u : units)
-            ASSERT_TRUE(PushNode(u.number, DB_UPDATE, [&](uint8_t* row) { simrow::PutText(row, N::MACAddress, u.mac); }));
-        CDataSet rows;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            for (int16_t id : {tables::TARN::kId, tables::RPXHWGeneral::kId, tables::DeskTopVideo::kId,
-                               tables::RPXDeskTopVideo::kId})
-                rows.AddTableSchema(*db.Tables().GetTable(id));
-        });
         for (const Unit& u : units) {
-            std::vector<uint8_t> tarn(tables::TARN::kRowBytes, 0), hw(tables::RPXHWGeneral::kRowBytes, 0);
-            std::vector<uint8_t> video(tables::DeskTopVideo::kRowBytes, 0), rpx(tables::RPXDeskTopVideo::kRowBytes, 0);
-            simrow::PutText(tarn.data(), tables::TARN::Number, u.number);
-            simrow::PutInt(tarn.data(), tables::TARN::RPXVersion, 50000);
-            simrow::PutInt(tarn.data(), tables::TARN::AppVersion, 40000);
-            simrow::PutText(hw.data(), tables::RPXHWGeneral::HWUniqueID, u.mac);
-            simrow::PutInt(hw.data(), tables::RPXHWGeneral::BoardType, 6);
-            simrow::PutInt(hw.data(), tables::RPXHWGeneral::VideoQuantization, u.quantization);
-            simrow::PutText(video.data(), tables::DeskTopVideo::Number, u.number);
-            simrow::PutInt(video.data(), tables::DeskTopVideo::DisplayMode, 1);
-            simrow::PutText(rpx.data(), tables::RPXDeskTopVideo::Number, u.number);
-            simrow::PutInt(rpx.data(), tables::RPXDeskTopVideo::H261ForISDN, 1);
-            rows.GetTable(tables::TARN::kId)->AddRow(tarn.data());
-            rows.GetTable(tables::RPXHWGeneral::kId)->AddRow(hw.data());
-            rows.GetTable(tables::DeskTopVideo::kId)->AddRow(video.data());
-            rows.GetTable(tables::RPXDeskTopVideo::kId)->AddRow(rpx.data());
+            ASSERT_TRUE(PushRow(tables::RPXHWGeneral::kId, u.mac, DB_UPDATE, [&](uint8_t* row) {
+                simrow::PutInt(row, tables::RPXHWGeneral::VideoQuantization, u.quantization);
+            }));
+            ASSERT_TRUE(w.Pump([&] {
+                const uint8_t* hw = w.Server()->FindHardwareRecord(u.number, tables::RPXHWGeneral::kId);
+                return hw && simrow::GetInt(hw, tables::RPXHWGeneral::VideoQuantization) == u.quantization;
+            }));
         }
-        for (int16_t id : {tables::TARN::kId, tables::RPXHWGeneral::kId, tables::DeskTopVideo::kId,
-                           tables::RPXDeskTopVideo::kId})
-            rows.GetTable(id)->SaveKeys();
-        ASSERT_TRUE(w.kernel.ApplyChange(rows, DB_ADDNEW));
-        ASSERT_TRUE(w.Pump([&] {
-            const CBaseData* t = w.Server()->GetTable(tables::RPXDeskTopVideo::kId);
-            return t && t->GetRowCount() == 2;
-        }));
     }
     ControlState& Slider(CDialog& page) { return *page.FindState(V::IDC_QUANTIZATION); }
 };
@@ -429,17 +324,26 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
     auto* page = Open<CQJQoSPage>(CQJQoSPage::kClass, {"900"}, NODE_KIND_ALG_PROXY_SERVER);
     ASSERT_NE(page, nullptr);
     auto* combo = page->GetDlgItemAs<CComboBox>(Q::IDC_VIDEO);
-    for (auto [key, shown] : {std::pair{"500", "Help desk - 500"}, std::pair{"999", "N/A"}}) {
+    // Each fill finds the nodes of the earlier ones: a node keeps its item data.
+    std::vector<uint64_t> dataOf500;
+    const std::pair<const char*, const char*> fills[] = {
+        {"500", "Help desk - 500"}, {"500", "Help desk - 500"}, {"999", "N/A"}};
+    for (auto [key, shown] : fills) {
         combo->ResetContent();
         page->FillNodeCombo(combo, 0x20000, 0, key, true, {"No Group"});
-        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 3 : 2) << key;
+        if (std::string(key) == "500")
+            dataOf500.push_back(combo->GetItemData(combo->GetCurSel()));
+        // "No Group", then the demo's hunting groups "Attendant" and "Help desk".
+        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 4 : 3) << key;
         EXPECT_EQ(combo->GetItemText(combo->GetCurSel()), shown) << key;
         std::string picked;
         ASSERT_TRUE(page->GetComboNodeKey(combo, &picked));
         EXPECT_EQ(picked, std::string(key) == "500" ? "500" : "N/A") << key;
     }
+    ASSERT_EQ(dataOf500.size(), 2u);
+    EXPECT_EQ(dataOf500[0], dataOf500[1]) << "the node list grows with every fill";
     page->RemoveNAComboItem(combo); // the selected "N/A" stays
-    EXPECT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetCount(), 4);
 }
 
 } // namespace

@@ -276,9 +276,12 @@ TEST_F(SheetTest, BandwidthUnitsSwitchAndApplyInTheShownUnit)
         {B::IDC_MBPS, nullptr, "1"},   {B::IDC_KBPS, nullptr, "1500"}, {B::IDC_MBPS, "0", "0"},
         {B::IDC_KBPS, nullptr, "0"},
     };
+    auto* spin = page->GetDlgItemAs<CSpinButtonCtrl>(B::IDC_BANDWIDTH_SPIN);
+    ASSERT_NE(spin, nullptr);
     for (const Step& s : steps) {
         if (s.click) {
             ASSERT_TRUE(user.Click(s.click));
+            EXPECT_EQ(std::to_string(spin->GetPos32()), shown()) << "the spin steps from another unit's value";
         }
         if (s.typed) {
             ASSERT_TRUE(user.Retype(B::IDC_BANDWIDTH, s.typed));

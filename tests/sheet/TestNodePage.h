@@ -53,8 +53,15 @@ public:
         CItemPropertyPage::OnOK();
         if (onOK)
             onOK(*this);
+        if (failedWrites > 0) {
+            --failedWrites;
+            FailWrite();
+        }
     }
     static inline std::function<void(CTestNodePage&)> onOK;
+    // The next so many applies fail on this page after it wrote (as a page whose own write
+    // went wrong).
+    static inline int failedWrites = 0;
 };
 inline const PageClass CTestNodePage::kClass = MakePageClass<CTestNodePage>("CTestNodePage");
 

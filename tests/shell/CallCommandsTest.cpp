@@ -316,6 +316,26 @@ TEST_F(CallsAgainstTheKernel, HangingUpTheSystemSendsOneRowAndNoAnswerSendsNothi
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST_F(CallsAgainstTheKernel, HangingUpAFolderOfNodesEndsTheCallsOfThoseInOne)
+{
+    CRemoteCallInitiation request;
+    request.SetSessionId(server->GetSessionId());
+    RemoteCallParties call;
+    call.partyA = "10000";
+    call.partyB = "10001";
+    request.SetCall(call);
+    ASSERT_GT(server->GetConnection()->Send(*request.Build(true, true)), 0);
+    ASSERT_TRUE(InCall({"10000", "10001"}, true));
+
+    // What a folder's members or the devices being freed make: some in a call, some not.
+    const SelectionInfo members = Items({"10002", "10000"});
+    ASSERT_FALSE(CanHangUpCalls(&members)) << "a node in no call fails the command's own check";
+    HangUpCalls(doc, &members, false);
+    ASSERT_TRUE(InCall({"10000", "10001"}, false));
+    EXPECT_EQ(LastHangUp(), (std::vector<std::pair<int32_t, int32_t>>{{UniqueIdOf("10002"), -1},
+                                                                      {UniqueIdOf("10000"), -1}}));
+}
+
 TEST_F(CallsAgainstTheKernel, AnIsdnCallFromTheDialog)
 {
     for (const char* unit : {"10003", "10004"}) {

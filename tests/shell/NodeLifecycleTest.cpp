@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 using namespace corvane::test;
@@ -47,12 +48,18 @@ std::vector<uint8_t> NodeRow(const std::string& number, const std::string& descr
     return row;
 }
 
+// The row as the test wants it: a row of the demo network with the same key gives way.
 template <class Table> void AddKeyed(CSimDatabase& db, const std::vector<uint8_t>& row)
 {
     CBaseData* t = db.Tables().GetTable(Table::kId);
     t->AddRow(row.data());
     t->Move(t->GetRowCount() - 1);
     t->SaveKeys(true);
+    const std::vector<uint8_t> key(t->GetKeyRow(t->GetRowCount() - 1),
+                                   t->GetKeyRow(t->GetRowCount() - 1) + t->GetKeyRowLength());
+    for (uint32_t r = t->GetRowCount() - 1; r-- > 0;)
+        if (std::memcmp(t->GetKeyRow(r), key.data(), key.size()) == 0)
+            t->DeleteRow(r);
 }
 
 template <class Table> std::vector<uint8_t> NumberedRow(const std::string& number)
@@ -224,6 +231,23 @@ protected:
         });
     }
     SelectionInfo Zone() { return Items({"9001"}); }
+    // The kernel changes one forward of a node, and the console has it.
+    template <class Field> void SetForward(const char* number, const Field& field, const char* target)
+    {
+        CDataSet forward;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(N::kId);
+            CBaseData* rows = forward.AddTableSchema(*t);
+            const int64_t at = t->FindRowIndexByKeyValue(0, number, 5);
+            ASSERT_GE(at, 0);
+            std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
+            simrow::PutText(row.data(), field, target);
+            rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return simrow::GetText(Cached(number).data(), field) == target; },
+                                        10000));
+    }
     // The cached login request of that name (null when none).
     const uint8_t* Request(const std::string& name)
     {
@@ -276,6 +300,88 @@ TEST_F(NodeLifecycle, NewNodeChecksFollowTheSelection)
     SelectionInfo zones = Zone();
     EXPECT_FALSE(nodes::NewGroup(doc, &zones, "")) << "no group on a single zone";
     EXPECT_TRUE(host.AllPlayed());
+}
+
+TEST_F(NodeLifecycle, EveryAddCommandOfTheDemoOpensItsWizardAndAMissingTemplateOrNumberIsSaid)
+{
+    SelectionInfo root;
+    root.Add(NODE_KIND_SERVER, "", server);
+    const SelectionInfo zone = Zone();
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+    } commands[] = {
+        {"New Hunting Group", [&] { return nodes::NewNode(doc, nodes::TYPE_HUNTING_GROUP, &root); }},
+        {"New Administrator", [&] { return nodes::NewNode(doc, nodes::TYPE_ADMINISTRATOR, &root); }},
+        {"New Zone", [&] { return nodes::NewNode(doc, nodes::TYPE_ZONE, &root); }},
+        {"New Short Dial", [&] { return nodes::NewNode(doc, nodes::TYPE_SHORT_DIAL, &root); }},
+        {"New Permanent Non-Registered Device",
+         [&] { return nodes::NewNode(doc, nodes::TYPE_PERMANENT_NON_REGISTERED, &root); }},
+        {"New Gateway Service Hunting Group",
+         [&] { return nodes::NewNode(doc, nodes::TYPE_GW_SERVICE_HUNTING_GROUP, &root); }},
+        {"New MCU Permission Group", [&] { return nodes::NewNode(doc, nodes::TYPE_MCU_PERMISSION_GROUP, &root); }},
+        {"New Ad-Hoc Permission Group", [&] { return nodes::NewNode(doc, nodes::TYPE_ADHOC_PERMISSION_GROUP, &root); }},
+        {"New Rurare Gateway", [&] { return nodes::NewNode(doc, nodes::TYPE_RURARE_GATEWAY, &root); }},
+        {"New Kivo HD", [&] { return nodes::NewNode(doc, nodes::TYPE_KIVO_HD, &root); }},
+        {"Add End Point", [&] { return nodes::NewNode(doc, nodes::TYPE_H323_END_POINT, &zone); }},
+        {"Add MCU", [&] { return nodes::NewNode(doc, nodes::TYPE_MCU, &zone); }},
+        {"Add Gateway", [&] { return nodes::NewNode(doc, nodes::TYPE_GATEWAY, &zone); }},
+        {"New Mitel Phone", [&] { return nodes::NewMitelPhone(doc, &root); }},
+        {"New Administrative Group", [&] { return nodes::NewAdministrativeGroup(doc, nullptr, &root); }},
+        {"New Group", [&] { return nodes::NewGroup(doc, &root, ""); }},
+        {"New Gateway Service", [&] {
+             const SelectionInfo gateway = Items({"700"});
+             return nodes::NewService(doc, nodes::TYPE_GATEWAY_SERVICE, "700", &gateway);
+         }},
+        {"New MCU Service", [&] {
+             const SelectionInfo mcu = Items({"800"});
+             return nodes::NewService(doc, nodes::TYPE_MCU_SERVICE, "800", &mcu);
+         }},
+    };
+    for (const auto& c : commands) {
+        bool shown = false;
+        host.ExpectSheet([&](CPropertySheet& s) {
+            shown = true;
+            EXPECT_TRUE(s.PressButton(PSBTN_CANCEL));
+        });
+        EXPECT_FALSE(c.run()) << c.what << ": cancelled";
+        EXPECT_TRUE(shown) << c.what << ": no wizard";
+        EXPECT_TRUE(host.AllPlayed()) << c.what;
+        EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown.front().text;
+        boxes.shown.clear();
+    }
+
+    // Without the template, or without the group that numbers the kind, the user is told.
+    const struct {
+        int16_t table;
+        const char* key;
+        std::function<bool()> run;
+        const char* said;
+    } missing[] = {
+        {N::kId, "Hunting Group", [&] { return nodes::NewNode(doc, nodes::TYPE_HUNTING_GROUP, &root); },
+         "A new Hunting Group cannot be added: the OVX has no template for this kind."},
+        {tables::Groups::kId, "Mitel Phone", [&] { return nodes::NewMitelPhone(doc, &root); },
+         "A new Mitel Phone cannot be added: the OVX has no number group for this kind."},
+    };
+    for (const auto& m : missing) {
+        CDataSet gone;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            const CBaseData* t = db.Tables().GetTable(m.table);
+            CBaseData* rows = gone.AddTableSchema(*t);
+            const int64_t at = t->FindRowIndexByKeyValue(0, m.key, std::strlen(m.key) + 1);
+            ASSERT_GE(at, 0) << m.key;
+            rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
+        });
+        ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, 10000));
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(m.run());
+        ASSERT_EQ(boxes.shown.size(), 1u) << m.key;
+        EXPECT_EQ(boxes.shown[0].text, m.said);
+        boxes.shown.clear();
+    }
+    EXPECT_TRUE(host.AllPlayed());
+    EXPECT_EQ(boxes.unexpected, 0);
 }
 
 TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromTheKernel)
@@ -552,6 +658,36 @@ TEST_F(NodeLifecycle, ImportCreatesEachUserOnTheSelectedServerWithTheirAccents)
     EXPECT_EQ(m_first->FindRecord("4100", N::kId), nullptr) << "not the document's first server";
 }
 
+TEST_F(NodeLifecycle, ALineThatMakesNoNodeIsSkippedAndSaidAfterTheOthersAreImported)
+{
+    // The kernel has no Kivo HD template.
+    CDataSet gone;
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        const CBaseData* t = db.Tables().GetTable(N::kId);
+        CBaseData* rows = gone.AddTableSchema(*t);
+        const int64_t at = t->FindRowIndexByKeyValue(0, "KivoHD", 7);
+        ASSERT_GE(at, 0);
+        rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
+    });
+    ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, 10000));
+    const std::string path = m_dir.file("users.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "KV;ann;pw;Ann;Lee;ann@example.test;4300\n"
+            << "kvhd;bob;pw;Bob;Ray;bob@example.test;4301\n";
+    }
+    boxes.Answer(IDOK);
+    const SelectionInfo zone = Zone();
+    EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 1);
+    EXPECT_FALSE(Cached("4300").empty());
+    EXPECT_TRUE(Cached("4301").empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "These lines of the users file " + path +
+                                       " were not imported:\nLine 2 (KivoHD): the OVX has no template for this kind.");
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
 TEST_F(NodeLifecycle, AFileWithABadLineImportsNothingAndNamesTheLine)
 {
     const std::string path = m_dir.file("bad.txt");
@@ -603,20 +739,7 @@ TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
     }
 
     // The first desk forwards on busy to the second.
-    CDataSet forward;
-    kernel.WithDatabase([&](CSimDatabase& db) {
-        const CBaseData* t = db.Tables().GetTable(N::kId);
-        CBaseData* rows = forward.AddTableSchema(*t);
-        const int64_t at = t->FindRowIndexByKeyValue(0, "3101", 5);
-        ASSERT_GE(at, 0);
-        std::vector<uint8_t> row(t->GetRow(uint32_t(at)), t->GetRow(uint32_t(at)) + N::kRowBytes);
-        simrow::PutText(row.data(), N::ForwardOnBusyNumber, "3102");
-        rows->AddRow(row.data(), t->GetKeyRow(uint32_t(at)));
-    });
-    ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
-        return simrow::GetText(Cached("3101").data(), N::ForwardOnBusyNumber) == "3102";
-    }, 10000));
+    SetForward("3101", N::ForwardOnBusyNumber, "3102");
 
     const SelectionInfo desks = Items({"3101", "3102"});
     std::vector<uint8_t> first = Cached("3101"), second = Cached("3102");
@@ -656,6 +779,35 @@ TEST_F(NodeLifecycle, RenumberingKeepsForwardsAmongTheNodesAndRefusesABadRange)
     EXPECT_TRUE(Cached("3101").empty());
     EXPECT_EQ(simrow::GetText(Cached("*450").data(), N::ForwardOnBusyNumber), "*451");
     EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(NodeLifecycle, RenumberingRewritesEachForwardOnceFromTheOldNumbers)
+{
+    // D forwards to C and C to D; C takes D's old number and D a new one. A forward rewritten to
+    // D's old number must not then be taken for D and rewritten again.
+    SetForward("3104", N::ForwardOnBusyNumber, "3103");
+    SetForward("3104", N::FollowOnNumber, "3104");
+    SetForward("3103", N::ForwardOnNoAnswerNumber, "3104");
+    SetForward("3103", N::FollowOnNumber, "3999");
+    CDataSet set;
+    ASSERT_TRUE(nodes::BuildRenumbering(*server, Items({"3103", "3104"}), {"3104", "77777"}, set));
+    const CBaseData* rows = set.GetTable(N::kId);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetRowCount(), 2u);
+    const struct {
+        uint32_t row;
+        const char* number;
+        const char* busy;
+        const char* noAnswer;
+        const char* followOn;
+    } expected[] = {{0, "3104", "", "77777", "3999"}, {1, "77777", "3104", "", "77777"}};
+    for (const auto& e : expected) {
+        const uint8_t* row = rows->GetRow(e.row);
+        EXPECT_EQ(simrow::GetText(row, N::Number), e.number);
+        EXPECT_EQ(simrow::GetText(row, N::ForwardOnBusyNumber), e.busy) << e.number;
+        EXPECT_EQ(simrow::GetText(row, N::ForwardOnNoAnswerNumber), e.noAnswer) << e.number;
+        EXPECT_EQ(simrow::GetText(row, N::FollowOnNumber), e.followOn) << e.number;
+    }
 }
 
 TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMeanwhile)

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <fstream>
 #include <future>
 #include <map>
@@ -21,6 +26,15 @@ namespace {
 // Rows 16 pixels high; per row the check box at x 16..27, the icon at 30, the label at 48.
 class FakeTree : public AgentTree {
 public:
+    // Where the tree's point (0, 0) is on the screen, when it is shown.
+    bool onScreen = false;
+    bool ScreenOrigin(int32_t& x, int32_t& y) const override
+    {
+        x = 100;
+        y = 200;
+        return onScreen;
+    }
+
     struct Node {
         ItemId parent = 0;
         std::string text;
@@ -201,6 +215,11 @@ TEST_F(AgentRequestTest, PathsFindSelectAndRows)
 
     ASSERT_EQ(1, Ask(29));
     EXPECT_EQ("SECTreeCtrl", area.Text());
+    EXPECT_EQ(0, Ask(41)); // not on the screen
+    tree.onScreen = true;
+    ASSERT_EQ(1, Ask(41));
+    EXPECT_EQ(100, area.D(0));
+    EXPECT_EQ(200, area.D(1));
     EXPECT_EQ(0, Ask(99));
     EXPECT_EQ(0, handler.HandleTree(nullptr, 30, area));
 }
@@ -453,6 +472,104 @@ TEST_F(TestAgentSocketTest, ATruncatedRequestOrAMissingTreeGetsNoWrongAnswer)
     ASSERT_TRUE(Exchange(next, kTreeTarget, 30, io, result));
     EXPECT_EQ(1, result);
     close(next);
+}
+
+// Two clients at once: one that says nothing keeps no other waiting, and is closed once
+// its idle limit has passed.
+TEST_F(TestAgentSocketTest, AnIdleClientKeepsNoOneWaitingAndIsClosedAfterItsLimit)
+{
+    targets.tree = &tree;
+    agentServer.SetLimits({/*idleMs*/ 300, /*sendMs*/ 10000});
+    std::string error;
+    ASSERT_TRUE(agentServer.Start(targets, ui, &error)) << error;
+    const int idle = AgentConnect(agentServer.Path());
+    ASSERT_GE(idle, 0);
+    const int busy = AgentConnect(agentServer.Path());
+    ASSERT_GE(busy, 0);
+    Area io;
+    int32_t result = 0;
+    ASSERT_TRUE(Exchange(busy, kTreeTarget, 30, io, result));
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(1, io.D(0)); // the server, not opened
+
+    pollfd p{idle, POLLIN, 0};
+    ASSERT_EQ(1, poll(&p, 1, 10000)) << "the idle client was never closed";
+    char byte = 0;
+    EXPECT_EQ(0, read(idle, &byte, 1)) << "closed without a word";
+    close(idle);
+    close(busy);
+}
+
+// A client that sends request after request and reads no reply fills its socket; the
+// agent gives up on it after the send limit, and stopping waits for nothing.
+TEST_F(TestAgentSocketTest, AClientThatReadsNoRepliesIsDroppedAndHoldsUpNoStop)
+{
+    targets.tree = &tree;
+    agentServer.SetLimits({/*idleMs*/ 60000, /*sendMs*/ 200});
+    std::string error;
+    ASSERT_TRUE(agentServer.Start(targets, ui, &error)) << error;
+    const int fd = AgentConnect(agentServer.Path());
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> refused{false};
+    std::thread flood([&] {
+        std::vector<uint8_t> request(kRequestSize, 0);
+        request[0] = 0;
+        request[4] = 30; // row count: a small answer, many times over
+        for (int i = 0; i < 100000 && !refused; ++i)
+            if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) <= 0)
+                refused = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!refused && std::chrono::steady_clock::now() < deadline)
+        ui.Pump();
+    EXPECT_TRUE(refused) << "the agent kept a client that reads nothing";
+    shutdown(fd, SHUT_RDWR);
+    flood.join();
+    const auto before = std::chrono::steady_clock::now();
+    agentServer.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    close(fd);
+}
+
+// The reports (target kUiTarget) come in chunks of the area, each connection its own.
+TEST_F(TestAgentSocketTest, AReportComesInChunksWithItsArgument)
+{
+    class Reporting : public Targets {
+    public:
+        bool Report(uint32_t code, const std::string& argument, std::string& out) override
+        {
+            if (code != kReportControls)
+                return false;
+            out = "argument=" + argument + "\n" + std::string(kAreaSize * 2, 'x');
+            return true;
+        }
+    } reporting;
+    std::string error;
+    ASSERT_TRUE(agentServer.Start(reporting, ui, &error)) << error;
+    const int fd = AgentConnect(agentServer.Path());
+    ASSERT_GE(fd, 0);
+    Area io;
+    io.SetD(0, 0);
+    const std::string argument = "w1234";
+    std::memcpy(io.bytes.data() + 4, argument.data(), argument.size());
+    int32_t result = 0;
+    std::string text;
+    for (int32_t k = 0; k < 10; ++k) {
+        if (k) {
+            io = Area();
+            io.SetD(0, k);
+        }
+        ASSERT_TRUE(Exchange(fd, kUiTarget, kReportControls, io, result));
+        ASSERT_NE(0, result) << "chunk " << k;
+        text += io.Text();
+        if (result == 1)
+            break;
+    }
+    EXPECT_EQ(text, "argument=w1234\n" + std::string(kAreaSize * 2, 'x'));
+    io = Area();
+    ASSERT_TRUE(Exchange(fd, kUiTarget, kReportGrid, io, result));
+    EXPECT_EQ(0, result) << "a report there is none of";
+    close(fd);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // statements come on the wire), the events the server writes, events marked handled,
 // and the log kept in a file across a restart of the program.
 #include "EventLogWire.h"
+#include "SimKernelProcess.h"
 #include "kernel/tables/TableFactory.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -283,6 +285,78 @@ TEST_F(SimEventLog, MarkingAnEventHandledReachesEveryConsole)
     EXPECT_FALSE(handled(events[0].traceIndex));
 }
 
+// One loop thread serves every link: an administrator who pipelines queries that each
+// take their whole work budget holds another console up by one query, not by all of them.
+TEST_F(SimEventLog, AMonitorLogsInWithinASecondWhileAnAdministratorPipelinesCostlyQueries)
+{
+    AddEvents(std::vector<int32_t>(300, 1000));
+    const std::string costly = "SELECT TOP 1 a.* FROM [TARN].[TraceLog] a, [TARN].[TraceLog] b, [TARN].[TraceLog] c "
+                               "WHERE a.Code + b.Code + c.Code = 1";
+    constexpr size_t kQueries = 64;
+    const size_t before = kernel.ReceivedCount(MSG_DB);
+    for (size_t i = 0; i < kQueries; ++i)
+        ASSERT_TRUE(admin->Send(BuildQueryMessage(admin->session(), costly)));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, before + 1, std::chrono::seconds(10)));
+
+    WireClient monitor;
+    ASSERT_TRUE(monitor.Connect(kernel.Port()));
+    const auto asked = std::chrono::steady_clock::now();
+    auto reply = monitor.Login("monitor", "monitor");
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    const size_t answeredMeanwhile = kernel.ReceivedCount(MSG_DB) - before;
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetMoreInfo(), REGISTER_OK);
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    EXPECT_LT(answeredMeanwhile, kQueries) << "the login waited for every query";
+    for (size_t i = 0; i < kQueries; ++i) {
+        auto page = admin->NextOf(MSG_DB_ERROR, std::chrono::seconds(60));
+        ASSERT_TRUE(page) << i;
+    }
+}
+
+// The log kept in a file: made owner-only, and a lock another process holds on it is met
+// with a short wait and "busy", not with a stalled server.
+TEST_F(SimEventLog, AFileLogIsTheOwnersOnlyAndALockHeldElsewhereIsAnsweredBusy)
+{
+    corvane::test::TempDir dir;
+    const std::string file = dir.file("events.db");
+    const mode_t mask = umask(022);
+    std::string error;
+    const bool opened = kernel.OpenEventStore(file, error);
+    umask(mask);
+    ASSERT_TRUE(opened) << error;
+    const std::vector<SimEvent> events = AddEvents({1000, 1001});
+    for (const std::string& made : {file, file + "-wal"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << made;
+    }
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE TraceLog SET Code = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    // A login (which writes its event) is answered, pages are still read, a change is
+    // refused as busy.
+    auto monitor = Logged("monitor", "monitor");
+    auto page = AskEvents(*admin, "SELECT TOP 5 * FROM [TARN].[TraceLog]  WHERE UniqueID = 4242 ORDER BY Time DESC");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->refused) << page->error;
+    EXPECT_EQ(page->rows.size(), 2u);
+    ASSERT_TRUE(admin->Send(admin->Request(Handled(events[0].traceIndex, true), DB_UPDATE, 40)));
+    auto refusal = admin->NextOf(MSG_DB_ERROR);
+    ASSERT_TRUE(refusal);
+    std::string text;
+    ASSERT_TRUE(ReadDbErrorText(refusal->bytes.data(), refusal->bytes.size(), text));
+    EXPECT_EQ(text, "The event log is busy; try again.");
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(admin->Send(admin->Request(Handled(events[0].traceIndex, true), DB_UPDATE, 41)));
+    auto ack = admin->NextOf(MSG_DB_ACK);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->header.AckNumber, 41);
+}
+
 TEST(SimEventStore, AFileThatIsNoEventLogIsRefusedAndTheLogKept)
 {
     corvane::test::TempDir dir;
@@ -322,68 +396,8 @@ TEST(SimEventStore, AFileThatIsNoEventLogIsRefusedAndTheLogKept)
 
 // ---------------------------------------------------------------- the program
 
-class Program {
-public:
-    explicit Program(std::vector<std::string> args)
-    {
-        const std::string program = std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_lines = fdopen(out[0], "r");
-        char line[512] = "";
-        if (m_lines && fgets(line, sizeof line, m_lines))
-            m_first = line;
-        unsigned port = 0;
-        if (std::sscanf(line, "simkernel: listening on 127.0.0.2:%u", &port) == 1)
-            m_port = uint16_t(port);
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && m_port)
-            kill(m_pid, SIGTERM);
-        Wait();
-        if (m_lines)
-            fclose(m_lines);
-    }
-    int Wait()
-    {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = 0;
-        return m_status;
-    }
-    int Stop()
-    {
-        if (m_pid > 0)
-            kill(m_pid, SIGTERM);
-        return Wait();
-    }
-    uint16_t port() const { return m_port; }
-    const std::string& first() const { return m_first; }
+using corvane::test::SimKernelProcess;
 
-private:
-    pid_t m_pid = 0;
-    FILE* m_lines = nullptr;
-    std::string m_first;
-    uint16_t m_port = 0;
-    int m_status = -1;
-};
 
 TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
 {
@@ -395,7 +409,7 @@ TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
         "SELECT TOP 50 * FROM [TARN].[TraceLog]  WHERE Description = 'Administrator logged in' ORDER BY Time DESC";
     std::vector<int32_t> indexes;
     for (int run = 1; run <= 2; ++run) {
-        Program p({"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--db", file});
+        SimKernelProcess p({"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--db", file});
         ASSERT_NE(p.port(), 0) << p.first();
         WireClient c;
         ASSERT_TRUE(c.Connect(p.port()));
@@ -413,7 +427,7 @@ TEST(SimEventLogProgram, EventsSurviveARestartWithDb)
     }
 
     // A file that cannot be made is said so, and the program does not start.
-    Program bad({"--listen", "127.0.0.2", "--port", "0", "--db", dir.file("no/such/folder/events.db")});
+    SimKernelProcess bad({"--listen", "127.0.0.2", "--port", "0", "--db", dir.file("no/such/folder/events.db")});
     EXPECT_EQ(bad.Wait(), 1);
     EXPECT_EQ(bad.first().rfind("simkernel: --db " + dir.file("no/such/folder/events.db") + ": ", 0), 0u)
         << bad.first();

@@ -1,6 +1,8 @@
 // Database requests against the simulated kernel: the change reaches every logged-in
 // console before the acceptance, refusals carry their text, the fault hooks, what the
 // kernel records, many consoles at once and the program itself.
+#include "SimKernelProcess.h"
+#include "EventLogWire.h"
 #include "WireClient.h"
 #include "support/TestEnv.h"
 #include "simkernel/RowImage.h"
@@ -17,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -445,6 +449,123 @@ TEST_F(SimKernelProgram, ListensLogsInAndStopsOnTerm)
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     fclose(lines);
+}
+
+TEST_F(SimKernelProgram, RefusesTheNextChangeWithTheGivenTextAndAgainAfterSigusr1)
+{
+    if (access((std::string(CORVANE_BINARY_DIR) + "/simkernel/simkernel").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "simkernel is not built";
+    corvane::test::SimKernelProcess p(
+        {"--listen", "127.0.0.2", "--port", "0", "--nodes", "4", "--refuse-next", "Changes are closed today."});
+    ASSERT_NE(p.port(), 0) << p.first();
+    WireClient c;
+    ASSERT_TRUE(c.Connect(p.port()));
+    ASSERT_EQ(c.Login("admin", "admin")->GetMoreInfo(), REGISTER_OK);
+    CDataSet loaded;
+    ASSERT_TRUE(c.LoadDatabase(loaded));
+    const CBaseData* nodes = loaded.GetTable(N::kId);
+    ASSERT_NE(nodes, nullptr);
+    const auto rename = [&](const std::string& description) {
+        CDataSet set;
+        CBaseData* t = set.AddTableSchema(*nodes);
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (simrow::GetText(nodes->GetRow(r), N::Number) == "10001") {
+                std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + N::kRowBytes);
+                simrow::PutText(row.data(), N::Description, description);
+                t->AddRow(row.data(), nodes->GetKeyRow(r));
+            }
+        return set;
+    };
+    // What the console hears after a change it sent: the refusal's text, or its own change
+    // pushed back and then the acceptance.
+    const auto answer = [&](uint8_t ack) -> std::string {
+        for (auto m = c.Next(); m; m = c.Next()) {
+            if (m->header.msg_id == MSG_DB_ERROR && m->header.AckNumber == ack) {
+                std::string text;
+                return ReadDbErrorText(m->bytes.data(), m->bytes.size(), text) ? text : "<unreadable>";
+            }
+            if (m->header.msg_id == MSG_DB_ACK && m->header.AckNumber == ack)
+                return "accepted";
+        }
+        return "<no answer>";
+    };
+    const struct {
+        bool signal;
+        const char* expected;
+    } steps[] = {{false, "Changes are closed today."}, {false, "accepted"}, {true, "Changes are closed today."},
+                 {false, "accepted"}};
+    uint8_t ack = 20;
+    for (const auto& step : steps) {
+        if (step.signal) {
+            ASSERT_TRUE(p.Signal(SIGUSR1));
+            // The login's own line may come first; the refusal is armed once its line is out.
+            std::string line;
+            do
+                line = p.NextLine();
+            while (!line.empty() && line != "simkernel: the next change will be refused");
+            ASSERT_FALSE(line.empty());
+        }
+        ASSERT_TRUE(c.Send(c.Request(rename("Step " + std::to_string(ack)), DB_UPDATE, ++ack)));
+        EXPECT_EQ(answer(ack), step.expected) << int(ack);
+    }
+    EXPECT_EQ(p.Stop(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The journal says, one line per request, what each console asked for and how it ended:
+// the login without its password, the session, a change with the fields' old and new
+// values by the row's saved key, a refusal with its text, an event-log query's text.
+TEST_F(SimKernelRequests, TheJournalTellsEachRequestAndItsOutcome)
+{
+    corvane::test::TempDir dir;
+    const std::string path = dir.file("journal.txt");
+    std::string error;
+    ASSERT_TRUE(kernel.OpenJournal(path, error)) << error;
+
+    auto guesser = std::make_unique<WireClient>();
+    ASSERT_TRUE(guesser->Connect(kernel.Port()));
+    EXPECT_NE(guesser->Login("admin", "wrong")->GetMoreInfo(), REGISTER_OK);
+    auto monitor = Logged("monitor", "monitor");
+    CDataSet loaded;
+    ASSERT_TRUE(monitor->LoadDatabase(loaded));
+
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10001", "Journal desk"), DB_UPDATE, 7)));
+    ASSERT_TRUE(writer->NextOf(MSG_DB_ACK));
+    kernel.FailNextRequest("Not today.");
+    ASSERT_TRUE(writer->Send(writer->Request(NodeUpdate("10001", "Other desk"), DB_UPDATE, 8)));
+    ASSERT_TRUE(writer->NextOf(MSG_DB_ERROR));
+    ASSERT_TRUE(AskEvents(*writer, "SELECT TOP 5 * FROM [TARN].[TraceLog]  ORDER BY Time DESC"));
+
+    std::vector<std::string> lines;
+    ASSERT_TRUE(kernel.WaitUntil([&] {
+        std::ifstream in(path);
+        lines.clear();
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines.size() >= 6;
+    }, 10s));
+    const std::vector<std::string> expected = {
+        "msg 8 login user=\"admin\" password=scrambled => refused (result 10)",
+        "msg 8 login user=\"monitor\" password=scrambled => accepted",
+        "msg 5 session => database sent",
+        "msg 18 action 2 update NodeBase[Number=\"10001\"] Description \"",
+        "msg 18 action 2 update NodeBase[Number=\"10001\"] Description \"Journal desk\"->\"Other desk\" => refused: Not today.",
+        "msg 18 event-log query \"SELECT TOP 5 * FROM [TARN].[TraceLog]  ORDER BY Time DESC\" => handled",
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i] << "\nwanted: " << expected[i];
+    EXPECT_NE(lines[3].find("->\"Journal desk\" => accepted"), std::string::npos) << lines[3];
+    // Only the changed field: the rest of the row stayed as it was.
+    EXPECT_EQ(lines[3].find(" Number "), std::string::npos) << lines[3];
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("wrong"), std::string::npos) << "a password in the journal: " << line;
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
 } // namespace

@@ -82,6 +82,11 @@ TEST(IPAddress, LanConfigurationCases)
         {"172.16.0.1", "255.255.240.0", "172.16.15.254", IPCFG_OK},
         {"999999999.1.1.1", "", "", IPCFG_BAD_ADDRESS},
         {"10.0.0.5", "255.0.0.0", "10.0.0", IPCFG_BAD_GATEWAY},
+        // Parts of more than three digits are the address's fault, not the gateway's.
+        {"010.000.001.009", "255.0.0.0", "10.0.0.1", IPCFG_OK},
+        {"0010.0.0.5", "255.0.0.0", "10.0.0.1", IPCFG_BAD_ADDRESS},
+        {"10.0.0.0005", "", "", IPCFG_BAD_ADDRESS},
+        {"1.0000.0.5", "", "", IPCFG_BAD_ADDRESS},
     };
     for (const auto& c : cases) {
         int32_t error = -1;

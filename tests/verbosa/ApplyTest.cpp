@@ -2,6 +2,7 @@
 // reaching its receiver (a registered window in another process, a test library), a
 // missing device failing cleanly, and the operations built on them.
 #include "support/VerbosaTestSupport.h"
+#include "infra/Trace.h"
 #include "platform/NoticeBus.h"
 #include "ui/AdminMessageBox.h"
 #include "verbosa/DbgLevelModel.h"
@@ -199,6 +200,40 @@ TEST_F(DbgApplyTest, ColumnsMonitoringLevelsAndTechSupportLevel)
     EXPECT_EQ(ReadString(kVerbosaTechKey, "Last"), "1");
     EXPECT_EQ(a->GetLevel(), 2);
     EXPECT_EQ(b->GetLevel(), 6);
+}
+
+TEST_F(DbgApplyTest, OnAFreshProfileTheProgramsRegisterTheirKeysSoEveryLevelCanBeStored)
+{
+    {
+        CDbgLevelModel bare;
+        EXPECT_EQ(bare.GetModuleCount(DBG_MODE_USER), 0);
+        bare.SetTechSupportLevelValue(2);
+        EXPECT_FALSE(bare.SetTechSupportLevel()) << "nothing to store the level in yet";
+    }
+    // What the console and the utility do at start.
+    EXPECT_EQ(dbg_RegisterModules(), int(DBG_MODULE_COUNT));
+    EXPECT_TRUE(CDbgLevelModel::RegisterSettings());
+
+    CDbgLevelModel model;
+    std::vector<std::string> shown;
+    for (const CDbgModuleInfo* m : model.Modules(DBG_MODE_USER))
+        shown.push_back(m->GetDisplayText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"EXE: Corvane - Corvane", "EXE: Corvane - Main", "EXE: Corvane - MainView",
+                                               "EXE: Corvane - Monitoring", "EXE: Corvane - DBOut", "EXE: Corvane - DBIn",
+                                               "EXE: Corvane - Network", "EXE: Corvane - RCI"}));
+    EXPECT_TRUE(model.ApplyToNamed(DBG_MODE_USER, 5, "Network", "Corvane"));
+    EXPECT_EQ(ReadDword("SOFTWARE\\ZWQ\\Debug\\user\\Corvane\\Network", "DebugLevel"), 5u);
+    model.SetTechSupportLevelValue(2);
+    EXPECT_TRUE(model.SetTechSupportLevel());
+    EXPECT_EQ(model.FindModule(DBG_MODE_USER, "RCI", "Corvane")->GetLevel(), 3) << "DETAILED of \"0 1 3 6\"";
+    EXPECT_TRUE(m_boxes.shown.empty());
+
+    // A second start keeps what was chosen.
+    ASSERT_TRUE(model.ApplyToNamed(DBG_MODE_USER, 7, "Network", "Corvane"));
+    EXPECT_EQ(dbg_RegisterModules(), 0);
+    EXPECT_TRUE(CDbgLevelModel::RegisterSettings());
+    EXPECT_EQ(ReadDword("SOFTWARE\\ZWQ\\Debug\\user\\Corvane\\Network", "DebugLevel"), 7u);
+    EXPECT_EQ(ReadString(kVerbosaTechKey, "Last"), "2");
 }
 
 TEST_F(DbgApplyTest, GetStatusDropsAndRestoresOnlyForWindowsNamingTheContainerInside)

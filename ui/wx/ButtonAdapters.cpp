@@ -1,4 +1,6 @@
 // Labels, group boxes, push buttons, check boxes and radio buttons.
+#include "ui/Dialog.h"
+#include "ui/DialogGeometry.h"
 #include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/DialogMirror.h"
@@ -7,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -36,6 +39,11 @@ public:
     {
         if (s.style & CS_ICON)
             return new wxStaticBitmap(parent, wxID_ANY, wxBitmap(), pos, size);
+        if (s.style & CS_SAMPLE) {
+            auto* sample = new wxPanel(parent, wxID_ANY, pos, size, wxBORDER_SIMPLE);
+            sample->SetMinSize(sample->FromDIP(wxSize(48, 16)));
+            return sample;
+        }
         if (s.style & (CS_NOTIFY | CS_LINK)) // a window of its own, so that it hears the mouse
             return new wxGenericStaticText(parent, wxID_ANY, Label(s), pos, size);
         return new wxStaticText(parent, wxID_ANY, Label(s), pos, size);
@@ -57,7 +65,23 @@ public:
                 bitmap->SetBitmap(IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w));
             return;
         }
+        if (s.style & CS_SAMPLE) {
+            // The colour while enabled, the dialog's face while not.
+            const auto c = uint32_t(s.sample);
+            if (what & (CH_IMAGES | CH_ENABLED)) {
+                w->SetBackgroundColour(s.enabled && s.sample >= 0 ? wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)
+                                                                  : wxNullColour);
+                w->Refresh();
+            }
+            return;
+        }
         PushLabel(s, w, what);
+        // A message of one long line is wrapped to its dialog's width rather than cut off
+        // at the edge of the page.
+        if ((what & CH_TEXT) && (s.style & CS_MULTILINE))
+            if (auto* text = dynamic_cast<wxStaticText*>(w))
+                if (const DialogTemplate* t = s.dialog ? s.dialog->GetTemplate() : nullptr; t && t->cx > 0)
+                    text->Wrap(w->GetParent()->ConvertDialogToPixels(wxSize(t->cx - 2 * kDlgMargin, 0)).x);
         if (what & CH_STYLE) {
             const bool link = (s.style & CS_LINK) != 0;
             wxFont font = w->GetParent()->GetFont();

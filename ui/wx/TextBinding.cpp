@@ -4,8 +4,11 @@
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/WxText.h"
 
+#include <wx/settings.h>
 #include <wx/textentry.h>
 #include <wx/window.h>
+
+#include <memory>
 
 namespace {
 
@@ -33,16 +36,33 @@ void BindTextEntry(DialogMirror& m, ControlState& top, ControlState& edit, wxWin
     ControlState* topState = &top;
     ControlState* editState = &edit;
     const MirrorRef mirror(m);
-    // The model's caret follows clicks and wx's own moves before each key.
-    auto pullSelection = [editState, entry] {
+    // The model's caret follows clicks and wx's own moves before each key. GTK hands a
+    // typed character over only after its entry has taken the selection away (the text is
+    // still the model's), so the selection a character replaces is the one its key found.
+    struct KeySelection {
+        bool taken = false;
+        long from = 0, to = 0;
+    };
+    auto keySelection = std::make_shared<KeySelection>();
+    auto pullSelection = [editState, entry, keySelection] {
         long from = 0, to = 0;
         entry->GetSelection(&from, &to);
+        if (keySelection->taken) {
+            from = keySelection->from;
+            to = keySelection->to;
+            keySelection->taken = false;
+        }
         editState->selStart = static_cast<int32_t>(from);
         editState->selEnd = static_cast<int32_t>(to);
     };
-    w->Bind(wxEVT_KEY_DOWN, [mirror, topState, pullSelection](wxKeyEvent& e) {
+    w->Bind(wxEVT_KEY_DOWN, [mirror, topState, pullSelection, entry, keySelection](wxKeyEvent& e) {
         const int32_t key = ModelKey(e.GetKeyCode());
+        keySelection->taken = false;
         if (mirror.Pushing() || key == 0 || e.ControlDown() || e.AltDown()) {
+            if (!mirror.Pushing() && key == 0 && (e.GetUnicodeKey() != WXK_NONE || e.GetKeyCode() == WXK_BACK)) {
+                entry->GetSelection(&keySelection->from, &keySelection->to);
+                keySelection->taken = true;
+            }
             e.Skip();
             return;
         }
@@ -108,6 +128,11 @@ void PushTextEntry(ControlState& edit, wxWindow* w, uint32_t what)
         entry->ChangeValue(FromAnsi(edit.text));
     if (what & (CH_TEXT | CH_CARET))
         entry->SetSelection(edit.selStart, edit.selEnd);
-    if ((what & CH_READONLY) && !edit.parent)
+    if ((what & CH_READONLY) && !edit.parent) {
         entry->SetEditable(!edit.readOnly);
+        // GTK draws a read-only entry as an editable one: it takes the dialog's face,
+        // as a disabled one would, and stays enabled so its text can be copied.
+        w->SetBackgroundColour(edit.readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+        w->Refresh();
+    }
 }

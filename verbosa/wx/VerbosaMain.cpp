@@ -5,6 +5,7 @@
 #include "ui/UiServices.h"
 #include "ui/wx/WxDialogHost.h"
 #include "ui/wx/WxUiServices.h"
+#include "verbosa/DbgLevelModel.h"
 #include "verbosa/VerbosaApp.h"
 
 #include <wx/app.h>
@@ -23,6 +24,8 @@ public:
     // The sheet runs its own modal loop; when it closes the program is done.
     int OnRun() override
     {
+        // Without its settings key no tech-support level could be stored.
+        CDbgLevelModel::RegisterSettings();
         CVerbosaApp app;
         app.InitInstance();
         return 0;

@@ -91,11 +91,16 @@ bool BuildRenumbering(CKernelData& server, const SelectionInfo& selection, const
         std::vector<uint8_t> row(node, node + nodes->GetRowLength());
         const std::string current = number.Get(row.data());
         number.Set(row.data(), numbers[i]);
-        // Forwards among the renumbered nodes follow them.
-        for (const auto& forward : forwards)
-            for (size_t j = 0; j < selection.GetCount() && j < numbers.size(); ++j)
-                if (!forward.Get(row.data()).empty() && TextEqualsNoCase(forward.Get(row.data()), selection.GetItem(j).key))
+        // Forwards among the renumbered nodes follow them. Each forward is matched against the old
+        // numbers once: a forward already rewritten may equal another node's old number.
+        for (const auto& forward : forwards) {
+            const std::string target = forward.Get(row.data());
+            for (size_t j = 0; !target.empty() && j < selection.GetCount() && j < numbers.size(); ++j)
+                if (TextEqualsNoCase(target, selection.GetItem(j).key)) {
                     forward.Set(row.data(), numbers[j]);
+                    break;
+                }
+        }
         std::vector<uint8_t> keyRow(nodes->GetKeyRowLength(), 0);
         tablefield::Store(keyRow.data(), N::Number.size, current);
         newNodes->AddRow(row.data(), keyRow.data());

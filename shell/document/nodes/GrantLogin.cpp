@@ -185,7 +185,7 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
     else if (!text(L::RequestedE164).empty() && server.CheckE164Alias(text(L::RequestedE164), {}, false))
         number = text(L::RequestedE164);
     CDataSet set;
-    if (!CreateNodeFromTemplate(server, type, set, &number, -1, false))
+    if (!CreateNodeOrSay(server, type, set, &number, -1, false))
         return false;
 
     const int32_t rpxVersion = FieldRef(requests, L::RPXVersion).Get(request);

@@ -91,7 +91,7 @@ bool CreateMeetingRoomGroup(CKernelData& server, std::string& number)
 {
     CDataSet set;
     number.clear();
-    if (!CreateNodeFromTemplate(server, TYPE_HUNTING_GROUP, set, &number, -1, true))
+    if (!CreateNodeOrSay(server, TYPE_HUNTING_GROUP, set, &number, -1, true))
         return false;
     uint8_t* dir = RecordOf(set, server, D::kId, number);
     if (!dir)
@@ -128,7 +128,7 @@ bool NewMeetingRoom(CAdminDoc& doc, const SelectionInfo* selection)
     if (!CreateMeetingRoomGroup(server, group))
         return false;
     CDataSet set;
-    bool created = CreateNodeFromTemplate(server, TYPE_MEETING_ROOM, set, nullptr, SelectedZoneId(selection), false);
+    bool created = CreateNodeOrSay(server, TYPE_MEETING_ROOM, set, nullptr, SelectedZoneId(selection), false);
     if (created) {
         const std::string room = NewRecordNumber(set);
         if (uint8_t* link = RecordOf(set, server, R::kId, room))

@@ -7,6 +7,8 @@
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/SharedCommands.h"
+#include "res/StringTable.h"
+#include "ui/AdminMessageBox.h"
 
 #include <vector>
 
@@ -27,23 +29,59 @@ int32_t UniqueIdOf(CKernelData& server, const uint8_t* node)
     return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
 }
 
+enum : uint32_t {
+    IDS_CANNOT_ADD = 41705,
+    IDS_NO_TEMPLATE = 41706,
+    IDS_MANY_TEMPLATES = 41707,
+    IDS_NO_NUMBER_GROUP = 41708,
+    IDS_NO_FREE_NUMBER = 41709,
+    IDS_NOT_LOADED = 41710,
+};
+
 // The one template record of the type: a second record of the same name makes the
 // template ambiguous, and a new node would copy whichever the lookup met first.
-const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type)
+const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type, CreateFailure& why)
 {
     const uint8_t* found = server.GetTemplateNode(MaskLow(type), MaskHigh(type));
     const char* name = GetNodeTypeName(MaskLow(type), MaskHigh(type));
     CBaseData* nodes = server.GetTable(N::kId);
+    why = CreateFailure::NoTemplate;
     if (!found || !name || !nodes)
         return nullptr;
     const FieldRef number(nodes, N::Number);
     int count = 0;
     for (uint32_t r = 0; r < nodes->GetRowCount() && count < 2; ++r)
         count += number.Get(nodes->GetRow(r)) == name;
+    why = count == 1 ? CreateFailure::None : CreateFailure::ManyTemplates;
     return count == 1 ? found : nullptr;
 }
 
 } // namespace
+
+std::string CreateFailureText(CreateFailure why)
+{
+    switch (why) {
+    case CreateFailure::None: return {};
+    case CreateFailure::NoDatabase: return LoadResString(IDS_NOT_LOADED);
+    case CreateFailure::NoTemplate: return LoadResString(IDS_NO_TEMPLATE);
+    case CreateFailure::ManyTemplates: return LoadResString(IDS_MANY_TEMPLATES);
+    case CreateFailure::NoNumberGroup: return LoadResString(IDS_NO_NUMBER_GROUP);
+    case CreateFailure::NoFreeNumber: return LoadResString(IDS_NO_FREE_NUMBER);
+    }
+    return {};
+}
+
+bool CreateNodeOrSay(CKernelData& server, uint64_t type, CDataSet& set, std::string* number, int32_t parent,
+                     bool byName)
+{
+    CreateFailure why = CreateFailure::None;
+    if (CreateNodeFromTemplate(server, type, set, number, parent, byName, &why))
+        return true;
+    const char* name = GetNodeTypeName(MaskLow(type), MaskHigh(type));
+    AfxMessageBox(FormatResString(IDS_CANNOT_ADD, {name ? name : "node", CreateFailureText(why)}),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
 
 bool IsSingleZone(const SelectionInfo* selection)
 {
@@ -59,20 +97,27 @@ int32_t SelectedZoneId(const SelectionInfo* selection)
 }
 
 bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, std::string* number, int32_t parent,
-                            bool byName)
+                            bool byName, CreateFailure* why)
 {
+    CreateFailure ignored = CreateFailure::None;
+    CreateFailure& failure = why ? *why : ignored;
     std::string newNumber = number ? *number : std::string();
     CDataSet* cache = server.GetCache();
     CBaseData* nodes = server.GetTable(N::kId);
+    failure = CreateFailure::NoDatabase;
     if (!cache || !nodes)
         return false;
-    const uint8_t* source = UniqueTemplate(server, type);
+    const uint8_t* source = UniqueTemplate(server, type, failure);
     if (!source)
         return false;
+    // A kind that is no party of calls is numbered by its group's prefix; the others by the
+    // numbering plan.
+    failure = byName || (type & NODE_TYPES_NON_PARTY) ? CreateFailure::NoNumberGroup : CreateFailure::NoFreeNumber;
     if (newNumber.empty() && !server.GetDefaultNodeNumber(MaskLow(type), MaskHigh(type), newNumber, byName))
         return false;
     if (newNumber.empty())
         return false;
+    failure = CreateFailure::None;
 
     const FieldRef numberField(nodes, N::Number);
     const std::string templateNumber = numberField.Get(source);
@@ -166,7 +211,7 @@ bool NewNode(CAdminDoc& doc, uint64_t type, const SelectionInfo* selection)
         return false;
     CKernelData& server = *selection->GetItem(0).server;
     CDataSet set;
-    if (!CreateNodeFromTemplate(server, type, set, nullptr, ParentFor(type, selection), false))
+    if (!CreateNodeOrSay(server, type, set, nullptr, ParentFor(type, selection), false))
         return false;
     return Complete(doc, server, set);
 }
@@ -205,7 +250,7 @@ bool MakePermanent(CAdminDoc& doc, const SelectionInfo* selection)
         return false;
     const std::string address = FieldRef(server.GetTable(N::kId), N::StrIPAddress).Get(device);
     CDataSet set;
-    if (!CreateNodeFromTemplate(server, TYPE_PERMANENT_NON_REGISTERED, set, nullptr, -1, false))
+    if (!CreateNodeOrSay(server, TYPE_PERMANENT_NON_REGISTERED, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
     FieldRef(table, N::StrIPAddress).Set(table->GetRow(0), address);
@@ -219,8 +264,8 @@ bool NewAdministrativeGroup(CAdminDoc& doc, const std::string* parentGroup, cons
     CKernelData& server = *selection->GetItem(0).server;
     CDataSet set;
     std::string number;
-    if (!CreateNodeFromTemplate(server, TYPE_ADMINISTRATIVE_GROUP, set, &number,
-                                ParentFor(TYPE_ADMINISTRATIVE_GROUP, selection), false))
+    if (!CreateNodeOrSay(server, TYPE_ADMINISTRATIVE_GROUP, set, &number, ParentFor(TYPE_ADMINISTRATIVE_GROUP, selection),
+                         false))
         return false;
     if (parentGroup && !parentGroup->empty()) {
         using G = tables::AdministrativeGroups;
@@ -250,7 +295,7 @@ bool NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string&
         return false;
     CKernelData* server = selection->GetItem(0).server;
     CDataSet set;
-    if (!server || !CreateNodeFromTemplate(*server, TYPE_BANDWIDTH_GROUP, set, nullptr, -1, false))
+    if (!server || !CreateNodeOrSay(*server, TYPE_BANDWIDTH_GROUP, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
     FieldRef(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
@@ -295,7 +340,7 @@ bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, con
     const uint8_t* device = DeviceOf(parentKey, selection);
     type = ServiceType(type, device);
     CDataSet set;
-    if (!CreateNodeFromTemplate(server, type, set, nullptr, SelectedZoneId(selection), false))
+    if (!CreateNodeOrSay(server, type, set, nullptr, SelectedZoneId(selection), false))
         return false;
     CBaseData* nodes = server.GetTable(N::kId);
     CBaseData* table = set.GetTable(N::kId);

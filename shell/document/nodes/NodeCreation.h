@@ -59,13 +59,22 @@ bool IsSingleZone(const SelectionInfo* selection);
 // The UniqueID of the single selected Zone, or -1.
 int32_t SelectedZoneId(const SelectionInfo* selection);
 
+// Why a new node's records could not be made.
+enum class CreateFailure { None, NoDatabase, NoTemplate, ManyTemplates, NoNumberGroup, NoFreeNumber };
+
 // The records of a new node of the type from the server's template, added to the set: the
 // NodeBase copy numbered number (empty or null: the type's default number), without
 // description, address or id, under the parent when it is 0 or more, and the template's
 // records of other tables under the new number. The number used is handed back. False
-// without a cache, without exactly one template, or without a number.
+// without a cache, without exactly one template, or without a number (why says which).
 bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, std::string* number, int32_t parent,
-                            bool byName);
+                            bool byName, CreateFailure* why = nullptr);
+// The user's words for a failure ("the OVX has no template for this kind.").
+std::string CreateFailureText(CreateFailure why);
+// CreateNodeFromTemplate for a command of the user's: a failure is said in a message box
+// that names the kind ("A new Hunting Group cannot be added: ...").
+bool CreateNodeOrSay(CKernelData& server, uint64_t type, CDataSet& set, std::string* number, int32_t parent,
+                     bool byName);
 // The new-item wizard over a copy of the records (the caller's set stays as it was); true
 // when the user finished it and the node was created on the server.
 bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, uint64_t kind, bool option);

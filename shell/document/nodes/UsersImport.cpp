@@ -27,6 +27,9 @@ enum : uint32_t {
     IDS_BAD_USERS_LINE = 41702,
     IDS_LINE_HAS_NUL = 41703,
     IDS_LINE_TOO_LONG = 41704,
+    IDS_LINES_SKIPPED = 41711,
+    IDS_SKIPPED_LINE = 41712,
+    IDS_REFUSED = 41713,
 };
 
 constexpr size_t kMaxLineLength = 4096;
@@ -60,15 +63,19 @@ Model ModelOf(const std::string& code)
     return {TYPE_KIVO, ""};
 }
 
-// The node of one line on the server; true when the server created it.
-bool ImportLine(CKernelData& server, const UserLine& user, int32_t parent)
+// The node of one line on the server; true when the server created it, else why not.
+bool ImportLine(CKernelData& server, const UserLine& user, int32_t parent, std::string& why)
 {
     const std::array<std::string, 7>& f = user.fields;
     const Model model = ModelOf(f[0]);
     CDataSet set;
     std::string number = f[6];
-    if (!CreateNodeFromTemplate(server, model.type, set, &number, parent, false) || set.GetTableCount() == 0)
+    CreateFailure failure = CreateFailure::None;
+    if (!CreateNodeFromTemplate(server, model.type, set, &number, parent, false, &failure) ||
+        set.GetTableCount() == 0) {
+        why = CreateFailureText(failure);
         return false;
+    }
     CEncryptedString password;
     if (!f[2].empty())
         password.SetPlainTextWithin(f[2].c_str(), N::LoginPassword.size - 1u);
@@ -96,6 +103,7 @@ bool ImportLine(CKernelData& server, const UserLine& user, int32_t parent)
     const char* failed = "CAdminDoc::ImportUsersFile - Failed creating new device in server database\n";
     if (!server.SendDBMessage(set, DB_CREATENEW, 1029)) {
         dbg_Message(DBG_DBOUT, 1, "%s", failed);
+        why = LoadResString(IDS_REFUSED);
         return false;
     }
     // The kernel may put its own value in the password of a node it creates: the
@@ -196,8 +204,20 @@ int ImportUsersFile(CAdminDoc&, const SelectionInfo* selection, const std::strin
     }
     const int32_t parent = SelectedZoneId(selection);
     int created = 0;
-    for (const UserLine& user : users)
-        created += ImportLine(server, user, parent);
+    std::string skipped;
+    for (const UserLine& user : users) {
+        std::string why;
+        if (ImportLine(server, user, parent, why)) {
+            ++created;
+            continue;
+        }
+        const char* kind = GetNodeTypeName(MaskLow(ModelOf(user.fields[0]).type), MaskHigh(ModelOf(user.fields[0]).type));
+        skipped += (skipped.empty() ? "" : "\n") +
+                   FormatResString(IDS_SKIPPED_LINE, {std::to_string(user.line), kind ? kind : "", why});
+    }
+    // The lines that made no node are said, so nobody takes them for imported.
+    if (!skipped.empty())
+        AfxMessageBox(FormatResString(IDS_LINES_SKIPPED, {path, skipped}), MB_OK | MB_ICONEXCLAMATION);
     return created;
 }
 

@@ -35,7 +35,8 @@ void SetUsersFileChooser(UsersFileChooser chooser);
 void ImportUsers(CAdminDoc& doc, const SelectionInfo* selection);
 // Imports the file onto the selection's server (under the Zone when exactly one Zone is
 // selected). A file that cannot be read or holds a bad line is reported and nothing is
-// created; a line whose template is missing or whose node the server refuses is skipped.
+// created; a line whose template is missing or whose node the server refuses is skipped,
+// and the skipped lines are named, each with its reason, in one message at the end.
 // Returns the number of nodes created.
 int ImportUsersFile(CAdminDoc& doc, const SelectionInfo* selection, const std::string& path);
 

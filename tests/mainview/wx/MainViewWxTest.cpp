@@ -5,6 +5,7 @@
 
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 using namespace corvane::test;
@@ -61,13 +63,8 @@ protected:
                               const wxString& msg) {
             g_asserts.push_back((file + ":" + wxString::Format("%d ", line) + cond + " " + msg).ToStdString());
         });
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
         // The document opens as the frame opens one: from its file.
-        const std::string path = m_dir.file("network.crv");
-        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
-        doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
         net = std::make_unique<TreeNetwork>(16, AddTreeExtras, &doc->GetCore());
         view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
@@ -108,11 +105,12 @@ protected:
         }, std::chrono::seconds(5));
         return CMainViewModel::ItemOf(item);
     }
-    // Opens the item and every parent above it; true once the widget shows it.
+    // Opens the item and every parent above it; true once the widget shows it (the toolkit
+    // lays the rows out in its own loop, which the demo network's deeper folders keep busy).
     bool Show(const CTreeItem* item)
     {
         ctrl->EnsureVisible(Wx(item));
-        return WaitFor([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
+        return WaitLong([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
     }
 
     wxDocManager* manager = nullptr;
@@ -130,6 +128,13 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
     CTreeItem* root = Root();
     EXPECT_EQ(view->GetTree().GetRoots().size(), 1u);
     EXPECT_TRUE(ctrl->GetModel()->IsContainer(Wx(root)));
+    // The network's server has no link: its root is greyed, in every column.
+    ASSERT_TRUE(root->IsDisabled());
+    for (unsigned column : {CMainViewModel::kAddressColumn, CMainViewModel::kStateColumn}) {
+        wxDataViewItemAttr attr;
+        ASSERT_TRUE(ctrl->GetModel()->GetAttr(Wx(root), column, attr)) << column;
+        EXPECT_EQ(attr.GetColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)) << column;
+    }
 
     ctrl->Expand(Wx(root));
     ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(root)); }));
@@ -258,23 +263,42 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
 TEST_F(MainViewWx, AViewFilterTurnsTheHeadingAndTheOptionsReachEveryOpenView)
 {
     const wxString plain = ctrl->GetColumn(0)->GetTitle();
+    EXPECT_FALSE(IsHeadingHighlighted(*ctrl, 0));
     ASSERT_TRUE(doc->GetCore().ChooseViewFilter(VIEW_FILTER_IN_CALL));
     EXPECT_NE(ctrl->GetColumn(0)->GetTitle(), plain);
     EXPECT_NE(ctrl->GetColumn(0)->GetTitle().Find("filter is active"), wxNOT_FOUND);
+    EXPECT_TRUE(IsHeadingHighlighted(*ctrl, 0)) << "the header turns bold while a filter is active";
     ASSERT_TRUE(doc->GetCore().ChooseViewFilter(VIEW_FILTER_ENTIRE_SYSTEM));
     EXPECT_EQ(ctrl->GetColumn(0)->GetTitle(), plain);
+    EXPECT_FALSE(IsHeadingHighlighted(*ctrl, 0));
+
+    // The defaults: headers and lines between columns.
+    EXPECT_TRUE(IsTreeHeaderShown(*ctrl));
+    EXPECT_EQ(GetTreeGridLines(*ctrl), 2);
 
     // The options change for the whole program: every open view applies them.
     const int small = ctrl->GetFont().GetPointSize();
     ctrl->Expand(Wx(Root()));
     ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+    const CTreeItem* child = Root()->GetChildren().front();
+    ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(child)).IsEmpty(); }));
+    const int smallRow = ctrl->GetItemRect(Wx(child)).height;
     options.largeImages = true;
+    options.linesBetweenItems = true;
+    options.linesBetweenColumns = false;
+    options.columnHeaders = false;
     CWorkspaceValueMap values;
     options.Save(values);
     EXPECT_TRUE(view->IsLargeImages());
     EXPECT_GE(ctrl->GetFont().GetPointSize(), 2 * small);
-    // The widget read its rows again, and what was open is open.
+    EXPECT_EQ(GetTreeGridLines(*ctrl), 1);
+    EXPECT_FALSE(IsTreeHeaderShown(*ctrl));
+    // The widget read its rows again, and what was open is open, in taller rows.
     EXPECT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+    EXPECT_TRUE(WaitLong([&] { return ctrl->GetItemRect(Wx(child)).height >= smallRow + 16; }, std::chrono::seconds(5)))
+        << smallRow << " -> " << ctrl->GetItemRect(Wx(child)).height;
+    options.columnHeaders = true;
+    options.Save(values);
 
     // Column widths go to the workspace and come back from it.
     // (the widget reports a width once it laid the column out)

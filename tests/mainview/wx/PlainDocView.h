@@ -6,8 +6,11 @@
 #include "shell/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+
+#include <string>
 
 class PlainDocView : public CWxAdminView {
 public:
@@ -15,6 +18,18 @@ public:
     void OnDraw(wxDC*) override {}
     wxDECLARE_DYNAMIC_CLASS(PlainDocView);
 };
+
+// A document manager with the console's document template over this view, and the document
+// it opens from a new file at path, as the frame opens one; null when it cannot.
+inline CWxAdminDocument* OpenPlainDocument(wxDocManager*& manager, const std::string& path)
+{
+    manager = new wxDocManager;
+    new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
+                      CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
+    if (!CAdminDoc().OnSaveDocument(path))
+        return nullptr;
+    return dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+}
 
 // The document's main view filling a new, shown frame of 900 by 700.
 inline CMainView* ShowMainViewInFrame(CWxAdminDocument& doc, CMainViewOptions* options, wxFrame*& frame,

@@ -3,7 +3,7 @@
 // a kernel that restarts brings back one login dialog, once it is up, and then the
 // tree, the Node Status rows and the event log. Nothing on the way writes a GTK
 // critical message.
-#include "ConsoleWxFixture.h"
+#include "ConsoleFixture.h"
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
@@ -85,7 +85,7 @@ bool HasCritical(const std::string& text)
     return text.find("CRITICAL") != std::string::npos || text.find("assertion") != std::string::npos;
 }
 
-class ConsoleUseWx : public ConsoleWx {
+class ConsoleUseWx : public ConsoleFixture {
 protected:
     ~ConsoleUseWx() override
     {

@@ -3,8 +3,7 @@
 // hand-over leaves the real clipboard after its time; a server's view opened by name comes
 // back with its saved settings; and an outside tool drives the console through the test
 // agent's socket (reads the tree, selects a node, presses a tool bar button).
-#include "ConsoleWxFixture.h"
-#include "support/TestEnv.h"
+#include "ConsoleFixture.h"
 
 #include "mainview/commands/FindSettings.h"
 #include "mainview/wx/MainViewWindow.h"
@@ -132,7 +131,7 @@ std::string Page(const std::string& title)
     return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
 }
 
-using ConsoleWindowsWx = ConsoleWx;
+using ConsoleWindowsWx = ConsoleFixture;
 
 TEST_F(ConsoleWindowsWx, TheBrowserViewShowsLocalPagesRemembersAddressesAndSetsTheTextSize)
 {
@@ -476,7 +475,7 @@ TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
     bar->UpdateMenus();
     EXPECT_TRUE(del->IsEnabled());
     EXPECT_FALSE(removeMember->IsEnabled()) << "a node in its own right is no group's member";
-    EXPECT_FALSE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "nobody prints the tree";
+    EXPECT_TRUE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "the tree prints";
     ScriptedMessageBox boxes;
     SetMessageBoxHost(&boxes);
     boxes.Answer(IDYES);

@@ -18,6 +18,7 @@
 #include "shell/wx/PlaceholderView.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/document/OpenViews.h"
+#include "shell/document/SelfUpgrade.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 #include "shell/wx/MainFrame.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -88,6 +89,8 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->GetControl(), nullptr);
     EXPECT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
+    ASSERT_NE(app.GetSoundPlayer(), nullptr);
+    EXPECT_EQ(tree->GetSoundPlayer(), app.GetSoundPlayer()) << "the tree's insert sounds go nowhere";
 
     // A server's table view opens as a tab bound to it, once: a second opening finds it.
     const auto tableTabs = [&] {
@@ -175,10 +178,13 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
               platform::PostResult::Posted);
     EXPECT_TRUE(WaitLong([&] { return dbg_GetModuleLevel(DBG_RCI) == 5; }));
 
-    // Closing, asked to save the workspace on exit, saves it and ends the link.
+    // Closing, asked to save the workspace on exit, saves it and ends the link. The
+    // self-upgrade's close, once its installation has started, closes the frame that way.
     ConsoleSettings::SetSaveOnExit(true);
     wxWeakRef<CMainFrame> alive(frame);
-    frame->Close();
+    const SelfUpgradeServices upgrade = PlatformSelfUpgradeServices();
+    ASSERT_TRUE(upgrade.closeApplication);
+    upgrade.closeApplication();
     EXPECT_TRUE(WaitLong([&] { return !alive; })) << "the main frame stayed";
     const auto saved = [] {
         std::vector<std::string> names = CRecentList("Workspaces\\Recent Names", "Workspace", 4).Items();

@@ -14,6 +14,9 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
 
 namespace {
 
@@ -97,6 +100,52 @@ TEST_F(KernelLoginDlgWxTest, ConnectedServerShowsItsAddressAndPortDisabled)
     EXPECT_EQ(dlg.m_strAddress, "127.0.0.2");
     EXPECT_EQ(dlg.m_nPort, 26510u);
     EXPECT_EQ(dlg.m_strUserName, "operator");
+}
+
+// Keys from the X server, as a person's keyboard sends them: a character typed over the
+// selected text replaces it, however the text was selected.
+TEST_F(KernelLoginDlgWxTest, ACharacterTypedOverTheSelectedPortReplacesIt)
+{
+    Dlg dlg(FALSE, std::vector<std::string>{}, nullptr);
+    bool ran = false;
+    const auto typeOver = [&](CDialog& d, wxDialog& window) {
+        auto* port = Widget<wxTextCtrl>(d, Dlg::IDC_PORT);
+        ASSERT_NE(port, nullptr);
+        window.Raise();
+        port->SetFocus();
+        ASSERT_TRUE(WaitLong([&] { return wxWindow::FindFocus() == port; }, std::chrono::seconds(10)));
+        wxUIActionSimulator keyboard;
+        const struct {
+            const char* how;
+            std::function<void()> select;
+            wxString typed;
+            wxString expected;
+        } cases[] = {
+            {"selected by the program", [&] { port->SelectAll(); }, "0", "0"},
+            {"selected with Shift+Home", [&] {
+                 keyboard.Char(WXK_END);
+                 keyboard.Char(WXK_HOME, wxMOD_SHIFT);
+             }, "7", "7"},
+            {"the last two digits selected", [&] { port->SetSelection(3, 5); }, "1", "2651"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.how);
+            d.SetDlgItemText(Dlg::IDC_PORT, "26505");
+            ASSERT_TRUE(WaitLong([&] { return port->GetValue() == "26505"; }, std::chrono::seconds(5)));
+            c.select();
+            keyboard.Text(c.typed.c_str());
+            EXPECT_TRUE(WaitLong([&] { return port->GetValue() == c.expected; }, std::chrono::seconds(10)))
+                << port->GetValue();
+            EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_PORT), std::string(c.expected.utf8_str()));
+        }
+    };
+    host.onModalShown = [&](CDialog& d, wxDialog& window) {
+        ran = true;
+        typeOver(d, window);
+        Press(Widget<wxWindow>(d, IDCANCEL)); // also after a failed assertion
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "verbosa/VerbosaResources.h"
 
 #include <gtest/gtest.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -104,10 +104,10 @@ protected:
         }
         return wxTreeItemId();
     }
-    static void ChooseInCombo(wxComboBox* combo, int index)
+    static void ChooseInCombo(wxChoice* combo, int index)
     {
         combo->SetSelection(index);
-        wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
+        wxCommandEvent e(wxEVT_CHOICE, combo->GetId());
         e.SetInt(index);
         e.SetEventObject(combo);
         combo->GetEventHandler()->ProcessEvent(e);
@@ -167,7 +167,8 @@ TEST_F(VerbosaWxTest, DeveloperPagesShowTheModulesAndChoosingALevelWritesIt)
         DialogMirror* mirror = m_host.MirrorOf(*sheet.GetUserPage());
         ASSERT_NE(mirror, nullptr);
         auto* tree = dynamic_cast<wxTreeCtrl*>(mirror->FindWidget(IDC_MODULE_TREE));
-        auto* combo = dynamic_cast<wxComboBox*>(mirror->FindWidget(IDC_LEVEL_COMBO));
+        // The levels are a choice: no text of the user's own can be typed into the list.
+        auto* combo = dynamic_cast<wxChoice*>(mirror->FindWidget(IDC_LEVEL_COMBO));
         ASSERT_TRUE(tree && combo);
         EXPECT_EQ(TreeLines(tree), (std::vector<wxString>{"App", "  Main", "  Net", "Svc", "  Core"}));
         EXPECT_EQ(combo->GetCount(), 9u);

@@ -118,7 +118,7 @@ TEST_F(TableViewWindows, EachServerViewOpensWithTheDemoRows)
         wxString firstHeader;
         wxString someCell; // a text the grid shows
     } cases[] = {
-        {"Login Status", "Login Status", 3, "Login Category", "room-1"},
+        {"Login Status", "Login Status", 4, "Login Category", "room-1"}, // the demo's four requests
         {"LDAP Servers", "LDAP Servers", 3, "Server Type", "Directory"},
         {"BASTIA Servers", "Bastia Servers", 3, "Description", "Main traversal"}, // and the append row
         {"Mitel PBX", "Mitel PBX", 3, "PBX Name", "PBX North"},
@@ -304,7 +304,7 @@ TEST_F(TableViewWindows, PrintingPagesTheVisibleRowsWithTheServerInTheHeader)
     size_t printed = 0;
     for (const auto& p : printout.Pages())
         printed += p.size();
-    EXPECT_EQ(printed, 3u);
+    EXPECT_EQ(printed, 4u); // the demo's four login requests
     EXPECT_GT(printout.Pages().size(), 1u) << "a low page holds fewer rows";
     for (int p = 1; p <= int(printout.Pages().size()); ++p)
         EXPECT_TRUE(printout.OnPrintPage(p));

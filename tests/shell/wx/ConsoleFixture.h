@@ -1,5 +1,6 @@
-// The running console in this process against the simulated kernel on 127.0.0.2: the
-// program's own start-up, frame and windows, for tests that use it as a person would.
+// The running console in the test's process: the application started on a demo document
+// whose server is a simulated kernel on 127.0.0.2, logged in, with its main view's tree
+// loaded.
 #pragma once
 
 #include "support/TestEnv.h"
@@ -21,17 +22,15 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-class ConsoleWx : public corvane::test::IsolatedTest {
+class ConsoleFixture : public corvane::test::IsolatedTest {
 protected:
-    ConsoleWx()
+    ConsoleFixture()
     {
         EXPECT_TRUE(StartWx());
         kernel.SetAdmin("admin", "demo-pass", 3);
         EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
     }
-    ~ConsoleWx() override
+    ~ConsoleFixture() override
     {
         if (started)
             app.ExitInstance();
@@ -57,6 +56,7 @@ protected:
         ASSERT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
     }
 
+    // The server table views the frame holds now.
     std::vector<WxTableViewFrame*> TableViews()
     {
         std::vector<WxTableViewFrame*> found;
@@ -78,5 +78,3 @@ protected:
     CKernelData* server = nullptr;
     CMainViewWindow* tree = nullptr;
 };
-
-} // namespace

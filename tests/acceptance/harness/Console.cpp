@@ -1,0 +1,628 @@
+// The console under test: its process, its agent, and the helpers that read what it
+// shows and act on it as a person would.
+#include "acceptance/harness/Harness.h"
+
+#include "shell/agent/TestAgent.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace acc {
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Report Parse(const std::optional<std::string>& text)
+{
+    Report report;
+    if (text)
+        for (const std::string& line : Split(*text, '\n'))
+            if (!line.empty())
+                report.emplace_back(line);
+    return report;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string JoinPath(const std::vector<std::string>& path, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count && i < path.size(); ++i)
+        out += (i ? " > " : "") + path[i];
+    return out;
+}
+
+// Where a click into a field lands: its text part, left of any arrow or spin buttons.
+void ClickInto(Input& input, const Rect& r)
+{
+    input.Click(r.x + std::min(r.w / 3, 40), r.CentreY());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the agent
+
+AgentClient::~AgentClient()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool AgentClient::Connect(const std::string& path)
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = agent::AgentConnect(path);
+    return m_fd >= 0;
+}
+
+bool AgentClient::Ask(uint32_t target, uint32_t code, agent::Area& area, int32_t& result)
+{
+    if (m_fd < 0)
+        return false;
+    // The UI thread may be busy for a while on a loaded machine.
+    if (agent::AgentExchange(m_fd, target, code, area, result, int(kWait.count())))
+        return true;
+    close(m_fd);
+    m_fd = -1;
+    return false;
+}
+
+std::optional<std::string> AgentClient::Report(uint32_t code, const std::string& argument)
+{
+    std::string text;
+    for (int32_t k = 0;; ++k) {
+        agent::Area area;
+        area.SetD(0, k);
+        if (k == 0)
+            std::memcpy(area.bytes.data() + 4, argument.data(), std::min(argument.size(), agent::kAreaSize - 5));
+        int32_t result = 0;
+        if (!Ask(agent::kUiTarget, code, area, result) || result == 0)
+            return std::nullopt;
+        text += area.Text();
+        if (result == 1)
+            return text;
+    }
+}
+
+// ---------------------------------------------------------------- the console
+
+Console::~Console()
+{
+    m_process.Stop(10s);
+}
+
+::testing::AssertionResult Console::Start(const Profile& profile, const Display& display,
+                                          const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {ConsoleProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    m_stderr = profile.File("corvane.err");
+    if (!input.Open(display.Name()))
+        return ::testing::AssertionFailure() << "no XTest on display " << display.Name();
+    if (!m_process.Start(argv, profile.Environment(display.Name()), profile.File("corvane.out"), m_stderr))
+        return ::testing::AssertionFailure() << "the console could not be started";
+    m_agentPath = profile.RuntimeDir() + "/tarn/agent/corvane-" + std::to_string(m_process.Pid());
+    const bool connected = WaitFor([&] { return !m_process.Running() || m_agent.Connect(m_agentPath); }, kStartWait);
+    if (!connected || !m_agent.Connected())
+        return ::testing::AssertionFailure() << "no test agent at " << m_agentPath << "; stderr:\n" << Stderr();
+    return ::testing::AssertionSuccess();
+}
+
+std::string Console::Stderr() const
+{
+    return ReadText(m_stderr);
+}
+
+std::vector<std::string> Console::StderrFaults() const
+{
+    std::vector<std::string> faults;
+    for (const std::string& line : Split(Stderr(), '\n')) {
+        const std::string low = Lower(line);
+        if (Contains(line, "CRITICAL") || Contains(low, "assert") || Contains(line, "AddressSanitizer") ||
+            Contains(line, "runtime error:") || Contains(line, "LeakSanitizer"))
+            faults.push_back(line);
+    }
+    return faults;
+}
+
+::testing::AssertionResult Console::Healthy()
+{
+    if (!m_process.Running())
+        return ::testing::AssertionFailure() << "the console is not running (exit status "
+                                             << m_process.ExitStatus().value_or(-1) << "); stderr:\n"
+                                             << Stderr();
+    const Fields program = Program();
+    if (program.Int("asserts", 0) != 0)
+        return ::testing::AssertionFailure() << "the console met an assert: " << program.Get("lastassert");
+    const std::vector<std::string> faults = StderrFaults();
+    if (!faults.empty()) {
+        std::string text;
+        for (const std::string& f : faults)
+            text += "  " + f + "\n";
+        return ::testing::AssertionFailure() << "the console's stderr has faults:\n" << text;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+AgentClient& Console::Agent()
+{
+    if (!m_agent.Connected())
+        m_agent.Connect(m_agentPath);
+    return m_agent;
+}
+
+std::optional<std::string> Console::RawReport(uint32_t code, const std::string& argument)
+{
+    std::optional<std::string> text = Agent().Report(code, argument);
+    // A connection the agent closed (idle too long) is made again once.
+    if (!text && !m_agent.Connected() && m_process.Running())
+        text = Agent().Report(code, argument);
+    return text;
+}
+
+Report Console::Windows()
+{
+    return Parse(RawReport(agent::kReportWindows));
+}
+
+Report Console::Controls(const std::string& windowId)
+{
+    return Parse(RawReport(agent::kReportControls, windowId));
+}
+
+Report Console::MenuBar(const std::string& windowId)
+{
+    return Parse(RawReport(agent::kReportMenuBar, windowId));
+}
+
+Report Console::OpenMenus()
+{
+    return Parse(RawReport(agent::kReportOpenMenus));
+}
+
+Report Console::TreeRows()
+{
+    return Parse(RawReport(agent::kReportTree));
+}
+
+Report Console::Grid(const std::string& controlId)
+{
+    return Parse(RawReport(agent::kReportGrid, controlId));
+}
+
+std::optional<Fields> Console::GridCell(const std::string& controlId, int row, int col)
+{
+    const Report r = Parse(RawReport(agent::kReportGrid, controlId + " " + std::to_string(row) + " " + std::to_string(col)));
+    if (r.empty())
+        return std::nullopt;
+    return r.front();
+}
+
+Fields Console::Program()
+{
+    const Report r = Parse(RawReport(agent::kReportProgram));
+    return r.empty() ? Fields() : r.front();
+}
+
+// ---------------------------------------------------------------- windows
+
+std::optional<Fields> Console::FindWindow(const std::function<bool(const Fields&)>& match)
+{
+    for (const Fields& w : Windows())
+        if (match(w))
+            return w;
+    return std::nullopt;
+}
+
+std::optional<Fields> Console::FindWindowTitled(const std::string& title)
+{
+    return FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == title; });
+}
+
+Fields Console::WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
+                            Millis deadline)
+{
+    std::optional<Fields> found;
+    Report last;
+    if (!WaitFor([&] {
+            last = Parse(RawReport(code));
+            for (const Fields& f : last)
+                if (match(f)) {
+                    found = f;
+                    return true;
+                }
+            return !m_process.Running();
+        }, deadline) || !found) {
+        ADD_FAILURE() << "no " << what << "; the report:\n" << Describe(last)
+                      << (m_process.Running() ? "" : "(the console has ended)\n");
+        return Fields();
+    }
+    return *found;
+}
+
+Fields Console::WaitForWindow(const std::function<bool(const Fields&)>& match, const std::string& what,
+                              Millis deadline)
+{
+    return WaitForLine(agent::kReportWindows, match, "window " + what, deadline);
+}
+
+Fields Console::WaitForWindow(const std::string& title, Millis deadline)
+{
+    return WaitForWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == title; },
+                         "titled \"" + title + "\"", deadline);
+}
+
+Dialog Console::WaitForDialog(const std::string& title, Millis deadline)
+{
+    return Dialog(*this, WaitForWindow(title, deadline));
+}
+
+Dialog Console::WaitForMessageBox(const std::string& text, Millis deadline)
+{
+    const std::string wanted = Squeeze(text);
+    std::optional<Fields> found;
+    std::string seen;
+    WaitFor([&] {
+        seen.clear();
+        for (const Fields& w : Windows()) {
+            if (!w.Flag("shown") || !w.Flag("modal"))
+                continue;
+            const std::string boxText = Squeeze(Dialog(*this, w).Text());
+            seen += "  \"" + w.Get("title") + "\": " + boxText + "\n";
+            if (Contains(boxText, wanted)) {
+                found = w;
+                return true;
+            }
+        }
+        return !m_process.Running();
+    }, deadline);
+    if (!found) {
+        ADD_FAILURE() << "no message box saying \"" << text << "\"; modal windows seen:\n"
+                      << (seen.empty() ? std::string("  (none)\n") : seen.substr(0, 4000));
+        return Dialog(*this, Fields());
+    }
+    return Dialog(*this, *found);
+}
+
+Fields Console::MainFrame()
+{
+    const std::optional<Fields> frame =
+        FindWindow([](const Fields& w) { return Contains(w.Get("type"), "CMainFrame"); });
+    return frame.value_or(Fields());
+}
+
+// ---------------------------------------------------------------- menus
+
+std::optional<Fields> Console::MenuItem(const std::vector<std::string>& path)
+{
+    const std::string wanted = JoinPath(path, path.size());
+    for (const Fields& item : MenuBar())
+        if (item.Get("path") == wanted)
+            return item;
+    return std::nullopt;
+}
+
+Report Console::WaitForOpenMenus(Millis deadline)
+{
+    Report menus;
+    WaitFor([&] { return !(menus = OpenMenus()).empty(); }, deadline);
+    return menus;
+}
+
+void Console::ClickOpenMenuItem(const std::string& path)
+{
+    std::optional<Fields> item;
+    Report last;
+    const bool found = WaitFor([&] {
+        last = OpenMenus();
+        for (const Fields& f : last)
+            if (f.Get("path") == path && !f.GetRect().Empty()) {
+                item = f;
+                return true;
+            }
+        return false;
+    });
+    if (!found || !item) {
+        ADD_FAILURE() << "no open menu item \"" << path << "\"; the open menus:\n" << Describe(last);
+        CloseMenus();
+        return;
+    }
+    if (!item->Flag("enabled")) {
+        ADD_FAILURE() << "the menu item \"" << path << "\" is greyed";
+        CloseMenus();
+        return;
+    }
+    const Rect r = item->GetRect();
+    input.Click(r.CentreX(), r.CentreY());
+}
+
+void Console::CloseMenus()
+{
+    for (int i = 0; i < 10 && !OpenMenus().empty(); ++i) {
+        input.Key("Escape");
+        WaitFor([&] { return OpenMenus().size() < 1; }, 2s);
+    }
+}
+
+void Console::MenuClick(const std::vector<std::string>& path)
+{
+    ASSERT_GE(path.size(), 2u) << "a menu path names the bar's entry and an item";
+    std::optional<Fields> entry;
+    Report bar;
+    ASSERT_TRUE(WaitFor([&] {
+        bar = MenuBar();
+        for (const Fields& f : bar)
+            if (f.Get("kind") == "bar" && f.Get("path") == path[0] && !f.GetRect().Empty()) {
+                entry = f;
+                return true;
+            }
+        return false;
+    })) << "no menu bar entry \"" << path[0] << "\":\n"
+        << Describe(bar);
+    // The bar's own report says whether the item a person is after is greyed.
+    if (const std::optional<Fields> target = MenuItem(path))
+        ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
+    const Rect r = entry->GetRect();
+    input.Click(r.CentreX(), r.CentreY());
+    for (size_t depth = 2; depth <= path.size(); ++depth) {
+        const std::string at = JoinPath(path, depth);
+        ClickOpenMenuItem(at);
+        if (depth == path.size())
+            break;
+        // A submenu opens on the click; when the toolkit keeps it closed (it waits for the
+        // pointer to rest), the key a person would press opens it.
+        auto open = [&] {
+            for (const Fields& f : OpenMenus())
+                if (f.Get("path").rfind(at + " > ", 0) == 0)
+                    return true;
+            return false;
+        };
+        if (!WaitFor(open, 5s)) {
+            input.Key("Right");
+            WaitFor(open, 10s);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the tree
+
+std::optional<Fields> Console::TreeRow(const std::function<bool(const Fields&)>& match)
+{
+    for (const Fields& row : TreeRows())
+        if (match(row))
+            return row;
+    return std::nullopt;
+}
+
+std::optional<Fields> Console::TreeRowAt(const std::string& path)
+{
+    return TreeRow([&](const Fields& r) { return r.Get("path") == path; });
+}
+
+Fields Console::WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
+                               Millis deadline)
+{
+    return WaitForLine(agent::kReportTree, match, "tree row " + what, deadline);
+}
+
+void Console::ClickRow(const Fields& row)
+{
+    const Rect r = row.GetRect();
+    input.Click(r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+void Console::ContextMenuOnRow(const Fields& row)
+{
+    const Rect r = row.GetRect();
+    input.RightClick(r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+void Console::ClickExpander(const Fields& row)
+{
+    const std::vector<std::string> at = Split(row.Get("expander"), ',');
+    if (at.size() != 2) {
+        ADD_FAILURE() << "the row has no expander point: " << row.Line();
+        return;
+    }
+    input.Click(std::atoi(at[0].c_str()), std::atoi(at[1].c_str()));
+}
+
+// ---------------------------------------------------------------- dialogs
+
+Report Dialog::Controls() const
+{
+    return m_console->Controls(Id());
+}
+
+std::optional<Fields> Dialog::FindField(const std::string& label) const
+{
+    const Report controls = Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Fields& c = controls[i];
+        if (c.Get("label") != label || !c.Flag("shown"))
+            continue;
+        if (c.Get("class") != "wxStaticText")
+            return c; // a button, check box or radio button names itself
+        const long depth = c.Int("depth");
+        for (size_t j = i + 1; j < controls.size() && controls[j].Int("depth") >= depth; ++j)
+            if (controls[j].Int("depth") == depth && controls[j].Get("class") != "wxStaticText" &&
+                controls[j].Flag("shown"))
+                return controls[j];
+    }
+    return std::nullopt;
+}
+
+Fields Dialog::Field(const std::string& label) const
+{
+    std::optional<Fields> field = FindField(label);
+    if (!field)
+        ADD_FAILURE() << "no field \"" << label << "\" in \"" << Title() << "\":\n" << Describe(Controls());
+    return field.value_or(Fields());
+}
+
+Fields Dialog::Button(const std::string& label) const
+{
+    const Report controls = Controls();
+    for (const Fields& c : controls)
+        if (c.Get("label") == label && c.Flag("shown") && Contains(c.Get("class"), "Button"))
+            return c;
+    ADD_FAILURE() << "no button \"" << label << "\" in \"" << Title() << "\":\n" << Describe(controls);
+    return Fields();
+}
+
+void Dialog::Fill(const std::string& label, const std::string& text)
+{
+    const Fields field = Field(label);
+    if (field.GetRect().Empty())
+        return;
+    const std::string id = field.Get("id");
+    std::optional<Fields> now;
+    auto refresh = [&] {
+        now.reset();
+        for (const Fields& c : Controls())
+            if (c.Get("id") == id)
+                now = c;
+        return now.has_value();
+    };
+    auto value = [&] { return now ? (now->Has("text") ? now->Get("text") : now->Get("value")) : std::string(); };
+    // A window just shown may not take the first click yet: the click is given again
+    // until the field has the focus, and the typing again until the field holds the text.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool focused = false;
+        for (int click = 0; click < 5 && !focused; ++click) {
+            ClickInto(m_console->input, field.GetRect());
+            focused = WaitFor([&] { return refresh() && now->Flag("focused"); }, 5s);
+        }
+        m_console->input.Key("ctrl+a");
+        m_console->input.Key("BackSpace");
+        m_console->input.Type(text);
+        if (WaitFor([&] { return refresh() && value() == text; }, 15s))
+            return;
+    }
+    ADD_FAILURE() << "the field \"" << label << "\" holds \"" << value() << "\" after typing \"" << text << "\"";
+}
+
+void Dialog::Press(const std::string& label)
+{
+    const Fields button = Button(label);
+    const Rect r = button.GetRect();
+    if (r.Empty())
+        return;
+    EXPECT_TRUE(button.Flag("enabled")) << "the button \"" << label << "\" is greyed";
+    m_console->input.Click(r.CentreX(), r.CentreY());
+}
+
+std::string Dialog::Text() const
+{
+    std::string text;
+    for (const Fields& c : Controls())
+        if (c.Get("class") == "wxStaticText" && c.Flag("shown") && !c.Get("label").empty())
+            text += (text.empty() ? "" : "\n") + c.Get("label");
+    return text;
+}
+
+bool Dialog::Open() const
+{
+    const std::string id = Id();
+    for (const Fields& w : m_console->Windows())
+        if (w.Get("id") == id)
+            return w.Flag("shown");
+    return false;
+}
+
+::testing::AssertionResult Dialog::WaitClosed(Millis deadline) const
+{
+    if (WaitFor([&] { return !Open(); }, deadline))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window \"" << Title() << "\" is still open:\n" << Describe(Controls());
+}
+
+// ---------------------------------------------------------------- the fixture
+
+void AcceptanceTest::SetUp()
+{
+    std::string error;
+    ASSERT_TRUE(display.Start(profile, error)) << error;
+    ASSERT_TRUE(kernel.Start(profile, error)) << error;
+}
+
+void AcceptanceTest::TearDown()
+{
+    // A test skipped for a known fault leaves the console as the fault left it.
+    if (consoleStarted && IsSkipped()) {
+        console.GetProcess().Stop();
+    } else if (consoleStarted) {
+        if (expectAliveAtEnd)
+            EXPECT_TRUE(console.Healthy());
+        console.GetProcess().Stop();
+        const std::vector<std::string> faults = console.StderrFaults();
+        EXPECT_TRUE(faults.empty()) << "the console's stderr:\n" << console.Stderr();
+        if (HasFailure())
+            std::fprintf(stderr, "--- console stderr:\n%s--- journal:\n", console.Stderr().c_str());
+    }
+    if (HasFailure())
+        for (const std::string& line : kernel.Journal().Lines())
+            std::fprintf(stderr, "  %s\n", line.c_str());
+    kernel.Stop();
+}
+
+void AcceptanceTest::StartConsole(const std::vector<std::string>& args)
+{
+    consoleStarted = true;
+    ASSERT_TRUE(console.Start(profile, display, args));
+}
+
+void AcceptanceTest::LogIn(Dialog& login, const std::string& user, const std::string& password)
+{
+    login.Fill("Network Address:", kernel.Address());
+    login.Fill("Port:", std::to_string(kernel.Port()));
+    login.Fill("User:", user);
+    login.Fill("Password :", password);
+    login.Press("Login");
+}
+
+Fields AcceptanceTest::WaitForRoot(const std::string& ending)
+{
+    return console.WaitForTreeRow(
+        [&](const Fields& r) {
+            const std::string text = r.Get("c1");
+            // The system's name comes with the database, after the login.
+            return !Contains(r.Get("path"), ";") && text.size() > ending.size() &&
+                   text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+        },
+        "(a server root) ending \"" + ending + "\" after a name");
+}
+
+std::string AcceptanceTest::WriteDemoDocument(const std::string& name)
+{
+    const std::string path = profile.File(name);
+    Process writer;
+    const bool started = writer.Start({ConsoleProgram(), "--write-demo-document", path,
+                                       kernel.Address() + ":" + std::to_string(kernel.Port())},
+                                      profile.Environment(""), "", profile.File("write-demo.err"));
+    int status = -1;
+    EXPECT_TRUE(started && writer.WaitExit(kWait, &status) && status == 0)
+        << "the demo document was not written: " << ReadText(profile.File("write-demo.err"));
+    return path;
+}
+
+} // namespace acc

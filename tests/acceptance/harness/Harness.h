@@ -1,0 +1,386 @@
+// The acceptance harness: drives the real console as a person would and reads what a
+// person would see.
+//
+// Each test gets its own X server (Xvfb, 1280x1024x24), its own fresh profile (HOME, XDG
+// folders, runtime folder, registry), its own simkernel on a free loopback port with a
+// journal, and the built `corvane` as a separate process. Input goes through the X server
+// only (XTest); state is read only through the console's test agent. Nothing sleeps for
+// a fixed time: every wait has a deadline and fails saying what it last saw.
+//
+// Writing a test:
+//
+//   class MyScenario : public acc::AcceptanceTest {};
+//
+//   TEST_F(MyScenario, LoginByHand)
+//   {
+//       ASSERT_NO_FATAL_FAILURE(StartConsole());            // no document: the login dialog comes
+//       acc::Dialog login = console.WaitForDialog("Login To New OVX");
+//       const size_t mark = kernel.Journal().Mark();
+//       login.Fill("User:", "");                             // a field by its label
+//       login.Press("Login");
+//       acc::Dialog box = console.WaitForMessageBox("Please type a user name.");
+//       box.Press("OK");
+//       LogIn(login);                                        // address, port, admin/admin, Login
+//       const acc::Fields root = WaitForRoot(" - admin logged in");
+//       EXPECT_TRUE(root.Flag("bold"));
+//       ASSERT_TRUE(kernel.Journal().WaitFor({"msg 5 session", "=> database sent"}, mark));
+//       console.ClickRow(root);
+//       console.MenuClick({"View", "Views", "Event Log"});   // opens the bar's menu, clicks down
+//       console.ContextMenuOnRow(root);
+//       console.ClickOpenMenuItem("Refresh");                // a context menu's item
+//   }                                                      // TearDown checks the console's health
+//
+// Reading: console.Windows(), console.Controls(window), console.MenuBar(), console.OpenMenus(),
+// console.TreeRows(), console.Grid(control). Each report line is a Fields map ("name" ->
+// value; AgentRequests.h lists the names). Acting: console.input (Click, DoubleClick,
+// RightClick, Drag, Key("ctrl+f"), Type("text")) at the rectangles the reports give, or
+// the helpers that do both: MenuClick, ContextMenuOnRow, ClickOpenMenuItem, ExpandRow.
+#pragma once
+
+#include "shell/agent/AgentRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace acc {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// Deadlines are generous: the suite runs in parallel on loaded machines. Nothing waits
+// this long unless something is wrong.
+inline constexpr Millis kWait = 60s;
+inline constexpr Millis kStartWait = 120s; // a sanitized console's first window
+
+// Polls condition until it holds or the deadline passes; true when it held.
+bool WaitFor(const std::function<bool()>& condition, Millis deadline = kWait);
+
+// White space runs as one blank, none at the ends.
+std::string Squeeze(const std::string& text);
+// Splits a text at a separator (no empty last part for a trailing one).
+std::vector<std::string> Split(const std::string& text, char separator);
+bool Contains(const std::string& text, const std::string& part);
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int CentreX() const { return x + w / 2; }
+    int CentreY() const { return y + h / 2; }
+    bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+// One line of an agent report.
+class Fields {
+public:
+    Fields() = default;
+    explicit Fields(const std::string& line);
+    std::string Get(const std::string& name) const;
+    bool Has(const std::string& name) const { return m_values.count(name) != 0; }
+    long Int(const std::string& name, long otherwise = -1) const;
+    bool Flag(const std::string& name) const { return Get(name) == "1"; }
+    Rect GetRect(const std::string& name = "rect") const;
+    std::vector<std::string> List(const std::string& name) const;
+    // The line as it came, for failure messages.
+    const std::string& Line() const { return m_line; }
+
+private:
+    std::map<std::string, std::string> m_values;
+    std::string m_line;
+};
+using Report = std::vector<Fields>;
+std::string Describe(const Report& report);
+
+// A temp folder with the profile a console and a kernel run in.
+class Profile {
+public:
+    Profile();
+    ~Profile();
+    const std::string& Root() const { return m_root; }
+    std::string File(const std::string& name) const { return m_root + "/" + name; }
+    std::string RuntimeDir() const { return m_root + "/runtime"; }
+    // The environment of a program run in this profile (display empty: none).
+    std::vector<std::string> Environment(const std::string& display) const;
+
+private:
+    std::string m_root;
+};
+
+// A child process with its output in files.
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
+               const std::string& err, int passFd = -1);
+    bool Running();
+    pid_t Pid() const { return m_pid; }
+    // Asks it to end (SIGTERM), waits, then kills it; its exit status (-1 killed or none).
+    int Stop(Millis deadline = 30s);
+    // Waits for it to end by itself; false when it still runs at the deadline.
+    bool WaitExit(Millis deadline, int* status = nullptr);
+    std::optional<int> ExitStatus() const { return m_status; }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// An X server of the test's own.
+class Display {
+public:
+    Display() = default;
+    ~Display();
+    // Starts Xvfb with a 1280x1024x24 screen; false when it does not come up.
+    bool Start(const Profile& profile, std::string& error);
+    const std::string& Name() const { return m_name; }
+
+private:
+    Process m_server;
+    std::string m_name;
+};
+
+// Keys, buttons and the pointer, through XTest.
+class Input {
+public:
+    Input() = default;
+    ~Input();
+    bool Open(const std::string& display);
+    void Move(int x, int y);
+    void Click(int x, int y, int button = 1);
+    void DoubleClick(int x, int y);
+    void RightClick(int x, int y) { Click(x, y, 3); }
+    void Drag(int fromX, int fromY, int toX, int toY);
+    void ButtonDown(int button);
+    void ButtonUp(int button);
+    // A chord like "ctrl+f", "alt+Return", "F5", "Right", "asterisk", "shift+Tab".
+    void Key(const std::string& chord);
+    // Printable ASCII text, as typed.
+    void Type(const std::string& text);
+    // Where the pointer is.
+    void Pointer(int& x, int& y);
+
+private:
+    void SendKey(unsigned long sym, bool down);
+    void KeepFocus();
+    void Sync();
+    _XDisplay* m_display = nullptr;
+};
+
+// The journal simkernel writes (one line per console request, simkernel/SimJournal.h).
+class Journal {
+public:
+    explicit Journal(std::string path = {}) : m_path(std::move(path)) {}
+    std::vector<std::string> Lines() const;
+    // A mark: the number of lines now; Since(mark) are the lines after it.
+    size_t Mark() const { return Lines().size(); }
+    std::vector<std::string> Since(size_t mark) const;
+    // Lines after the mark holding every part.
+    std::vector<std::string> Matching(size_t mark, const std::vector<std::string>& parts) const;
+    // Waits for a line after the mark holding every part; the line, or a failure.
+    ::testing::AssertionResult WaitFor(const std::vector<std::string>& parts, size_t mark = 0,
+                                       Millis deadline = kWait, std::string* line = nullptr) const;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// simkernel as a process on 127.0.0.2 and a free port.
+class Kernel {
+public:
+    bool Start(const Profile& profile, std::string& error, const std::vector<std::string>& extra = {});
+    // Stops it; Start again reuses the port.
+    void Stop();
+    bool Running() { return m_process.Running(); }
+    const std::string& Address() const { return m_address; }
+    int Port() const { return m_port; }
+    const acc::Journal& Journal() const { return m_journal; }
+    std::string Output() const;
+
+private:
+    Process m_process;
+    std::string m_address = "127.0.0.2";
+    int m_port = 0;
+    std::string m_out;
+    acc::Journal m_journal;
+    const Profile* m_profile = nullptr;
+};
+
+// A connection to the console's test agent.
+class AgentClient {
+public:
+    AgentClient() = default;
+    ~AgentClient();
+    bool Connect(const std::string& path);
+    bool Connected() const { return m_fd >= 0; }
+    // One exchange; false when the connection failed (it is then closed).
+    bool Ask(uint32_t target, uint32_t code, agent::Area& area, int32_t& result);
+    // A whole report (chunks joined); nullopt when it failed or names nothing.
+    std::optional<std::string> Report(uint32_t code, const std::string& argument = {});
+
+private:
+    int m_fd = -1;
+};
+
+class Console;
+
+// A dialog (or message box) of the console, by its window's id.
+class Dialog {
+public:
+    Dialog(Console& console, Fields window) : m_console(&console), m_window(std::move(window)) {}
+    const Fields& Window() const { return m_window; }
+    std::string Id() const { return m_window.Get("id"); }
+    std::string Title() const { return m_window.Get("title"); }
+    Report Controls() const;
+    // The control a label names: the first one after the label's static text among its
+    // siblings (as a dialog's template places them), or a button or check box with that
+    // label. Fails the test when there is none.
+    Fields Field(const std::string& label) const;
+    std::optional<Fields> FindField(const std::string& label) const;
+    // A button by its label (mnemonics gone).
+    Fields Button(const std::string& label) const;
+    // Clicks into the field, selects its text, removes it and types text.
+    void Fill(const std::string& label, const std::string& text);
+    // Clicks a button as a person would.
+    void Press(const std::string& label);
+    // The texts of its static texts, joined by line breaks (a message box's message).
+    std::string Text() const;
+    bool Open() const;
+    // Waits for it to close.
+    ::testing::AssertionResult WaitClosed(Millis deadline = kWait) const;
+
+private:
+    Console* m_console;
+    Fields m_window;
+};
+
+class Console {
+public:
+    Console() = default;
+    ~Console();
+
+    // Starts the built console in the profile on the display with these arguments and
+    // connects to its agent; a failure names what went wrong.
+    ::testing::AssertionResult Start(const Profile& profile, const Display& display,
+                                     const std::vector<std::string>& args = {});
+    bool Running() { return m_process.Running(); }
+    Process& GetProcess() { return m_process; }
+    std::string Stderr() const;
+    // Alive, and nothing on stderr that GTK or wx call critical, no assert, no sanitizer
+    // report, no assert counted by the agent.
+    ::testing::AssertionResult Healthy();
+    // Stderr lines that make a run unhealthy.
+    std::vector<std::string> StderrFaults() const;
+
+    Input input;
+
+    // ---- reports
+    std::optional<std::string> RawReport(uint32_t code, const std::string& argument = {});
+    Report Windows();
+    Report Controls(const std::string& windowId);
+    Report MenuBar(const std::string& windowId = {});
+    Report OpenMenus();
+    Report TreeRows();
+    Report Grid(const std::string& controlId);
+    std::optional<Fields> GridCell(const std::string& controlId, int row, int col);
+    Fields Program();
+
+    // ---- windows
+    std::optional<Fields> FindWindow(const std::function<bool(const Fields&)>& match);
+    std::optional<Fields> FindWindowTitled(const std::string& title);
+    // Waits for a shown top-level window with that exact title.
+    Fields WaitForWindow(const std::string& title, Millis deadline = kWait);
+    Fields WaitForWindow(const std::function<bool(const Fields&)>& match, const std::string& what,
+                         Millis deadline = kWait);
+    Dialog WaitForDialog(const std::string& title, Millis deadline = kWait);
+    // Waits for a shown modal window whose text holds text (white space runs compare as
+    // one blank: a box wraps its lines).
+    Dialog WaitForMessageBox(const std::string& text, Millis deadline = kWait);
+    // The main frame (the first wx frame whose type is the console's main frame).
+    Fields MainFrame();
+
+    // ---- menus
+    // Opens the bar's entry path[0] with a click and clicks the items down the path, each
+    // at the rectangle the open menu reports. Fails the test when an item is missing or
+    // greyed.
+    void MenuClick(const std::vector<std::string>& path);
+    // The bar's item (path joined with " > "), after the update pass.
+    std::optional<Fields> MenuItem(const std::vector<std::string>& path);
+    // Waits for an open menu's item of that path (" > " joined; a context menu's items
+    // have no prefix) and clicks it.
+    void ClickOpenMenuItem(const std::string& path);
+    // Waits for open menus; their items.
+    Report WaitForOpenMenus(Millis deadline = kWait);
+    // Closes open menus with Escape until none is left.
+    void CloseMenus();
+
+    // ---- the tree
+    std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);
+    std::optional<Fields> TreeRowAt(const std::string& path);
+    Fields WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
+                          Millis deadline = kWait);
+    void ClickRow(const Fields& row);
+    void ContextMenuOnRow(const Fields& row);
+    // Clicks the row's expander.
+    void ClickExpander(const Fields& row);
+
+    // ---- health
+    // Waits until the console process has ended by itself.
+    bool WaitExit(Millis deadline, int* status = nullptr) { return m_process.WaitExit(deadline, status); }
+
+private:
+    friend class Dialog;
+    AgentClient& Agent();
+    // Waits for a line of a report that matches; fails the test saying what it saw.
+    Fields WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
+                       Millis deadline);
+
+    Process m_process;
+    AgentClient m_agent;
+    std::string m_agentPath;
+    std::string m_stderr;
+};
+
+// The base fixture: display, profile and kernel up; the console is for the test to
+// start. TearDown checks the console's health when it ran.
+class AcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the console with those arguments (none: no document).
+    void StartConsole(const std::vector<std::string>& args = {});
+    // Fills the login dialog with the kernel's address and port and the user, and logs in.
+    void LogIn(Dialog& login, const std::string& user = "admin", const std::string& password = "admin");
+    // The server root's row once its text ends with ending.
+    Fields WaitForRoot(const std::string& ending);
+    // Writes the demo document for the kernel (the password saved, connected on open).
+    std::string WriteDemoDocument(const std::string& name = "demo.crv");
+
+    Profile profile;
+    Display display;
+    Kernel kernel;
+    Console console;
+    bool consoleStarted = false;
+    // A test that ends the console on purpose clears this.
+    bool expectAliveAtEnd = true;
+};
+
+// Paths of the built programs.
+std::string ConsoleProgram();
+std::string KernelProgram();
+
+} // namespace acc

@@ -1,0 +1,173 @@
+// Input as a person gives it: pointer and keys go into the X server through XTest, so
+// the console receives them exactly as from a real keyboard and mouse.
+#include "acceptance/harness/Harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+
+namespace acc {
+
+Input::~Input()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool Input::Open(const std::string& display)
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+    m_display = XOpenDisplay(display.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (m_display && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+    if (m_display) {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        Sync();
+    }
+    return m_display != nullptr;
+}
+
+void Input::Sync()
+{
+    XSync(m_display, False);
+}
+
+void Input::Move(int x, int y)
+{
+    if (!m_display)
+        return;
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    Sync();
+}
+
+void Input::ButtonDown(int button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    Sync();
+}
+
+void Input::ButtonUp(int button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    Sync();
+}
+
+void Input::Click(int x, int y, int button)
+{
+    Move(x, y);
+    ButtonDown(button);
+    ButtonUp(button);
+}
+
+void Input::DoubleClick(int x, int y)
+{
+    Click(x, y);
+    Click(x, y);
+}
+
+void Input::Drag(int fromX, int fromY, int toX, int toY)
+{
+    Move(fromX, fromY);
+    ButtonDown(1);
+    // A few steps on the way: a toolkit starts a drag only after the pointer moved a bit.
+    for (int step = 1; step <= 8; ++step)
+        Move(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+    ButtonUp(1);
+}
+
+void Input::Pointer(int& x, int& y)
+{
+    x = y = 0;
+    if (!m_display)
+        return;
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &wx, &wy, &mask);
+}
+
+void Input::SendKey(unsigned long sym, bool down)
+{
+    if (!m_display)
+        return;
+    KeyCode code = XKeysymToKeycode(m_display, sym);
+    if (code == 0)
+        return;
+    // A symbol on the shifted level of its key needs Shift held.
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shifted && down)
+        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    if (shifted && !down)
+        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    Sync();
+}
+
+void Input::KeepFocus()
+{
+    // With no window manager the focus goes to the root when the window that had it closes,
+    // and keys are lost; a person's desktop would give it to the window under the
+    // pointer, which is what PointerRoot does.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    // A window that had the focus and closed leaves it to its parent: the root.
+    if (focus == None || focus == DefaultRootWindow(m_display))
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+}
+
+void Input::Key(const std::string& chord)
+{
+    if (!m_display)
+        return;
+    KeepFocus();
+    std::vector<unsigned long> held;
+    const std::vector<std::string> parts = Split(chord, '+');
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string name = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (!last) {
+            for (char& c : name)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            const unsigned long modifier = name == "ctrl" ? XK_Control_L : name == "alt" ? XK_Alt_L
+                                           : name == "shift" ? XK_Shift_L : XK_Super_L;
+            SendKey(modifier, true);
+            held.push_back(modifier);
+            continue;
+        }
+        unsigned long sym = XStringToKeysym(name.c_str());
+        if (sym == NoSymbol && name.size() == 1)
+            sym = static_cast<unsigned char>(name[0]);
+        SendKey(sym, true);
+        SendKey(sym, false);
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        SendKey(*it, false);
+}
+
+void Input::Type(const std::string& text)
+{
+    if (!m_display)
+        return;
+    KeepFocus();
+    for (const char c : text) {
+        // Latin-1 key symbols are the characters' own codes.
+        const unsigned long sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<unsigned char>(c);
+        SendKey(sym, true);
+        SendKey(sym, false);
+    }
+}
+
+} // namespace acc

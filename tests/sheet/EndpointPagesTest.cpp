@@ -1,0 +1,156 @@
+// The data and video pages of the desktop models over the demo network's units (each with
+// its TARN row, its machine's hardware rows and the rows the pages edit), as tables of
+// cases: what each page shows and writes back, the display mode kept in two fields, and the
+// video format that can change only while every selected unit is in a call.
+#include "NodePagesFixture.h"
+
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/StatusMsgBuilders.h"
+#include "kernel/status/TelState.h"
+#include "pages/endpoint/EndpointPages.h"
+#include "res/dialogs/ConversationPagesIds.h"
+#include "sheet/EndpointPageBases.h"
+
+namespace {
+
+using namespace sheettest;
+using D = ConversationDataPageIds;
+using V = ConversationVideoPageIds;
+
+class EndpointPagesTest : public NodePagesTest {
+protected:
+    void SetUp() override
+    {
+        NodePagesTest::SetUp();
+        CBaseTARNSystemsPage::ClearApplicabilityCache();
+    }
+    static int32_t Check(CDialog& page, int32_t id) { return page.GetDlgItemAs<CButton>(id)->GetCheck(); }
+    // The kernel tells that the unit is in a call, or that its call ended.
+    void SetInCall(const std::string& number, bool inCall)
+    {
+        NodeStatusValues status;
+        status.node = number;
+        status.callType = 1;
+        status.callId = 77;
+        status.stateHigh =
+            TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE | (inCall ? TEL_CREATE_NEW_CALL : TEL_DESTROY_CALL);
+        status.stateLow = inCall ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
+        w.kernel.PushNodeStatus(status);
+        ASSERT_TRUE(w.Pump([&] {
+            const CNodeStatus* s = w.Server()->GetNodeStatus(number);
+            return s && (s->GetPbxCalls().size() + s->GetEndpointCalls().size() > 0) == inCall;
+        }));
+    }
+};
+
+TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouched)
+{
+    // 10001 and 10009 are desktops of the demo, each on a machine of its own.
+    auto* page = Open<CConversationDataPage>(CConversationDataPage::kClass, {"10001"});
+    ASSERT_NE(page, nullptr) << "no TARN row of a version the page serves";
+    EXPECT_EQ(Check(*page, D::IDC_ROUNDEL), BST_CHECKED);
+    EXPECT_EQ(Check(*page, D::IDC_MULTICAST_DATA), BST_CHECKED);
+    EXPECT_EQ(Check(*page, D::IDC_AUTO_COLLABORATE), BST_UNCHECKED);
+    EXPECT_EQ(page->GetDlgItemText(D::IDC_DEFAULT_DIR), "C:\\Received Files");
+    EXPECT_TRUE(Enabled(*page, D::IDC_MULTICAST_DATA)) << "multicast is installed";
+    EXPECT_FALSE(Enabled(*page, D::IDC_FULL_BANDWIDTH)) << "the machine has no ISDN lines";
+
+    const struct {
+        int32_t click;
+        const binding::FieldRef field;
+        int64_t stored;
+    } cases[] = {
+        {D::IDC_NETMEETING, tables::DeskTopData::DataApplications, 1},
+        {D::IDC_AUTO_COLLABORATE, tables::DeskTopData::AutoCollaborate, 1},
+        {D::IDC_MULTICAST_DATA, tables::DeskTopData::UseDataInMultiCastSessions, 0},
+    };
+    DialogUser user(*page);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(user.Click(c.click));
+        ASSERT_TRUE(w.Sheet()->Apply());
+        EXPECT_EQ(KernelInt("10001", c.field), c.stored) << c.click;
+    }
+    EXPECT_EQ(KernelInt("10009", tables::DeskTopData::DataApplications), 0) << "another unit is left alone";
+    w.doc.DestroyPropertySheet();
+
+    // Two units: one directory spelled in other capitals is still one directory.
+    const struct {
+        const char* other;
+        const char* shown;
+    } dirs[] = {{"c:\\received files", "C:\\Received Files"}, {"D:\\Inbox", "N/A"}};
+    for (const auto& d : dirs) {
+        ASSERT_TRUE(PushRow(tables::TARNHWGeneral::kId, "00-AA-00-00-00-09", DB_UPDATE, [&](uint8_t* row) {
+            simrow::PutText(row, tables::TARNHWGeneral::FileTransferDefaultDir, d.other);
+        }));
+        ASSERT_TRUE(w.Pump([&] {
+            const uint8_t* hw = w.Server()->FindHardwareRecord("10009", tables::TARNHWGeneral::kId);
+            return hw && simrow::GetText(hw, tables::TARNHWGeneral::FileTransferDefaultDir) == d.other;
+        }));
+        auto* both = Open<CConversationDataPage>(CConversationDataPage::kClass, {"10001", "10009"});
+        ASSERT_NE(both, nullptr);
+        EXPECT_EQ(both->GetDlgItemText(D::IDC_DEFAULT_DIR), d.shown) << d.other;
+        w.doc.DestroyPropertySheet();
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(EndpointPagesTest, TheKivosDataPageStartsDataWithTheApplication)
+{
+    // 10002 is a Kivo of the demo.
+    auto* page = Open<CConversationDataKivoPage>(CConversationDataKivoPage::kClass, {"10002"}, NODE_KIND_KIVO);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Check(*page, ConversationDataKivoPageIds::IDC_AUTO_START), BST_CHECKED);
+    for (int64_t stored : {0, 1}) {
+        ASSERT_TRUE(DialogUser(*page).Click(ConversationDataKivoPageIds::IDC_AUTO_START));
+        ASSERT_TRUE(w.Sheet()->Apply());
+        EXPECT_EQ(KernelInt("10002", tables::DeskTopData::AutoStartData), stored);
+    }
+}
+
+TEST_F(EndpointPagesTest, TheDisplayModeIsWrittenToItsTwoFields)
+{
+    // 10009 is a group system of the demo: its board is of the second hardware group.
+    const struct {
+        int32_t button;
+        int64_t vga, mode;
+    } cases[] = {{V::IDC_SINGLE, 1, 253}, {V::IDC_TRIPLE, 0, 2}, {V::IDC_DUAL, 0, 1}};
+    for (const auto& c : cases) {
+        auto* page = Open<CConversationVideoPage>(CConversationVideoPage::kClass, {"10009"});
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(Enabled(*page, c.button));
+        ASSERT_TRUE(DialogUser(*page).Click(c.button));
+        ASSERT_TRUE(w.Sheet()->Apply());
+        EXPECT_EQ(KernelInt("10009", tables::RPXDeskTopVideo::VGAMode), c.vga) << c.button;
+        EXPECT_EQ(uint8_t(KernelInt("10009", tables::DeskTopVideo::DisplayMode)), c.mode) << c.button;
+        // The kernel's echo shows the choice again.
+        ASSERT_TRUE(w.Pump([&] { return Check(*page, c.button) == BST_CHECKED && !page->IsModified(); }));
+        w.doc.DestroyPropertySheet();
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(EndpointPagesTest, TheVideoFormatChangesOnlyWhileEverySelectedUnitIsInACall)
+{
+    auto* page = Open<CConversationVideoPage>(CConversationVideoPage::kClass, {"10001", "10009"});
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* unit;
+        bool inCall;
+        bool enabled;
+    } steps[] = {{nullptr, false, false}, {"10001", true, false}, {"10009", true, true}, {"10001", false, false}};
+    for (const auto& s : steps) {
+        if (s.unit)
+            SetInCall(s.unit, s.inCall);
+        EXPECT_TRUE(w.Pump([&] { return Enabled(*page, V::IDC_CIF) == s.enabled; })) << (s.unit ? s.unit : "idle");
+        EXPECT_EQ(Enabled(*page, V::IDC_QCIF), s.enabled);
+    }
+    SetInCall("10001", true);
+    ASSERT_TRUE(w.Pump([&] { return Enabled(*page, V::IDC_QCIF); }));
+    ASSERT_TRUE(DialogUser(*page).Click(V::IDC_QCIF));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    for (const char* unit : {"10001", "10009"})
+        EXPECT_EQ(KernelInt(unit, tables::RPXDeskTopVideo::VideoFormat), 1) << unit;
+    EXPECT_TRUE(Boxes().empty());
+}
+
+} // namespace

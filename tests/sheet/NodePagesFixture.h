@@ -1,0 +1,109 @@
+// The node pages' tests share this: a sheet over nodes of the simulated kernel's demo
+// network on one page class, the kernel's own rows changed and pushed as another
+// administrator's, and the kernel's stored values read back.
+#pragma once
+
+#include "SheetTestSupport.h"
+
+#include "sheet/BindingEngine.h"
+#include "sheet/NodePropertyPage.h"
+#include "sheet/PropertyPageSet.h"
+
+#include <functional>
+
+namespace sheettest {
+
+using N = tables::NodeBase;
+
+class NodePagesTest : public SheetTest {
+protected:
+    // A sheet over nodes of one server on the given page classes, the first one active.
+    CMultiPropertySheet* OpenPages(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
+                                   uint64_t kind = NODE_KIND_DESKTOP)
+    {
+        SelectionInfo sel;
+        for (const char* n : numbers)
+            sel.Add(kind, n, w.Server());
+        CPropertyPageSet pages;
+        pages.Add({PAGE_CATEGORY_NONE, std::move(classes)});
+        auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
+        CMultiPropertySheet* sheet = made.get();
+        w.doc.SetPropertySheet(std::move(made));
+        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
+        if (!sheet->Create())
+            return nullptr;
+        sheet->SetActivePage(0);
+        return sheet;
+    }
+    // The General page (or another) of a sheet over nodes of one server.
+    template <class Page> Page* Open(const PageClass& cls, std::initializer_list<const char*> numbers,
+                                     uint64_t kind = NODE_KIND_DESKTOP)
+    {
+        CMultiPropertySheet* sheet = OpenPages({&cls}, numbers, kind);
+        return sheet ? dynamic_cast<Page*>(sheet->GetItemPage(0)) : nullptr;
+    }
+    // The kernel's own row of a table (found by its key's text), changed by another
+    // administrator and pushed; with DB_ADDNEW, a new row made by edit.
+    bool PushRow(int16_t tableId, const std::string& key, int16_t action,
+                 const std::function<void(uint8_t*)>& edit = {})
+    {
+        CDataSet change;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(tableId);
+            CBaseData* copy = change.AddTableSchema(*t);
+            if (action == DB_ADDNEW) {
+                std::vector<uint8_t> row(t->GetRowLength(), 0);
+                edit(row.data());
+                copy->AddRow(row.data());
+                copy->SaveKeys();
+                return;
+            }
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key) {
+                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
+                    if (edit)
+                        edit(row.data());
+                    copy->AddRow(row.data(), t->GetKeyRow(r));
+                }
+        });
+        return w.kernel.ApplyChange(change, action);
+    }
+    bool PushNode(const std::string& number, int16_t action, const std::function<void(uint8_t*)>& edit = {})
+    {
+        return PushRow(N::kId, number, action, edit);
+    }
+    std::string KernelText(const std::string& number, const binding::FieldRef& field)
+    {
+        std::string text;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(field.table);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == number)
+                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
+        });
+        return text;
+    }
+    int64_t KernelInt(const std::string& number, const binding::FieldRef& field)
+    {
+        int64_t v = -999;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(field.table);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == number)
+                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
+        });
+        return v;
+    }
+    static bool Enabled(CDialog& page, int32_t id)
+    {
+        ControlState* s = page.FindState(id);
+        return s && s->enabled && !s->readOnly;
+    }
+    static bool Shown(CDialog& page, int32_t id)
+    {
+        ControlState* s = page.FindState(id);
+        return s && s->visible;
+    }
+};
+
+} // namespace sheettest
