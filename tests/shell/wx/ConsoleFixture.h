@@ -56,6 +56,17 @@ protected:
         ASSERT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
     }
 
+    // The first item of that kind at or below item, depth first.
+    static CTreeItem* FirstOfKind(CTreeItem* item, uint64_t kind)
+    {
+        if (item->GetKind() == kind)
+            return item;
+        for (CTreeItem* child : item->GetChildren())
+            if (CTreeItem* found = FirstOfKind(child, kind))
+                return found;
+        return nullptr;
+    }
+
     // The server table views the frame holds now.
     std::vector<WxTableViewFrame*> TableViews()
     {

@@ -444,6 +444,23 @@ TEST_F(ConsoleUseWx, TheSelectionAndTheSheetStayOnTheirItemsAndPopupEntriesWork)
     ASSERT_TRUE(WaitLong([&] { return tree->GetTree().FindItemsOfKey(server, key).size() >= 2; })) << "not in the group";
     EXPECT_EQ(selectedKeys(), std::vector<std::string>{key});
 
+    // Dragged onto the branch's bandwidth group: the node stays selected, not a folder of
+    // the rows that moved.
+    CTreeItem* dragged = nodeItem("10000");
+    CTreeItem* group = nullptr;
+    for (CTreeItem* item : tree->GetTree().FindItemsOfKey(server, "520"))
+        if (item->GetKind() == NODE_KIND_BANDWIDTH_GROUP)
+            group = item;
+    ASSERT_TRUE(dragged && group);
+    tree->SelectOnly(dragged);
+    const size_t dropped = kernel.ReceivedCount(MSG_DB);
+    ASSERT_TRUE(tree->BeginDrag());
+    ASSERT_TRUE(tree->DropOn(group));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, dropped + 1, 10s)) << "the drop never left";
+    ASSERT_TRUE(WaitLong([&] { return tree->GetTree().FindItemsOfKey(server, "10000").size() >= 2; }))
+        << "not in the group";
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{"10000"});
+
     // A refresh with two nodes selected selects those two again, and nothing else.
     CTreeItem* a = nodeItem("10000");
     CTreeItem* b = nodeItem("10001");
@@ -458,15 +475,7 @@ TEST_F(ConsoleUseWx, TheSelectionAndTheSheetStayOnTheirItemsAndPopupEntriesWork)
     EXPECT_EQ(keys, (std::vector<std::string>{"10000", "10001"}));
 
     // The login requests' entries, from the view's popup menu.
-    std::function<CTreeItem*(CTreeItem*)> request = [&](CTreeItem* item) -> CTreeItem* {
-        if (item->GetKind() == NODE_KIND_LOGIN_REQUEST)
-            return item;
-        for (CTreeItem* child : item->GetChildren())
-            if (CTreeItem* found = request(child))
-                return found;
-        return nullptr;
-    };
-    CTreeItem* waiting = request(Root());
+    CTreeItem* waiting = FirstOfKind(Root(), NODE_KIND_LOGIN_REQUEST);
     ASSERT_NE(waiting, nullptr);
     tree->SelectOnly(waiting);
     boxes.Answer(IDCANCEL);
