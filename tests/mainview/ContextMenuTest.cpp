@@ -215,8 +215,9 @@ TEST_F(ContextMenus, TheHangUpEntrySaysWhatItEnds)
     std::function<void(const std::vector<MenuItemTemplate>&, uint32_t)> check =
         [&](const std::vector<MenuItemTemplate>& items, uint32_t menu) {
             for (const MenuItemTemplate& item : items) {
-                if (item.kind == MenuItemTemplate::Kind::Command && item.id == ID_HANG_UP_CALLS)
+                if (item.kind == MenuItemTemplate::Kind::Command && item.id == ID_HANG_UP_CALLS) {
                     EXPECT_EQ(variants.count(item.text), 1u) << "menu " << menu << ": " << item.text;
+                }
                 check(item.items, menu);
             }
         };

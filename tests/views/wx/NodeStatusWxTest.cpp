@@ -456,9 +456,11 @@ TEST_F(NodeStatusWx, TheColumnHeadersMenuNamesEveryHiddenColumn)
         if (item.kind == ContextMenuItem::Kind::Popup)
             show = &item;
     ASSERT_NE(show, nullptr);
-    for (const ContextMenuItem& entry : show->items)
-        if (entry.kind == ContextMenuItem::Kind::Command)
+    for (const ContextMenuItem& entry : show->items) {
+        if (entry.kind == ContextMenuItem::Kind::Command) {
             EXPECT_FALSE(entry.text.empty()) << entry.id;
+        }
+    }
 
     static std::vector<std::string> asserts;
     asserts.clear();
