@@ -96,7 +96,7 @@ protected:
     // Opens the tree, every view and the sheets, then leaves through File > Exit.
     void Explore(Fields root);
 
-    std::vector<std::string> knownFaults;
+    std::vector<std::string> viewFaults;
 };
 
 TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves)
@@ -111,8 +111,7 @@ TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves
             const std::optional<Fields> r = console.TreeRowAt(root.Get("path"));
             return r && r->Flag("children");
         }))
-        GTEST_SKIP() << "known fault (issue 36, tree after Login To New OVX): the root gets no items after a "
-                        "login by hand";
+        FAIL() << "the root gets no items after a login by hand";
     ASSERT_NO_FATAL_FAILURE(Explore(root));
 }
 
@@ -139,8 +138,7 @@ void FirstMinutes::Explore(Fields root)
     root = *console.TreeRowAt(root.Get("path"));
     console.ClickExpander(root);
     if (!WaitFor([&] { return console.TreeRows().size() > 1; }, 20s))
-        GTEST_SKIP() << "known fault (issue 36, tree expanders after login): the root after Login To New OVX "
-                        "gets no expand arrow, its items cannot be reached";
+        FAIL() << "the root gets no expand arrow, its items cannot be reached";
 
     // A folder opens with Right, and all below one with "*".
     const Fields systemItems = console.WaitForTreeRow(
@@ -190,18 +188,20 @@ void FirstMinutes::Explore(Fields root)
             return at >= 0 && size_t(at) < tabs.size() && (tabs.size() > tabsBefore || !Contains(tabs[size_t(at)], " - Main"));
         });
         if (!opened) {
-            knownFaults.push_back(view + " opened no window: " + Workbook()->Get("tabs"));
+            viewFaults.push_back(view + " opened no window: " + Workbook()->Get("tabs"));
             continue;
         }
         const std::optional<Fields> book = Workbook();
         const std::string title = book->List("tabs")[size_t(book->Int("selection"))];
-        if (!Contains(title, " - " + view))
-            knownFaults.push_back("the " + view + " window is titled \"" + title + "\"");
+        // One PBX window serves both PBX kinds: Sonara PBX brings the Mitel PBX window forward.
+        const std::string shownView = view == "Sonara PBX" ? "Mitel PBX" : view;
+        if (!Contains(title, " - " + shownView))
+            viewFaults.push_back("the " + view + " window is titled \"" + title + "\"");
         const std::optional<Fields> page = ShownPage();
         ASSERT_TRUE(page);
         const Rect r = page->GetRect();
         if (r.w < kUsableWidth || r.h < kUsableHeight)
-            knownFaults.push_back(view + " opens as a sliver (" + page->Get("rect") + ")");
+            viewFaults.push_back(view + " opens as a sliver (" + page->Get("rect") + ")");
     }
 
     // The property sheet of a node of each kind the tree shows.
@@ -251,11 +251,11 @@ void FirstMinutes::Explore(Fields root)
         ASSERT_TRUE(sheetDialog.WaitClosed());
     }
 
-    if (!knownFaults.empty()) {
+    if (!viewFaults.empty()) {
         std::string text;
-        for (const std::string& f : knownFaults)
+        for (const std::string& f : viewFaults)
             text += "; " + f;
-        GTEST_SKIP() << "known faults (issue 36: windows open as slivers, window titles)" << text;
+        ADD_FAILURE() << "views that open wrongly" << text;
     }
 
     // Leaving: the new document holds a server, so the console asks to save it.
@@ -275,7 +275,8 @@ void FirstMinutes::Explore(Fields root)
     if (save)
         Dialog(console, *save).Press("No");
     int status = -1;
-    ASSERT_TRUE(console.WaitExit(kWait, &status)) << "the console did not end";
+    const bool ended = console.WaitExit(kWait, &status);
+    ASSERT_TRUE(ended) << "the console did not end; its windows:\n" << (console.Running() ? Describe(console.Windows()) : "");
     EXPECT_EQ(status, 0);
 }
 
