@@ -152,6 +152,34 @@ private:
     std::string m_name;
 };
 
+// A window manager (openbox) on a test's display, for the few tests that need windows to
+// be minimised, restored and brought to the front. Windows are named by their titles.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Starts it and waits until it manages the screen.
+    bool Start(const Profile& profile, const Display& display, std::string& error);
+    // Minimises the one managed window with that title, as a task bar would; false when
+    // there is not exactly one.
+    bool Minimise(const std::string& title);
+    struct State {
+        bool minimised = false;
+        bool active = false; // the window manager's active window
+        bool top = false;    // on top of the stacking order
+    };
+    // The state of the one managed window with that title; nullopt when there is not exactly one.
+    std::optional<State> StateOf(const std::string& title);
+    // The managed windows with that title (empty: all of them).
+    std::vector<unsigned long> Clients(const std::string& title);
+
+private:
+    Process m_process;
+    _XDisplay* m_display = nullptr;
+};
+
 // Keys, buttons and the pointer, through XTest.
 class Input {
 public:
