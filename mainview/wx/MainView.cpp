@@ -3,6 +3,7 @@
 #include "mainview/wx/ContextMenuWx.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "mainview/wx/ColumnHeading.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
@@ -320,7 +321,7 @@ void CMainView::ShowFilterIndicator()
         return;
     const HeaderState header = GetHeaderState(*m_core);
     m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
-    m_boldHeader = header.bold;
+    SetColumnHeadingBold(*m_control->GetColumn(0), header.bold);
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)

@@ -118,7 +118,6 @@ private:
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
-    bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
     bool m_askPending = false;

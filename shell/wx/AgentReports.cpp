@@ -1,5 +1,6 @@
 #include "shell/wx/AgentReports.h"
 
+#include "mainview/wx/ColumnHeading.h"
 #include "shell/agent/AgentRequests.h"
 
 #include <wx/aui/auibar.h>
@@ -100,9 +101,35 @@ bool WidgetScreenRect(GtkWidget* widget, GdkRectangle& out)
 }
 
 // A GTK menu label as the program wrote it: mnemonic underscores gone ("__" is "_").
+// The text a cell view shows: the first text column of its row (a combo box's entry).
+std::string CellViewText(GtkWidget* widget)
+{
+    if (!widget || !GTK_IS_CELL_VIEW(widget))
+        return std::string();
+    GtkTreeModel* model = gtk_cell_view_get_model(GTK_CELL_VIEW(widget));
+    GtkTreePath* row = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(widget));
+    GtkTreeIter iter;
+    std::string text;
+    if (model && row && gtk_tree_model_get_iter(model, &iter, row))
+        for (gint c = 0; c < gtk_tree_model_get_n_columns(model) && text.empty(); ++c) {
+            if (gtk_tree_model_get_column_type(model, c) != G_TYPE_STRING)
+                continue;
+            gchar* value = nullptr;
+            gtk_tree_model_get(model, &iter, c, &value, -1);
+            text = value ? value : "";
+            g_free(value);
+        }
+    if (row)
+        gtk_tree_path_free(row);
+    return text;
+}
+
 std::string MenuLabel(GtkWidget* item)
 {
     const gchar* raw = GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item)) : nullptr;
+    // A combo box's drop-down shows its entries in cell views.
+    if (!raw && GTK_IS_BIN(item))
+        return CellViewText(gtk_bin_get_child(GTK_BIN(item)));
     if (!raw)
         return std::string();
     const bool underline = gtk_menu_item_get_use_underline(GTK_MENU_ITEM(item));
@@ -229,16 +256,18 @@ void AddToolbarTools(ReportLine& line, wxAuiToolBar& bar)
 
 void AddDataView(ReportLine& line, wxDataViewCtrl& view)
 {
-    std::vector<std::string> titles, widths, shown;
+    std::vector<std::string> titles, widths, shown, bold;
     for (unsigned i = 0; i < view.GetColumnCount(); ++i) {
         wxDataViewColumn* column = view.GetColumn(i);
         titles.push_back(Utf8(column->GetTitle()));
         widths.push_back(std::to_string(column->GetWidth()));
         shown.push_back(column->IsHidden() ? "0" : "1");
+        bold.push_back(IsColumnHeadingBold(*column) ? "1" : "0");
     }
     line.Add("columns", agent::JoinReportList(titles))
         .Add("widths", agent::JoinReportList(widths))
-        .Add("columnsshown", agent::JoinReportList(shown));
+        .Add("columnsshown", agent::JoinReportList(shown))
+        .Add("headingsbold", agent::JoinReportList(bold));
 }
 
 void AddListCtrl(ReportLine& line, wxListCtrl& list)

@@ -245,10 +245,6 @@ void CMainFrame::ReportError(const std::string& message)
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
     const uint32_t id = FromToolkitId(event.GetId());
-    if (id == ID_VIEW_FILTER_COMBO) {
-        OnFilterChosen(event);
-        return;
-    }
     if (id == 0 || !RunFrameCommand(*this, id))
         event.Skip();
 }

@@ -176,6 +176,8 @@ wxAuiToolBar* CMainFrame::MakeToolbar(const ToolbarTemplate& bar)
             m_filterChoice = new wxChoice(tb, ToToolkitId(id), wxDefaultPosition, wxSize(combo.width, -1));
             m_filterChoice->SetMinSize(wxSize(combo.minWidth, -1));
             m_filterChoice->SetToolTip(FromAnsi(CommandTooltip(id)));
+            // A choice tells its pick with a choice event, never a menu command.
+            m_filterChoice->Bind(wxEVT_CHOICE, &CMainFrame::OnFilterChosen, this);
             tb->AddControl(m_filterChoice, FromAnsi(CommandTooltip(id)));
         } else {
             const FrameCommand* row = FindFrameCommand(id);

@@ -62,6 +62,9 @@ using Millis = std::chrono::milliseconds;
 // this long unless something is wrong.
 inline constexpr Millis kWait = 60s;
 inline constexpr Millis kStartWait = 120s; // a sanitized console's first window
+// The test display's screen.
+inline constexpr int kScreenWidth = 1280;
+inline constexpr int kScreenHeight = 1024;
 
 // Polls condition until it holds or the deadline passes; true when it held.
 bool WaitFor(const std::function<bool()>& condition, Millis deadline = kWait);
@@ -191,6 +194,8 @@ public:
     void DoubleClick(int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }
     void Drag(int fromX, int fromY, int toX, int toY);
+    // A click with modifier keys held, like "ctrl" or "shift".
+    void ClickWith(const std::string& modifiers, int x, int y);
     void ButtonDown(int button);
     void ButtonUp(int button);
     // A chord like "ctrl+f", "alt+Return", "F5", "Right", "asterisk", "shift+Tab".
@@ -354,6 +359,16 @@ public:
     Report WaitForOpenMenus(Millis deadline = kWait);
     // Closes open menus with Escape until none is left.
     void CloseMenus();
+    // Opens a choice or combo box with a click and clicks its entry in the drop-down.
+    void Choose(const Fields& control, const std::string& entry);
+
+    // ---- the workbook of views
+    // The main frame's workbook (its tabs, their rectangles and the one selected).
+    std::optional<Fields> Workbook();
+    // The titles of the workbook's tabs.
+    std::vector<std::string> WorkbookTabs();
+    // Clicks the tab whose title ends with ending and waits until it is in front.
+    ::testing::AssertionResult ActivateTab(const std::string& ending);
 
     // ---- the tree
     std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);
@@ -361,6 +376,11 @@ public:
     Fields WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
                           Millis deadline = kWait);
     void ClickRow(const Fields& row);
+    // Adds the row to the selection (a click with Ctrl held).
+    void CtrlClickRow(const Fields& row);
+    // Opens the items above the one at path with their expanders, then clicks it (with
+    // add, Ctrl-clicks it) and waits until it is selected.
+    ::testing::AssertionResult RevealAndClickRow(const std::string& path, bool add = false);
     void ContextMenuOnRow(const Fields& row);
     // Clicks the row's expander.
     void ClickExpander(const Fields& row);
