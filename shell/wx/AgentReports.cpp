@@ -1,6 +1,6 @@
 #include "shell/wx/AgentReports.h"
 
-#include "mainview/wx/ColumnHeading.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/agent/AgentRequests.h"
 
 #include <wx/aui/auibar.h>
@@ -262,7 +262,7 @@ void AddDataView(ReportLine& line, wxDataViewCtrl& view)
         titles.push_back(Utf8(column->GetTitle()));
         widths.push_back(std::to_string(column->GetWidth()));
         shown.push_back(column->IsHidden() ? "0" : "1");
-        bold.push_back(IsColumnHeadingBold(*column) ? "1" : "0");
+        bold.push_back(IsHeadingHighlighted(view, i) ? "1" : "0");
     }
     line.Add("columns", agent::JoinReportList(titles))
         .Add("widths", agent::JoinReportList(widths))
