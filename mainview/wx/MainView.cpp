@@ -13,6 +13,7 @@
 #include "shell/frame/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
+#include <algorithm>
 #include <wx/settings.h>
 
 namespace {
@@ -244,11 +245,20 @@ void CMainView::GuardSelectionChange()
                 items.push_back(root);
             continue;
         }
-        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key))
-            if (item->GetKind() == told.kind) {
-                items.push_back(item);
+        // A node shows under several folders (a group's member, its zone's folder): the row
+        // the user had is taken again, not the first copy, which may lie in a closed folder.
+        CTreeItem* again = nullptr;
+        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key)) {
+            if (item->GetKind() != told.kind)
+                continue;
+            const bool hadIt = std::find(m_toldItems.begin(), m_toldItems.end(), item) != m_toldItems.end();
+            if (!again || hadIt)
+                again = item;
+            if (hadIt)
                 break;
-            }
+        }
+        if (again)
+            items.push_back(again);
     }
     m_restoringSelection = true;
     m_control->UnselectAll();
@@ -301,6 +311,7 @@ void CMainView::TellSelection(bool always)
     SelectionInfo selection;
     m_tree->GetSelection(selected, selection, false, false);
     m_told = selection;
+    m_toldItems = selected;
     if (m_onSelection)
         m_onSelection(selection);
 }

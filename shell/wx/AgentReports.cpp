@@ -2,6 +2,7 @@
 
 #include "mainview/wx/TreeViewLook.h"
 #include "shell/agent/AgentRequests.h"
+#include "ui/wx/ShortcutList.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
@@ -312,6 +313,22 @@ void AddState(ReportLine& line, wxWindow& w)
         for (unsigned i = 0; i < check->GetCount(); ++i)
             states.push_back(check->IsChecked(i) ? "1" : "0");
         line.Add("checkeditems", agent::JoinReportList(states));
+    } else if (auto* bar = dynamic_cast<ShortcutList*>(&w)) {
+        // A shortcut bar draws its rows itself: their texts (lines joined by a blank), where
+        // each lies on the screen and the one framed.
+        std::vector<std::string> texts, rects;
+        for (size_t i = 0; i < bar->GetItemCount(); ++i) {
+            wxString text;
+            for (const wxString& part : bar->LinesOf(i))
+                text += (text.empty() ? "" : " ") + part;
+            texts.push_back(Utf8(text));
+            wxRect r = bar->GetItemRect(i);
+            r.SetPosition(bar->ClientToScreen(r.GetPosition()));
+            rects.push_back(RectText(r));
+        }
+        line.Add("items", agent::JoinReportList(texts))
+            .Add("itemrects", agent::JoinReportList(rects))
+            .Add("selection", bar->FramedRow());
     } else if (auto* list = dynamic_cast<wxListBox*>(&w)) {
         AddItems(line, *list);
         wxArrayInt selections;

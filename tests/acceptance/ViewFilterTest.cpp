@@ -93,7 +93,8 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
         const std::optional<Fields> row = console.TreeRowAt(path);
         ASSERT_TRUE(row) << path;
         EXPECT_FALSE(Contains(path, ";Templates")) << path;
-        EXPECT_FALSE(Contains(path, ";Zones")) << path;
+        // No zone and nothing in one (the zones' gatekeeper logs in, and stays).
+        EXPECT_FALSE(Contains(path, " Zone")) << path;
         // Every node that logs in and is shown has not logged in.
         if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root)
             EXPECT_EQ(row->Get("c3"), "Not Logged In") << path;

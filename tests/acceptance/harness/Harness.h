@@ -204,6 +204,9 @@ public:
     void Type(const std::string& text);
     // Where the pointer is.
     void Pointer(int& x, int& y);
+    // Gives the keyboard to the window under the pointer, as a desktop's click-to-focus
+    // would after a click into a window behind a modeless one that holds the keys.
+    void FocusUnderPointer();
 
 private:
     void SendKey(unsigned long sym, bool down);
@@ -379,8 +382,11 @@ public:
     // Adds the row to the selection (a click with Ctrl held).
     void CtrlClickRow(const Fields& row);
     // Opens the items above the one at path with their expanders, then clicks it (with
-    // add, Ctrl-clicks it) and waits until it is selected.
+    // add, Ctrl-clicks it, and adds it with Ctrl+Space when the click did not) and waits
+    // until it is selected.
     ::testing::AssertionResult RevealAndClickRow(const std::string& path, bool add = false);
+    // Turns the wheel over the tree once towards the row at path when it is off the window.
+    void ScrollTreeTo(const std::string& path);
     void ContextMenuOnRow(const Fields& row);
     // Clicks the row's expander.
     void ClickExpander(const Fields& row);

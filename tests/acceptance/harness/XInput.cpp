@@ -103,6 +103,14 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
         SendKey(*it, false);
 }
 
+void Input::FocusUnderPointer()
+{
+    if (!m_display)
+        return;
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    Sync();
+}
+
 void Input::Pointer(int& x, int& y)
 {
     x = y = 0;
