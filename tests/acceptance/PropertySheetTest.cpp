@@ -39,6 +39,8 @@ protected:
     // Opens the sheet of the selection with Alt+Enter; the sheet once its title is title.
     Fields OpenSheet(const std::string& title)
     {
+        // The keys go to the tree the pointer has just clicked, whatever window had them.
+        console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
         return WaitForSheetTitled(title);
     }
