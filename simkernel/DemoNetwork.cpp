@@ -44,9 +44,10 @@ constexpr uint64_t TYPE_MITEL_PHONE = T(0x80);
 constexpr int kUnitRecordEndpoints = 256;
 // A new party node's number starts here (the system's numbering plan).
 constexpr const char* kFirstNumber = "20000";
-// HuntingGroupsDir types: a plain hunting group and an administrative group.
+// HuntingGroupsDir types: a plain hunting group, an administrative group, a meeting room's.
 constexpr int kHuntingGroupType = 0;
 constexpr int kAdministrativeGroupType = 3;
+constexpr int kMeetingRoomGroupType = 7;
 
 // The endpoint kinds of the demo, taken in turn.
 struct EndpointKind {
@@ -236,7 +237,7 @@ void CSimDatabase::SetAdmin(const std::string& name, const std::string& plainPas
         admins->UpdateRow(row.data(), key.data());
     } else {
         admins->AddRow(row.data());
-        AddNode(name, name, TYPE_ADMINISTRATOR, 0, "");
+        AddNode(name, name, TYPE_ADMINISTRATOR, 0, "0.0.0.0"); // not logged in from anywhere yet
     }
     ++m_version;
 }
@@ -481,6 +482,12 @@ void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
     AddAliasRow(m_tables, "4002");
     AddNumberRow<tables::H323EndPoint>(m_tables, "4002");
     AddNode("4003", "Lobby Device", TYPE_NON_REGISTERED, south, "127.0.9.3");
+    // Nodes a console never shows: a device not heard from yet, and the hunting groups that
+    // serve meeting rooms.
+    AddNode("4008", "Unheard Device", TYPE_NON_REGISTERED, south, "0.0.0.0");
+    AddNode("4011", "Hidden MR HG", TYPE_HUNTING_GROUP, 0, "");
+    AddNode("4012", "Room hunt", TYPE_HUNTING_GROUP, 0, "");
+    AddGroupDirRow(m_tables, "4012", kMeetingRoomGroupType);
     // Two pairs of desks, each pair on one machine.
     const struct {
         const char* number;

@@ -11,6 +11,7 @@
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxText.h"
 
+#include <algorithm>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -270,11 +271,20 @@ void CMainView::GuardSelectionChange()
                 items.push_back(root);
             continue;
         }
-        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key))
-            if (item->GetKind() == told.kind) {
-                items.push_back(item);
+        // A node shows under several folders (a group's member, its zone's folder): the row
+        // the user had is taken again, not the first copy, which may lie in a closed folder.
+        CTreeItem* again = nullptr;
+        for (CTreeItem* item : m_tree->FindItemsOfKey(told.server, told.key)) {
+            if (item->GetKind() != told.kind)
+                continue;
+            const bool hadIt = std::find(m_toldItems.begin(), m_toldItems.end(), item) != m_toldItems.end();
+            if (!again || hadIt)
+                again = item;
+            if (hadIt)
                 break;
-            }
+        }
+        if (again)
+            items.push_back(again);
     }
     m_restoringSelection = true;
     m_control->UnselectAll();
@@ -370,6 +380,7 @@ void CMainView::TellSelection(bool always)
     SelectionInfo selection;
     m_tree->GetSelection(selected, selection, false, false);
     m_told = selection;
+    m_toldItems = selected;
     if (m_onSelection)
         m_onSelection(selection);
 }

@@ -128,6 +128,8 @@ private:
     bool m_large = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
+    // Its rows then, only compared with rows found again by key (never read through).
+    std::vector<CTreeItem*> m_toldItems;
     bool m_askPending = false;
     bool m_restoringSelection = false;
     // Moved items that were open, opened again once they are back.

@@ -1,6 +1,8 @@
 #include "shell/wx/AgentReports.h"
 
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/agent/AgentRequests.h"
+#include "ui/wx/ShortcutList.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
@@ -100,9 +102,35 @@ bool WidgetScreenRect(GtkWidget* widget, GdkRectangle& out)
 }
 
 // A GTK menu label as the program wrote it: mnemonic underscores gone ("__" is "_").
+// The text a cell view shows: the first text column of its row (a combo box's entry).
+std::string CellViewText(GtkWidget* widget)
+{
+    if (!widget || !GTK_IS_CELL_VIEW(widget))
+        return std::string();
+    GtkTreeModel* model = gtk_cell_view_get_model(GTK_CELL_VIEW(widget));
+    GtkTreePath* row = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(widget));
+    GtkTreeIter iter;
+    std::string text;
+    if (model && row && gtk_tree_model_get_iter(model, &iter, row))
+        for (gint c = 0; c < gtk_tree_model_get_n_columns(model) && text.empty(); ++c) {
+            if (gtk_tree_model_get_column_type(model, c) != G_TYPE_STRING)
+                continue;
+            gchar* value = nullptr;
+            gtk_tree_model_get(model, &iter, c, &value, -1);
+            text = value ? value : "";
+            g_free(value);
+        }
+    if (row)
+        gtk_tree_path_free(row);
+    return text;
+}
+
 std::string MenuLabel(GtkWidget* item)
 {
     const gchar* raw = GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item)) : nullptr;
+    // A combo box's drop-down shows its entries in cell views.
+    if (!raw && GTK_IS_BIN(item))
+        return CellViewText(gtk_bin_get_child(GTK_BIN(item)));
     if (!raw)
         return std::string();
     const bool underline = gtk_menu_item_get_use_underline(GTK_MENU_ITEM(item));
@@ -229,16 +257,18 @@ void AddToolbarTools(ReportLine& line, wxAuiToolBar& bar)
 
 void AddDataView(ReportLine& line, wxDataViewCtrl& view)
 {
-    std::vector<std::string> titles, widths, shown;
+    std::vector<std::string> titles, widths, shown, bold;
     for (unsigned i = 0; i < view.GetColumnCount(); ++i) {
         wxDataViewColumn* column = view.GetColumn(i);
         titles.push_back(Utf8(column->GetTitle()));
         widths.push_back(std::to_string(column->GetWidth()));
         shown.push_back(column->IsHidden() ? "0" : "1");
+        bold.push_back(IsHeadingHighlighted(view, i) ? "1" : "0");
     }
     line.Add("columns", agent::JoinReportList(titles))
         .Add("widths", agent::JoinReportList(widths))
-        .Add("columnsshown", agent::JoinReportList(shown));
+        .Add("columnsshown", agent::JoinReportList(shown))
+        .Add("headingsbold", agent::JoinReportList(bold));
 }
 
 void AddListCtrl(ReportLine& line, wxListCtrl& list)
@@ -283,6 +313,22 @@ void AddState(ReportLine& line, wxWindow& w)
         for (unsigned i = 0; i < check->GetCount(); ++i)
             states.push_back(check->IsChecked(i) ? "1" : "0");
         line.Add("checkeditems", agent::JoinReportList(states));
+    } else if (auto* bar = dynamic_cast<ShortcutList*>(&w)) {
+        // A shortcut bar draws its rows itself: their texts (lines joined by a blank), where
+        // each lies on the screen and the one framed.
+        std::vector<std::string> texts, rects;
+        for (size_t i = 0; i < bar->GetItemCount(); ++i) {
+            wxString text;
+            for (const wxString& part : bar->LinesOf(i))
+                text += (text.empty() ? "" : " ") + part;
+            texts.push_back(Utf8(text));
+            wxRect r = bar->GetItemRect(i);
+            r.SetPosition(bar->ClientToScreen(r.GetPosition()));
+            rects.push_back(RectText(r));
+        }
+        line.Add("items", agent::JoinReportList(texts))
+            .Add("itemrects", agent::JoinReportList(rects))
+            .Add("selection", bar->FramedRow());
     } else if (auto* list = dynamic_cast<wxListBox*>(&w)) {
         AddItems(line, *list);
         wxArrayInt selections;

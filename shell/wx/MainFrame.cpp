@@ -37,6 +37,8 @@
 #include <wx/filedlg.h>
 #include <wx/textdlg.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 constexpr uint32_t IDS_OPTIONS = 1010;
@@ -211,6 +213,10 @@ bool CMainFrame::CreateFrame(const wxString& title)
     SetDropTarget(new FrameDropTarget(*this));
     m_aui.Update();
     m_normalRect = GetRect();
+    // Realised before its first show: wx otherwise holds that show back until a window
+    // manager reports the frame's borders, allocating the window 2x1 pixels meanwhile, and
+    // GTK reports the menu bar squeezed below its minimum as a critical on every start.
+    gtk_widget_realize(GetHandle());
     return true;
 }
 

@@ -333,8 +333,9 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
         page->FillNodeCombo(combo, 0x20000, 0, key, true, {"No Group"});
         if (std::string(key) == "500")
             dataOf500.push_back(combo->GetItemData(combo->GetCurSel()));
-        // "No Group", then the demo's hunting groups "Attendant" and "Help desk".
-        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 4 : 3) << key;
+        // "No Group", then the demo's hunting groups "Attendant", "Help desk" and the two
+        // of its meeting rooms.
+        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 6 : 5) << key;
         EXPECT_EQ(combo->GetItemText(combo->GetCurSel()), shown) << key;
         std::string picked;
         ASSERT_TRUE(page->GetComboNodeKey(combo, &picked));
@@ -343,7 +344,7 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
     ASSERT_EQ(dataOf500.size(), 2u);
     EXPECT_EQ(dataOf500[0], dataOf500[1]) << "the node list grows with every fill";
     page->RemoveNAComboItem(combo); // the selected "N/A" stays
-    EXPECT_EQ(combo->GetCount(), 4);
+    EXPECT_EQ(combo->GetCount(), 6);
 }
 
 } // namespace

@@ -363,6 +363,52 @@ void Console::CloseMenus()
     }
 }
 
+void Console::Choose(const Fields& control, const std::string& entry)
+{
+    const Rect r = control.GetRect();
+    if (r.Empty()) {
+        ADD_FAILURE() << "no control to choose \"" << entry << "\" in: " << control.Line();
+        return;
+    }
+    input.Click(r.CentreX(), r.CentreY());
+    // The drop-down opens with the current entry over the box; entries it pushes off the
+    // screen are reached with the arrow keys, as a person would.
+    Report items;
+    long at = -1, current = -1;
+    auto read = [&] {
+        items = OpenMenus();
+        at = current = -1;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].Get("path") == entry)
+                at = long(i);
+            if (items[i].Flag("selected"))
+                current = long(i);
+        }
+    };
+    WaitFor([&] {
+        read();
+        return at >= 0;
+    });
+    // The entry under the pointer lights up a moment later (none: the keys start at the top).
+    WaitFor([&] {
+        read();
+        return current >= 0;
+    }, 2s);
+    if (at < 0) {
+        ADD_FAILURE() << "no entry \"" << entry << "\" in the drop-down:\n" << Describe(items);
+        CloseMenus();
+        return;
+    }
+    const Rect item = items[size_t(at)].GetRect();
+    if (item.y >= 0 && item.y + item.h <= kScreenHeight && !item.Empty()) {
+        input.Click(item.CentreX(), item.CentreY());
+        return;
+    }
+    for (long step = current; step != at; step += at > current ? 1 : -1)
+        input.Key(at > current ? "Down" : "Up");
+    input.Key("Return");
+}
+
 void Console::MenuClick(const std::vector<std::string>& path)
 {
     ASSERT_GE(path.size(), 2u) << "a menu path names the bar's entry and an item";
@@ -403,6 +449,46 @@ void Console::MenuClick(const std::vector<std::string>& path)
     }
 }
 
+// ---------------------------------------------------------------- the workbook
+
+std::optional<Fields> Console::Workbook()
+{
+    for (const Fields& c : Controls(MainFrame().Get("id")))
+        if (c.Has("tabs") || c.Get("class") == "wxAuiMDIClientWindow")
+            return c;
+    return std::nullopt;
+}
+
+std::vector<std::string> Console::WorkbookTabs()
+{
+    const std::optional<Fields> book = Workbook();
+    return book ? book->List("tabs") : std::vector<std::string>();
+}
+
+::testing::AssertionResult Console::ActivateTab(const std::string& ending)
+{
+    auto endsWith = [&](const std::string& t) {
+        return t.size() >= ending.size() && t.compare(t.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    const std::optional<Fields> book = Workbook();
+    if (!book)
+        return ::testing::AssertionFailure() << "no workbook";
+    const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
+    for (size_t i = 0; i < tabs.size() && i < rects.size(); ++i) {
+        if (!endsWith(tabs[i]))
+            continue;
+        const Rect r = Fields("rect=" + rects[i]).GetRect();
+        input.Click(r.CentreX(), r.CentreY());
+        if (WaitFor([&] {
+                const std::optional<Fields> b = Workbook();
+                return b && b->Int("selection") == long(i);
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
+    }
+    return ::testing::AssertionFailure() << "no tab ending \"" << ending << "\": " << book->Line();
+}
+
 // ---------------------------------------------------------------- the tree
 
 std::optional<Fields> Console::TreeRow(const std::function<bool(const Fields&)>& match)
@@ -428,6 +514,82 @@ void Console::ClickRow(const Fields& row)
 {
     const Rect r = row.GetRect();
     input.Click(r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+void Console::CtrlClickRow(const Fields& row)
+{
+    const Rect r = row.GetRect();
+    input.ClickWith("ctrl", r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+void Console::ScrollTreeTo(const std::string& path)
+{
+    const Report rows = TreeRows();
+    long target = -1, firstShown = -1, lastShown = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Get("path") == path)
+            target = long(i);
+        if (rows[i].Flag("onscreen")) {
+            if (firstShown < 0)
+                firstShown = long(i);
+            lastShown = long(i);
+        }
+    }
+    if (target < 0 || firstShown < 0 || rows[size_t(target)].Flag("onscreen"))
+        return;
+    const Rect over = rows[size_t(firstShown)].GetRect();
+    input.Click(over.CentreX(), over.CentreY(), target > lastShown ? 5 : 4);
+}
+
+::testing::AssertionResult Console::RevealAndClickRow(const std::string& path, bool add)
+{
+    const std::vector<std::string> parts = Split(path, ';');
+    std::string above;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        above += (i ? ";" : "") + parts[i];
+        std::optional<Fields> folder;
+        if (!WaitFor([&] { return (folder = TreeRowAt(above)).has_value(); }))
+            return ::testing::AssertionFailure() << "no row " << above;
+        if (folder->Flag("expanded"))
+            continue;
+        ClickExpander(*folder);
+        if (!WaitFor([&] {
+                const std::optional<Fields> now = TreeRowAt(above);
+                return now && now->Flag("expanded");
+            }))
+            return ::testing::AssertionFailure() << above << " did not open";
+    }
+    // The rows below an opened item slide into place: click where the row has come to rest.
+    // A row below or above the window's edge is scrolled to with the wheel, as a person would.
+    std::optional<Fields> row;
+    std::string last;
+    if (!WaitFor([&] {
+            ScrollTreeTo(path);
+            row = TreeRowAt(path);
+            const std::string rect = row && row->Flag("onscreen") ? row->Get("rect") : std::string();
+            const bool still = !rect.empty() && rect == last;
+            last = rect;
+            return still;
+        }))
+        return ::testing::AssertionFailure() << "no row on the screen for " << path;
+    auto selected = [&] {
+        const std::optional<Fields> now = TreeRowAt(path);
+        return now && now->Flag("selected");
+    };
+    if (add) {
+        // The click puts the tree's cursor on the row; where it does not add the row (a
+        // fault the tree has), Ctrl+Space adds the cursor's row, as a person would then.
+        CtrlClickRow(*row);
+        if (!WaitFor(selected, 5s)) {
+            input.FocusUnderPointer();
+            input.Key("ctrl+space");
+        }
+    } else {
+        ClickRow(*row);
+    }
+    if (WaitFor(selected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " was not selected";
 }
 
 void Console::ContextMenuOnRow(const Fields& row)

@@ -62,6 +62,9 @@ using Millis = std::chrono::milliseconds;
 // this long unless something is wrong.
 inline constexpr Millis kWait = 60s;
 inline constexpr Millis kStartWait = 120s; // a sanitized console's first window
+// The test display's screen.
+inline constexpr int kScreenWidth = 1280;
+inline constexpr int kScreenHeight = 1024;
 
 // Polls condition until it holds or the deadline passes; true when it held.
 bool WaitFor(const std::function<bool()>& condition, Millis deadline = kWait);
@@ -152,6 +155,34 @@ private:
     std::string m_name;
 };
 
+// A window manager (openbox) on a test's display, for the few tests that need windows to
+// be minimised, restored and brought to the front. Windows are named by their titles.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Starts it and waits until it manages the screen.
+    bool Start(const Profile& profile, const Display& display, std::string& error);
+    // Minimises the one managed window with that title, as a task bar would; false when
+    // there is not exactly one.
+    bool Minimise(const std::string& title);
+    struct State {
+        bool minimised = false;
+        bool active = false; // the window manager's active window
+        bool top = false;    // on top of the stacking order
+    };
+    // The state of the one managed window with that title; nullopt when there is not exactly one.
+    std::optional<State> StateOf(const std::string& title);
+    // The managed windows with that title (empty: all of them).
+    std::vector<unsigned long> Clients(const std::string& title);
+
+private:
+    Process m_process;
+    _XDisplay* m_display = nullptr;
+};
+
 // Keys, buttons and the pointer, through XTest.
 class Input {
 public:
@@ -163,6 +194,8 @@ public:
     void DoubleClick(int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }
     void Drag(int fromX, int fromY, int toX, int toY);
+    // A click with modifier keys held, like "ctrl" or "shift".
+    void ClickWith(const std::string& modifiers, int x, int y);
     void ButtonDown(int button);
     void ButtonUp(int button);
     // A chord like "ctrl+f", "alt+Return", "F5", "Right", "asterisk", "shift+Tab".
@@ -171,6 +204,9 @@ public:
     void Type(const std::string& text);
     // Where the pointer is.
     void Pointer(int& x, int& y);
+    // Gives the keyboard to the window under the pointer, as a desktop's click-to-focus
+    // would after a click into a window behind a modeless one that holds the keys.
+    void FocusUnderPointer();
 
 private:
     void SendKey(unsigned long sym, bool down);
@@ -326,6 +362,16 @@ public:
     Report WaitForOpenMenus(Millis deadline = kWait);
     // Closes open menus with Escape until none is left.
     void CloseMenus();
+    // Opens a choice or combo box with a click and clicks its entry in the drop-down.
+    void Choose(const Fields& control, const std::string& entry);
+
+    // ---- the workbook of views
+    // The main frame's workbook (its tabs, their rectangles and the one selected).
+    std::optional<Fields> Workbook();
+    // The titles of the workbook's tabs.
+    std::vector<std::string> WorkbookTabs();
+    // Clicks the tab whose title ends with ending and waits until it is in front.
+    ::testing::AssertionResult ActivateTab(const std::string& ending);
 
     // ---- the tree
     std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);
@@ -333,6 +379,14 @@ public:
     Fields WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
                           Millis deadline = kWait);
     void ClickRow(const Fields& row);
+    // Adds the row to the selection (a click with Ctrl held).
+    void CtrlClickRow(const Fields& row);
+    // Opens the items above the one at path with their expanders, then clicks it (with
+    // add, Ctrl-clicks it, and adds it with Ctrl+Space when the click did not) and waits
+    // until it is selected.
+    ::testing::AssertionResult RevealAndClickRow(const std::string& path, bool add = false);
+    // Turns the wheel over the tree once towards the row at path when it is off the window.
+    void ScrollTreeTo(const std::string& path);
     void ContextMenuOnRow(const Fields& row);
     // Clicks the row's expander.
     void ClickExpander(const Fields& row);

@@ -86,6 +86,31 @@ void Input::Drag(int fromX, int fromY, int toX, int toY)
     ButtonUp(1);
 }
 
+void Input::ClickWith(const std::string& modifiers, int x, int y)
+{
+    if (!m_display)
+        return;
+    Move(x, y);
+    std::vector<unsigned long> held;
+    for (const std::string& name : Split(modifiers, '+')) {
+        const unsigned long sym = name == "ctrl" ? XK_Control_L : name == "alt" ? XK_Alt_L : XK_Shift_L;
+        SendKey(sym, true);
+        held.push_back(sym);
+    }
+    ButtonDown(1);
+    ButtonUp(1);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        SendKey(*it, false);
+}
+
+void Input::FocusUnderPointer()
+{
+    if (!m_display)
+        return;
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    Sync();
+}
+
 void Input::Pointer(int& x, int& y)
 {
     x = y = 0;

@@ -1,0 +1,120 @@
+// The view filter of the View tool bar: its entries, what the tree keeps under a filter,
+// the heading that says a filter is on, and the whole system back.
+#include "acceptance/harness/Harness.h"
+
+#include <set>
+
+namespace {
+
+using namespace acc;
+
+class ViewFilter : public AcceptanceTest {
+protected:
+    std::optional<Fields> Control(const std::function<bool(const Fields&)>& match)
+    {
+        for (const Fields& c : console.Controls(console.MainFrame().Get("id")))
+            if (match(c))
+                return c;
+        return std::nullopt;
+    }
+    std::optional<Fields> FilterCombo()
+    {
+        return Control([](const Fields& c) { return c.Get("class") == "wxChoice" && c.Get("tooltip") == "View Filter"; });
+    }
+    std::optional<Fields> Tree()
+    {
+        return Control([](const Fields& c) { return c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"); });
+    }
+    // The whole tree opened from the root.
+    std::set<std::string> ExpandedPaths()
+    {
+        console.ClickRow(*console.TreeRowAt(root));
+        EXPECT_TRUE(WaitFor([&] { return console.TreeRowAt(root) && console.TreeRowAt(root)->Flag("selected"); }));
+        console.MenuClick({"View", "Expand All"});
+        Report rows;
+        EXPECT_TRUE(WaitFor([&] {
+            rows = console.TreeRows();
+            for (const Fields& r : rows)
+                if (r.Flag("children") && !r.Flag("expanded"))
+                    return false;
+            return rows.size() > 1;
+        })) << Describe(rows);
+        std::set<std::string> paths;
+        for (const Fields& r : rows)
+            paths.insert(r.Get("path"));
+        return paths;
+    }
+    // Waits for the tree's first heading and its weight.
+    ::testing::AssertionResult WaitForHeading(const std::string& text, bool bold)
+    {
+        std::optional<Fields> tree;
+        if (WaitFor([&] {
+                tree = Tree();
+                return tree && !tree->List("columns").empty() && tree->List("columns")[0] == text &&
+                       !tree->List("headingsbold").empty() && (tree->List("headingsbold")[0] == "1") == bold;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the first heading is not \"" << text << "\" (bold " << bold
+                                             << "): " << (tree ? tree->Line() : std::string("no tree"));
+    }
+
+    std::string root;
+};
+
+TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
+    root = WaitForRoot(" - admin logged in").Get("path");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<Fields> r = console.TreeRowAt(root);
+        return r && r->Flag("children");
+    }));
+    const std::set<std::string> whole = ExpandedPaths();
+    ASSERT_TRUE(WaitForHeading("Video Conferencing Item", false));
+
+    // Six filters, the whole system chosen.
+    const std::optional<Fields> combo = FilterCombo();
+    ASSERT_TRUE(combo) << Describe(console.Controls(console.MainFrame().Get("id")));
+    EXPECT_EQ(combo->Get("value"), "Entire System");
+    const std::vector<std::string> entries = combo->List("items");
+    const std::set<std::string> names = {"Entire System", "Systems In Call", "Systems Logged In",
+                                         "Systems Not Logged In", "Systems with an outdated version",
+                                         "Systems without Bandwidth group"};
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), names);
+    EXPECT_EQ(entries.size(), 6u);
+
+    // The drop-down shows the same six; a filter is chosen there.
+    const size_t mark = kernel.Journal().Mark();
+    console.Choose(*combo, "Systems Not Logged In");
+    ASSERT_TRUE(WaitForHeading("Systems Not Logged In (filter is active)", true));
+    EXPECT_EQ(FilterCombo()->Get("value"), "Systems Not Logged In");
+    const std::set<std::string> filtered = ExpandedPaths();
+    for (const std::string& path : filtered) {
+        const std::optional<Fields> row = console.TreeRowAt(path);
+        ASSERT_TRUE(row) << path;
+        EXPECT_FALSE(Contains(path, ";Templates")) << path;
+        // No zone and nothing in one (the zones' gatekeeper logs in, and stays).
+        EXPECT_FALSE(Contains(path, " Zone")) << path;
+        // Every node that logs in and is shown has not logged in.
+        if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root)
+            EXPECT_EQ(row->Get("c3"), "Not Logged In") << path;
+    }
+    // Not logged in, outside the zones.
+    EXPECT_TRUE(filtered.count(root + ";System Items;H.323 End Points;Visitor End Point"));
+    // Groups and bandwidth groups stay, their members only when they pass: none here, all in zones.
+    EXPECT_TRUE(filtered.count(root + ";System Items;Bandwidth Groups;Branch bandwidth")) << "the bandwidth group went";
+    EXPECT_FALSE(filtered.count(root + ";System Items;Bandwidth Groups;Branch bandwidth;Kivo 3"));
+    EXPECT_FALSE(filtered.count(root + ";Groups;Sales;Desktop 2"));
+    EXPECT_LT(filtered.size(), whole.size());
+    EXPECT_TRUE(kernel.Journal().Since(mark).empty()) << "a filter is the console's own: nothing goes to the kernel";
+
+    // The whole system again: the heading and the tree as they were.
+    console.Choose(*FilterCombo(), "Entire System");
+    ASSERT_TRUE(WaitForHeading("Video Conferencing Item", false));
+    const std::set<std::string> again = ExpandedPaths();
+    for (const std::string& path : whole)
+        EXPECT_TRUE(again.count(path)) << "missing after Entire System: " << path;
+    EXPECT_EQ(again.size(), whole.size());
+}
+
+} // namespace
