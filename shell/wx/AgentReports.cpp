@@ -602,7 +602,8 @@ bool ReportGrid(const std::string& argument, std::string& out)
         line.Add("row", row).Add("col", col).Add("value", Utf8(grid->GetCellValue(row, col)))
             .AddRect("rect", r.x, r.y, r.width, r.height)
             .Add("visible", grid->IsVisible(row, col, true))
-            .Add("readonly", grid->IsReadOnly(row, col));
+            .Add("readonly", grid->IsReadOnly(row, col))
+            .Add("bold", grid->GetCellFont(row, col).GetWeight() >= wxFONTWEIGHT_BOLD);
         line.EndInto(out);
         return true;
     }
