@@ -180,4 +180,171 @@ TEST_F(NodeStatus, TheWindowItsButtonsAndNodesPutOnASheetFromTheMenuAndByADrag)
     })) << Describe(console.Grid(grid));
 }
 
+// The time-named sheet the Nodes menu stores on the server.
+std::string StoredSheetName(const std::string& tabLine)
+{
+    const size_t at = tabLine.find("Name=\"");
+    return at == std::string::npos ? std::string() : tabLine.substr(at + 6, tabLine.find('"', at + 6) - at - 6);
+}
+
+TEST_F(NodeStatus, SheetsAreRenamedEmptiedMovedRemovedAndKeepTheirHiddenColumnsInTheDocument)
+{
+    const std::string document = WriteDemoDocument();
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo(document));
+    Reveal(Below(kSales + ";Zephra 6"));
+    OpenView("Node Status");
+    SheetsNow();
+    size_t mark = kernel.Journal().Mark();
+    ASSERT_NO_FATAL_FAILURE(ShowTwoInNodeStatus());
+    std::string tabLine;
+    ASSERT_TRUE(kernel.Journal().WaitFor({"add DistributionTabs", "=> accepted"}, mark, kWait, &tabLine));
+    const std::string stored = StoredSheetName(tabLine);
+    ASSERT_TRUE(WaitFor([&] { return Sheets() && ActiveSheet() == stored && SheetNumbers().size() == 2; }))
+        << SheetsNow().Line();
+
+    // Renamed in place: a name another tab has is refused; another is sent, and the tab
+    // takes it when the server's change comes back.
+    auto rename = [&](const std::string& name) {
+        const Fields book = SheetsNow();
+        const std::vector<std::string> tabs = book.List("tabs"), rects = book.List("tabrects");
+        const auto at = std::find(tabs.begin(), tabs.end(), ActiveSheet());
+        ASSERT_NE(at, tabs.end());
+        const Rect r = Fields("rect=" + rects[size_t(at - tabs.begin())]).GetRect();
+        console.input.DoubleClick(r.CentreX(), r.CentreY());
+        Dialog ask = console.WaitForDialog("Rename Tab");
+        ask.Fill("Tab name:", name);
+        ask.Press("OK");
+        ASSERT_TRUE(ask.WaitClosed());
+    };
+    mark = kernel.Journal().Mark();
+    ASSERT_NO_FATAL_FAILURE(rename("Tab 1"));
+    Dialog inUse = console.WaitForMessageBox("This name is already in use.\nPlease type a different name.");
+    inUse.Press("OK");
+    ASSERT_TRUE(inUse.WaitClosed());
+    EXPECT_EQ(ActiveSheet(), stored);
+    ASSERT_NO_FATAL_FAILURE(rename("Lab"));
+    ASSERT_TRUE(kernel.Journal().WaitFor({"update DistributionTabs", "Name ", "->\"Lab\"", "=> accepted"}, mark));
+    EXPECT_TRUE(kernel.Journal().Matching(mark, {"Tab 1"}).empty()) << "the refused name was sent";
+    ASSERT_TRUE(WaitFor([&] { return ActiveSheet() == "Lab"; })) << SheetsNow().Line();
+
+    // A whole row deleted: the node leaves the sheet, not the server.
+    std::vector<std::string> numbers = SheetNumbers();
+    ASSERT_NO_FATAL_FAILURE(SelectSheetRow(0));
+    mark = kernel.Journal().Mark();
+    console.input.Key("Delete");
+    Dialog sure = console.WaitForMessageBox("Are you sure you want to delete the selected record(s)?");
+    sure.Press("Yes");
+    ASSERT_TRUE(sure.WaitClosed());
+    ASSERT_TRUE(kernel.Journal().WaitFor({"delete DistributionGroups", "\"" + numbers[0] + "\"", "=> accepted"}, mark));
+    ASSERT_TRUE(WaitFor([&] { return SheetNumbers() == std::vector<std::string>{numbers[1]}; }));
+    EXPECT_TRUE(kernel.Journal().Matching(mark, {"NodeBase"}).empty()) << "the node was deleted";
+
+    // Cut on this sheet, Paste on another: the node moves, the other sheet is stored.
+    ASSERT_NO_FATAL_FAILURE(SelectSheetRow(0));
+    console.input.Key("ctrl+x");
+    ASSERT_NO_FATAL_FAILURE(ActivateSheet("Tab 1"));
+    const Fields empty = FrontGrid();
+    console.input.Click(empty.GetRect().CentreX(), empty.GetRect().CentreY());
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Fields& c : console.FrontPage())
+            if (c.Flag("focused"))
+                return Contains(c.Get("type"), "Grid");
+        return false;
+    })) << "the sheet did not take the focus";
+    mark = kernel.Journal().Mark();
+    console.input.Key("ctrl+v");
+    ASSERT_TRUE(kernel.Journal().WaitFor({"add DistributionTabs", "Name=\"Tab 1\"", "=> accepted"}, mark));
+    ASSERT_TRUE(kernel.Journal().WaitFor({"add DistributionGroups", "\"" + numbers[1] + "\"", "=> accepted"}, mark));
+    ASSERT_TRUE(kernel.Journal().WaitFor({"delete DistributionGroups", "\"" + numbers[1] + "\"", "=> accepted"}, mark));
+    ASSERT_TRUE(WaitFor([&] { return SheetNumbers() == std::vector<std::string>{numbers[1]}; }));
+    ASSERT_NO_FATAL_FAILURE(ActivateSheet("Lab"));
+    ASSERT_TRUE(WaitFor([&] { return SheetNumbers().empty(); })) << "the cut node stayed on its sheet";
+
+    // Removing a stored sheet asks first; No keeps it, Yes deletes its members and itself.
+    ASSERT_NO_FATAL_FAILURE(ActivateSheet("Tab 1"));
+    const std::string kStoredQuestion = "This tab information is saved in the OVX database.\nAre you sure you want to delete it?";
+    mark = kernel.Journal().Mark();
+    console.input.Click(Button("Remove Tab").GetRect().CentreX(), Button("Remove Tab").GetRect().CentreY());
+    Dialog question = console.WaitForMessageBox(kStoredQuestion);
+    question.Press("No");
+    ASSERT_TRUE(question.WaitClosed());
+    EXPECT_TRUE(kernel.Journal().Since(mark).empty()) << "No sent something";
+    EXPECT_EQ(ActiveSheet(), "Tab 1");
+    console.input.Click(Button("Remove Tab").GetRect().CentreX(), Button("Remove Tab").GetRect().CentreY());
+    question = console.WaitForMessageBox(kStoredQuestion);
+    question.Press("Yes");
+    ASSERT_TRUE(question.WaitClosed());
+    ASSERT_TRUE(kernel.Journal().WaitFor({"delete DistributionGroups", "\"" + numbers[1] + "\"", "=> accepted"}, mark));
+    ASSERT_TRUE(kernel.Journal().WaitFor({"delete DistributionTabs", "=> accepted"}, mark));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> tabs = SheetsNow().List("tabs");
+        return tabs.size() >= 3 && std::find(tabs.begin(), tabs.end(), "Lab") != tabs.end() &&
+               std::count(tabs.begin(), tabs.end(), "Tab 1") <= 1;
+    })) << SheetsNow().Line();
+    // The empty stored sheet goes the same way; then three sheets stored nowhere remain and
+    // none of them can be removed.
+    ASSERT_NO_FATAL_FAILURE(ActivateSheet("Lab"));
+    mark = kernel.Journal().Mark();
+    console.input.Click(Button("Remove Tab").GetRect().CentreX(), Button("Remove Tab").GetRect().CentreY());
+    question = console.WaitForMessageBox(kStoredQuestion);
+    question.Press("Yes");
+    ASSERT_TRUE(question.WaitClosed());
+    ASSERT_TRUE(kernel.Journal().WaitFor({"delete DistributionTabs", "=> accepted"}, mark));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> tabs = SheetsNow().List("tabs");
+        return tabs.size() == 3 && std::find(tabs.begin(), tabs.end(), "Lab") == tabs.end();
+    })) << SheetsNow().Line();
+    ASSERT_TRUE(WaitFor([&] { return !Button("Remove Tab").Flag("enabled"); })) << Button("Remove Tab").Line();
+
+    // Format > Show/Hide Columns...: "Node Number" made invisible on the sheet in front.
+    const std::string sheet = ActiveSheet();
+    console.MenuClick({"Format", "Show/Hide Columns..."});
+    Dialog columns = console.WaitForDialog("Show/Hide Columns");
+    std::optional<Fields> list;
+    for (const Fields& c : columns.Controls())
+        if (c.Has("items") && c.Flag("shown"))
+            list = c;
+    ASSERT_TRUE(list) << Describe(columns.Controls());
+    ASSERT_NO_FATAL_FAILURE(ChooseWithKeys(*list, "Node Number", columns.Id()));
+    ASSERT_EQ(columns.Field("The Column is Visible").Int("checked"), 1);
+    const Rect visible = columns.Field("The Column is Visible").GetRect();
+    console.input.Click(visible.x + 8, visible.CentreY());
+    ASSERT_TRUE(WaitFor([&] { return columns.Field("The Column is Visible").Int("checked") == 0; }));
+    columns.Press("OK");
+    ASSERT_TRUE(columns.WaitClosed());
+    auto numberHidden = [&] {
+        const Report grid = console.Grid(FrontGrid().Get("id"));
+        const std::vector<std::string> headers = grid.front().List("columns"), widths = grid.front().List("widths");
+        const int at = ColumnOf(headers, "Node Number");
+        return at >= 0 && size_t(at) < widths.size() && widths[size_t(at)] == "0";
+    };
+    ASSERT_TRUE(WaitFor(numberHidden)) << "Node Number is still shown";
+
+    // Saved with the document, the column is hidden when the document opens again.
+    console.MenuClick({"File", "Save"});
+    ASSERT_TRUE(WaitFor([&] { return !Contains(console.FrontTab(), "*"); }));
+    expectAliveAtEnd = false;
+    ASSERT_TRUE(console.Healthy());
+    console.MenuClick({"File", "Exit"});
+    std::optional<Fields> save;
+    WaitFor([&] {
+        if (!console.Running())
+            return true;
+        save = console.FindWindow([&](const Fields& w) {
+            return w.Flag("shown") && w.Flag("modal") && Contains(Dialog(console, w).Text(), "Save changes");
+        });
+        return save.has_value();
+    });
+    EXPECT_FALSE(save) << "the saved document asked to be saved again";
+    if (save)
+        Dialog(console, *save).Press("No");
+    ASSERT_TRUE(console.WaitExit(kWait));
+    expectAliveAtEnd = true;
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo(document));
+    OpenView("Node Status");
+    SheetsNow();
+    ASSERT_NO_FATAL_FAILURE(ActivateSheet(sheet));
+    EXPECT_TRUE(WaitFor(numberHidden)) << "Node Number is shown again";
+}
+
 } // namespace
