@@ -163,6 +163,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
     StartTestAgent();
+    WatchTermination();
 
     // The first argument that is not an option names a workspace or a document.
     std::string file;
@@ -204,6 +205,7 @@ bool CCorvaneApp::OpenStartupFiles(const std::string& file)
 
 int CCorvaneApp::ExitInstance()
 {
+    m_termination.Stop();
     // The agent stops before what it looks at goes; the hand-over's text leaves the
     // clipboard before the clipboard's owner does.
     if (m_agent)
@@ -246,8 +248,16 @@ void CCorvaneApp::InstallServices()
     SetMessageBoxHost(&m_boxes);
     SetUiServices(&m_services);
     SetKernelPrompter(&m_prompter);
-    // Kernel messages wait while a modal window is open, and go through when the last closes.
-    m_modalListener = AddModalDepthListener([](int32_t depth) { CAdminKernelConnection::OnModalDepthChanged(depth); });
+    // Kernel messages wait while a modal window is open, and go through when the last
+    // closes; so does a close request that came meanwhile.
+    m_modalListener = AddModalDepthListener([this](int32_t depth) {
+        CAdminKernelConnection::OnModalDepthChanged(depth);
+        if (depth == 0 && m_closeRequested)
+            m_executor.Post([] {
+                if (CCorvaneApp* app = CCorvaneApp::Get())
+                    app->OnCloseRequest();
+            });
+    });
     m_help = std::make_unique<CWxHelpHost>(m_programDir + kHelpBook);
     InstallMessageBoxHelp(m_help.get());
     m_services.SetHelpHandler([this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
@@ -334,6 +344,33 @@ void CCorvaneApp::StartTestAgent()
         dbg_Message(DBG_MAIN, 1, "The test agent could not start: %s\n", error.c_str());
         m_agent.reset();
     }
+}
+
+void CCorvaneApp::WatchTermination()
+{
+    UiExecutor* executor = &m_executor;
+    std::string error;
+    if (!m_termination.Start(
+            [executor] {
+                executor->Post([] {
+                    if (CCorvaneApp* app = CCorvaneApp::Get())
+                        app->OnCloseRequest();
+                });
+            },
+            &error))
+        dbg_Message(DBG_MAIN, 1, "SIGTERM ends the console without its closing: %s\n", error.c_str());
+}
+
+void CCorvaneApp::OnCloseRequest()
+{
+    // Closing the frame under a modal window would pull it from under the command that
+    // runs it.
+    m_closeRequested = GetModalDepth() > 0;
+    if (m_closeRequested)
+        return;
+    dbg_Message(DBG_MAIN, 3, "Asked to close (SIGTERM)\n");
+    if (CMainFrame* frame = Frame().get())
+        frame->Close(false);
 }
 
 void CCorvaneApp::ShowSplash()
