@@ -159,7 +159,11 @@ void AddItems(ReportLine& line, const wxItemContainerImmutable& items)
     std::vector<std::string> texts;
     for (unsigned i = 0; i < items.GetCount(); ++i)
         texts.push_back(Utf8(items.GetString(i)));
-    line.Add("items", agent::JoinReportList(texts)).Add("selection", items.GetSelection());
+    // A list box of several selections has no single one (asking it asserts); its
+    // "selections" say what is picked.
+    const auto* list = dynamic_cast<const wxListBox*>(&items);
+    const bool several = list && list->HasMultipleSelection();
+    line.Add("items", agent::JoinReportList(texts)).Add("selection", several ? -1 : items.GetSelection());
 }
 
 std::string RectText(const wxRect& r)
