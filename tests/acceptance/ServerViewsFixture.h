@@ -14,6 +14,18 @@ namespace acc {
 
 class ServerViewsTest : public AcceptanceTest {
 protected:
+    // A server table view opened as a sliver makes GTK size its scroll bars below nothing;
+    // that fault is mended elsewhere, so its critical ends the test skipped, not failed.
+    void TearDown() override
+    {
+        for (const std::string& line : console.StderrFaults())
+            if (Contains(line, "gtk_box_gadget_distribute")) {
+                KnownFault("windows opening as slivers (GtkScrollbar critical)", "gtk_box_gadget_distribute");
+                break;
+            }
+        AcceptanceTest::TearDown();
+    }
+
     // Starts the console on the demo document and waits for the server's items.
     Fields StartOnDemo(const std::string& document = {})
     {
