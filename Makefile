@@ -4,13 +4,15 @@ DEBUG   := build/debug
 RELEASE := build/release
 CMAKE_COMMON := -G Ninja -Wno-dev
 
-.PHONY: deps build release test bench demo clean
+.PHONY: deps build release test bench demo screenshot clean
 
 deps:
 	@tools/install-deps
 
+# The test build compiles the benchmarks too, without running them, so they cannot rot.
 build: deps
-	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON
+	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON \
+	  -DCORVANE_BENCH=ON
 	cmake --build $(DEBUG) -j $(JOBS)
 
 release: deps
@@ -26,6 +28,9 @@ bench: release
 
 demo: release
 	tools/demo $(RELEASE)
+
+screenshot: release
+	tools/screenshot $(RELEASE)
 
 clean:
 	rm -rf build
