@@ -27,6 +27,9 @@ struct MenuItemTemplate {
 struct MenuTemplate {
     uint32_t id = 0;
     std::vector<MenuItemTemplate> popups; // the menu bar, left to right
+    // A view's menu that adds popups of its own to another menu: the base's popups with
+    // these before the base's "&Window" popup (0: none; FindMenuTemplate gives the whole).
+    uint32_t base = 0;
 };
 
 // nullptr for an unknown id.

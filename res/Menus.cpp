@@ -61,8 +61,20 @@ const std::vector<MenuTemplate>& AllMenus()
 #include "res/menus/MainFrame.inc"
 #include "res/menus/MainView.inc"
 #include "res/menus/Popups.inc"
+#include "res/menus/ViewWindows.inc"
         };
         std::sort(v.begin(), v.end(), [](const MenuTemplate& a, const MenuTemplate& b) { return a.id < b.id; });
+        for (MenuTemplate& menu : v) {
+            const auto base = std::find_if(v.begin(), v.end(), [&](const MenuTemplate& m) { return m.id == menu.base; });
+            if (menu.base == 0 || base == v.end() || base->base != 0)
+                continue;
+            std::vector<MenuItemTemplate> popups = base->popups;
+            const auto window = std::find_if(popups.begin(), popups.end(),
+                                             [](const MenuItemTemplate& p) { return p.text == "&Window"; });
+            popups.insert(window, menu.popups.begin(), menu.popups.end());
+            menu.popups = std::move(popups);
+            menu.base = 0;
+        }
         return v;
     }();
     return all;

@@ -149,6 +149,9 @@ public:
     bool OpenEventStore(const std::string& path, std::string& error);
     // Appends events as if the server had written them; their record numbers are filled in.
     bool AddEvents(std::vector<SimEvent>& events);
+    // An empty log gets the demo's last three hours (sixteen events of every severity, some
+    // unnamed), so a console has pages to walk through from its first look.
+    void AddDemoHistory();
     // Runs a function on the event log under the server's lock.
     void WithEventStore(const std::function<void(CEventStore&)>& use);
 

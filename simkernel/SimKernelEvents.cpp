@@ -71,6 +71,29 @@ bool SimKernel::AddEvents(std::vector<SimEvent>& events)
     return m_events.Add(events);
 }
 
+void SimKernel::AddDemoHistory()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_events.Count() != 0)
+        return;
+    static const char* const kNames[] = {"Link restored", "Bandwidth low", "Call failed", "Registration lost", ""};
+    static const uint16_t kSeverities[] = {1, 2, 4, 8};
+    std::vector<SimEvent> events;
+    const int32_t now = Now();
+    for (int i = 16; i >= 1; --i) {
+        SimEvent e;
+        e.time = now - i * 600;
+        e.severity = kSeverities[i % 4];
+        e.appType = 0x1;
+        e.appIP = "10.0.0." + std::to_string(i);
+        e.description = kNames[i % 5];
+        e.code = 100 + i;
+        e.info = "Demo event " + std::to_string(17 - i) + ".";
+        events.push_back(std::move(e));
+    }
+    m_events.Add(events);
+}
+
 void SimKernel::WithEventStore(const std::function<void(CEventStore&)>& use)
 {
     std::lock_guard<std::mutex> lock(m_lock);

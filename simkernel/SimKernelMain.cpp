@@ -117,6 +117,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simkernel: --db %s\n", error.c_str());
         return 1;
     }
+    kernel.AddDemoHistory();
     if (std::string error; !journal.empty() && !kernel.OpenJournal(journal, error)) {
         std::fprintf(stderr, "simkernel: --journal %s\n", error.c_str());
         return 1;

@@ -84,6 +84,8 @@ constexpr uint32_t kRouted[] = {
     ID_FILE_CLOSE, ID_FILE_SAVE_AS, ID_EXPAND_ALL, ID_COLLAPSE_ALL, ID_WEB_MANAGEMENT, ID_OPEN_WEB_BROWSER,
     ID_IMPORT_USERS, ID_NEW_MITEL_PHONE, ID_NEW_BW_GROUP, ID_INITIATE_ISDN_CALL, ID_TEST_LCR_RULES,
     ID_SHOW_IN_NODE_STATUS,
+    // The Node Status window's menu adds this.
+    ID_NSV_SHOW_HIDE_COLUMNS,
 };
 
 // Routed commands whose menu entries carry a check mark (the browser view's).

@@ -187,7 +187,11 @@ void AddItems(ReportLine& line, const wxItemContainerImmutable& items)
     std::vector<std::string> texts;
     for (unsigned i = 0; i < items.GetCount(); ++i)
         texts.push_back(Utf8(items.GetString(i)));
-    line.Add("items", agent::JoinReportList(texts)).Add("selection", items.GetSelection());
+    // A list box of several selections has no single one (asking it asserts); its
+    // "selections" say what is picked.
+    const auto* list = dynamic_cast<const wxListBox*>(&items);
+    const bool several = list && list->HasMultipleSelection();
+    line.Add("items", agent::JoinReportList(texts)).Add("selection", several ? -1 : items.GetSelection());
 }
 
 std::string RectText(const wxRect& r)
@@ -648,7 +652,8 @@ bool ReportGrid(const std::string& argument, std::string& out)
         line.Add("row", row).Add("col", col).Add("value", Utf8(grid->GetCellValue(row, col)))
             .AddRect("rect", r.x, r.y, r.width, r.height)
             .Add("visible", grid->IsVisible(row, col, true))
-            .Add("readonly", grid->IsReadOnly(row, col));
+            .Add("readonly", grid->IsReadOnly(row, col))
+            .Add("bold", grid->GetCellFont(row, col).GetWeight() >= wxFONTWEIGHT_BOLD);
         line.EndInto(out);
         return true;
     }

@@ -68,7 +68,9 @@ CWxAdminView* OpenViewFrame(CWxAdminDocument& doc, const std::string& viewName, 
 
 uint32_t TemplateMenuId(const std::string& viewName)
 {
-    return viewName == kMainViewName ? kMainViewMenuId : kFrameMenuId;
+    if (viewName == kMainViewName)
+        return kMainViewMenuId;
+    return viewName == "Node Status" ? kNodeStatusMenuId : kFrameMenuId;
 }
 
 void RegisterDocumentTemplates(wxDocManager& manager)

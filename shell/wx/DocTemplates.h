@@ -63,4 +63,5 @@ inline constexpr const char* kMainViewName = "Main View";
 // (401).
 inline constexpr uint32_t kFrameMenuId = 401;
 inline constexpr uint32_t kMainViewMenuId = 402;
+inline constexpr uint32_t kNodeStatusMenuId = 405;
 uint32_t TemplateMenuId(const std::string& viewName);

@@ -67,7 +67,7 @@ wxMenuBar* CMainFrame::MakeMenuBar(uint32_t menuId)
 
 void CMainFrame::BuildMenuBar()
 {
-    for (uint32_t menuId : {kFrameMenuId, kMainViewMenuId})
+    for (uint32_t menuId : {kFrameMenuId, kMainViewMenuId, kNodeStatusMenuId})
         m_menuBars[menuId] = MakeMenuBar(menuId);
     m_shownMenu = kFrameMenuId;
     SetMenuBar(m_menuBars[kFrameMenuId]);

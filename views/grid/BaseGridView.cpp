@@ -405,6 +405,8 @@ bool CBaseGridView::SetCurrentCell(int32_t row, int32_t col)
 void CBaseGridView::SetSelection(std::vector<GridSelection> selection)
 {
     m_selection = std::move(selection);
+    if (m_observer)
+        m_observer->SelectionChanged();
 }
 
 bool CBaseGridView::WholeRowsSelected() const

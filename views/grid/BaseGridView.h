@@ -40,6 +40,8 @@ public:
     virtual void LayoutChanged() = 0;
     // The current cell or the selection moved.
     virtual void CursorChanged() {}
+    // The view chose the selection itself (the user's selection is not echoed back).
+    virtual void SelectionChanged() {}
     // Throws away what the user typed into the cell editor and not yet stored; true
     // when there was such input.
     virtual bool DiscardCellInput() { return false; }

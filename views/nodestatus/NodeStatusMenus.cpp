@@ -84,6 +84,11 @@ ContextMenu CNodeStatusView::BuildContextMenu(const NodeStatusPick& pick, NodeSt
     return menu;
 }
 
+bool CNodeStatusView::CarriesCommand(uint32_t id)
+{
+    return FindNodeStatusCommand(id) || IsOwnCommand(id);
+}
+
 bool CNodeStatusView::IsCommandEnabled(uint32_t id, const NodeStatusPick& pick)
 {
     if (const NodeStatusCommand* command = FindNodeStatusCommand(id)) {

@@ -176,6 +176,8 @@ public:
     // menus and of the sheet's keys answer through the two calls below.
     ContextMenu BuildContextMenu(const NodeStatusPick& pick, NodeStatusMenuPlace place);
     bool IsCommandEnabled(uint32_t id, const NodeStatusPick& pick);
+    // Whether a command is the sheet's (its own or a node command of the selected items).
+    static bool CarriesCommand(uint32_t id);
     // Runs a command on the pick (column: the column a header command is about); false
     // when it is not the sheet's or it is disabled.
     bool RunCommand(uint32_t id, const NodeStatusPick& pick, int column = -1);

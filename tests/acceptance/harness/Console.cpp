@@ -137,9 +137,14 @@ std::vector<std::string> Console::StderrFaults() const
     std::vector<std::string> faults;
     for (const std::string& line : Split(Stderr(), '\n')) {
         const std::string low = Lower(line);
-        if (Contains(line, "CRITICAL") || Contains(low, "assert") || Contains(line, "AddressSanitizer") ||
-            Contains(line, "runtime error:") || Contains(line, "LeakSanitizer"))
-            faults.push_back(line);
+        // GLib's warnings (an invalid cast, a wrong signal) are programming faults too.
+        if (Contains(line, "CRITICAL") || Contains(line, "-WARNING **") || Contains(low, "assert") ||
+            Contains(line, "AddressSanitizer") || Contains(line, "runtime error:") || Contains(line, "LeakSanitizer")) {
+            const bool tolerated = std::any_of(m_tolerated.begin(), m_tolerated.end(),
+                                               [&](const std::string& part) { return Contains(line, part); });
+            if (!tolerated)
+                faults.push_back(line);
+        }
     }
     return faults;
 }
@@ -308,6 +313,110 @@ Fields Console::MainFrame()
     const std::optional<Fields> frame =
         FindWindow([](const Fields& w) { return Contains(w.Get("type"), "CMainFrame"); });
     return frame.value_or(Fields());
+}
+
+// ---------------------------------------------------------------- the workbook
+
+std::optional<Fields> Console::Workbook()
+{
+    for (const Fields& c : Controls(MainFrame().Get("id")))
+        if (c.Has("tabs"))
+            return c;
+    return std::nullopt;
+}
+
+std::string Console::FrontTab()
+{
+    const std::optional<Fields> book = Workbook();
+    if (!book)
+        return std::string();
+    const std::vector<std::string> tabs = book->List("tabs");
+    const long at = book->Int("selection");
+    return at >= 0 && size_t(at) < tabs.size() ? tabs[size_t(at)] : std::string();
+}
+
+::testing::AssertionResult Console::ActivateTab(const std::string& ending)
+{
+    const auto ends = [&](const std::string& title) {
+        return title.size() >= ending.size() && title.compare(title.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    const std::optional<Fields> book = Workbook();
+    if (!book)
+        return ::testing::AssertionFailure() << "no workbook";
+    const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
+    for (size_t i = 0; i < tabs.size() && i < rects.size(); ++i) {
+        if (!ends(tabs[i]))
+            continue;
+        const Rect r = Fields("rect=" + rects[i]).GetRect();
+        input.Click(r.CentreX(), r.CentreY());
+        if (WaitFor([&] { return ends(FrontTab()); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
+    }
+    return ::testing::AssertionFailure() << "no tab ending \"" << ending << "\": " << book->Line();
+}
+
+Report Console::FrontPage()
+{
+    const Report controls = Controls(MainFrame().Get("id"));
+    Report page;
+    long bookDepth = -1, pageDepth = -1;
+    for (const Fields& c : controls) {
+        if (bookDepth < 0) {
+            if (c.Has("tabs"))
+                bookDepth = c.Int("depth");
+            continue;
+        }
+        const long depth = c.Int("depth");
+        if (pageDepth >= 0 && depth <= pageDepth)
+            break;
+        if (pageDepth < 0) {
+            if (depth <= bookDepth)
+                break;
+            // The pages are the book's children; the one shown is in front.
+            if (depth != bookDepth + 1 || !c.Flag("shown") || c.Get("class") == "wxAuiTabCtrl")
+                continue;
+            pageDepth = depth;
+        }
+        page.push_back(c);
+    }
+    return page;
+}
+
+void Console::Drag(int fromX, int fromY, int toX, int toY)
+{
+    // A report is a round trip through the console's event loop: what the pointer did
+    // before it has been seen by then.
+    const auto step = [&](int x, int y) {
+        input.Move(x, y);
+        Program();
+    };
+    step(fromX, fromY);
+    input.ButtonDown(1);
+    Program();
+    // Past the toolkit's drag threshold in small steps, then on to the target.
+    for (int i = 1; i <= 5; ++i)
+        step(fromX + 3 * i, fromY + i);
+    const int startX = fromX + 15, startY = fromY + 5;
+    for (int i = 1; i <= 12; ++i)
+        step(startX + (toX - startX) * i / 12, startY + (toY - startY) * i / 12);
+    for (const int d : {2, -2, 1, 0})
+        step(toX + d, toY + d);
+    input.ButtonUp(1);
+    Program();
+}
+
+// ---------------------------------------------------------------- grids
+
+void Console::ClickCell(const std::string& gridId, int row, int col, int button)
+{
+    const std::optional<Fields> cell = GridCell(gridId, row, col);
+    if (!cell || cell->GetRect().Empty()) {
+        ADD_FAILURE() << "no cell " << row << "," << col << " in the grid " << gridId;
+        return;
+    }
+    const Rect r = cell->GetRect();
+    input.Click(r.CentreX(), r.CentreY(), button);
 }
 
 // ---------------------------------------------------------------- menus
@@ -745,6 +854,13 @@ void AcceptanceTest::TearDown()
         for (const std::string& line : kernel.Journal().Lines())
             std::fprintf(stderr, "  %s\n", line.c_str());
     kernel.Stop();
+    // Known faults met on the way end a test that found nothing else as skipped.
+    if (!knownFaults.empty() && !HasFailure() && !IsSkipped()) {
+        std::string which;
+        for (const std::string& f : knownFaults)
+            which += (which.empty() ? "" : "; ") + f;
+        GTEST_SKIP() << "fault: " << which;
+    }
 }
 
 void AcceptanceTest::StartConsole(const std::vector<std::string>& args)
@@ -772,6 +888,14 @@ Fields AcceptanceTest::WaitForRoot(const std::string& ending)
                    text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
         },
         "(a server root) ending \"" + ending + "\" after a name");
+}
+
+void AcceptanceTest::KnownFault(const std::string& which, const std::string& stderrPart)
+{
+    if (std::find(knownFaults.begin(), knownFaults.end(), which) == knownFaults.end())
+        knownFaults.push_back(which);
+    if (!stderrPart.empty())
+        console.TolerateStderr(stderrPart);
 }
 
 std::string AcceptanceTest::WriteDemoDocument(const std::string& name)

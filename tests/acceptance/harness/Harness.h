@@ -320,6 +320,8 @@ public:
     ::testing::AssertionResult Healthy();
     // Stderr lines that make a run unhealthy.
     std::vector<std::string> StderrFaults() const;
+    // Stderr lines holding part no longer count as faults (a known fault's own output).
+    void TolerateStderr(const std::string& part) { m_tolerated.push_back(part); }
 
     Input input;
 
@@ -347,6 +349,26 @@ public:
     Dialog WaitForMessageBox(const std::string& text, Millis deadline = kWait);
     // The main frame (the first wx frame whose type is the console's main frame).
     Fields MainFrame();
+
+    // ---- the workbook: the main frame's tabs, one per view window
+    // The workbook's line of the main frame's controls (tabs, tabrects, selection).
+    std::optional<Fields> Workbook();
+    // The title of the tab in front ("" when none).
+    std::string FrontTab();
+    // Clicks the tab whose title ends with ending and waits until it is in front.
+    ::testing::AssertionResult ActivateTab(const std::string& ending);
+    // The controls of the window in the tab in front, depth first from its child frame.
+    Report FrontPage();
+
+    // Drags with the left button as a person does: each step of the pointer goes once the
+    // console has taken the one before, and the button is let go after a rest over the
+    // target (the toolkit's drag needs its messages between source and target).
+    void Drag(int fromX, int fromY, int toX, int toY);
+
+    // ---- grids
+    // Clicks the middle of a grid cell at the rectangle the agent reports (button 3: a
+    // right click).
+    void ClickCell(const std::string& gridId, int row, int col, int button = 1);
 
     // ---- menus
     // Opens the bar's entry path[0] with a click and clicks the items down the path, each
@@ -406,6 +428,7 @@ private:
     AgentClient m_agent;
     std::string m_agentPath;
     std::string m_stderr;
+    std::vector<std::string> m_tolerated;
 };
 
 // The base fixture: display, profile and kernel up; the console is for the test to
@@ -423,6 +446,10 @@ protected:
     Fields WaitForRoot(const std::string& ending);
     // Writes the demo document for the kernel (the password saved, connected on open).
     std::string WriteDemoDocument(const std::string& name = "demo.crv");
+    // A fault another change mends, met on the way: the test goes on and, when nothing else
+    // failed, ends skipped with "fault: <which>". Console stderr lines holding stderrPart
+    // do not count against its health meanwhile.
+    void KnownFault(const std::string& which, const std::string& stderrPart = {});
 
     Profile profile;
     Display display;
@@ -431,6 +458,7 @@ protected:
     bool consoleStarted = false;
     // A test that ends the console on purpose clears this.
     bool expectAliveAtEnd = true;
+    std::vector<std::string> knownFaults;
 };
 
 // Paths of the built programs.

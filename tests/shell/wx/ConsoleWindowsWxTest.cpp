@@ -412,18 +412,23 @@ TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
     EXPECT_EQ(MenuTitles(frame->GetMenuBar()), mainMenu);
 
     // Another view active: the frame's own menu; the main view again: its menu.
+    // The Node Status window's menu is the main view's with its own Format menu.
+    auto nodeStatusMenu = mainMenu;
+    nodeStatusMenu.insert(std::find(nodeStatusMenu.begin(), nodeStatusMenu.end(), mainMenu.back()) - 1, "F&ormat");
     const struct {
         const char* name;
         std::function<bool()> open;
+        uint32_t menuId;
+        decltype(mainMenu) titles;
     } others[] = {
-        {"the node status view", [&] { return OpenView("Node Status"); }},
-        {"a server's table view", [&] { return OpenServerView(server, "Login Status"); }},
+        {"the node status view", [&] { return OpenView("Node Status"); }, 405, nodeStatusMenu},
+        {"a server's table view", [&] { return OpenServerView(server, "Login Status"); }, 401, frameMenu},
     };
     for (const auto& other : others) {
         SCOPED_TRACE(other.name);
         ASSERT_TRUE(other.open());
-        ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 401; }));
-        EXPECT_EQ(MenuTitles(frame->GetMenuBar()), frameMenu);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == other.menuId; }));
+        EXPECT_EQ(MenuTitles(frame->GetMenuBar()), other.titles);
         ASSERT_NE(OpenViewFrame(*doc, kMainViewName, true), nullptr);
         ASSERT_TRUE(WaitFor([&] { return frame->GetShownMenuId() == 402; }));
         EXPECT_EQ(MenuTitles(frame->GetMenuBar()), mainMenu);

@@ -9,7 +9,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/toolbar.h>
+#include <wx/aui/auibar.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ WxSystemLoggingFrame::WxSystemLoggingFrame(wxAuiMDIParentFrame* parent, CAdminDo
     m_combo = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(200, -1), 0, nullptr, wxCB_SORT);
     m_combo->SetName("filters");
     bar->Add(m_combo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    m_tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+    // The same tool bar as the main frame's, so the tools read as theirs do.
+    m_tools = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
     for (const Tool& tool : kTools) {
         if (tool.id == 0) {
             m_tools->AddSeparator();

@@ -7,7 +7,7 @@
 #include "views/tables/wx/WxTableViewFrame.h"
 
 class wxChoice;
-class wxToolBar;
+class wxAuiToolBar;
 
 class WxSystemLoggingFrame : public WxTableViewFrame, public SystemLoggingFrameLink {
 public:
@@ -18,7 +18,7 @@ public:
 
     CSystemLoggingView& LoggingView() const { return static_cast<CSystemLoggingView&>(View()); }
     wxChoice& FilterCombo() const { return *m_combo; }
-    wxToolBar& ToolBar() const { return *m_tools; }
+    wxAuiToolBar& ToolBar() const { return *m_tools; }
 
     void UpdateFilterCombo(bool enable, CTraceLogFilterArr* filters) override;
 
@@ -26,5 +26,5 @@ private:
     void OnFilterSelChange(wxCommandEvent& event);
 
     wxChoice* m_combo = nullptr;
-    wxToolBar* m_tools = nullptr;
+    wxAuiToolBar* m_tools = nullptr;
 };

@@ -112,7 +112,11 @@ public:
         CBaseTableView* table = m_window.TableView();
         const bool editable = table && table->CanEditCell(row + 1, col + 1);
         attr->SetReadOnly(!editable);
-        if (editable) {
+        if (table && table->CellRules(row + 1, col + 1).GetKind() == CGridCellRules::Kind::CheckBox) {
+            // Values "1" and "0"; a click toggles it (OnCellClick), no editor opens.
+            attr->SetRenderer(new wxGridCellBoolRenderer);
+            attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        } else if (editable) {
             const CGridCellRules rules = table->CellRules(row + 1, col + 1);
             if (rules.GetKind() == CGridCellRules::Kind::Choice) {
                 std::string key = "choice";
@@ -212,6 +216,13 @@ WxGridView::WxGridView(wxWindow* parent, CBaseGridView& view)
     Bind(wxEVT_GRID_RANGE_SELECTED, &WxGridView::OnRangeSelected, this);
     Bind(wxEVT_GRID_COL_SIZE, &WxGridView::OnColSize, this);
     Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &WxGridView::OnLabelClick, this);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &WxGridView::OnCellClick, this);
+    Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& e) {
+        if (m_table && m_table->CellRules(e.GetRow() + 1, e.GetCol() + 1).GetKind() == CGridCellRules::Kind::CheckBox)
+            e.Veto();
+        else
+            e.Skip();
+    });
     Bind(wxEVT_KEY_DOWN, &WxGridView::OnKeyDown, this);
     GetGridWindow()->Bind(wxEVT_MOTION, &WxGridView::OnMotion, this);
 }
@@ -340,6 +351,23 @@ void WxGridView::CursorChanged()
     m_moving = false;
 }
 
+void WxGridView::SelectionChanged()
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    ClearSelection();
+    const int rows = GetNumberRows(), cols = GetNumberCols();
+    for (const GridSelection& s : m_view.GetSelection()) {
+        const bool wholeRows = s.kind == GridSelection::Rows, wholeCols = s.kind == GridSelection::Cols;
+        const int top = wholeCols ? 0 : s.top - 1, bottom = wholeCols ? rows - 1 : s.bottom - 1;
+        const int left = wholeRows ? 0 : s.left - 1, right = wholeRows ? cols - 1 : s.right - 1;
+        if (top >= 0 && left >= 0 && bottom < rows && right < cols && top <= bottom && left <= right)
+            SelectBlock(top, left, bottom, right, true);
+    }
+    m_selecting = false;
+}
+
 bool WxGridView::DiscardCellInput()
 {
     if (!IsCellEditControlEnabled())
@@ -376,6 +404,18 @@ void WxGridView::Extent(const CGridFont& font, const std::string& text, int32_t&
 
 // ---------------------------------------------------------------- the user's acts
 
+void WxGridView::OnCellClick(wxGridEvent& event)
+{
+    event.Skip();
+    CBaseTableView* table = m_table;
+    const int32_t row = event.GetRow() + 1, col = event.GetCol() + 1;
+    if (!table || !table->CanEditCell(row, col) || table->CellRules(row, col).GetKind() != CGridCellRules::Kind::CheckBox)
+        return;
+    // A record's tick is stored at once; a new row's waits for the rest of the row.
+    if (table->StoreCell(row, col, table->GetCellText(row, col) == "1" ? "0" : "1") && row <= table->GetRecordRowCount())
+        table->Update();
+}
+
 void WxGridView::OnSelectCell(wxGridEvent& event)
 {
     if (m_moving) {
@@ -403,7 +443,11 @@ void WxGridView::OnRangeSelected(wxGridRangeSelectEvent& event)
         s.right = b.GetRightCol() + 1;
         blocks.push_back(s);
     }
-    m_view.SetSelection(std::move(blocks));
+    if (!m_selecting) {
+        m_selecting = true;
+        m_view.SetSelection(std::move(blocks));
+        m_selecting = false;
+    }
     event.Skip();
 }
 

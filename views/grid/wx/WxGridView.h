@@ -37,6 +37,7 @@ public:
     void RedrawAll() override;
     void LayoutChanged() override;
     void CursorChanged() override;
+    void SelectionChanged() override;
     bool DiscardCellInput() override;
     bool StoreCellInput() override;
     void ShowWarning(const std::string& text) override;
@@ -55,6 +56,7 @@ private:
     void OnRangeSelected(wxGridRangeSelectEvent& event);
     void OnColSize(wxGridSizeEvent& event);
     void OnLabelClick(wxGridEvent& event);
+    void OnCellClick(wxGridEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnMotion(wxMouseEvent& event);
     // The find dialog (modeless); each search goes on into the next columns.
@@ -70,6 +72,7 @@ private:
     int m_fullRedraws = 0;
     bool m_attached = true;
     bool m_moving = false; // the view moves the cursor itself: no echo back to it
+    bool m_selecting = false; // the same for the selection, either way
     std::string m_lastWarning;
     wxFindReplaceData m_findData{wxFR_DOWN};
     wxFindReplaceDialog* m_find = nullptr;

@@ -211,6 +211,13 @@ public:
             }
             ShowMenu(NodeStatusMenuPlace::Cell, -1);
         });
+        // A click on a row or column header selects for the sheet's keys (Del, Ctrl+X...):
+        // the headers take no focus themselves, so the grid takes it.
+        for (wxWindow* header : {GetGridRowLabelWindow(), GetGridColLabelWindow()})
+            header->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+                GetGridWindow()->SetFocus();
+                e.Skip();
+            });
         Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent& e) {
             if (e.GetRow() < 0 && e.GetCol() >= 0) {
                 ShowMenu(NodeStatusMenuPlace::ColumnHeader, e.GetCol() + 1);
@@ -462,6 +469,26 @@ void WxNodeStatusPanel::RenameTab(int tab, const wxString& name)
         view->OnTabRenamed(text);
 }
 
+bool WxNodeStatusPanel::UpdateSheetCommand(uint32_t id, bool& enabled)
+{
+    CNodeStatusView* view = m_tabs->GetActiveView();
+    auto* grid = dynamic_cast<SheetGrid*>(GridAt(m_tabs->GetActiveTab()));
+    if (!view || !grid || !CNodeStatusView::CarriesCommand(id))
+        return false;
+    enabled = view->IsCommandEnabled(id, grid->Pick());
+    return true;
+}
+
+bool WxNodeStatusPanel::RunSheetCommand(uint32_t id)
+{
+    CNodeStatusView* view = m_tabs->GetActiveView();
+    auto* grid = dynamic_cast<SheetGrid*>(GridAt(m_tabs->GetActiveTab()));
+    if (!view || !grid || !CNodeStatusView::CarriesCommand(id))
+        return false;
+    view->RunCommand(id, grid->Pick());
+    return true;
+}
+
 void WxNodeStatusPanel::OnTabDoubleClick(wxMouseEvent& event)
 {
     const int tab = m_book->HitTest(event.GetPosition());
@@ -508,6 +535,20 @@ bool CNodeStatusWindow::OnClose(bool deleteWindow)
         m_panel = nullptr;
     }
     return CWxAdminView::OnClose(deleteWindow);
+}
+
+bool CNodeStatusWindow::OnUpdateCommand(uint32_t id, CommandState& state)
+{
+    bool enabled = false;
+    if (!m_panel || !m_panel->UpdateSheetCommand(id, enabled))
+        return false;
+    state = CommandState{enabled, false};
+    return true;
+}
+
+bool CNodeStatusWindow::OnCommand(uint32_t id)
+{
+    return m_panel && m_panel->RunSheetCommand(id);
 }
 
 void RegisterNodeStatusWindow()

@@ -27,6 +27,10 @@ public:
     wxGrid* GridAt(int tab) const;
     // A typed tab name, as the in-place edit of a tab gives it.
     void RenameTab(int tab, const wxString& name);
+    // A command of the window's menu for the active sheet, on its selected cells: whether
+    // the sheet carries it, and then its state or its run.
+    bool UpdateSheetCommand(uint32_t id, bool& enabled);
+    bool RunSheetCommand(uint32_t id);
 
     // CoolTabObserver.
     void TabAdded(int index, CNodeStatusView& view) override;
@@ -52,6 +56,9 @@ private:
 // The document's "Node Status" view.
 class CNodeStatusWindow : public CWxAdminView {
 public:
+    // The window's menu reaches the active sheet.
+    bool OnUpdateCommand(uint32_t id, CommandState& state) override;
+    bool OnCommand(uint32_t id) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
