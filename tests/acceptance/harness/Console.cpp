@@ -310,6 +310,35 @@ Fields Console::MainFrame()
     return frame.value_or(Fields());
 }
 
+std::optional<Fields> Console::Workbook()
+{
+    for (const Fields& c : Controls(MainFrame().Get("id")))
+        if (c.Has("tabs"))
+            return c;
+    return std::nullopt;
+}
+
+::testing::AssertionResult Console::ActivateTab(const std::string& ending)
+{
+    const std::optional<Fields> book = Workbook();
+    if (!book)
+        return ::testing::AssertionFailure() << "no workbook";
+    const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
+    for (size_t i = 0; i < tabs.size() && i < rects.size(); ++i) {
+        if (tabs[i].size() < ending.size() || tabs[i].compare(tabs[i].size() - ending.size(), ending.size(), ending))
+            continue;
+        const Rect at = Fields("rect=" + rects[i]).GetRect();
+        input.Click(at.CentreX(), at.CentreY());
+        if (WaitFor([&] {
+                const std::optional<Fields> now = Workbook();
+                return now && now->Int("selection") == long(i);
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
+    }
+    return ::testing::AssertionFailure() << "no tab ending \"" << ending << "\": " << book->Line();
+}
+
 // ---------------------------------------------------------------- menus
 
 std::optional<Fields> Console::MenuItem(const std::vector<std::string>& path)
@@ -363,6 +392,33 @@ void Console::CloseMenus()
     }
 }
 
+void Console::ClickMenuDown(const std::vector<std::string>& path, size_t firstDepth)
+{
+    for (size_t depth = firstDepth; depth <= path.size(); ++depth) {
+        const std::string at = JoinPath(path, depth);
+        ClickOpenMenuItem(at);
+        if (depth == path.size())
+            break;
+        // A submenu opens on the click; when the toolkit keeps it closed (it waits for the
+        // pointer to rest), the key a person would press opens it.
+        auto open = [&] {
+            for (const Fields& f : OpenMenus())
+                if (f.Get("path").rfind(at + " > ", 0) == 0)
+                    return true;
+            return false;
+        };
+        if (!WaitFor(open, 5s)) {
+            input.Key("Right");
+            WaitFor(open, 10s);
+        }
+    }
+}
+
+void Console::ClickOpenMenuPath(const std::vector<std::string>& path)
+{
+    ClickMenuDown(path, 1);
+}
+
 void Console::MenuClick(const std::vector<std::string>& path)
 {
     ASSERT_GE(path.size(), 2u) << "a menu path names the bar's entry and an item";
@@ -383,24 +439,32 @@ void Console::MenuClick(const std::vector<std::string>& path)
         ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
     const Rect r = entry->GetRect();
     input.Click(r.CentreX(), r.CentreY());
-    for (size_t depth = 2; depth <= path.size(); ++depth) {
-        const std::string at = JoinPath(path, depth);
-        ClickOpenMenuItem(at);
-        if (depth == path.size())
-            break;
-        // A submenu opens on the click; when the toolkit keeps it closed (it waits for the
-        // pointer to rest), the key a person would press opens it.
-        auto open = [&] {
-            for (const Fields& f : OpenMenus())
-                if (f.Get("path").rfind(at + " > ", 0) == 0)
-                    return true;
-            return false;
-        };
-        if (!WaitFor(open, 5s)) {
-            input.Key("Right");
-            WaitFor(open, 10s);
-        }
+    ClickMenuDown(path, 2);
+}
+
+void Console::Drag(int fromX, int fromY, int toX, int toY, bool release)
+{
+    // A report runs on the console's UI thread: once it is answered, the pointer's events
+    // before it have been handled.
+    auto seen = [&] { Program(); };
+    input.Move(fromX, fromY);
+    seen();
+    input.ButtonDown(1);
+    seen();
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+        input.Move(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+        seen();
     }
+    // Once more on the target: the toolkit answers a drop target's first motion later.
+    input.Move(toX + 1, toY);
+    seen();
+    input.Move(toX, toY);
+    seen();
+    if (!release)
+        return;
+    input.ButtonUp(1);
+    seen();
 }
 
 // ---------------------------------------------------------------- the tree
@@ -428,6 +492,170 @@ void Console::ClickRow(const Fields& row)
 {
     const Rect r = row.GetRect();
     input.Click(r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+void Console::CtrlClickRow(const Fields& row)
+{
+    const Rect r = row.GetRect();
+    input.ClickWith("ctrl", r.x + std::min(r.w / 2, 60), r.CentreY());
+}
+
+std::optional<Fields> Console::TreeControl()
+{
+    for (const Fields& c : Controls(MainFrame().Get("id")))
+        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"))
+            return c;
+    return std::nullopt;
+}
+
+bool Console::ScrollToRow(const std::string& path)
+{
+    const std::optional<Fields> tree = TreeControl();
+    if (!tree)
+        return false;
+    const Rect area = tree->GetRect();
+    // Below the column headers, and not at the very bottom edge.
+    const int top = area.y + 32, bottom = area.y + area.h - 12;
+    auto shown = [&](const Fields& row) {
+        const Rect r = row.GetRect();
+        return row.Flag("onscreen") && !r.Empty() && r.CentreY() >= top && r.CentreY() <= bottom;
+    };
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Report rows;
+        long index = -1, firstShown = -1;
+        if (!WaitFor([&] {
+                rows = TreeRows();
+                for (size_t i = 0; i < rows.size(); ++i)
+                    if (rows[i].Get("path") == path)
+                        index = long(i);
+                return index >= 0;
+            }))
+            return false;
+        // Shown, and still (the toolkit may scroll smoothly).
+        if (shown(rows[size_t(index)])) {
+            const std::optional<Fields> again = TreeRowAt(path);
+            if (again && again->Get("rect") == rows[size_t(index)].Get("rect"))
+                return true;
+            continue;
+        }
+        for (size_t i = 0; i < rows.size() && firstShown < 0; ++i)
+            if (shown(rows[i]))
+                firstShown = long(i);
+        // Where the rows are: a row out of view reports an empty rectangle of its own.
+        auto layout = [](const Report& report) {
+            std::string text;
+            for (const Fields& row : report)
+                text += row.Get("rect") + ";";
+            return text;
+        };
+        const std::string before = layout(rows);
+        // The wheel turns over a part of the tree no other window (a modeless dialog) covers.
+        const std::string frame = MainFrame().Get("id");
+        const Report windows = Windows();
+        int wheelX = area.CentreX(), wheelY = area.CentreY();
+        for (const int x : {area.x + area.w / 8, area.x + area.w * 7 / 8, area.CentreX()}) {
+            bool covered = false;
+            for (const Fields& w : windows) {
+                const Rect r = w.GetRect();
+                covered = covered || (w.Flag("shown") && w.Get("id") != frame && x >= r.x && x < r.x + r.w &&
+                                      wheelY >= r.y && wheelY < r.y + r.h);
+            }
+            if (!covered) {
+                wheelX = x;
+                break;
+            }
+        }
+        input.Click(wheelX, wheelY, firstShown >= 0 && index < firstShown ? 4 : 5);
+        // The wheel moves the rows; at an end of the tree nothing moves any more.
+        if (!WaitFor([&] { return layout(TreeRows()) != before; }, 5s))
+            return false;
+    }
+    return false;
+}
+
+Fields Console::RevealRow(const std::string& path)
+{
+    const std::vector<std::string> parts = Split(path, ';');
+    std::string at;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        at += (i ? ";" : "") + parts[i];
+        if (!ScrollToRow(at)) {
+            ADD_FAILURE() << "the row \"" << at << "\" cannot be brought into view:\n" << Describe(TreeRows());
+            return Fields();
+        }
+        if (i + 1 == parts.size())
+            break;
+        const std::optional<Fields> row = TreeRowAt(at);
+        if (!row || row->Flag("expanded"))
+            continue;
+        ClickExpander(*row);
+        if (!WaitFor([&] {
+                const std::optional<Fields> r = TreeRowAt(at);
+                return r && r->Flag("expanded");
+            })) {
+            ADD_FAILURE() << "the row \"" << at << "\" did not open: " << row->Line();
+            return Fields();
+        }
+    }
+    return TreeRowAt(path).value_or(Fields());
+}
+
+Fields Console::ExpandRow(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty() || !row.Flag("children") || row.Flag("expanded"))
+        return row;
+    ClickExpander(row);
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = TreeRowAt(path);
+            return r && r->Flag("expanded");
+        }))
+        ADD_FAILURE() << "the row \"" << path << "\" did not open";
+    return TreeRowAt(path).value_or(row);
+}
+
+Fields Console::SelectRow(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return row;
+    ClickRow(row);
+    std::string selected;
+    if (!WaitFor([&] {
+            selected.clear();
+            for (const Fields& r : TreeRows())
+                if (r.Flag("selected"))
+                    selected += r.Get("path") + "\n";
+            return selected == path + "\n";
+        }))
+        ADD_FAILURE() << "a click on \"" << path << "\" left selected:\n" << selected;
+    return TreeRowAt(path).value_or(row);
+}
+
+Fields Console::AddRowToSelection(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return row;
+    CtrlClickRow(row);
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = TreeRowAt(path);
+            return r && r->Flag("selected");
+        }))
+        ADD_FAILURE() << "a ctrl-click did not select \"" << path << "\"";
+    return TreeRowAt(path).value_or(row);
+}
+
+Report Console::ContextMenuOf(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return {};
+    ContextMenuOnRow(row);
+    const Report menu = WaitForOpenMenus();
+    if (menu.empty())
+        ADD_FAILURE() << "no popup menu on \"" << path << "\"";
+    return menu;
 }
 
 void Console::ContextMenuOnRow(const Fields& row)
@@ -487,6 +715,15 @@ Fields Dialog::Button(const std::string& label) const
             return c;
     ADD_FAILURE() << "no button \"" << label << "\" in \"" << Title() << "\":\n" << Describe(controls);
     return Fields();
+}
+
+std::vector<std::string> Dialog::Buttons() const
+{
+    std::vector<std::string> labels;
+    for (const Fields& c : Controls())
+        if (c.Flag("shown") && Contains(c.Get("class"), "Button") && !c.Get("label").empty())
+            labels.push_back(c.Get("label"));
+    return labels;
 }
 
 void Dialog::Fill(const std::string& label, const std::string& text)
@@ -612,12 +849,26 @@ Fields AcceptanceTest::WaitForRoot(const std::string& ending)
         "(a server root) ending \"" + ending + "\" after a name");
 }
 
-std::string AcceptanceTest::WriteDemoDocument(const std::string& name)
+Fields AcceptanceTest::StartOnDemoDocument(const std::string& user)
+{
+    StartConsole({WriteDemoDocument("demo.crv", user)});
+    if (HasFatalFailure())
+        return Fields();
+    const Fields root = WaitForRoot(" - " + user + " logged in");
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = console.TreeRowAt(root.Get("path"));
+            return r && r->Flag("children");
+        }))
+        ADD_FAILURE() << "the server's items never came:\n" << Describe(console.TreeRows());
+    return console.TreeRowAt(root.Get("path")).value_or(root);
+}
+
+std::string AcceptanceTest::WriteDemoDocument(const std::string& name, const std::string& user)
 {
     const std::string path = profile.File(name);
     Process writer;
     const bool started = writer.Start({ConsoleProgram(), "--write-demo-document", path,
-                                       kernel.Address() + ":" + std::to_string(kernel.Port())},
+                                       kernel.Address() + ":" + std::to_string(kernel.Port()), user},
                                       profile.Environment(""), "", profile.File("write-demo.err"));
     int status = -1;
     EXPECT_TRUE(started && writer.WaitExit(kWait, &status) && status == 0)

@@ -161,6 +161,8 @@ public:
     void Move(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // A left click with "ctrl", "shift" or "alt" held.
+    void ClickWith(const std::string& modifier, int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }
     void Drag(int fromX, int fromY, int toX, int toY);
     void ButtonDown(int button);
@@ -252,6 +254,8 @@ public:
     std::optional<Fields> FindField(const std::string& label) const;
     // A button by its label (mnemonics gone).
     Fields Button(const std::string& label) const;
+    // The labels of its shown buttons, in the order the window holds them.
+    std::vector<std::string> Buttons() const;
     // Clicks into the field, selects its text, removes it and types text.
     void Fill(const std::string& label, const std::string& text);
     // Clicks a button as a person would.
@@ -312,6 +316,11 @@ public:
     // The main frame (the first wx frame whose type is the console's main frame).
     Fields MainFrame();
 
+    // The main frame's workbook (the notebook of the views' windows).
+    std::optional<Fields> Workbook();
+    // Clicks the workbook's tab whose title ends with ending; waits until it is in front.
+    ::testing::AssertionResult ActivateTab(const std::string& ending);
+
     // ---- menus
     // Opens the bar's entry path[0] with a click and clicks the items down the path, each
     // at the rectangle the open menu reports. Fails the test when an item is missing or
@@ -322,10 +331,18 @@ public:
     // Waits for an open menu's item of that path (" > " joined; a context menu's items
     // have no prefix) and clicks it.
     void ClickOpenMenuItem(const std::string& path);
+    // Clicks down open menus (a context menu's path has no prefix): each item at the
+    // rectangle the open menu reports, opening submenus on the way.
+    void ClickOpenMenuPath(const std::vector<std::string>& path);
     // Waits for open menus; their items.
     Report WaitForOpenMenus(Millis deadline = kWait);
     // Closes open menus with Escape until none is left.
     void CloseMenus();
+
+    // Drags with the left button in small steps, each one seen by the console before the
+    // next (a drag starts only once the pointer moved a little, and a drop target follows
+    // the pointer). release false leaves the button held at the end.
+    void Drag(int fromX, int fromY, int toX, int toY, bool release = true);
 
     // ---- the tree
     std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);
@@ -333,7 +350,24 @@ public:
     Fields WaitForTreeRow(const std::function<bool(const Fields&)>& match, const std::string& what,
                           Millis deadline = kWait);
     void ClickRow(const Fields& row);
+    // Adds the row to the selection (or takes it out), as a ctrl-click does.
+    void CtrlClickRow(const Fields& row);
     void ContextMenuOnRow(const Fields& row);
+    // Opens the row's ancestors with their expanders and scrolls the tree with the wheel
+    // until the row is shown below the column headers, as a person would; the row as it
+    // is then, or a failure.
+    Fields RevealRow(const std::string& path);
+    // Reveals the row and opens it with its expander (when it has children and is
+    // closed); the row.
+    Fields ExpandRow(const std::string& path);
+    // Reveals the row and clicks it; waits until it is the only selected row.
+    Fields SelectRow(const std::string& path);
+    // Reveals the row and ctrl-clicks it; waits until it is selected with the others.
+    Fields AddRowToSelection(const std::string& path);
+    // Right-clicks the row (revealed first) and waits for its popup menu; its items.
+    Report ContextMenuOf(const std::string& path);
+    // The main view's tree control, as the main frame's controls report it.
+    std::optional<Fields> TreeControl();
     // Clicks the row's expander.
     void ClickExpander(const Fields& row);
 
@@ -347,6 +381,10 @@ private:
     // Waits for a line of a report that matches; fails the test saying what it saw.
     Fields WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
                        Millis deadline);
+    // Clicks down the open menus from the item at depth firstDepth of the path.
+    void ClickMenuDown(const std::vector<std::string>& path, size_t firstDepth);
+    // Wheels the tree until the row is shown; false when it cannot be.
+    bool ScrollToRow(const std::string& path);
 
     Process m_process;
     AgentClient m_agent;
@@ -367,8 +405,12 @@ protected:
     void LogIn(Dialog& login, const std::string& user = "admin", const std::string& password = "admin");
     // The server root's row once its text ends with ending.
     Fields WaitForRoot(const std::string& ending);
-    // Writes the demo document for the kernel (the password saved, connected on open).
-    std::string WriteDemoDocument(const std::string& name = "demo.crv");
+    // Starts the console on the demo document of the user and waits until the server's
+    // items have come; the root's row.
+    Fields StartOnDemoDocument(const std::string& user = "admin");
+    // Writes the demo document for the kernel (the password saved, connected on open), for
+    // the user "admin" or "monitor".
+    std::string WriteDemoDocument(const std::string& name = "demo.crv", const std::string& user = "admin");
 
     Profile profile;
     Display display;

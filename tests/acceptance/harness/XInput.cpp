@@ -76,6 +76,20 @@ void Input::DoubleClick(int x, int y)
     Click(x, y);
 }
 
+void Input::ClickWith(const std::string& modifier, int x, int y)
+{
+    if (!m_display)
+        return;
+    const unsigned long sym = modifier == "shift" ? XK_Shift_L : modifier == "alt" ? XK_Alt_L : XK_Control_L;
+    // The held key goes where keys go: without a focus the toolkit never sees it held.
+    KeepFocus();
+    Move(x, y);
+    SendKey(sym, true);
+    ButtonDown(1);
+    ButtonUp(1);
+    SendKey(sym, false);
+}
+
 void Input::Drag(int fromX, int fromY, int toX, int toY)
 {
     Move(fromX, fromY);
