@@ -187,6 +187,12 @@ void CMainViewOptions::UnregisterView(CMainViewOptionsClient* view)
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
+CMainViewOptions& GetMainViewOptions()
+{
+    static CMainViewOptions options;
+    return options;
+}
+
 std::vector<StyleListEntry> BuildStyleList()
 {
     std::vector<StyleListEntry> list;

@@ -61,6 +61,17 @@ public:
     // Writes every value, then every registered view applies the options.
     void Save(CWorkspaceValues& values);
 
+    // The workspace's store the options live in: every view reads the options from it
+    // again before it applies them (Reload), so the store is the master copy. Null: the
+    // options are only what they hold.
+    void SetStore(CWorkspaceValues* store) { m_store = store; }
+    CWorkspaceValues* GetStore() const { return m_store; }
+    void Reload()
+    {
+        if (m_store)
+            Load(*m_store);
+    }
+
     void RegisterView(CMainViewOptionsClient* view);
     void UnregisterView(CMainViewOptionsClient* view);
     size_t GetViewCount() const { return m_views.size(); }
@@ -72,7 +83,11 @@ public:
 
 private:
     std::vector<CMainViewOptionsClient*> m_views;
+    CWorkspaceValues* m_store = nullptr;
 };
+
+// The options of the whole program, which every main view of it registers with.
+CMainViewOptions& GetMainViewOptions();
 
 // One entry of the options page's list of kinds: the kind's name and image, indented
 // below its folder when the two are listed together.

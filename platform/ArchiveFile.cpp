@@ -55,7 +55,9 @@ bool WriteDocumentFile(const std::string& path, const std::vector<uint8_t>& byte
 
 bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO for reading waits for a writer, and a device may do anything when
+    // opened: non-blocking, so that only the check below decides what is read.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return Failed(error, "cannot open " + path);
     struct stat st;

@@ -11,7 +11,8 @@ namespace platform {
 
 // False with a reason in error when the document cannot be written.
 bool WriteDocumentFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
-// False with a reason when it cannot be read, or is larger than maxBytes.
+// False with a reason when it cannot be read, is not a regular file (a FIFO or a device
+// is refused at once, without waiting on it), or is larger than maxBytes.
 bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error = nullptr,
                       size_t maxBytes = size_t(256) << 20);
 

@@ -27,6 +27,7 @@ enum class CtrlKind : uint8_t {
     TreeCtrl,
     Progress,
     Grid,       // rows and columns of cells, each column with its cell control (ui/Grid.h)
+    TabCtrl,    // a row of tabs (its entries); the user's choice is TCN_SELCHANGING, then TCN_SELCHANGE
 };
 
 // Style bits of a control; one set for every kind, each meaningful for some kinds.
@@ -59,6 +60,8 @@ enum CtrlStyle : uint32_t {
     CS_NOTABSTOP = 1u << 24,   // a control that takes focus but is left out of the tab order
     CS_AUTOTICKS = 1u << 25,   // slider: tick marks
     CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
+    CS_SAMPLE = 1u << 27,      // static: a framed colour sample (CStatic::SetSampleColour), no text
+    CS_SHORTCUTBAR = 1u << 28, // list control: a large icon above each row's whole text, the selected row framed
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.

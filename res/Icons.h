@@ -11,6 +11,9 @@ enum : uint32_t {
     IDI_CHECKED = 904,
     IDI_UNCHECKED = 905,
     IDI_PARTCHECKED = 906, // a check mark on grey: some of the selected items have it
+    IDI_PLAY_SOUND = 911,  // the options page's button that plays an item's sound
+    // The category bar's pictures: this + the category (0 to 20).
+    IDI_CATEGORY_FIRST = 25600,
 };
 
 enum class IconArt : uint8_t {

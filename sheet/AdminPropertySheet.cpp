@@ -3,14 +3,22 @@
 #include "res/StringTable.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "sheet/PageRegistry.h"
+#include "ui/ImageList.h"
 
 CCategoryBar::CCategoryBar(CYQAdminPropertySheet& owner) : CDialog(CategoryBarIds::IDD), m_owner(owner) {}
 
 BOOL CCategoryBar::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (auto* list = GetDlgItemAs<CListCtrl>(CategoryBarIds::IDC_CATEGORIES))
+    if (auto* list = GetDlgItemAs<CListCtrl>(CategoryBarIds::IDC_CATEGORIES)) {
         list->InsertColumn(0, LoadResString(2501), 90);
+        // One picture per category, in category order.
+        CImageList icons;
+        icons.Create(32, 32);
+        for (int category = 0; GetCategoryNameId(category); ++category)
+            icons.Add(GetCategoryIconId(category));
+        list->SetImageList(&icons, LVSIL_NORMAL);
+    }
     Refresh();
     return TRUE;
 }
@@ -24,7 +32,7 @@ void CCategoryBar::Refresh()
     list->DeleteAllItems();
     for (int category : m_owner.m_categories) {
         const bool marked = category == m_owner.m_marked;
-        list->InsertItem(list->GetItemCount(), LoadResString(GetCategoryNameId(category)), -1,
+        list->InsertItem(list->GetItemCount(), LoadResString(GetCategoryNameId(category)), category,
                          marked ? LVIS_SELECTED | LVIS_FOCUSED : 0, uint64_t(category));
     }
 }

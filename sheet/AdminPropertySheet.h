@@ -1,6 +1,6 @@
 // CYQAdminPropertySheet: a property sheet with a category bar beside its pages: one item
-// per category of the page set, the current one marked, a click choosing another
-// (OnCategorySelected). The bar is the sheet's side panel, shown or hidden as the page
+// per category of the page set (its picture above its whole name), the current one
+// framed, a click choosing another (OnCategorySelected). The bar is the sheet's side panel, shown or hidden as the page
 // set has categories; shown on an open sheet it grows the window to the left, keeping
 // the right edge, or to the right.
 #pragma once

@@ -84,12 +84,8 @@ std::string TextField(CKernelData* server, int16_t tableId, const uint8_t* row, 
     return std::string(text, strnlen(text, table->GetFieldSizeByIndex(f)));
 }
 
-std::string ServerRootText(CKernelData* server, bool withAddress)
+std::string LinkStateText(CKernelData* server)
 {
-    if (!server)
-        return LoadResString(1012);
-    if (withAddress)
-        return server->GetServerName() + " - " + server->GetAddress();
     const CAdminKernelConnection* link = server->GetConnection();
     if (link && link->IsConnected()) {
         if (server->IsLoggingIn())
@@ -106,6 +102,19 @@ std::string ServerRootText(CKernelData* server, bool withAddress)
     if (link && link->IsDisconnected())
         return LoadResString(1088);
     return LoadResString(1086);
+}
+
+std::string ServerRootText(CKernelData* server, bool withAddress)
+{
+    if (!server)
+        return LoadResString(1012);
+    if (withAddress)
+        return server->GetServerName() + " - " + server->GetAddress();
+    const std::string state = LinkStateText(server);
+    const CAdminKernelConnection* link = server->GetConnection();
+    if (server->DidNotAnswer() && link && link->IsStarted())
+        return FormatResString(CKernelData::kStringNoAnswer, {state});
+    return state;
 }
 
 // "[Description] First Last" when the node's desktop user has a name.

@@ -1,5 +1,6 @@
 #include "sheet/PageRegistry.h"
 
+#include "res/Icons.h"
 #include "res/StringTable.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "sheet/ItemPropertyPage.h"
@@ -398,6 +399,11 @@ std::span<const PageRegistryEntry> PageRegistry()
 uint32_t GetCategoryNameId(int category)
 {
     return category >= 0 && category < int(std::size(kCategoryNames)) ? kCategoryNames[category] : 0;
+}
+
+uint32_t GetCategoryIconId(int category)
+{
+    return GetCategoryNameId(category) ? IDI_CATEGORY_FIRST + uint32_t(category) : 0;
 }
 
 const PageClass* FindPageClass(const char* name)

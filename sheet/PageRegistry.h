@@ -24,6 +24,8 @@ inline constexpr int PAGE_CATEGORY_SOFTWARE_UPDATE = 10;
 std::span<const PageRegistryEntry> PageRegistry();
 // The string id of a category's name; 0 for a number that names none.
 uint32_t GetCategoryNameId(int category);
+// The icon of a category's item in the category bar (res/Icons.h), 0 for others.
+uint32_t GetCategoryIconId(int category);
 // The page classes that are built (pages/PageCatalogue.cpp).
 std::span<const PageClass* const> BuiltPageClasses();
 // The class of a name: the built one, else a placeholder class of that name (one per

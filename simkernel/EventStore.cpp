@@ -11,8 +11,10 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,10 @@ using T = tables::TraceLog;
 constexpr const char* kFormat = "1";
 // Work (in thousands of SQLite steps) a query may take before it is stopped.
 constexpr int kQueryBudget = 20000;
+// Another process that holds the file's lock must not stall the server's one thread: a
+// statement waits this long for it, then fails as busy and the console is told so.
+constexpr int kBusyWaitMs = 50;
+constexpr const char* kBusy = "The event log is busy; try again.";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS StoreInfo (Name TEXT PRIMARY KEY, Value TEXT NOT NULL);"
@@ -46,11 +52,18 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+// The reason of a failed call; a lock held elsewhere reads as busy.
+std::string Why(sqlite3* db, int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? std::string(kBusy) : std::string(sqlite3_errmsg(db));
+}
+
 Statement Prepare(sqlite3* db, const char* sql, std::string& error)
 {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
+    if (const int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr); rc != SQLITE_OK) {
+        error = Why(db, rc);
         sqlite3_finalize(s);
         return nullptr;
     }
@@ -129,15 +142,23 @@ CEventStore::~CEventStore()
 bool CEventStore::Exec(const char* sql, std::string& error)
 {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
         return true;
-    error = message ? message : sqlite3_errmsg(m_db);
+    const int primary = rc & 0xFF;
+    error = message && primary != SQLITE_BUSY && primary != SQLITE_LOCKED ? std::string(message) : Why(m_db, rc);
     sqlite3_free(message);
     return false;
 }
 
 bool CEventStore::Open(const std::string& path, std::string& error)
 {
+    // The log tells who logged in from where: a file made here is its owner's only
+    // (SQLite gives its journal and WAL files the mode of the database file). A file
+    // that is there already keeps the mode its owner chose.
+    if (!path.empty())
+        if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600); fd >= 0)
+            ::close(fd);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -148,7 +169,7 @@ bool CEventStore::Open(const std::string& path, std::string& error)
     };
     if (rc != SQLITE_OK)
         return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     std::swap(db, m_db);
     std::string why;
     // A file is written ahead of its log, so that one event does not cost several syncs.
@@ -203,11 +224,12 @@ bool CEventStore::Add(std::vector<SimEvent>& events)
         BindText(s.get(), 7, e.info, T::Info.size);
         sqlite3_bind_int(s.get(), 8, e.uniqueId);
         sqlite3_bind_int(s.get(), 9, e.handled ? 1 : 0);
-        ok = sqlite3_step(s.get()) == SQLITE_DONE;
+        const int rc = sqlite3_step(s.get());
+        ok = rc == SQLITE_DONE;
         if (ok)
             e.traceIndex = int32_t(sqlite3_last_insert_rowid(m_db));
         else
-            error = sqlite3_errmsg(m_db);
+            error = Why(m_db, rc);
     }
     if (ok)
         ok = Exec("COMMIT", error);
@@ -278,7 +300,7 @@ bool CEventStore::ReadRows(sqlite3_stmt* s, CBaseData& into, std::string& error)
         if (rc == SQLITE_DONE)
             return true;
         if (rc != SQLITE_ROW) {
-            error = rc == SQLITE_INTERRUPT ? "the query takes too long" : sqlite3_errmsg(sqlite3_db_handle(s));
+            error = rc == SQLITE_INTERRUPT ? "the query takes too long" : Why(sqlite3_db_handle(s), rc);
             return false;
         }
         if (into.GetRowCount() >= kMaxAnswerRows)
@@ -314,8 +336,8 @@ bool CEventStore::Query(const std::string& text, CBaseData& into, std::string& e
     QueryGuard guard(m_db);
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.sql.c_str(), -1, &raw, &tail) != SQLITE_OK) {
-        error = sqlite3_errmsg(m_db);
+    if (const int rc = sqlite3_prepare_v2(m_db, sql.sql.c_str(), -1, &raw, &tail); rc != SQLITE_OK) {
+        error = Why(m_db, rc);
         sqlite3_finalize(raw);
         return false;
     }
@@ -340,7 +362,7 @@ std::vector<uint8_t> CEventStore::Answer(const uint8_t* message, size_t size, in
     std::string error;
     if (!rows || !Query(text, *rows, error)) {
         dbg_Message(DBG_DBOUT, 2, "simkernel: event-log query refused: %s\n", error.c_str());
-        return Refusal(session, "The event-log query was refused: " + error);
+        return Refusal(session, error == kBusy ? error : "The event-log query was refused: " + error);
     }
     const std::vector<uint8_t>* built = set.BuildMessage(DB_REFRESH, true, true);
     if (!built)
@@ -378,8 +400,11 @@ bool CEventStore::Apply(const CDataSet& request, int16_t action, SimChange& chan
         sqlite3_reset(update.get());
         sqlite3_bind_int(update.get(), 1, handled.Get(events->GetRow(r)) ? 1 : 0);
         sqlite3_bind_int(update.get(), 2, index);
-        ok = sqlite3_step(update.get()) == SQLITE_DONE;
-        if (ok && sqlite3_changes(m_db) == 0) {
+        const int rc = sqlite3_step(update.get());
+        ok = rc == SQLITE_DONE;
+        if (!ok)
+            why = Why(m_db, rc);
+        else if (sqlite3_changes(m_db) == 0) {
             why = "There is no event record " + std::to_string(index) + ".";
             ok = false;
         }

@@ -17,7 +17,10 @@ struct LimitOption {
     uint64_t scale;   // bytes per unit of a size
     uint64_t least;
     const char* what;
+    uint64_t most = uint64_t(1) << 31;
 };
+
+constexpr uint64_t kLongestDelayMs = uint64_t(kLongestLoginFailDelay.count());
 
 const LimitOption kOptions[] = {
     {"--max-links", "N", &SimLimits::maxLinks, 1, 1, "links served at once"},
@@ -28,11 +31,10 @@ const LimitOption kOptions[] = {
     {"--max-unlogged-receive", "KIB", &SimLimits::maxUnloggedReceiveBytes, 1024, 1,
      "message bytes held in all for links that have not logged in"},
     {"--login-fail-delay", "MS", &SimLimits::loginFailDelay, 1, 0,
-     "wait after a failed login, per link and per address; doubles per failure"},
-    {"--login-fail-delay-max", "MS", &SimLimits::loginFailDelayMax, 1, 0, "longest wait after failed logins"},
+     "a failed login's answer waits; doubles per failure of the link or its address", kLongestDelayMs},
+    {"--login-fail-delay-max", "MS", &SimLimits::loginFailDelayMax, 1, 0, "longest wait after failed logins",
+     kLongestDelayMs},
 };
-
-constexpr uint64_t kMostUnits = uint64_t(1) << 31;
 
 uint64_t Get(const LimitOption& o, const SimLimits& limits)
 {
@@ -63,7 +65,7 @@ int ParseLimitOption(const std::string& name, const char* value, SimLimits& limi
     char* end = nullptr;
     errno = 0;
     const unsigned long long n = std::strtoull(value, &end, 10);
-    if (errno != 0 || *end != '\0' || n < o->least || n > kMostUnits)
+    if (errno != 0 || *end != '\0' || n < o->least || n > o->most)
         return -1;
     Set(*o, limits, n);
     return 1;
@@ -76,7 +78,8 @@ std::string LimitOptionsUsage()
     for (const LimitOption& o : kOptions) {
         std::string left = std::string("  ") + o.name + " " + o.unit;
         left.resize(std::max<size_t>(left.size() + 1, 30), ' ');
-        out += left + o.what + " (default " + std::to_string(Get(o, defaults)) + ")\n";
+        out += left + o.what + " (default " + std::to_string(Get(o, defaults)) +
+               (o.most == kLongestDelayMs ? ", at most " + std::to_string(o.most) : std::string()) + ")\n";
     }
     return out;
 }
@@ -85,14 +88,15 @@ SimClock::duration LoginFailDelay(int failures, const SimLimits& limits)
 {
     if (failures <= 0)
         return SimClock::duration::zero();
+    const SimClock::duration longest =
+        std::min<SimClock::duration>(limits.loginFailDelayMax, kLongestLoginFailDelay);
     SimClock::duration delay = limits.loginFailDelay;
-    for (int i = 1; i < failures && i < 40 && delay < limits.loginFailDelayMax; ++i)
+    for (int i = 1; i < failures && i < 40 && delay < longest; ++i)
         delay *= 2;
-    return std::min<SimClock::duration>(delay, limits.loginFailDelayMax);
+    return std::min(delay, longest);
 }
 
-SimClock::time_point LoginThrottle::Failed(const std::string& address, SimClock::time_point now,
-                                           const SimLimits& limits)
+int LoginThrottle::Failed(const std::string& address, SimClock::time_point now)
 {
     if (m_addresses.size() >= kMaxAddresses && !m_addresses.count(address))
         Prune(now);
@@ -101,14 +105,7 @@ SimClock::time_point LoginThrottle::Failed(const std::string& address, SimClock:
         e.failures = 0;
     ++e.failures;
     e.last = now;
-    e.readAfter = now + LoginFailDelay(e.failures, limits);
-    return e.readAfter;
-}
-
-SimClock::time_point LoginThrottle::ReadAfter(const std::string& address) const
-{
-    auto found = m_addresses.find(address);
-    return found == m_addresses.end() ? SimClock::time_point{} : found->second.readAfter;
+    return e.failures;
 }
 
 // Forgets the quiet addresses; when none is, the one quiet longest.

@@ -25,12 +25,18 @@ struct SimLimits {
     // Message bytes held at once for all links that have not logged in; the link whose
     // message goes past it is closed.
     size_t maxUnloggedReceiveBytes = size_t(16) << 20;
-    // After a failed login the link's next message, and any message of a link from the
-    // same address that has not logged in, waits this long; the wait doubles with each
-    // further failure up to the maximum.
+    // A failed login is answered this late, and its link's next message waits as long;
+    // the wait doubles with each further failure of the link or of its address (so a new
+    // link per guess gains nothing) up to the maximum. Links of the address that do not
+    // fail never wait: a console with the right password logs in at once.
     std::chrono::milliseconds loginFailDelay{250};
     std::chrono::milliseconds loginFailDelayMax{8000};
 };
+
+// No wait after failed logins is longer than this, whatever the options say: a console
+// gives up on a login reply after its ack time-out (15 s by default) and tries again,
+// so a longer wait would only make it reconnect and count as one more failure.
+inline constexpr std::chrono::milliseconds kLongestLoginFailDelay{10000};
 
 // The limits as command-line options ("--max-links N" ...). Returns 1 when name is one
 // of them and value was taken, 0 when name is not one of them, -1 for a bad value.
@@ -38,7 +44,7 @@ int ParseLimitOption(const std::string& name, const char* value, SimLimits& limi
 // The usage lines of those options, with their defaults.
 std::string LimitOptionsUsage();
 
-// The wait after a number of failed logins (0 for none).
+// The wait after a number of failed logins (0 for none), never above kLongestLoginFailDelay.
 SimClock::duration LoginFailDelay(int failures, const SimLimits& limits);
 
 // What the limits watch on one link.
@@ -47,26 +53,25 @@ struct LinkGuard {
     SimClock::time_point lastBytes;     // when bytes last came (or a wait ended)
     SimClock::time_point readAfter{};   // its next message waits until then
     int failures = 0;                   // failed logins on this link
+    int32_t refusal = 0;                // a login refusal that goes out once the wait ends (0 none)
 };
 
-// Failed logins per source address, so that a new link does not escape the wait. An
-// address is forgotten after a quiet while; at most a bounded number are kept.
+// Failed logins per source address, so that the wait of a failing link grows with the
+// guesses made from its address on any link. An address is forgotten after a quiet
+// while; at most a bounded number are kept.
 class LoginThrottle {
 public:
     static constexpr size_t kMaxAddresses = 4096;
     static constexpr std::chrono::minutes kForgetAfter{10};
 
-    // Counts a failure from address; its links wait until the time returned.
-    SimClock::time_point Failed(const std::string& address, SimClock::time_point now, const SimLimits& limits);
-    // When links of address that have not logged in may be read again.
-    SimClock::time_point ReadAfter(const std::string& address) const;
+    // Counts a failure from address; returns the failures of the address so far, this one included.
+    int Failed(const std::string& address, SimClock::time_point now);
     size_t Size() const { return m_addresses.size(); }
 
 private:
     struct Entry {
         int failures = 0;
         SimClock::time_point last;
-        SimClock::time_point readAfter;
     };
     void Prune(SimClock::time_point now);
 

@@ -21,4 +21,5 @@ struct SimKernel::Console {
     bool closeAfterFlush = false; // close once what is queued has gone out
     LinkGuard guard;
     bool held = false;            // not read this turn (a failed login's wait)
+    bool queried = false;         // an event-log query was answered this turn
 };

@@ -241,8 +241,8 @@ bool SimKernel::ReadConsole(Console& c)
         Handle(c, reinterpret_cast<const uint8_t*>(message.get()), length);
         if (c.closeNow || !c.socket->IsValid())
             return false;
-        if (c.held)
-            return true; // a failed login: what follows waits
+        if (c.held || c.queried)
+            return true; // a failed login, or an event-log query this turn: what follows waits
     }
     return true;
 }
@@ -284,7 +284,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             HandleDbRequest(c, message, length, h.AckNumber, h.code);
         else if (h.MoreInfo == DB_MOREINFO_EVENT_QUERY && c.loggedIn && h.code == c.session)
-            SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
+            AnswerEventQuery(c, message, length);
         break; // backup and other header-only requests are only recorded
     case MSG_REMOTE_CALL:
     case MSG_REMOTE_HANGUP:

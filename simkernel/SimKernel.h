@@ -214,6 +214,7 @@ private:
     void LogLogin(const Console& c, const uint8_t* message, int32_t length);
     void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
     void LogNodeEvent(int32_t uniqueId, uint16_t severity, const char* description, const char* what);
+    void AnswerEventQuery(Console& c, const uint8_t* message, int32_t length);
     // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
     void HandleCallRequest(Console& c, const uint8_t* message, int32_t length, uint8_t msgId, int32_t code);
     bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps);

@@ -50,6 +50,15 @@ std::string Printable(std::string text)
 
 } // namespace
 
+// A query may take the store its whole work budget, on the one thread that serves every
+// link: a link gets one answered per turn of the loop, so that an administrator who
+// pipelines costly queries delays the others by one query at most.
+void SimKernel::AnswerEventQuery(Console& c, const uint8_t* message, int32_t length)
+{
+    c.queried = true;
+    SendTo(c, m_events.Answer(message, size_t(length), c.session, c.level));
+}
+
 bool SimKernel::OpenEventStore(const std::string& path, std::string& error)
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -8,6 +8,7 @@
 #include "infra/Trace.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,10 +50,10 @@ SimClock::time_point SimKernel::GuardLinks(SimClock::time_point now)
         LinkGuard& g = c->guard;
         if (c->loggedIn)
             g.unloggedSince = now;
-        SimClock::time_point readAfter = g.readAfter;
-        if (!c->loggedIn)
-            readAfter = std::max(readAfter, m_throttle.ReadAfter(c->peer));
+        const SimClock::time_point readAfter = g.readAfter;
         c->held = now < readAfter;
+        if (!c->held && g.refusal != 0)
+            SendReply(*c, std::exchange(g.refusal, 0), 0, 0, "");
         const char* why = nullptr;
         if (!c->loggedIn) {
             const SimClock::time_point end = g.unloggedSince + m_limits.loginTimeout;
@@ -125,6 +126,7 @@ void SimKernel::ReadLink(Console& c, size_t& unloggedHeld)
 {
     const size_t before = c.loggedIn ? 0 : c.socket->GetReceiveBufferBytes();
     c.guard.lastBytes = SimClock::now();
+    c.queried = false;
     ReadConsole(c);
     const bool open = c.socket->IsValid() && !c.closeNow;
     const size_t after = open && !c.loggedIn ? c.socket->GetReceiveBufferBytes() : 0;
@@ -137,16 +139,21 @@ void SimKernel::ReadLink(Console& c, size_t& unloggedHeld)
     }
 }
 
-// A wrong name or password: the answer goes out at once, the link's next message and
-// the messages of other links from its address that have not logged in wait.
+// A wrong name or password: the answer, and the link's next message, wait as long as the
+// failures of the link or of its address (whichever are more) say. Only failing links
+// wait: another link of the address with the right password is answered at once, so a
+// guesser cannot lock a console out.
 void SimKernel::RefuseLogin(Console& c, int32_t result)
 {
     const SimClock::time_point now = SimClock::now();
-    ++c.guard.failures;
-    const SimClock::time_point addressAfter = m_throttle.Failed(c.peer, now, m_limits);
-    c.guard.readAfter = std::max(now + LoginFailDelay(c.guard.failures, m_limits), addressAfter);
+    const int failures = std::max(++c.guard.failures, m_throttle.Failed(c.peer, now));
+    c.loginResult = result;
+    c.guard.readAfter = now + LoginFailDelay(failures, m_limits);
     c.held = c.guard.readAfter > now;
-    SendReply(c, result, 0, 0, "");
+    if (c.held)
+        c.guard.refusal = result;
+    else
+        SendReply(c, result, 0, 0, "");
 }
 
 bool SimKernel::FallenBehind(Console& c, size_t more)

@@ -108,6 +108,15 @@ void CSliderCtrl::SetPos(int32_t pos)
     Changed(CH_POS);
 }
 
+int32_t CTabCtrl::SetCurSel(int32_t index)
+{
+    if (!m_hWnd)
+        return -1;
+    const int32_t old = GetCurSel();
+    SetCurSelState(ValidIndex(index) ? index : -1);
+    return old;
+}
+
 void CSliderCtrl::SetTicFreq(int32_t freq)
 {
     if (!m_hWnd || freq < 0 || m_hWnd->tickFreq == freq)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/Controls.h"
+#include "ui/ListControls.h"
 #include "ui/ListCtrl.h"
 #include "ui/TreeCtrl.h"
 
@@ -25,6 +26,22 @@ public:
     uint32_t GetAccel(int32_t count, UDACCEL* accel) const;
     // One press of the up (+1) or down (-1) button, as the user made it.
     void OnSpin(int32_t delta);
+};
+
+// A tab control: its tabs are entries with texts; the program's SetCurSel tells no one,
+// the user's choice (UserInput::Select) raises TCN_SELCHANGING, which may refuse it,
+// then TCN_SELCHANGE.
+class CTabCtrl : public CListBase {
+public:
+    int32_t InsertItem(int32_t index, const std::string& text) { return InsertString(index, text); }
+    int32_t GetItemCount() const { return GetCount(); }
+    BOOL DeleteAllItems()
+    {
+        ResetContent();
+        return TRUE;
+    }
+    // The previous tab, -1 for none; an index out of range selects none.
+    int32_t SetCurSel(int32_t index);
 };
 
 class CSliderCtrl : public CWnd {

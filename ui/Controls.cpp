@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cctype>
 
+void CStatic::SetSampleColour(uint32_t colour)
+{
+    if (!m_hWnd || m_hWnd->sample == int64_t(colour & 0xFFFFFF))
+        return;
+    m_hWnd->sample = colour & 0xFFFFFF;
+    Changed(CH_IMAGES);
+}
+
 void CButton::SetCheck(int32_t check)
 {
     if (!m_hWnd)

@@ -8,6 +8,10 @@ class CStatic : public CWnd {
 public:
     void SetIcon(uint32_t iconId) { SetImage(iconId); }
     uint32_t GetIcon() const { return m_hWnd ? m_hWnd->image : 0; }
+    // The static shows a colour (COLORREF, 0x00BBGGRR) while it is enabled, as an
+    // owner-drawn sample; a disabled one shows none.
+    void SetSampleColour(uint32_t colour);
+    int64_t GetSampleColour() const { return m_hWnd ? m_hWnd->sample : -1; }
 };
 
 class CButton : public CWnd {

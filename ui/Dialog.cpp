@@ -27,6 +27,7 @@ std::unique_ptr<CWnd> MakeWrapper(CtrlKind kind)
     case CtrlKind::ListCtrl: return std::make_unique<CListCtrl>();
     case CtrlKind::TreeCtrl: return std::make_unique<CTreeCtrl>();
     case CtrlKind::Grid: return std::make_unique<CGXGridWnd>();
+    case CtrlKind::TabCtrl: return std::make_unique<CTabCtrl>();
     case CtrlKind::Static:
     case CtrlKind::GroupBox: break;
     }

@@ -26,8 +26,9 @@ const KindTraits kTraits[] = {
     {120, 70, true, true},   // TreeCtrl
     {100, 10, true, false},  // Progress
     {180, 80, true, true},   // Grid
+    {150, 14, false, false}, // TabCtrl
 };
-static_assert(std::size(kTraits) == static_cast<size_t>(K::Grid) + 1, "one row per kind");
+static_assert(std::size(kTraits) == static_cast<size_t>(K::TabCtrl) + 1, "one row per kind");
 
 struct Size {
     int32_t cx = 0, cy = 0;
@@ -171,7 +172,10 @@ private:
         const Item& it = m_items[index];
         const KindTraits& t = TraitsOf(it.kind);
         switch (it.kind) {
-        case K::Static: return {std::max(TextWidth(it.text), 1) * t.cx, TextLines(it.text) * t.cy, true};
+        case K::Static:
+            if (it.style & CS_SAMPLE)
+                return {30, 10, true};
+            return {std::max(TextWidth(it.text), 1) * t.cx, TextLines(it.text) * t.cy, true};
         case K::CheckBox:
         case K::RadioButton: return {t.cx + TextWidth(it.text) * 4, t.cy, true};
         case K::PushButton: return {std::max<int32_t>(t.cx, TextWidth(it.text) * 4 + 10), t.cy, true};

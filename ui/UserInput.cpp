@@ -197,6 +197,19 @@ bool Select(ControlState& s, int32_t index)
     if (!list || index < -1 || index >= static_cast<int32_t>(s.items.size()))
         return false;
     Focus(s);
+    if (s.kind == CtrlKind::TabCtrl) {
+        if (index < 0 || index == s.curSel)
+            return true;
+        NotifyInfo info;
+        info.item = index;
+        if (s.Notify(TCN_SELCHANGING, info) != 0) {
+            s.Changed(CH_SELECTION); // the view shows the tab that stays
+            return true;
+        }
+        static_cast<CTabCtrl*>(list)->SetCurSel(index);
+        s.Notify(TCN_SELCHANGE, info);
+        return true;
+    }
     if (s.kind == CtrlKind::ComboBox) {
         static_cast<CComboBox*>(list)->SetCurSel(index);
         s.Notify(CBN_SELENDOK);

@@ -66,6 +66,8 @@ enum : int32_t {
     TVN_ITEMEXPANDING = -405, // a handler may refuse it (NotifyInfo::result)
     TVN_ITEMEXPANDED = -406,
     TVN_KEYDOWN = -412,
+    TCN_SELCHANGE = -551,
+    TCN_SELCHANGING = -552, // a handler may refuse it (NotifyInfo::result)
     UDN_DELTAPOS = -722,
     DTN_DATETIMECHANGE = -759,
     // Sliders report through WM_HSCROLL in the original; routed here as this code.

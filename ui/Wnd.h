@@ -152,6 +152,7 @@ public:
     int32_t scrollTo = -1;             // list: the row EnsureVisible asked for
     int32_t anchor = -1;               // list: the selection mark (shift-click range start)
     uint32_t image = 0;                // static, button: the icon shown (CS_ICON)
+    int64_t sample = -1;               // static: a colour sample (COLORREF) shown while enabled; -1 none
     int32_t tickFreq = 0;              // slider: a tick every tickFreq positions, 0 none
     std::string tooltip;
     // Placement outside the layout's flow: at a rectangle (MoveWindow), or a label whose

@@ -87,6 +87,10 @@ public:
     // and a session whose database the server refused to send.
     static constexpr uint32_t kStringRequestNotBuilt = 41001;
     static constexpr uint32_t kStringLoadRefused = 41002;
+    // The server item's text while the server is in trouble for not answering in time.
+    static constexpr uint32_t kStringNoAnswer = 41003;
+    // How many ack time-outs the server has to start sending the session's database.
+    static constexpr int kLoadAckTimeouts = 4;
     // Chains of follow-on, forward and parent links are cut after this many steps.
     static constexpr int kMaxChain = 64;
 
@@ -121,6 +125,13 @@ public:
     // The failure steps of a login or load: the link is stopped, the data dropped, the
     // password forgotten unless saved, hint 4.
     void FailLogin();
+    // Sends the session message, which the server answers with the whole database (or a
+    // refusal); the initial load is then pending. False when it could not be sent.
+    bool RequestDatabase();
+    // The server left a login unanswered for the ack time-out, or its database for
+    // kLoadAckTimeouts of them, so the link was dropped and reconnects; true until a load
+    // or another login result comes.
+    bool DidNotAnswer() const { return m_noAnswer; }
     // Of the last login reply: the address the same administrator is logged in from
     // (results 3 and 4), and whether a newer console version is available (result 1).
     const std::string& GetLoggedElsewhereAddress() const { return m_loggedElsewhere; }
@@ -303,6 +314,7 @@ private:
     std::unique_ptr<CConnectionArchive> m_archivedConnection;
     int32_t m_lastLoginResult = kNoLoginResult;
     bool m_loggingIn = false;
+    bool m_noAnswer = false;
     std::string m_serverName;
     std::string m_userName;
     CEncryptedString m_password;

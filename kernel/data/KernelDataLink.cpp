@@ -84,6 +84,7 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
     case MSG_DB_ERROR: {
         std::string error;
         ReadDbErrorText(reply->Data(), reply->Size(), error);
+        error = PrintableServerText(error);
         report(errorStringId, {address, error});
         dbg_Message(DBG_DBOUT, 1, "Kernel db update failed. Error is: %s\n", error.c_str());
         return false;

@@ -129,6 +129,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
                 break;
             }
             m_initialLoadPending = false;
+            m_noAnswer = false;
         }
         ApplyAddNew();
         break;

@@ -120,7 +120,33 @@ bool CKernelData::Login(bool force)
     m_loggingIn = true;
     dbg_Message(DBG_NETWORK, 4, "Login to server %s as %s%s\n", GetAddress().c_str(), m_userName.c_str(),
                 force ? " (forced)" : "");
+    // Watched before it goes: an answer may come before Send returns.
+    m_connection->AwaitAnswer([](const CReceivedMsg& m) { return m.GetMsgId() == MSG_REGISTER; });
     return m_connection->Send(request) > 0;
+}
+
+bool CKernelData::RequestDatabase()
+{
+    if (!m_connection)
+        return false;
+    m_initialLoadPending = true;
+    // The load is the session's own add-new message; a refusal answers no numbered request.
+    // A large server takes a while to put its whole database together before the first
+    // byte goes out (300,000 endpoints: some 15 s on a busy machine): it has several ack
+    // time-outs for it.
+    m_connection->AwaitAnswer(
+        [session = m_sessionId](const CReceivedMsg& m) {
+            if (m.GetMsgId() == MSG_DB_ERROR)
+                return m.GetAckNumber() == 0;
+            return m.GetMsgId() == MSG_DB && m.Header().MoreInfo == DB_MSG_HEADER::kMoreInfoTables &&
+                   m.Header().lRemoteUniqueID == session;
+        },
+        kLoadAckTimeouts);
+    std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, m_sessionId);
+    if (m_connection->Send(session) >= 0)
+        return true;
+    dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", GetAddress().c_str());
+    return false;
 }
 
 void CKernelData::FailLogin()
@@ -128,6 +154,7 @@ void CKernelData::FailLogin()
     if (m_connection)
         m_connection->Stop(0);
     m_loggingIn = false;
+    m_noAnswer = false;
     m_initialLoadPending = false;
     ClearDatabase();
     ForgetPasswordUnlessSaved();
@@ -146,7 +173,7 @@ void CKernelData::OnRefusal(const CReceivedMsg& message)
     }
     std::string text;
     ReadDbErrorText(message.Data(), message.Size(), text);
-    OnSessionRefused(text);
+    OnSessionRefused(PrintableServerText(text));
 }
 
 void CKernelData::OnLinkStatus(bool up)
@@ -161,6 +188,10 @@ void CKernelData::OnLinkStatus(bool up)
             m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::PasswordNeeded);
         return;
     }
+    // A server that left the login or the load unanswered: the link was dropped for it
+    // and comes back by itself; the tree says why meanwhile.
+    if (m_connection && m_connection->TakeAnswerTimedOut())
+        m_noAnswer = true;
     m_loggingIn = false;
     m_initialLoadPending = false;
     ClearDatabase();
@@ -182,6 +213,9 @@ void CKernelData::OnLoginReply(const CReceivedMsg& message)
     m_newerVersion = header.MoreInfo == REGISTER_OK && header.lCallID == 1;
     dbg_Message(DBG_NETWORK, 3, "Login To server %s failed with code %d\n", GetAddress().c_str(),
                 int(header.MoreInfo));
+    // The server answers; whether it also sends the database is seen when that comes.
+    if (header.MoreInfo != REGISTER_OK)
+        m_noAnswer = false;
     switch (header.MoreInfo) {
     case REGISTER_OK:
         m_sessionId = header.code;
@@ -197,13 +231,9 @@ void CKernelData::OnLoginReply(const CReceivedMsg& message)
     Notify(KernelHint::kLoginResult);
 
     switch (header.MoreInfo) {
-    case REGISTER_OK: {
-        // The server answers the session message with the whole database.
-        std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, m_sessionId);
-        if (m_connection && m_connection->Send(session) < 0)
-            dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", GetAddress().c_str());
+    case REGISTER_OK:
+        RequestDatabase();
         break;
-    }
     case REGISTER_LOGGED_ELSEWHERE: // the document asks whether to take the login over
     case REGISTER_BAD_USER:         // the document asks for the user and password again
     case REGISTER_BAD_PASSWORD:

@@ -144,11 +144,7 @@ void CServerConnection::Stop(int lingerSeconds)
                 ::shutdown(m_socket->GetSocket(), SHUT_RDWR);
             }
         }
-        if (m_wakeFd >= 0) {
-            const uint64_t one = 1;
-            if (::write(m_wakeFd, &one, sizeof one) < 0)
-                dbg_Message(DBG_NETWORK, 1, "CServerConnection::Stop: wake-up failed %d\n", errno);
-        }
+        WakeReceiveThread();
         m_thread.join();
     }
     if (m_wakeFd >= 0) {
@@ -162,6 +158,8 @@ void CServerConnection::Stop(int lingerSeconds)
     }
     m_connected = false;
     m_disconnected = false;
+    CancelAwaitAnswer();
+    m_answerTimedOut = false;
     {
         std::lock_guard<std::mutex> lock(m_connectedLock);
         m_connectReported = false;

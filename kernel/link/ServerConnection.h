@@ -26,9 +26,11 @@
 #include "kernel/link/ReceivedMsg.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,6 +86,20 @@ public:
     static void DispatchNow(CServerConnection* connection, const ServerMsgPtr& message);
 
     virtual void SendKeepAlive();
+
+    // A watch for an answer the server owes that no request number ties to its request
+    // (a login reply, a session's database): unless a message for which answers holds
+    // comes within that many ack time-outs (a second at least), the link is dropped as a
+    // lost link is, and it reconnects. A message that is still coming in keeps the watch
+    // waiting as long as its bytes keep coming. One watch at a time: a new one replaces
+    // it; Cancel, Stop and the link's loss end it. UI thread; answers runs on the receive
+    // thread.
+    using AnswerTest = std::function<bool(const CReceivedMsg&)>;
+    void AwaitAnswer(AnswerTest answers, int ackTimeouts = 1);
+    void CancelAwaitAnswer();
+    // Whether the link was dropped because an awaited answer did not come, since the
+    // last call (which clears it).
+    bool TakeAnswerTimedOut() { return m_answerTimedOut.exchange(false); }
 
     // Settings (kept with the per-server data).
     const std::string& GetAddress() const { return m_address; }
@@ -146,6 +162,12 @@ private:
     // Sleeps up to ms or until Stop wakes the thread; true when stopping.
     bool SleepOrStop(int ms);
     void DrainWake();
+    void WakeReceiveThread();
+    // The watch, on the receive thread: when it ends (max() when none); a message that
+    // answers it ends it; bytes of a message still coming push it back.
+    std::chrono::steady_clock::time_point AnswerDeadline();
+    void CheckAnswer(const CReceivedMsg& message);
+    void AnswerStillComing();
 
     std::string m_address;
     CKQSockMgr* m_mgr;
@@ -185,6 +207,12 @@ private:
     // Set once the connected status is queued for the UI thread, so a waiter that wakes
     // can deliver it before it returns (m_connected alone turns true a moment earlier).
     bool m_connectReported = false; // guarded by m_connectedLock
+
+    // The awaited answer (AwaitAnswer).
+    std::mutex m_watchLock;
+    AnswerTest m_answerTest; // empty: no watch
+    std::chrono::steady_clock::time_point m_answerDeadline{};
+    std::atomic<bool> m_answerTimedOut{false};
 
     // The way to the UI thread; replaced at each Start, detached by Stop.
     mutable std::mutex m_listLock;

@@ -3,13 +3,16 @@
 //
 // The socket is non-blocking, and the thread waits in poll on the socket and on a
 // wake-up descriptor that Stop signals, so neither a pending connect, nor the pause
-// between retries, nor a message that stops halfway keeps Stop waiting.
+// between retries, nor a message that stops halfway keeps Stop waiting. The wait ends
+// early for an awaited answer's deadline (AwaitAnswer), which ends the link when it
+// passes without the answer.
 #include "kernel/link/ServerConnection.h"
 
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
 #include "kernel/link/ServerConnectionPrivate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -150,14 +153,90 @@ bool CServerConnection::ConnectPhase()
     return false;
 }
 
-// Connected: waits, receives and keeps the link alive. Returns when the link is lost or
-// the thread is told to stop.
+// ---- the awaited answer ------------------------------------------------------------
+
+namespace {
+
+// An ack time-out of 0 (a document may hold one) would drop every link at its login.
+constexpr int kLeastAnswerWaitMs = 1000;
+
+std::chrono::steady_clock::time_point AnswerDue(int64_t waitMs)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(waitMs, kLeastAnswerWaitMs));
+}
+
+} // namespace
+
+void CServerConnection::WakeReceiveThread()
+{
+    const uint64_t one = 1;
+    if (m_wakeFd >= 0 && ::write(m_wakeFd, &one, sizeof one) < 0)
+        dbg_Message(DBG_NETWORK, 1, "CServerConnection: wake-up failed %d\n", errno);
+}
+
+void CServerConnection::AwaitAnswer(AnswerTest answers, int ackTimeouts)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_watchLock);
+        // A link that went down meanwhile reconnects and asks again by itself.
+        if (!m_connected)
+            return;
+        m_answerTest = std::move(answers);
+        m_answerDeadline = AnswerDue(int64_t(m_ackTimeoutMs.load()) * std::max(ackTimeouts, 1));
+    }
+    // The thread may be waiting for a keep-alive interval: it looks at the new deadline.
+    WakeReceiveThread();
+}
+
+void CServerConnection::CancelAwaitAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    m_answerTest = nullptr;
+}
+
+std::chrono::steady_clock::time_point CServerConnection::AnswerDeadline()
+{
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    return m_answerTest ? m_answerDeadline : std::chrono::steady_clock::time_point::max();
+}
+
+void CServerConnection::CheckAnswer(const CReceivedMsg& message)
+{
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    if (m_answerTest && m_answerTest(message))
+        m_answerTest = nullptr;
+}
+
+void CServerConnection::AnswerStillComing()
+{
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    if (m_answerTest)
+        m_answerDeadline = std::max(m_answerDeadline, AnswerDue(m_ackTimeoutMs.load()));
+}
+
+// ---- the wait ------------------------------------------------------------------------
+
+// Connected: waits, receives and keeps the link alive. Returns when the link is lost, an
+// awaited answer did not come in time, or the thread is told to stop.
 bool CServerConnection::WaitPhase()
 {
+    using std::chrono::steady_clock;
     const int fd = m_socket->GetSocket();
+    // A keep-alive goes out after an interval in which nothing woke the thread.
+    steady_clock::time_point idleSince = steady_clock::now();
     while (!m_stop) {
+        const steady_clock::time_point now = steady_clock::now();
+        const steady_clock::time_point keepAliveAt = idleSince + std::chrono::milliseconds(m_keepAliveMs.load());
+        const steady_clock::time_point answerBy = AnswerDeadline();
+        if (now >= answerBy) {
+            dbg_Message(DBG_NETWORK, 2, "CServerConnection: %s did not answer in time; the link is dropped\n",
+                        m_address.c_str());
+            m_answerTimedOut = true;
+            return false;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(keepAliveAt, answerBy) - now);
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int rc = ::poll(p, 2, m_keepAliveMs.load());
+        const int rc = ::poll(p, 2, int(std::clamp<int64_t>(wait.count(), 0, INT32_MAX)));
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
@@ -165,10 +244,14 @@ bool CServerConnection::WaitPhase()
             return false;
         }
         if (rc == 0) {
-            if (m_sendKeepAlive)
-                SendKeepAlive();
+            if (steady_clock::now() >= keepAliveAt) {
+                if (m_sendKeepAlive)
+                    SendKeepAlive();
+                idleSince = steady_clock::now();
+            }
             continue;
         }
+        idleSince = steady_clock::now();
         if (p[1].revents) {
             DrainWake();
             continue;
@@ -180,14 +263,18 @@ bool CServerConnection::WaitPhase()
             int32_t length = 0;
             char* bytes = m_socket->Receive(&length);
             if (bytes) {
-                if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length))
+                if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length)) {
+                    CheckAnswer(*message);
                     OnMessage(message);
+                }
                 continue;
             }
             if (length == -1)
                 return false;
             break;
         }
+        if (m_socket->IsReceivingMessage())
+            AnswerStillComing();
     }
     return false;
 }
@@ -199,7 +286,13 @@ void CServerConnection::LinkLost()
         if (!RecreateSocketLocked())
             CloseSocketLocked(); // the connect phase tries again
     }
-    m_connected = false;
+    {
+        // What was awaited on the lost link will not come; a watch set from now on finds
+        // the link down and is not taken.
+        std::lock_guard<std::mutex> lock(m_watchLock);
+        m_connected = false;
+        m_answerTest = nullptr;
+    }
     m_disconnected = true;
     {
         // A waiting request fails at once; a reply that still comes is not its reply.

@@ -55,3 +55,20 @@ bool ReadDbErrorText(const uint8_t* message, size_t size, std::string& text)
     text.assign(start, strnlen(start, room));
     return true;
 }
+
+std::string PrintableServerText(std::string_view text)
+{
+    std::string out;
+    const size_t shown = std::min(text.size(), kMaxShownServerText);
+    out.reserve(shown + 3);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool unassigned = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        if (c == '\r')
+            continue;
+        out += (c >= 0x20 && c != 0x7F && !unassigned) || c == '\n' || c == '\t' ? char(c) : '?';
+    }
+    if (shown < text.size())
+        out += "...";
+    return out;
+}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr uint8_t MSG_KEEPALIVE = 1;
@@ -37,3 +38,9 @@ std::vector<uint8_t> BuildDbErrorMessage(uint8_t ackNumber, int32_t code, const 
 // message's Length nor the bytes received (a text without NUL ends there). False for a
 // message shorter than its header or whose Length exceeds what was received.
 bool ReadDbErrorText(const uint8_t* message, size_t size, std::string& text);
+// A server's text as the user may be shown it: the characters of Windows-1252 that print,
+// line breaks and tabs; a carriage return is dropped and every other byte (controls,
+// the code points the encoding leaves unassigned) shown as '?'. A text longer than
+// kMaxShownServerText bytes is cut there, with "..." after it.
+inline constexpr size_t kMaxShownServerText = 1024;
+std::string PrintableServerText(std::string_view text);

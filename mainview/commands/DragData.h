@@ -1,6 +1,6 @@
 // What a drag out of the main view carries, for every drop target of the program (the
 // main view itself and the node-status view). The toolkit's drag object holds only the
-// transfer flags, under the console's private format (PrivateClipboardFormatName), so
+// transfer flags, under the document's private format (CAdminDoc::RegisterClipboardFormat), so
 // no other program can read the nodes; the rest lives here while the drag is under way:
 //
 //   if (const MainViewDragData* drag = GetCurrentDrag(); drag && drag->doc == &myDoc &&

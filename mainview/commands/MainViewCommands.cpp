@@ -319,6 +319,12 @@ const std::vector<MainViewCommand>& Rows()
                      host.SelectOnly(found);
              }},
             {ID_EXPAND_ALL, ID_EXPAND_ALL, nullptr, RUN { (void)s, (void)sign, (void)id; host.ExpandAll(true); }},
+            // Printing.
+            {ID_FILE_PRINT, ID_FILE_PRINT, CAN { (void)s, (void)sign, (void)id; return host.CanPrint() && TreeHasItems(host); },
+             RUN { (void)s, (void)sign, (void)id; host.Print(false); }},
+            {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PREVIEW,
+             CAN { (void)s, (void)sign, (void)id; return host.CanPrint() && TreeHasItems(host); },
+             RUN { (void)s, (void)sign, (void)id; host.Print(true); }},
             {ID_COLLAPSE_ALL, ID_COLLAPSE_ALL, nullptr, RUN { (void)s, (void)sign, (void)id; host.ExpandAll(false); }},
 
             // The clipboard.

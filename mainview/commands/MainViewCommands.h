@@ -18,8 +18,8 @@ class CMainTree;
 class CTreeItem;
 class SelectionInfo;
 
-// The console's private clipboard: the transfer flags of the last Copy, under the format
-// numbered with the process id (PrivateClipboardFormatName).
+// The console's private clipboard: the transfer flags of the last Copy, under the
+// document's private format (CAdminDoc::RegisterClipboardFormat).
 class NodeClipboard {
 public:
     virtual ~NodeClipboard() = default;
@@ -48,6 +48,9 @@ public:
     virtual void ExpandAll(bool) {}
     // The "Add Items to Group" question (-1 Cancel); the view shows the dialog.
     virtual int AskGroupDropping(bool, bool) { return -1; }
+    // Printing the tree as the view shows it, or its preview.
+    virtual bool CanPrint() const { return false; }
+    virtual void Print(bool) {}
     // The transfer flags the last update of Copy saw.
     TransferFlags copyFlags;
 };

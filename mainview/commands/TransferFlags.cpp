@@ -5,7 +5,6 @@
 #include "mainview/TreeItem.h"
 #include "mainview/TreeStructure.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -69,16 +68,6 @@ bool DropAllowed(const CTreeItem* target, const TransferFlags& transfer, bool pa
     if (kind == NODE_KIND_BANDWIDTH_GROUP)
         return !paste && (transfer.flags & TRANSFER_NODE_SET) && same;
     return false;
-}
-
-std::string PrivateClipboardFormatName(int processId)
-{
-    return "KQ_CORVANE_DOC" + std::to_string(processId);
-}
-
-std::string PrivateClipboardFormatName()
-{
-    return PrivateClipboardFormatName(int(getpid()));
 }
 
 std::vector<uint8_t> EncodeClipboardFlags(uint32_t flags)

@@ -1,6 +1,6 @@
 // Where the main view's selected items may go, by drag and drop or copy and paste: the
 // transfer flags of a selection, the drop rule of a target item, and the form the flags
-// take on the clipboard under the console's private format.
+// take on the clipboard under the document's private format (CAdminDoc::RegisterClipboardFormat).
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,6 @@ TransferFlags GetTransferFlags(const std::vector<CTreeItem*>& items);
 // paste targets.
 bool DropAllowed(const CTreeItem* target, const TransferFlags& transfer, bool paste = false);
 
-// The name of the console's private clipboard format: numbered with the process id, so a
-// console never reads what another one copied (the items stay in the copying console).
-std::string PrivateClipboardFormatName(int processId);
-std::string PrivateClipboardFormatName();
 // The flags as the clipboard holds them: four bytes, little-endian.
 std::vector<uint8_t> EncodeClipboardFlags(uint32_t flags);
 // Nothing for data of another length.

@@ -6,6 +6,7 @@
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/nodes/NodeCommands.h"
@@ -157,7 +158,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_model = new CMainViewModel(*m_tree, m_options);
 
     m_control = new wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxDV_MULTIPLE | wxDV_ROW_LINES | wxDV_VERT_RULES);
+                                   wxDV_MULTIPLE | wxDV_ROW_LINES);
     const std::vector<std::string> headings = GetColumnHeadings();
     m_control->AppendColumn(new wxDataViewColumn(FromAnsi(headings[0]), new ItemRenderer(*this),
                                                  CMainViewModel::kItemColumn, 260, wxALIGN_LEFT,
@@ -319,14 +320,25 @@ void CMainView::ShowFilterIndicator()
     if (!m_control || !m_core)
         return;
     const HeaderState header = GetHeaderState(*m_core);
-    m_control->GetColumn(0)->SetTitle(FromAnsi(header.heading));
-    m_boldHeader = header.bold;
+    // Asked at every idle turn (the view-filter combo's update): setting the same title or
+    // look again lays the header out and repaints it, which makes another idle turn, so an
+    // idle console would never rest.
+    const wxString title = FromAnsi(header.heading);
+    wxDataViewColumn* column = m_control->GetColumn(0);
+    const bool retitled = column->GetTitle() != title;
+    if (retitled)
+        column->SetTitle(title);
+    if (retitled || IsHeadingHighlighted(*m_control, 0) != header.bold)
+        SetHeadingHighlighted(*m_control, 0, header.bold);
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)
 {
     if (!m_control)
         return;
+    m_options->Reload();
+    ShowTreeHeader(*m_control, m_options->columnHeaders);
+    SetTreeGridLines(*m_control, m_options->linesBetweenItems, m_options->linesBetweenColumns);
     const bool large = m_options->largeImages;
     if (large != m_large || forceRepaint) {
         m_large = large;

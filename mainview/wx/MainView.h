@@ -29,7 +29,7 @@ public:
     ~CMainView() override;
 
     // Builds the tree of the document and the widget as a child of parent. options:
-    // the program's main-view options (null: the defaults, kept by the view).
+    // the main-view options it follows (null: the program's, GetMainViewOptions).
     bool Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions* options);
 
     wxDataViewCtrl* GetControl() const { return m_control; }
@@ -72,6 +72,8 @@ public:
     void SelectOnly(CTreeItem* item) override;
     void ExpandAll(bool expand) override;
     int AskGroupDropping(bool folders, bool parents) override;
+    bool CanPrint() const override { return m_control != nullptr; }
+    void Print(bool preview) override;
     // The drag's two halves as the widget reports them (also for tests): the drag begins
     // on the selection; the drop lands on an item (null: none).
     bool BeginDrag();
@@ -113,12 +115,10 @@ private:
     CAdminDoc* m_core = nullptr;
     wxObjectDataPtr<CMainViewModel> m_model;
     wxDataViewCtrl* m_control = nullptr;
-    CMainViewOptions m_ownOptions;
-    CMainViewOptions* m_options = &m_ownOptions;
+    CMainViewOptions* m_options = &GetMainViewOptions();
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
-    bool m_boldHeader = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
     bool m_askPending = false;

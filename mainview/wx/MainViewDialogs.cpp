@@ -3,6 +3,7 @@
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/FindSettings.h"
 #include "ui/ModalState.h"
+#include "ui/UiServices.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/button.h>
@@ -52,11 +53,14 @@ CMainViewFindDlg::CMainViewFindDlg(wxWindow* parent, std::function<void()> findN
     m_findNext = new wxButton(this, wxID_ANY, "Find Next");
     m_findNext->SetDefault();
     buttons->Add(m_findNext, 0, wxRIGHT, 6);
+    m_help = new wxButton(this, wxID_HELP, "&Help");
+    buttons->Add(m_help, 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(sizer);
     m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateFindButton(); });
     m_findNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFindNext(); });
+    m_help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { GetUiServices().ShowHelp(kHelpId); });
     // Modeless: Cancel takes the window down; the settings stay.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });

@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -14,11 +15,14 @@ class wxTextCtrl;
 
 class CMainViewFindDlg : public wxDialog {
 public:
+    static constexpr uint32_t kHelpId = 98;
+
     // findNext: runs Find Again on the view with the settings just written.
     CMainViewFindDlg(wxWindow* parent, std::function<void()> findNext);
 
     wxTextCtrl* GetFindEdit() const { return m_text; }
     wxButton* GetFindNextButton() const { return m_findNext; }
+    wxButton* GetHelpButton() const { return m_help; }
     // The column boxes, in column order.
     const std::vector<wxCheckBox*>& GetColumnBoxes() const { return m_columns; }
     // "Find Next": the controls into the settings, then the search.
@@ -34,6 +38,7 @@ private:
     wxCheckBox* m_backwards = nullptr;
     std::vector<wxCheckBox*> m_columns;
     wxButton* m_findNext = nullptr;
+    wxButton* m_help = nullptr;
 };
 
 // The choice 0 to 3, or -1 for Cancel; the two parent choices only when parents are among

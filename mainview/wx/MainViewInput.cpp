@@ -6,6 +6,7 @@
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/MainViewPrint.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
@@ -26,8 +27,9 @@ void CMainView::BindInput()
     m_control->Bind(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, &CMainView::OnBeginDrag, this);
     m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, &CMainView::OnDropPossible, this);
     m_control->Bind(wxEVT_DATAVIEW_ITEM_DROP, &CMainView::OnDrop, this);
-    m_control->EnableDragSource(PrivateNodeFormat());
-    m_control->EnableDropTarget(PrivateNodeFormat());
+    m_clipboard.SetDocument(m_core);
+    m_control->EnableDragSource(PrivateNodeFormat(*m_core));
+    m_control->EnableDropTarget(PrivateNodeFormat(*m_core));
 }
 
 std::vector<CTreeItem*> CMainView::GetSelectedItems() const
@@ -50,6 +52,11 @@ bool CMainView::OnUpdateCommand(uint32_t id, CommandState& state)
 bool CMainView::OnCommand(uint32_t id)
 {
     return m_tree && RunMainViewCommand(*this, id);
+}
+
+void CMainView::Print(bool preview)
+{
+    PrintMainView(*this, preview);
 }
 
 void CMainView::OpenFindDialog()
@@ -268,7 +275,7 @@ void CMainView::OnBeginDrag(wxDataViewEvent& event)
         event.Veto();
         return;
     }
-    event.SetDataObject(NewFlagsObject(GetCurrentDrag()->transfer.flags));
+    event.SetDataObject(NewFlagsObject(*m_core, GetCurrentDrag()->transfer.flags));
     event.SetDragFlags(wxDrag_CopyOnly);
 }
 
@@ -276,14 +283,14 @@ void CMainView::OnDropPossible(wxDataViewEvent& event)
 {
     const MainViewDragData* drag = GetCurrentDrag();
     CTreeItem* target = CMainViewModel::ItemOf(event.GetItem());
-    if (event.GetDataFormat() != PrivateNodeFormat() || !drag || drag->doc != m_core ||
+    if (event.GetDataFormat() != PrivateNodeFormat(*m_core) || !drag || drag->doc != m_core ||
         !DropAllowed(target, drag->transfer))
         event.Veto();
 }
 
 void CMainView::OnDrop(wxDataViewEvent& event)
 {
-    if (event.GetDataFormat() != PrivateNodeFormat()) {
+    if (event.GetDataFormat() != PrivateNodeFormat(*m_core)) {
         event.Veto();
         return;
     }

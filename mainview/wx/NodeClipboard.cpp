@@ -1,24 +1,44 @@
 #include "mainview/wx/NodeClipboard.h"
 
+#include "shell/document/AdminDoc.h"
+
 #include <wx/clipbrd.h>
 
-wxDataFormat PrivateNodeFormat()
+namespace {
+
+wxDataFormat FormatNamed(const std::string& name)
 {
-    static const wxDataFormat format(wxString::FromUTF8(PrivateClipboardFormatName()));
-    return format;
+    return wxDataFormat(wxString::FromUTF8(name));
 }
 
-wxCustomDataObject* NewFlagsObject(uint32_t flags)
+} // namespace
+
+wxDataFormat PrivateNodeFormat(CAdminDoc& doc)
 {
-    auto* object = new wxCustomDataObject(PrivateNodeFormat());
+    return FormatNamed(doc.RegisterClipboardFormat());
+}
+
+wxCustomDataObject* NewFlagsObject(CAdminDoc& doc, uint32_t flags)
+{
+    auto* object = new wxCustomDataObject(PrivateNodeFormat(doc));
     const std::vector<uint8_t> bytes = EncodeClipboardFlags(flags);
     object->SetData(bytes.size(), bytes.data());
     return object;
 }
 
+void ForgetClipboardOf(const CAdminDoc& doc)
+{
+    // A document that never copied has no format, and so nothing on the clipboard.
+    if (doc.GetClipboardFormatName().empty() || !wxTheClipboard->Open())
+        return;
+    if (wxTheClipboard->IsSupported(FormatNamed(doc.GetClipboardFormatName())))
+        wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+}
+
 bool WxNodeClipboard::Open()
 {
-    return wxTheClipboard->Open();
+    return m_doc && wxTheClipboard->Open();
 }
 
 void WxNodeClipboard::Close()
@@ -29,14 +49,15 @@ void WxNodeClipboard::Close()
 bool WxNodeClipboard::SetFlags(uint32_t flags)
 {
     wxTheClipboard->Clear();
-    return wxTheClipboard->SetData(NewFlagsObject(flags));
+    return wxTheClipboard->SetData(NewFlagsObject(*m_doc, flags));
 }
 
 std::optional<uint32_t> WxNodeClipboard::GetFlags()
 {
-    if (!wxTheClipboard->IsSupported(PrivateNodeFormat()))
+    const wxDataFormat format = PrivateNodeFormat(*m_doc);
+    if (!wxTheClipboard->IsSupported(format))
         return std::nullopt;
-    wxCustomDataObject object(PrivateNodeFormat());
+    wxCustomDataObject object(format);
     if (!wxTheClipboard->GetData(object))
         return std::nullopt;
     return DecodeClipboardFlags(static_cast<const uint8_t*>(object.GetData()), object.GetSize());

@@ -1,11 +1,16 @@
-// The document: its servers, copied nodes, grid layouts, view filters, sheet and hints.
+// The document: its servers, copied nodes and clipboard format, grid layouts, view
+// filters, sheet and hints.
 #include "shell/document/AdminDoc.h"
 
 #include "infra/Trace.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
+#include "shell/document/SharedCommands.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include <unistd.h>
 
 CAdminDoc::CAdminDoc() : CServerDispInterface(true), m_viewFilters(CreateViewFilters()) {}
 
@@ -143,6 +148,14 @@ CGridLayout* CAdminDoc::LookupViewParam(CKernelData* server, const std::string& 
 }
 
 // ---------------------------------------------------------------- view filters
+
+const std::string& CAdminDoc::RegisterClipboardFormat()
+{
+    static std::atomic<uint32_t> documents{0};
+    if (m_clipboardFormat.empty())
+        m_clipboardFormat = PrivateClipboardFormatName(int(getpid()), ++documents);
+    return m_clipboardFormat;
+}
 
 CViewFilterBase* CAdminDoc::GetViewFilter(uint32_t id) const
 {

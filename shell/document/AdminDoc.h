@@ -77,6 +77,12 @@ public:
     // Drops the copied items whose server is gone, has no node table or no longer has
     // the node; the selection goes when no item is left.
     void ValidateCopiedNodes();
+    // The name of the document's private clipboard format (PrivateClipboardFormatName),
+    // made on first use; the Copy, Cut and Paste commands and the drags of its views
+    // carry their transfer flags under it.
+    const std::string& RegisterClipboardFormat();
+    // Empty until the format is made.
+    const std::string& GetClipboardFormatName() const { return m_clipboardFormat; }
 
     // ---- the document's own grid layouts: the node-status sheets', in tab order
     CGridParamList& GridParams() { return m_gridParams; }
@@ -240,6 +246,7 @@ private:
 
     std::vector<std::unique_ptr<CKernelData>> m_servers;
     std::unique_ptr<SelectionInfo> m_copiedNodes;
+    std::string m_clipboardFormat;
     CGridParamList m_gridParams{[this] { SetModifiedFlag(); }};
     std::unique_ptr<CDocumentSheet> m_sheet;
     // Sheets closed while a hint was going out; freed when it is through.

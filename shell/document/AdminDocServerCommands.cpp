@@ -6,6 +6,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 #include "kernel/tables/NodeKind.h"
+#include "platform/Registry.h"
 #include "res/StringTable.h"
 #include "shell/KernelLoginDlg.h"
 #include "ui/AdminMessageBox.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr uint32_t IDS_REMOVE_ONE_SERVER = 1008;
 constexpr uint32_t IDS_REMOVE_SERVERS = 1052;
+constexpr const char* kLocalServerAddress = "127.0.0.1";
 
 // The distinct servers of the selection's items, in item order.
 std::vector<CKernelData*> ServersOf(const SelectionInfo& selection)
@@ -34,6 +36,14 @@ bool IsStarted(const CKernelData& server)
     return link && link->IsStarted();
 }
 
+// A management server installed on this machine leaves its key in the machine's hive.
+bool IsLocalServerInstalled()
+{
+    using namespace platform;
+    RegistryKey key;
+    return RegistryKey::Open(Hive::LocalMachine, "SOFTWARE\\TARN_1\\OVX\\1.0", RegAccess::ReadWrite, key) == REG_OK;
+}
+
 bool IsConnected(const CKernelData& server)
 {
     const CAdminKernelConnection* link = server.GetConnection();
@@ -45,6 +55,9 @@ bool IsConnected(const CKernelData& server)
 void CAdminDoc::OnLoginToNewServer()
 {
     CKernelLoginDlg dlg(FALSE, GetServers(), nullptr);
+    // The first server of a document is proposed on this machine when one runs here.
+    if (GetServerCount() == 0 && IsLocalServerInstalled())
+        dlg.m_strAddress = kLocalServerAddress;
     if (dlg.DoModal() != IDOK)
         return;
     CKernelData* server = AddServer(std::make_unique<CKernelData>());
@@ -108,11 +121,7 @@ void CAdminDoc::RefreshServers(const SelectionInfo& selection)
     for (CKernelData* server : ServersOf(selection)) {
         server->ClearDatabase();
         server->InitDatabase();
-        server->SetInitialLoadPending(true);
-        // The server answers the session message with its whole database.
-        std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, server->GetSessionId());
-        if (server->GetConnection()->Send(session) < 0)
-            dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", server->GetAddress().c_str());
+        server->RequestDatabase();
         UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_REFRESH, server));
     }
 }

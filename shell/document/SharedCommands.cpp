@@ -123,3 +123,8 @@ void AddGroupMembers(const SelectionInfo& selection, SelectionInfo& target)
         }
     }
 }
+
+std::string PrivateClipboardFormatName(int processId, uint32_t documentNumber)
+{
+    return "KQ_CORVANE_DOC" + std::to_string(processId) + "_" + std::to_string(documentNumber);
+}

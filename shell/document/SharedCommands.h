@@ -1,7 +1,7 @@
 // Small functions the document's commands and the views share: a selection reduced to
 // its servers, a server's place in a list, the records that refer to a changed key,
 // tables without rows dropped before a set is sent, and an administrative group's
-// members added to a selection.
+// members added to a selection; the name of a document's private clipboard format.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +30,7 @@ void PurgeEmptyTables(CDataSet& set);
 // members on the first item's server that have a node record, are not themselves
 // administrative groups and are not in target yet (keys compared without regard to case).
 void AddGroupMembers(const SelectionInfo& selection, SelectionInfo& target);
+// The name of a document's private clipboard format: numbered with the process id and
+// the document's number in it, so that neither another document nor another console
+// reads what one copied (the items stay in the copying document).
+std::string PrivateClipboardFormatName(int processId, uint32_t documentNumber);

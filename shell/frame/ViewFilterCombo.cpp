@@ -66,11 +66,10 @@ bool UpdateFilterCombo(CAdminDoc& doc, CViewFilterCombo* combo, bool mainChildFr
         }
     }
     if (combo->GetCount() == 0) {
-        // Highest id first, as the filters were listed; the combo does not sort.
-        const ViewFilterMap& filters = doc.GetViewFilters();
-        for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
-            const int32_t index = combo->AddString(it->second->GetName(), it->first);
-            if (it->first == doc.GetViewFilterId())
+        // By id, "Entire System" first; the combo does not sort.
+        for (const auto& [id, filter] : doc.GetViewFilters()) {
+            const int32_t index = combo->AddString(filter->GetName(), id);
+            if (id == doc.GetViewFilterId())
                 combo->SetCurSel(index);
         }
         if (combo->GetCurSel() < 0) {

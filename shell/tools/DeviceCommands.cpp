@@ -94,14 +94,20 @@ bool CanPingOrLaunch(const SelectionInfo* selection)
 
 namespace {
 
-// The address of the one selected node; false when the command does not apply or the
-// node has no record.
+// The checked address of the one selected node; false when the command does not apply,
+// the node has no record, or its address is not dotted IPv4 (the user is told).
 bool OneNodeAddress(const SelectionInfo* selection, std::string& address)
 {
     bool found = false;
     if (CanPingOrLaunch(selection))
         address = AddressOf(selection->GetItem(0), found);
-    return found;
+    if (!found)
+        return false;
+    std::string error;
+    if (CheckDeviceAddress(address, address, &error))
+        return true;
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 } // namespace

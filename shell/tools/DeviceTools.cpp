@@ -32,15 +32,6 @@ ProgramStarter* g_starter = nullptr;
 SoftwareUpdateWizard g_defaultWizard;
 SoftwareUpdateWizard* g_wizard = nullptr;
 
-bool CheckedAddress(std::string_view address, std::string& out, std::string* error)
-{
-    if (web::ParseIPv4(address, &out))
-        return true;
-    if (error)
-        *error = "The device address \"" + std::string(address.substr(0, 64)) + "\" is not an IPv4 address.";
-    return false;
-}
-
 StartResult Launch(const std::vector<std::string>& argv, const char* what, std::string* error)
 {
     const int rc = GetProgramStarter().Start(argv);
@@ -58,6 +49,15 @@ bool IsEmptyAddress(std::string_view address)
 }
 
 } // namespace
+
+bool CheckDeviceAddress(std::string_view address, std::string& out, std::string* error)
+{
+    if (web::ParseIPv4(address, &out))
+        return true;
+    if (error)
+        *error = "The device address \"" + std::string(address.substr(0, 64)) + "\" is not an IPv4 address.";
+    return false;
+}
 
 std::span<const ToolEntry> ToolTable()
 {
@@ -106,7 +106,7 @@ bool ToolArguments(const std::string& program, std::string_view address, std::ve
 {
     argv.clear();
     std::string checked;
-    if (!CheckedAddress(address, checked, error))
+    if (!CheckDeviceAddress(address, checked, error))
         return false;
     argv = {program, checked};
     return true;

@@ -41,6 +41,11 @@ public:
 void SetProgramStarter(ProgramStarter* starter);
 ProgramStarter& GetProgramStarter();
 
+// A device address from the server's database, as the only form any tool takes it: a
+// dotted IPv4 address (out gets it without blanks). False with a reason for the user
+// otherwise; a text with quotes or blanks inside never reaches a program or a lookup.
+bool CheckDeviceAddress(std::string_view address, std::string& out, std::string* error = nullptr);
+
 // The argument vectors: {program, address} and {"telnet", address}; false with a reason
 // for an address that is not IPv4 (the vector is then left empty).
 bool ToolArguments(const std::string& program, std::string_view address, std::vector<std::string>& argv,

@@ -5,12 +5,18 @@
 #include "shell/app/RecentList.h"
 #include "shell/workspace/SheetPositions.h"
 #include "shell/workspace/WorkspaceStore.h"
+#include "ui/AdminMessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 constexpr uint32_t IDS_BAD_NAME = 25550;
+constexpr uint32_t IDS_MISSING_DOCUMENTS = 25560;
+constexpr uint32_t IDS_MORE_MISSING = 25561;
+// Paths the missing-documents box lists before it only counts the rest.
+constexpr size_t kListedMissing = 10;
 constexpr const char* kMainWindow = "Main Window";
 constexpr const char* kChildFrames = "Child Frames";
 constexpr const char* kWdiSettings = "WDI Settings";
@@ -199,6 +205,7 @@ void CAdminWorkspaceManager::LoadFrames(const WorkspaceNode& root)
     if (!frames)
         return;
     m_windows.CloseChildFrames();
+    std::vector<std::string> missing;
     for (int32_t n = 1;; ++n) {
         const WorkspaceNode* node = workspace::Find(*frames, "Frame " + std::to_string(n));
         if (!node)
@@ -212,10 +219,27 @@ void CAdminWorkspaceManager::LoadFrames(const WorkspaceNode& root)
         workspace::ReadText(*node, "Server Address", f.serverAddress);
         ReadPlacement(*node, f.placement);
         f.active = workspace::ReadInt(*node, "Active", flag) && flag != 0;
+        // Each further window of a document found missing would only miss it again.
+        if (std::find(missing.begin(), missing.end(), f.documentPath) != missing.end())
+            continue;
         m_pendingAddress = f.perServer ? f.serverAddress : std::string();
-        m_windows.OpenChildFrame(f);
+        if (!m_windows.OpenChildFrame(f))
+            missing.push_back(f.documentPath);
         m_pendingAddress.clear();
     }
+    ReportMissingDocuments(missing);
+}
+
+void CAdminWorkspaceManager::ReportMissingDocuments(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < paths.size() && i < kListedMissing; ++i)
+        list += "\n" + paths[i];
+    if (paths.size() > kListedMissing)
+        list += "\n" + FormatResString(IDS_MORE_MISSING, {std::to_string(paths.size() - kListedMissing)});
+    AfxMessageBox(FormatResString(IDS_MISSING_DOCUMENTS, {list}), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CAdminWorkspaceManager::SaveCustomData(WorkspaceNode& root)

@@ -56,10 +56,12 @@ public:
 
     // The open child frames in tab order; closing them all; opening one again (a
     // per-server frame binds to the server of its address, or to none when the
-    // document has no such server).
+    // document has no such server). Opening returns false, having said nothing and
+    // opened nothing, when the frame's document is not there (no such file, or not a
+    // regular file): the manager reports the workspace's missing documents in one box.
     virtual std::vector<ChildFrameRecord> GetChildFrames() const = 0;
     virtual void CloseChildFrames() = 0;
-    virtual void OpenChildFrame(const ChildFrameRecord& record) = 0;
+    virtual bool OpenChildFrame(const ChildFrameRecord& record) = 0;
 
     // Every open property sheet stores its corner in SheetPositions / moves to it.
     virtual void StoreSheetPositions() = 0;
@@ -130,6 +132,8 @@ private:
     void LoadCustomData(const WorkspaceNode& root);
     void SaveFrames(WorkspaceNode& root);
     void LoadFrames(const WorkspaceNode& root);
+    // One box for all the documents a workspace names that are not there.
+    void ReportMissingDocuments(const std::vector<std::string>& paths);
     void WriteValueMap(WorkspaceNode& node);
     void ReadValueMap(const WorkspaceNode& node, const std::string& prefix);
     void Remember(const std::string& name);

@@ -52,6 +52,20 @@ bool WindowPlacement::Decode(const std::vector<uint8_t>& bytes)
     return true;
 }
 
+bool WindowPlacement::NormalRect(Rect& out) const
+{
+    constexpr int32_t kLeast = 100, kMost = 20000, kCoordinate = 32000;
+    for (int32_t v : {left, top, right, bottom})
+        if (v < -kCoordinate || v > kCoordinate)
+            return false;
+    // Each value now lies within 16 bits of zero: the differences cannot overflow.
+    const int32_t width = right - left, height = bottom - top;
+    if (width <= kLeast || height <= kLeast || width >= kMost || height >= kMost)
+        return false;
+    out = {left, top, width, height};
+    return true;
+}
+
 namespace workspace {
 
 WorkspaceNode* Child(WorkspaceNode& node, std::string_view name)

@@ -26,6 +26,13 @@ struct WindowPlacement {
     std::vector<uint8_t> Encode() const;
     // False for bytes that are not a 44-byte placement.
     bool Decode(const std::vector<uint8_t>& bytes);
+    // The normal rectangle as position and size, when it is one a screen can show: sides
+    // in order, 100 to 20000 pixels wide and high, within the window system's 16-bit
+    // coordinates. The values come from a file, so they are checked before any arithmetic.
+    struct Rect {
+        int32_t x, y, width, height;
+    };
+    bool NormalRect(Rect& out) const;
     bool operator==(const WindowPlacement&) const = default;
 };
 

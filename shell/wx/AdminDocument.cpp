@@ -1,5 +1,7 @@
 #include "shell/wx/AdminDocument.h"
 
+#include "mainview/wx/NodeClipboard.h"
+
 #include "ui/wx/WxText.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWxAdminDocument, wxDocument);
@@ -59,6 +61,8 @@ bool CWxAdminDocument::OnCloseDocument()
 {
     m_closing = true;
     ReleaseServerFrames();
+    // What it copied cannot be pasted once it is gone.
+    ForgetClipboardOf(m_core);
     m_core.OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }

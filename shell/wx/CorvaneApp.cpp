@@ -163,6 +163,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
     StartTestAgent();
+    WatchTermination();
 
     // The first argument that is not an option names a workspace or a document.
     std::string file;
@@ -171,7 +172,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
             file = arg;
             break;
         }
-    OpenStartupFiles(file);
+    if (!OpenStartupFiles(file))
+        return false; // the file named to open has said why it cannot be; nothing else to do
     frame->Show(true);
     if (m_tipIndex == -1)
         ShowTipOfDay(true);
@@ -183,24 +185,27 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     return true;
 }
 
-void CCorvaneApp::OpenStartupFiles(const std::string& file)
+bool CCorvaneApp::OpenStartupFiles(const std::string& file)
 {
     const StartupWorkspace ws = OpenStartupWorkspace(m_frame->GetWorkspaceManager(), file);
     if (ws.outcome == StartupWorkspace::Outcome::Opened)
-        return;
+        return true;
+    // A file the user asked to open that cannot be opened is reported, and the console
+    // ends rather than come up with something the user did not ask for.
     if (ws.outcome == StartupWorkspace::Outcome::Failed) {
-        // A workspace that cannot be opened is reported; the console starts all the same.
         AfxMessageBox(ws.error, MB_OK | MB_ICONEXCLAMATION);
-        OnFileNew();
-        return;
+        return false;
     }
-    // A document that cannot be opened has said why; the console starts with a new one.
-    if (file.empty() || !OpenDocumentFile(file))
+    if (file.empty()) {
         OnFileNew();
+        return true;
+    }
+    return OpenDocumentFile(file) != nullptr;
 }
 
 int CCorvaneApp::ExitInstance()
 {
+    m_termination.Stop();
     // The agent stops before what it looks at goes; the hand-over's text leaves the
     // clipboard before the clipboard's owner does.
     if (m_agent)
@@ -243,8 +248,16 @@ void CCorvaneApp::InstallServices()
     SetMessageBoxHost(&m_boxes);
     SetUiServices(&m_services);
     SetKernelPrompter(&m_prompter);
-    // Kernel messages wait while a modal window is open, and go through when the last closes.
-    m_modalListener = AddModalDepthListener([](int32_t depth) { CAdminKernelConnection::OnModalDepthChanged(depth); });
+    // Kernel messages wait while a modal window is open, and go through when the last
+    // closes; so does a close request that came meanwhile.
+    m_modalListener = AddModalDepthListener([this](int32_t depth) {
+        CAdminKernelConnection::OnModalDepthChanged(depth);
+        if (depth == 0 && m_closeRequested)
+            m_executor.Post([] {
+                if (CCorvaneApp* app = CCorvaneApp::Get())
+                    app->OnCloseRequest();
+            });
+    });
     m_help = std::make_unique<CWxHelpHost>(m_programDir + kHelpBook);
     InstallMessageBoxHelp(m_help.get());
     m_services.SetHelpHandler([this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
@@ -331,6 +344,33 @@ void CCorvaneApp::StartTestAgent()
         dbg_Message(DBG_MAIN, 1, "The test agent could not start: %s\n", error.c_str());
         m_agent.reset();
     }
+}
+
+void CCorvaneApp::WatchTermination()
+{
+    UiExecutor* executor = &m_executor;
+    std::string error;
+    if (!m_termination.Start(
+            [executor] {
+                executor->Post([] {
+                    if (CCorvaneApp* app = CCorvaneApp::Get())
+                        app->OnCloseRequest();
+                });
+            },
+            &error))
+        dbg_Message(DBG_MAIN, 1, "SIGTERM ends the console without its closing: %s\n", error.c_str());
+}
+
+void CCorvaneApp::OnCloseRequest()
+{
+    // Closing the frame under a modal window would pull it from under the command that
+    // runs it.
+    m_closeRequested = GetModalDepth() > 0;
+    if (m_closeRequested)
+        return;
+    dbg_Message(DBG_MAIN, 3, "Asked to close (SIGTERM)\n");
+    if (CMainFrame* frame = Frame().get())
+        frame->Close(false);
 }
 
 void CCorvaneApp::ShowSplash()

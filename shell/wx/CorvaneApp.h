@@ -15,6 +15,7 @@
 #include "infra/KQInstanceManager.h"
 #include "infra/KQSockMgr.h"
 #include "kernel/KernelPrompt.h"
+#include "platform/TerminationSignal.h"
 #include "ui/KernelPromptBox.h"
 #include "ui/wx/WxDialogHost.h"
 #include "ui/wx/WxUiServices.h"
@@ -108,10 +109,15 @@ private:
     void RemoveServices();
     void RegisterTemplates();
     void ShowSplash();
-    void OpenStartupFiles(const std::string& file);
+    // False when the file named on the command line could not be opened (it said why).
+    bool OpenStartupFiles(const std::string& file);
     void PostLoginToNewServer();
     void InstallWebServices();
     void StartTestAgent();
+    // SIGTERM: the main frame closes as when the user closes it (the workspace saved, the
+    // agent's socket taken away); while a modal window is open, once it has closed.
+    void WatchTermination();
+    void OnCloseRequest();
 
     CKQInstanceManager m_instance;
     CKQSockMgr m_sockets;
@@ -131,6 +137,8 @@ private:
     CMainFrame* m_frame = nullptr; // the toolkit owns the window
     wxSplashScreen* m_splash = nullptr;
     int32_t m_modalListener = 0;
+    platform::TerminationWatch m_termination;
+    bool m_closeRequested = false;
     bool m_servicesInstalled = false;
     uint32_t m_idleLimit = 0;
     int32_t m_tipIndex = -1;

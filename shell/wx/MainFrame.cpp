@@ -4,16 +4,19 @@
 
 #include "infra/KQInstanceManager.h"
 #include "infra/Trace.h"
+#include "mainview/MainViewOptionsTab.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
+#include "shell/app/SoundPlayer.h"
 #include "shell/document/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/FrameClosing.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/frame/IdleTimeDisconnectionDlg.h"
+#include "shell/frame/ToolbarCustomize.h"
 #include "shell/workspace/StartupWorkspace.h"
 #include "shell/workspace/WorkspaceStore.h"
 #include "shell/wx/FrameViewWindows.h"
@@ -26,6 +29,7 @@
 #include "ui/wx/WxText.h"
 
 #include <wx/choicdlg.h>
+#include <wx/colordlg.h>
 #include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
@@ -110,6 +114,8 @@ CMainFrame::~CMainFrame()
     m_notices.Close();
     m_idleFilter.reset();
     m_idle.reset();
+    if (GetMainViewOptions().GetStore() == m_workspaces.get())
+        GetMainViewOptions().SetStore(nullptr);
     m_aui.UnInit();
 }
 
@@ -133,6 +139,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
     BuildToolbars();
     BuildMenuBar();
     m_workspaces = std::make_unique<CAdminWorkspaceManager>(*this, ConsoleSettings::RegistryMode());
+    // The main views' options live in the workspace's values.
+    GetMainViewOptions().SetStore(m_workspaces.get());
 
     CIdleDisconnection::Services idle;
     idle.executor = &m_app.GetExecutor();
@@ -170,6 +178,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this, kFirstToolkitId, kLastToolkitId);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this, kFirstToolkitId, kLastToolkitId);
+    // The filter combo is a choice control: its pick is no menu command.
+    Bind(wxEVT_CHOICE, &CMainFrame::OnFilterChosen, this, ToToolkitId(ID_VIEW_FILTER_COMBO));
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         RefreshRecentItems(e.GetMenu());
@@ -239,10 +249,6 @@ void CMainFrame::ReportError(const std::string& message)
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
     const uint32_t id = FromToolkitId(event.GetId());
-    if (id == ID_VIEW_FILTER_COMBO) {
-        OnFilterChosen(event);
-        return;
-    }
     if (id == 0 || !RunFrameCommand(*this, id))
         event.Skip();
 }
@@ -356,39 +362,51 @@ void CMainFrame::ToggleFullScreen()
 
 void CMainFrame::Customize()
 {
-    // The bars the user may show or hide, in the order of the customisation sheet.
-    std::vector<uint32_t> bars = CustomizableToolbars();
-    wxArrayString titles;
-    wxArrayInt shown;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const ToolbarTemplate* bar = FindToolbar(bars[i]);
-        titles.Add(FromAnsi(LoadResString(bar->titleId)));
-        if (m_aui.GetPane(GetToolbar(bars[i])).IsShown())
-            shown.Add(static_cast<int>(i));
-    }
-    wxMultiChoiceDialog dlg(this, FromAnsi(CommandPrompt(ID_VIEW_CUSTOMIZE)), FromAnsi(CommandTooltip(ID_VIEW_CUSTOMIZE)),
-                            titles);
-    dlg.SetSelections(shown);
-    int answer;
-    {
-        ModalScope modal;
-        answer = dlg.ShowModal();
-    }
-    if (answer != wxID_OK)
-        return;
-    const wxArrayInt chosen = dlg.GetSelections();
-    for (size_t i = 0; i < bars.size(); ++i)
-        ShowToolbar(bars[i], chosen.Index(static_cast<int>(i)) != wxNOT_FOUND);
+    ToolbarCustomizing state;
+    for (uint32_t bar : CustomizableToolbars())
+        state.shown[bar] = m_aui.GetPane(GetToolbar(bar)).IsShown();
+    state.buttons = m_buttons;
+    RunToolbarCustomizeSheet(state, [this](const ToolbarCustomizing& chosen) {
+        ApplyToolbarButtons(chosen.buttons);
+        for (const auto& [bar, shown] : chosen.shown)
+            ShowToolbar(bar, shown);
+    });
 }
 
 void CMainFrame::ShowOptions()
 {
+    CMainViewOptionsTab::Desktop desktop;
+    desktop.chooseColour = [this](uint32_t& colour) {
+        wxColourData data;
+        data.SetColour(wxColour(wxUint32(colour)));
+        wxColourDialog dlg(this, &data);
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        colour = dlg.GetColourData().GetColour().GetRGB();
+        return true;
+    };
+    desktop.chooseWaveFile = [this](std::string& path) {
+        wxFileDialog dlg(this, wxFileSelectorPromptStr, wxString(), wxString(),
+                         "Wave Files (*.wav)|*.wav", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (!path.empty())
+            dlg.SetPath(wxString::FromUTF8(path));
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        path = dlg.GetPath().utf8_string();
+        return true;
+    };
+    desktop.playSound = [this](const std::string& path) { PlayWaveFile(m_app.GetSoundPlayer(), path, false); };
+    desktop.screenHeight = wxGetDisplaySize().y;
+    CMainViewOptionsTab mainView(GetMainViewOptions(), *m_workspaces, desktop);
     CWorkspaceOptionsTab::Application app;
     app.idleLimit = [this] { return m_app.GetIdleLimit(); };
     app.setIdleLimit = [this](uint32_t minutes) { m_app.SetIdleLimit(minutes); };
     app.setWorkspaceRegistryMode = [this](bool registry) { m_app.SetWorkspaceRegistryMode(registry); };
     CWorkspaceOptionsTab workspace(app);
     CPropertySheet sheet(LoadResString(IDS_OPTIONS));
+    sheet.AddPage(&mainView);
     sheet.AddPage(&workspace);
     sheet.DoModal();
 }

@@ -20,6 +20,7 @@
 #include "shell/frame/FullScreenState.h"
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/StatusBar.h"
+#include "shell/frame/ToolbarButtons.h"
 #include "shell/frame/ViewFilterCombo.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
@@ -56,6 +57,7 @@ public:
     void CloseTableViews();
     wxAuiManager& GetAuiManager() { return m_aui; }
     wxAuiToolBar* GetToolbar(uint32_t barId) const;
+    const CToolbarButtons& GetToolbarButtons() const { return m_buttons; }
     wxChoice* GetViewFilterChoice() const { return m_filterChoice; }
     // The menu bar shown: the main view's (402) while a main view is the active view, the
     // frame's own (401) otherwise. The frame brings it in step when it is idle.
@@ -119,7 +121,7 @@ public:
     void LoadScreenMode(const WorkspaceNode& node) override;
     std::vector<ChildFrameRecord> GetChildFrames() const override;
     void CloseChildFrames() override;
-    void OpenChildFrame(const ChildFrameRecord& record) override;
+    bool OpenChildFrame(const ChildFrameRecord& record) override;
     void StoreSheetPositions() override {}
     void MoveSheetsToStoredPositions() override {}
     bool SaveAllModified() override;
@@ -136,6 +138,10 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     wxAuiToolBar* MakeToolbar(const struct ToolbarTemplate& bar);
+    // The bar's tools as m_buttons lists them (the filter combo moves with its button).
+    void FillToolbar(wxAuiToolBar* tb, uint32_t barId);
+    // Bars whose buttons differ from buttons take them.
+    void ApplyToolbarButtons(const CToolbarButtons& buttons);
     void ShowStatusModel();
     void ShowFilterModel();
     void RefreshRecentItems(wxMenu* menu);
@@ -167,6 +173,7 @@ private:
     CFullScreenState m_fullScreen;
     wxChoice* m_filterChoice = nullptr;
     std::map<uint32_t, wxAuiToolBar*> m_toolbars;
+    CToolbarButtons m_buttons;
     // Both menu bars, by menu id; the one not shown is the frame's to delete.
     std::map<uint32_t, wxMenuBar*> m_menuBars;
     uint32_t m_shownMenu = 0;

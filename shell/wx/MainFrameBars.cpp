@@ -163,20 +163,25 @@ void CMainFrame::RefreshRecentItems(wxMenu* menu)
     }
 }
 
-wxAuiToolBar* CMainFrame::MakeToolbar(const ToolbarTemplate& bar)
+void CMainFrame::FillToolbar(wxAuiToolBar* tb, uint32_t barId)
 {
-    auto* tb = new wxAuiToolBar(this, ToToolkitId(bar.id), wxDefaultPosition, wxDefaultSize,
-                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND);
-    tb->SetName(FromAnsi(LoadResString(bar.titleId)));
+    tb->ClearTools();
     const ToolbarCombo& combo = ViewFilterComboButton();
-    for (uint32_t id : bar.buttons) {
+    bool hasCombo = false;
+    for (uint32_t id : m_buttons.Buttons(barId)) {
         if (id == 0) {
             tb->AddSeparator();
         } else if (id == combo.id) {
-            m_filterChoice = new wxChoice(tb, ToToolkitId(id), wxDefaultPosition, wxSize(combo.width, -1));
-            m_filterChoice->SetMinSize(wxSize(combo.minWidth, -1));
-            m_filterChoice->SetToolTip(FromAnsi(CommandTooltip(id)));
+            if (!m_filterChoice) {
+                m_filterChoice = new wxChoice(tb, ToToolkitId(id), wxDefaultPosition, wxSize(combo.width, -1));
+                m_filterChoice->SetMinSize(wxSize(combo.minWidth, -1));
+                m_filterChoice->SetToolTip(FromAnsi(CommandTooltip(id)));
+                ShowFilterModel();
+            } else if (m_filterChoice->GetParent() != tb) {
+                m_filterChoice->Reparent(tb);
+            }
             tb->AddControl(m_filterChoice, FromAnsi(CommandTooltip(id)));
+            hasCombo = true;
         } else {
             const FrameCommand* row = FindFrameCommand(id);
             wxAuiToolBarItem* tool = tb->AddTool(ToToolkitId(id), FromAnsi(CommandTooltip(id)), ButtonBitmap(id),
@@ -186,7 +191,43 @@ wxAuiToolBar* CMainFrame::MakeToolbar(const ToolbarTemplate& bar)
                 tool->SetLongHelp(FromAnsi(CommandPrompt(id)));
         }
     }
+    // The combo taken off every bar goes; it comes back with its button.
+    if (!hasCombo && m_filterChoice && m_filterChoice->GetParent() == tb) {
+        m_filterChoice->Destroy();
+        m_filterChoice = nullptr;
+    }
     tb->Realize();
+}
+
+void CMainFrame::ApplyToolbarButtons(const CToolbarButtons& buttons)
+{
+    // A bar that gives the combo away lets it go before the bar that takes it fills.
+    const CToolbarButtons before = m_buttons;
+    m_buttons = buttons;
+    std::vector<uint32_t> changed;
+    for (const auto& [barId, tb] : m_toolbars)
+        if (before.Buttons(barId) != m_buttons.Buttons(barId))
+            changed.push_back(barId);
+    const uint32_t combo = ViewFilterComboButton().id;
+    std::stable_partition(changed.begin(), changed.end(), [&](uint32_t barId) {
+        const auto& list = m_buttons.Buttons(barId);
+        return std::find(list.begin(), list.end(), combo) == list.end();
+    });
+    for (uint32_t barId : changed) {
+        wxAuiToolBar* tb = m_toolbars[barId];
+        FillToolbar(tb, barId);
+        m_aui.GetPane(tb).BestSize(tb->GetBestSize());
+    }
+    if (!changed.empty())
+        m_aui.Update();
+}
+
+wxAuiToolBar* CMainFrame::MakeToolbar(const ToolbarTemplate& bar)
+{
+    auto* tb = new wxAuiToolBar(this, ToToolkitId(bar.id), wxDefaultPosition, wxDefaultSize,
+                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND);
+    tb->SetName(FromAnsi(LoadResString(bar.titleId)));
+    FillToolbar(tb, bar.id);
     // The button under the pointer says what it does in the status bar.
     tb->Bind(wxEVT_MOTION, [this, tb](wxMouseEvent& e) {
         wxAuiToolBarItem* item = tb->FindToolByPosition(e.GetX(), e.GetY());

@@ -8,7 +8,12 @@
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
 
+#include "infra/Trace.h"
+#include "shell/frame/BarLayout.h"
+
 #include <wx/artprov.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +27,11 @@ CWxAdminView* ViewOf(wxWindow* page)
     auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(page);
     return frame ? dynamic_cast<CWxAdminView*>(frame->GetView()) : nullptr;
 }
+
+static_assert((kBarStateFlags & (wxAuiPaneInfo::optionDestroyOnClose | wxAuiPaneInfo::optionMaximized |
+                                  wxAuiPaneInfo::actionPane)) == 0 &&
+                  (kBarStateFlags & wxAuiPaneInfo::buttonCustom3) != 0,
+              "the bar states checked are the toolkit's pane flags");
 
 } // namespace
 
@@ -59,8 +69,9 @@ WindowPlacement CMainFrame::GetPlacement() const
 void CMainFrame::SetPlacement(const WindowPlacement& p)
 {
     // A rectangle from another screen, or none at all, leaves the window where it is.
-    const wxRect rect(p.left, p.top, p.right - p.left, p.bottom - p.top);
-    if (rect.width > 100 && rect.height > 100 && rect.width < 20000 && rect.height < 20000) {
+    WindowPlacement::Rect normal;
+    if (p.NormalRect(normal)) {
+        const wxRect rect(normal.x, normal.y, normal.width, normal.height);
         if (IsMaximized())
             Maximize(false);
         SetSize(rect);
@@ -77,9 +88,19 @@ std::string CMainFrame::GetBarLayout() const
 
 void CMainFrame::SetBarLayout(const std::string& layout)
 {
-    // A layout the toolkit cannot read leaves the bars as they are.
-    if (!layout.empty())
-        m_aui.LoadPerspective(wxString::FromUTF8(layout), true);
+    if (layout.empty())
+        return;
+    std::vector<std::string> panes;
+    const wxAuiPaneInfoArray& all = m_aui.GetAllPanes();
+    for (size_t i = 0; i < all.GetCount(); ++i)
+        panes.push_back(std::string(all.Item(i).name.utf8_str()));
+    // A layout the toolkit would choke on, or one that names none of the bars, leaves the
+    // bars as they are.
+    if (!IsSoundBarLayout(layout, panes)) {
+        dbg_Message(DBG_MAIN, 2, "CMainFrame: a damaged bar layout was not applied\n");
+        return;
+    }
+    m_aui.LoadPerspective(wxString::FromUTF8(layout), true);
 }
 
 void CMainFrame::SaveScreenMode(WorkspaceNode& node)
@@ -127,10 +148,10 @@ void CMainFrame::CloseChildFrames()
         page->Close(true);
 }
 
-void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
+bool CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
 {
     if (!m_app.FindTemplate(record.view))
-        return;
+        return true;
     CWxAdminDocument* doc = nullptr;
     if (record.documentPath.empty()) {
         for (CWxAdminDocument* open : Documents())
@@ -139,16 +160,23 @@ void CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
                 break;
             }
     } else {
+        // One that is not there goes into the manager's one box instead of a box of its own.
+        struct stat st {};
+        if (::stat(record.documentPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
         doc = m_app.OpenDocumentFile(record.documentPath);
     }
-    if (!doc)
-        return;
     // The document's first window came with it when it opened.
-    OpenViewFrame(*doc, record.view, record.active);
+    if (doc)
+        OpenViewFrame(*doc, record.view, record.active);
+    return true;
 }
 
 void CMainFrame::NotifyWorkspaceLoaded()
 {
+    CToolbarButtons buttons = m_buttons;
+    buttons.Load(*m_workspaces);
+    ApplyToolbarButtons(buttons);
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))
@@ -157,6 +185,7 @@ void CMainFrame::NotifyWorkspaceLoaded()
 
 void CMainFrame::NotifyWorkspaceSaving()
 {
+    m_buttons.Save(*m_workspaces);
     for (CWxAdminDocument* doc : Documents())
         for (wxView* view : doc->GetViewsVector())
             if (auto* admin = dynamic_cast<CWxAdminView*>(view))

@@ -106,15 +106,10 @@ TEST_F(BadDocuments, OnTheCommandLineTheMessageComesFirst)
     ASSERT_FALSE(message.Id().empty());
     message.Press("OK");
     ASSERT_TRUE(message.WaitClosed());
-    std::optional<Fields> login;
-    ASSERT_TRUE(WaitFor([&] {
-        login = console.Running() ? console.FindWindowTitled("Login To New OVX") : std::nullopt;
-        return !console.Running() || login.has_value();
-    }));
+    // The console ends after the message: it never goes on to a login of its own.
+    ASSERT_TRUE(WaitFor([&] { return !console.Running() || console.FindWindowTitled("Login To New OVX"); }));
+    EXPECT_FALSE(console.Running() && console.FindWindowTitled("Login To New OVX").has_value());
     EXPECT_TRUE(kernel.Journal().Lines().empty()) << "the kernel heard from the console";
-    if (login)
-        GTEST_SKIP() << "differs from the scenario: after a document named on the command line is refused the "
-                        "console goes on with a new document (and asks for a login) where the scenario has it end";
     expectAliveAtEnd = false;
     int status = -1;
     ASSERT_TRUE(console.WaitExit(kWait, &status));

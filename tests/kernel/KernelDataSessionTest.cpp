@@ -304,6 +304,33 @@ TEST_F(KernelDataSession, LoadTooLargeForOneMessageIsRefusedWithItsText)
     EXPECT_EQ(s.log.Codes().back(), KernelHint::kDisconnected);
 }
 
+// A refusal that answers no request of ours changes nothing: one that comes after the
+// load, one with the number of a request nobody waits for.
+TEST_F(KernelDataSession, ARefusalThatAnswersNoRequestIsIgnored)
+{
+    Server s;
+    Connect(s, "admin", "admin");
+    ASSERT_TRUE(Loaded(s));
+    kernel.PushToConsoles(BuildDbErrorMessage(0, s.kd.GetSessionId(), "nobody asked"));
+    kernel.PushToConsoles(BuildDbErrorMessage(99, s.kd.GetSessionId(), "too late"));
+    // A change pushed after them is merged: they were handled before it.
+    CBaseData* nodes = s.kd.GetTable(tables::NodeBase::kId);
+    const std::string number = TextOf(s.kd, tables::NodeBase::kId, nodes->GetRow(0), "Number");
+    CDataSet change;
+    CBaseData* t = change.AddTableSchema(*nodes);
+    std::vector<uint8_t> row(nodes->GetRow(0), nodes->GetRow(0) + nodes->GetRowLength());
+    SetValues(*nodes, row, {{"Description", std::string("after the refusals")}});
+    t->AddRow(row.data(), nodes->GetKeyRow(0));
+    ASSERT_TRUE(kernel.ApplyChange(change, DB_UPDATE));
+    ASSERT_TRUE(PumpUntil(ui, [&] {
+        return TextOf(s.kd, tables::NodeBase::kId, s.kd.FindRecord(number.c_str(), tables::NodeBase::kId),
+                      "Description") == "after the refusals";
+    }));
+    EXPECT_TRUE(s.kd.GetLoadError().empty());
+    EXPECT_TRUE(s.kd.GetConnection()->IsConnected());
+    EXPECT_EQ(s.log.Codes().back(), KernelHint::kDbApplied);
+}
+
 // Result, session and newer-version flag are the reply's header: a reply whose table of a
 // declared name has another layout still logs in, and the session message follows.
 TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)

@@ -23,6 +23,8 @@
 #include <set>
 #include <span>
 
+#include <unistd.h>
+
 namespace corvane::test {
 namespace {
 
@@ -191,13 +193,12 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
     EXPECT_FALSE(RunMainViewCommand(*host, ID_IMPORT_USERS));
 }
 
-TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisabled)
+TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
 {
     // What the frame routes to the active main view reaches the view's table, the
     // document's server commands or the views it opens; the frame answers for the
-    // document's file; printing the tree is nobody's, so it stays disabled.
+    // document's file.
     const std::set<uint32_t> frameAnswers = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE};
-    const std::set<uint32_t> nobodys = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
     const MenuTemplate* menu = FindMenuTemplate(402);
     ASSERT_NE(menu, nullptr);
     host->selected = {Node(server, "10000")};
@@ -211,7 +212,7 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandlerOrIsLeftDisa
         CommandState state;
         const bool view = UpdateMainViewCommand(*host, id, state);
         const bool document = FindDocumentCommand(id) || FindViewCommand(id);
-        EXPECT_EQ(view || document || frameAnswers.count(id), !nobodys.count(id)) << id;
+        EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
 }
@@ -352,7 +353,12 @@ TEST_F(MainViewCommandsTest, CopyAndPasteCarryTheTransferFlags)
     host->selected = {Item(server, "10000")};
     ASSERT_TRUE(RunMainViewCommand(*host, ID_EDIT_COPY));
     EXPECT_EQ(tree->GetCopiedItems().size(), 2u);
-    EXPECT_EQ(PrivateClipboardFormatName(42), "KQ_CORVANE_DOC42");
+    // Each document has a format of its own, made once, numbered after the process.
+    CAdminDoc other;
+    const std::string mine = host->GetDoc().RegisterClipboardFormat();
+    EXPECT_EQ(host->GetDoc().RegisterClipboardFormat(), mine);
+    EXPECT_NE(other.RegisterClipboardFormat(), mine);
+    EXPECT_EQ(mine.rfind("KQ_CORVANE_DOC" + std::to_string(getpid()) + "_", 0), 0u) << mine;
     const std::vector<uint8_t> bytes = EncodeClipboardFlags(6);
     EXPECT_EQ(DecodeClipboardFlags(bytes.data(), bytes.size()), 6u);
     EXPECT_FALSE(DecodeClipboardFlags(bytes.data(), 3));

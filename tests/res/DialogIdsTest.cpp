@@ -11,10 +11,12 @@
 #include "res/dialogs/InitiateISDNCallDlgIds.h"
 #include "res/dialogs/InitiateP2PCallDlgIds.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "res/dialogs/MainViewOptionsTabIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
 #include "res/dialogs/NewServicesDlgIds.h"
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
+#include "res/dialogs/ToolbarCustomizeIds.h"
 #include "res/dialogs/WorkspaceOptionsTabIds.h"
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/KernelDataPageIds.h"
@@ -45,6 +47,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {AboutDlgIds::IDD, AboutDlgIds::kBound},
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},
+        {MainViewOptionsTabIds::IDD, MainViewOptionsTabIds::kBound},
+        {ToolbarsPageIds::IDD, ToolbarsPageIds::kBound},
+        {ToolbarCommandsPageIds::IDD, ToolbarCommandsPageIds::kBound},
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},

@@ -264,6 +264,12 @@ TEST_F(DocumentFile, DamagedOrMissingFilesAreShownAndLeaveTheDocumentEmpty)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("missing.crv"), std::string::npos);
     boxes.shown.clear();
+    // A FIFO is refused at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo(m_dir.file("pipe.crv").c_str(), 0600), 0);
+    EXPECT_FALSE(doc.OnOpenDocument(m_dir.file("pipe.crv")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("pipe.crv"), std::string::npos);
+    boxes.shown.clear();
     EXPECT_FALSE(doc.OnSaveDocument(m_dir.file("no/such/folder.crv")));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("could not be saved"), std::string::npos);

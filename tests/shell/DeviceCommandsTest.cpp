@@ -43,6 +43,7 @@ protected:
             calltest::AddRecord(db, tables::BrisaUser::kId, {{"Number", "10004"}, {"EnableRemoteAccess", int64_t(0)}});
             calltest::SetNode(db, "10005", {{"MACAddress", kHdMac}, {"StrIPAddress", "10.9.8.7"}});
             calltest::SetNode(db, "10013", {{"StrIPAddress", "10.9.8.7;reboot"}});
+            calltest::SetNode(db, "10003", {{"StrIPAddress", "10.9.8.3\" -o \"/tmp/x"}});
             calltest::AddRecord(db, tables::BrisaGeneral::kId, {{"HWUniqueID", kBrisaMac}});
             calltest::AddRecord(db, tables::BrisaGeneral::kId, {{"HWUniqueID", kHdMac}, {"InConversation", int64_t(1)}});
         });
@@ -250,6 +251,27 @@ TEST_F(DeviceCommandsAgainstTheKernel, LaunchApplicationStartsTheChosenProgramOn
     EXPECT_TRUE(host.AllPlayed());
     EXPECT_TRUE(host.errors.empty());
     SetProgramChooser(nullptr);
+}
+
+// An address that is not dotted IPv4 (quotes and blanks would become more arguments of
+// the launched program, a name would be looked up) is refused before anything is asked
+// or sent.
+TEST_F(DeviceCommandsAgainstTheKernel, PingAndLaunchRefuseAnAddressThatIsNotDottedIPv4)
+{
+    ScriptedDialogHost host;
+    ScopedDialogHost scope{&host};
+    for (const char* node : {"10003", "10013"}) {
+        const SelectionInfo one = Items({node});
+        ASSERT_TRUE(CanPingOrLaunch(&one));
+        LaunchApplication(doc, &one);
+        PingNode(doc, &one);
+        ASSERT_EQ(boxes.shown.size(), 2u) << node;
+        for (const auto& box : boxes.shown)
+            EXPECT_NE(box.text.find("is not an IPv4 address"), std::string::npos) << node << ": " << box.text;
+        boxes.shown.clear();
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(host.shown.empty()); // no launch dialog was opened
 }
 
 TEST_F(DeviceCommandsAgainstTheKernel, TheBrisaUpgradeSwitchesRemoteAccessOnFirst)

@@ -311,7 +311,13 @@ TEST(ViewFilterComboTest, FollowsTheDocumentAndTakesTheUsersChoice)
     EXPECT_FALSE(UpdateFilterCombo(doc, nullptr, true, false)) << "no combo window";
     ASSERT_TRUE(UpdateFilterCombo(doc, &combo, true, false));
     ASSERT_EQ(combo.GetCount(), 6);
-    EXPECT_EQ(combo.Entries().front().text, "Systems without Bandwidth group");
+    // In the filters' order, "Entire System" first.
+    std::vector<std::string> texts;
+    for (const CViewFilterCombo::Entry& e : combo.Entries())
+        texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Entire System", "Systems In Call", "Systems Logged In",
+                                               "Systems Not Logged In", "Systems with an outdated version",
+                                               "Systems without Bandwidth group"}));
     EXPECT_EQ(combo.GetItemData(combo.GetCurSel()), VIEW_FILTER_ENTIRE_SYSTEM);
 
     // The user picks "Systems In Call": the document takes it and tells its views once.
@@ -339,7 +345,7 @@ TEST(ViewFilterComboTest, FollowsTheDocumentAndTakesTheUsersChoice)
     EXPECT_EQ(combo.GetCount(), 0);
     doc.SetViewFilterId(99);
     EXPECT_TRUE(UpdateFilterCombo(doc, &combo, true, false));
-    EXPECT_EQ(doc.GetViewFilterId(), VIEW_FILTER_NO_BW_GROUP);
+    EXPECT_EQ(doc.GetViewFilterId(), VIEW_FILTER_ENTIRE_SYSTEM);
     EXPECT_EQ(log.codes.size(), 1u);
     doc.RemoveView(&view);
 }

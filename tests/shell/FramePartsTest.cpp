@@ -93,7 +93,7 @@ public:
     void LoadScreenMode(const WorkspaceNode&) override {}
     std::vector<ChildFrameRecord> GetChildFrames() const override { return {}; }
     void CloseChildFrames() override {}
-    void OpenChildFrame(const ChildFrameRecord&) override {}
+    bool OpenChildFrame(const ChildFrameRecord&) override { return true; }
     void StoreSheetPositions() override {}
     void MoveSheetsToStoredPositions() override {}
     bool SaveAllModified() override { return documentsSaved; }

@@ -3,6 +3,7 @@
 #include "DocTestSupport.h"
 
 #include "kernel/link/AdminKernelConnection.h"
+#include "platform/Registry.h"
 #include "shell/KernelLoginDlg.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
@@ -176,6 +177,29 @@ TEST_F(ServerCommands, RemovingSeveralServersAsksOnceWithTheirCount)
     EXPECT_EQ(boxes.shown[0].text, "Are you sure you want to remove 2 OVX from your document?");
     EXPECT_EQ(doc.GetServerCount(), 0u);
     EXPECT_EQ(std::count(log.codes.begin(), log.codes.end(), HINT_SERVER_REMOVED), 2);
+}
+
+// A management server installed on this machine: the first server of a document is
+// proposed there, a later one is not; without it nothing is proposed.
+TEST_F(ServerCommands, TheFirstServerIsProposedOnThisMachineWhenAServerIsInstalledHere)
+{
+    const auto proposed = [&] {
+        std::string address = "(not shown)";
+        host.Expect(Dlg::IDD, [&](CDialog& d) {
+            address = d.GetDlgItemText(Dlg::IDC_ADDRESS);
+            d.EndDialog(IDCANCEL);
+        });
+        doc.OnLoginToNewServer();
+        return address;
+    };
+    EXPECT_EQ(proposed(), "");
+    using namespace platform;
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create(Hive::LocalMachine, "SOFTWARE\\TARN_1\\OVX\\1.0", RegAccess::ReadWrite, key), REG_OK);
+    EXPECT_EQ(proposed(), "127.0.0.1");
+    EXPECT_EQ(doc.GetServerCount(), 0u) << "a cancelled login adds nothing";
+    doc.AddServer(std::make_unique<CKernelData>());
+    EXPECT_EQ(proposed(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // is refused with a reason and changes nothing, a bad .crw on the command line gives an
 // error and the mode back, and the default file lies in the user's data folder.
 #include "shell/app/ConsoleSettings.h"
+#include "shell/frame/BarLayout.h"
 #include "shell/frame/FullScreenState.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/workspace/SheetPositions.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -47,10 +50,14 @@ public:
         frames.clear();
         ++closed;
     }
-    void OpenChildFrame(const ChildFrameRecord& record) override
+    bool OpenChildFrame(const ChildFrameRecord& record) override
     {
+        tried.push_back(record.documentPath);
+        if (missing.count(record.documentPath))
+            return false;
         frames.push_back(record);
         pendingSeen.push_back(manager ? manager->PendingServerAddress() : "");
+        return true;
     }
     void StoreSheetPositions() override { SheetPositions()["/docs/a.crv"] = sheet; }
     void MoveSheetsToStoredPositions() override { sheet = SheetPositions()["/docs/a.crv"]; }
@@ -76,6 +83,8 @@ public:
     int closed = 0;
     std::vector<std::string> events;
     std::vector<std::string> pendingSeen;
+    std::set<std::string> missing; // documents that are not there
+    std::vector<std::string> tried;
     CAdminWorkspaceManager* manager = nullptr;
 };
 
@@ -247,6 +256,10 @@ TEST_F(WorkspaceTest, ABadWorkspaceIsRefusedWithAReasonAndChangesNothing)
     std::string error;
     EXPECT_FALSE(m.OpenWorkspace(m_dir.file("missing.crw"), error));
     EXPECT_NE(error.find("missing.crw"), std::string::npos) << error;
+    // A FIFO is refused at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo(m_dir.file("pipe.crw").c_str(), 0600), 0);
+    EXPECT_FALSE(m.OpenWorkspace(m_dir.file("pipe.crw"), error));
+    EXPECT_NE(error.find("pipe.crw"), std::string::npos) << error;
     CAdminWorkspaceManager r(w, true);
     for (const char* name : {"Nobody Saved This", "a\\b", ""})
         EXPECT_FALSE(r.OpenWorkspace(name, error)) << name;
@@ -257,6 +270,41 @@ TEST_F(WorkspaceTest, ABadWorkspaceIsRefusedWithAReasonAndChangesNothing)
     EXPECT_EQ(w.closed, 0);
     EXPECT_EQ(w.frames.size(), 1u);
     EXPECT_TRUE(w.events.empty());
+}
+
+// A workspace whose documents are gone opens the rest and names the missing ones in one
+// box, each once however many windows it had.
+TEST_F(WorkspaceTest, MissingDocumentsAreReportedInOneBox)
+{
+    const std::string name = m_dir.file("many.crw");
+    {
+        FakeWindows w;
+        CAdminWorkspaceManager m(w, false);
+        w.frames.push_back({"Main View", "/docs/here.crv", false, "", {}, true});
+        for (int i = 0; i < 67; ++i)
+            for (const char* view : {"Main View", "Node Status"})
+                w.frames.push_back({view, "/gone/doc" + std::to_string(i) + ".crv", false, "", {}, false});
+        std::string error;
+        ASSERT_TRUE(m.SaveWorkspace(name, error)) << error;
+    }
+    FakeWindows w;
+    for (int i = 0; i < 67; ++i)
+        w.missing.insert("/gone/doc" + std::to_string(i) + ".crv");
+    CAdminWorkspaceManager m(w, false);
+    ScriptedMessageBox boxes;
+    SetMessageBoxHost(&boxes);
+    std::string error;
+    EXPECT_TRUE(m.OpenWorkspace(name, error)) << error;
+    SetMessageBoxHost(nullptr);
+    ASSERT_EQ(w.frames.size(), 1u);
+    EXPECT_EQ(w.frames[0].documentPath, "/docs/here.crv");
+    EXPECT_EQ(w.tried.size(), 1u + 67u) << "one try per document";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const std::string& text = boxes.shown[0].text;
+    EXPECT_NE(text.find("/gone/doc0.crv\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("/gone/doc9.crv\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/gone/doc10.crv"), std::string::npos) << text;
+    EXPECT_NE(text.find("and 57 more"), std::string::npos) << text;
 }
 
 TEST_F(WorkspaceTest, CancellingTheSaveOfModifiedDocumentsSavesNothing)
@@ -385,6 +433,75 @@ TEST(FullScreen, TheFirstTimeShowsOnlyItsToolbarThenTheCapturedLayout)
     EXPECT_FALSE(loaded.Load(node, "restored"));
     EXPECT_EQ(loaded.FullScreenLayout(), "full2");
     EXPECT_FALSE(CFullScreenState().Load(WorkspaceNode(), "x")) << "no mode saved: nothing";
+}
+
+} // namespace
+
+namespace {
+
+// A placement's values come from a file: extreme ones are refused before any arithmetic
+// (the sanitizers see an overflow here), a rectangle a screen can show is taken.
+TEST(WorkspacePlacement, OnlyARectangleAScreenCanShowIsTaken)
+{
+    const struct {
+        int32_t left, top, right, bottom;
+        bool taken;
+    } cases[] = {
+        {10, 20, 810, 620, true},
+        {-30, -20, 1200, 900, true},
+        {INT32_MIN, 0, INT32_MAX, 600, false},
+        {100, INT32_MAX, 900, INT32_MIN, false},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, false},
+        {0, 0, 50, 600, false},          // too narrow
+        {800, 600, 0, 0, false},         // sides the wrong way round
+        {0, 0, 20000, 600, false},       // too wide
+        {-40000, 0, -39000, 600, false}, // beyond the window system's coordinates
+    };
+    for (const auto& c : cases) {
+        WindowPlacement p;
+        p.left = c.left;
+        p.top = c.top;
+        p.right = c.right;
+        p.bottom = c.bottom;
+        WindowPlacement::Rect r{};
+        EXPECT_EQ(p.NormalRect(r), c.taken) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        if (c.taken) {
+            EXPECT_EQ(int64_t(r.x) + r.width, c.right);
+        }
+    }
+}
+
+// A bar layout is handed to the docking toolkit only when every part is one it writes.
+TEST(WorkspaceBarLayout, OnlyASoundLayoutThatNamesABarIsTaken)
+{
+    const std::vector<std::string> panes = {"bar1", "bar2"};
+    const std::string pane = "name=bar1;caption=File;state=2108156;dir=1;layer=10;row=0;pos=0;prop=100000;bestw=120;"
+                             "besth=25;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1";
+    const struct {
+        std::string layout;
+        bool taken;
+    } cases[] = {
+        {"layout2|" + pane + "|dock_size(1,10,0)=27|", true},
+        {"layout2|" + pane + "|name=elsewhere;state=0|", true},    // an unknown pane is passed over
+        {"layout2|" + pane + "||garbage=1|", true},                 // the toolkit stops at an empty part
+        {"layout2|name=gone;caption=x|", false},                    // names none of the bars
+        {"layout1|" + pane + "|", false},
+        {"", false},
+        {"layout2|" + pane + ";colour=red|", false},                // a field the toolkit asserts on
+        {"layout2|" + pane + ";dir=9|", false},
+        {"layout2|" + pane + ";bestw=99999999999|", false},
+        {"layout2|" + pane + ";floatx=12abc|", false},
+        {"layout2|" + pane + ";state=4096|", false},                // destroyed on close
+        {"layout2|" + pane + ";state=65536|", false},               // maximised
+        {"layout2|" + pane + ";state=262144|", false},              // no such flag
+        {"layout2|" + pane + "| dock_size(1,10,0)=27|", false},     // a pane to the toolkit
+        {"layout2|" + pane + "|dock_size(1,10)=27|", false},
+        {"layout2|" + pane + "|dock_size(1,10,0)=-5|", false},
+        {"layout2|caption=no name;dir=1|", false},
+        {"layout2|" + pane + ";noequals|", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSoundBarLayout(c.layout, panes), c.taken) << c.layout;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,78 @@ TEST_F(SimEventLog, MarkingAnEventHandledReachesEveryConsole)
         EXPECT_EQ(text, r.text);
     }
     EXPECT_FALSE(handled(events[0].traceIndex));
+}
+
+// One loop thread serves every link: an administrator who pipelines queries that each
+// take their whole work budget holds another console up by one query, not by all of them.
+TEST_F(SimEventLog, AMonitorLogsInWithinASecondWhileAnAdministratorPipelinesCostlyQueries)
+{
+    AddEvents(std::vector<int32_t>(300, 1000));
+    const std::string costly = "SELECT TOP 1 a.* FROM [TARN].[TraceLog] a, [TARN].[TraceLog] b, [TARN].[TraceLog] c "
+                               "WHERE a.Code + b.Code + c.Code = 1";
+    constexpr size_t kQueries = 64;
+    const size_t before = kernel.ReceivedCount(MSG_DB);
+    for (size_t i = 0; i < kQueries; ++i)
+        ASSERT_TRUE(admin->Send(BuildQueryMessage(admin->session(), costly)));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, before + 1, std::chrono::seconds(10)));
+
+    WireClient monitor;
+    ASSERT_TRUE(monitor.Connect(kernel.Port()));
+    const auto asked = std::chrono::steady_clock::now();
+    auto reply = monitor.Login("monitor", "monitor");
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    const size_t answeredMeanwhile = kernel.ReceivedCount(MSG_DB) - before;
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetMoreInfo(), REGISTER_OK);
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    EXPECT_LT(answeredMeanwhile, kQueries) << "the login waited for every query";
+    for (size_t i = 0; i < kQueries; ++i) {
+        auto page = admin->NextOf(MSG_DB_ERROR, std::chrono::seconds(60));
+        ASSERT_TRUE(page) << i;
+    }
+}
+
+// The log kept in a file: made owner-only, and a lock another process holds on it is met
+// with a short wait and "busy", not with a stalled server.
+TEST_F(SimEventLog, AFileLogIsTheOwnersOnlyAndALockHeldElsewhereIsAnsweredBusy)
+{
+    corvane::test::TempDir dir;
+    const std::string file = dir.file("events.db");
+    const mode_t mask = umask(022);
+    std::string error;
+    const bool opened = kernel.OpenEventStore(file, error);
+    umask(mask);
+    ASSERT_TRUE(opened) << error;
+    const std::vector<SimEvent> events = AddEvents({1000, 1001});
+    for (const std::string& made : {file, file + "-wal"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << made;
+    }
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE TraceLog SET Code = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    // A login (which writes its event) is answered, pages are still read, a change is
+    // refused as busy.
+    auto monitor = Logged("monitor", "monitor");
+    auto page = AskEvents(*admin, "SELECT TOP 5 * FROM [TARN].[TraceLog]  WHERE UniqueID = 4242 ORDER BY Time DESC");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->refused) << page->error;
+    EXPECT_EQ(page->rows.size(), 2u);
+    ASSERT_TRUE(admin->Send(admin->Request(Handled(events[0].traceIndex, true), DB_UPDATE, 40)));
+    auto refusal = admin->NextOf(MSG_DB_ERROR);
+    ASSERT_TRUE(refusal);
+    std::string text;
+    ASSERT_TRUE(ReadDbErrorText(refusal->bytes.data(), refusal->bytes.size(), text));
+    EXPECT_EQ(text, "The event log is busy; try again.");
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(admin->Send(admin->Request(Handled(events[0].traceIndex, true), DB_UPDATE, 41)));
+    auto ack = admin->NextOf(MSG_DB_ACK);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->header.AckNumber, 41);
 }
 
 TEST(SimEventStore, AFileThatIsNoEventLogIsRefusedAndTheLogKept)

@@ -213,28 +213,42 @@ TEST_F(SimKernelLimits, MonitorThatNeverReadsIsDropped)
     EXPECT_TRUE(kernel.WaitUntil([&] { return kernel.HeldBytes() == 0; }, 5s)) << "what waited for it is gone";
 }
 
-TEST_F(SimKernelLimits, WrongPasswordsSlowDownPerLinkAndPerAddress)
+// A guesser is slowed down on every link it fails on, and the address's failures count
+// on a new link too; a console of the same address with the right password is answered
+// at once, whatever the guesser did.
+TEST_F(SimKernelLimits, GuessingDelaysTheFailingLinksNotAGoodLoginFromTheSameAddress)
 {
     Set([](SimLimits& l) {
-        l.loginFailDelay = 100ms;
-        l.loginFailDelayMax = 400ms;
+        l.loginFailDelay = 300ms;
+        l.loginFailDelayMax = 1200ms;
     });
     auto guesser = Connected();
-    for (int i = 0; i < 4; ++i)
+    const auto sent = Clock::now();
+    for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(guesser->Send(WireClient::LoginRequest("admin", "guess" + std::to_string(i), false)));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_REGISTER, 1, 5s)); // the first guess has failed
+
+    auto good = Connected();
+    const auto asked = Clock::now();
+    ASSERT_TRUE(good->Send(WireClient::LoginRequest("admin", "admin", false)));
+    EXPECT_EQ(LoginResult(*good), REGISTER_OK);
+    EXPECT_LT(Clock::now() - asked, 1s);
+
+    // Each answer, and the read of the next guess, waited 300, 600, then 1200 ms.
     std::vector<Clock::time_point> answered;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(LoginResult(*guesser), REGISTER_BAD_PASSWORD) << i;
         answered.push_back(Clock::now());
     }
-    // Each next guess was read only after 100, 200, then 400 ms (less what the first answer took).
-    EXPECT_GE(answered.back() - answered.front(), 650ms);
+    EXPECT_GE(answered[0] - sent, 300ms);
+    EXPECT_GE(answered[2] - sent, 2100ms);
 
-    // A new link from the same address waits too, and a right password still logs in.
+    // A new link per guess gains nothing: its failure is the address's fourth.
     auto next = Connected();
-    ASSERT_TRUE(next->Send(WireClient::LoginRequest("admin", "admin", false)));
-    EXPECT_EQ(LoginResult(*next), REGISTER_OK);
-    EXPECT_GE(Clock::now() - answered.back(), 350ms);
+    const auto again = Clock::now();
+    ASSERT_TRUE(next->Send(WireClient::LoginRequest("admin", "guess3", false)));
+    EXPECT_EQ(LoginResult(*next), REGISTER_BAD_PASSWORD);
+    EXPECT_GE(Clock::now() - again, 1200ms);
 }
 
 TEST(SimKernelLimitOptions, ParsedFromTheCommandLineAndListed)
@@ -247,6 +261,9 @@ TEST(SimKernelLimitOptions, ParsedFromTheCommandLineAndListed)
         {"--max-links", "8", 1},         {"--login-timeout", "250", 1},   {"--max-queued", "64", 1},
         {"--login-fail-delay", "0", 1},  {"--max-links", "0", -1},        {"--stall-timeout", "1s", -1},
         {"--max-unlogged-receive", "-1", -1}, {"--max-links", nullptr, -1}, {"--nodes", "8", 0},
+        // No wait after failed logins outlasts a console's patience.
+        {"--login-fail-delay-max", "60000", -1}, {"--login-fail-delay", "10001", -1},
+        {"--login-fail-delay-max", "10000", 1},
     };
     SimLimits limits;
     for (const Case& c : cases)
@@ -255,6 +272,10 @@ TEST(SimKernelLimitOptions, ParsedFromTheCommandLineAndListed)
     EXPECT_EQ(limits.loginTimeout, 250ms);
     EXPECT_EQ(limits.maxQueuedBytes, 64u * 1024);
     EXPECT_EQ(limits.loginFailDelay, 0ms);
+    EXPECT_EQ(limits.loginFailDelayMax, 10000ms);
+    SimLimits patient;
+    patient.loginFailDelayMax = 60s; // set past the option's check
+    EXPECT_EQ(LoginFailDelay(30, patient), kLongestLoginFailDelay);
     const std::string usage = LimitOptionsUsage();
     for (const char* name : {"--max-links", "--login-timeout", "--stall-timeout", "--max-queued",
                              "--max-unlogged-receive", "--login-fail-delay", "--login-fail-delay-max"})

@@ -9,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -38,6 +39,11 @@ public:
     {
         if (s.style & CS_ICON)
             return new wxStaticBitmap(parent, wxID_ANY, wxBitmap(), pos, size);
+        if (s.style & CS_SAMPLE) {
+            auto* sample = new wxPanel(parent, wxID_ANY, pos, size, wxBORDER_SIMPLE);
+            sample->SetMinSize(sample->FromDIP(wxSize(48, 16)));
+            return sample;
+        }
         if (s.style & (CS_NOTIFY | CS_LINK)) // a window of its own, so that it hears the mouse
             return new wxGenericStaticText(parent, wxID_ANY, Label(s), pos, size);
         return new wxStaticText(parent, wxID_ANY, Label(s), pos, size);
@@ -57,6 +63,16 @@ public:
         if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(w)) {
             if (what & CH_IMAGES)
                 bitmap->SetBitmap(IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w));
+            return;
+        }
+        if (s.style & CS_SAMPLE) {
+            // The colour while enabled, the dialog's face while not.
+            const auto c = uint32_t(s.sample);
+            if (what & (CH_IMAGES | CH_ENABLED)) {
+                w->SetBackgroundColour(s.enabled && s.sample >= 0 ? wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)
+                                                                  : wxNullColour);
+                w->Refresh();
+            }
             return;
         }
         PushLabel(s, w, what);

@@ -9,7 +9,8 @@ const ControlAdapter& AdapterFor(CtrlKind kind)
         &StaticAdapter(),   &GroupBoxAdapter(), &PushButtonAdapter(), &CheckBoxAdapter(), &RadioButtonAdapter(),
         &EditAdapter(),     &ComboBoxAdapter(), &ListBoxAdapter(),    &SpinAdapter(),     &SliderAdapter(),
         &DateTimeAdapter(), &ListCtrlAdapter(), &TreeCtrlAdapter(),   &ProgressAdapter(), &GridAdapter(),
+        &TabCtrlAdapter(),
     };
-    static_assert(std::size(table) == static_cast<size_t>(CtrlKind::Grid) + 1, "one adapter per kind");
+    static_assert(std::size(table) == static_cast<size_t>(CtrlKind::TabCtrl) + 1, "one adapter per kind");
     return *table[static_cast<size_t>(kind)];
 }

@@ -84,3 +84,4 @@ const ControlAdapter& ListCtrlAdapter();
 const ControlAdapter& TreeCtrlAdapter();
 const ControlAdapter& ProgressAdapter();
 const ControlAdapter& GridAdapter();
+const ControlAdapter& TabCtrlAdapter();

@@ -5,6 +5,7 @@
 #include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/DialogMirror.h"
+#include "ui/wx/ShortcutList.h"
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
@@ -118,15 +119,20 @@ private:
     int m_stateWidth = 0;
 };
 
+// A list with CS_SHORTCUTBAR is a shortcut bar (ShortcutList.h).
 class ListCtrlAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror& m, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
+        if (s.style & CS_SHORTCUTBAR)
+            return ShortcutListAdapter().Create(m, s, parent, pos, size);
         return new MirrorList(parent, pos, size, s, m.AliveToken());
     }
 
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
+        if (s.style & CS_SHORTCUTBAR)
+            return ShortcutListAdapter().Bind(m, s, w);
         ControlState* state = &s;
         const MirrorRef mirror(m);
         auto* list = static_cast<MirrorList*>(w);
@@ -185,8 +191,10 @@ public:
         });
     }
 
-    void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
+    void Push(DialogMirror& m, ControlState& s, wxWindow* w, uint32_t what) const override
     {
+        if (s.style & CS_SHORTCUTBAR)
+            return ShortcutListAdapter().Push(m, s, w, what);
         auto* list = static_cast<MirrorList*>(w);
         if (what & CH_IMAGES)
             list->ShowImages(s);
@@ -198,8 +206,10 @@ public:
             list->EnsureVisible(s.scrollTo);
     }
 
-    void PushItems(DialogMirror&, ControlState& s, wxWindow* w, const ItemDelta& d) const override
+    void PushItems(DialogMirror& m, ControlState& s, wxWindow* w, const ItemDelta& d) const override
     {
+        if (s.style & CS_SHORTCUTBAR)
+            return ShortcutListAdapter().PushItems(m, s, w, d);
         auto* list = static_cast<MirrorList*>(w);
         const long count = static_cast<long>(s.rows.size());
         switch (d.op) {

@@ -4,6 +4,7 @@
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/WxText.h"
 
+#include <wx/settings.h>
 #include <wx/textentry.h>
 #include <wx/window.h>
 
@@ -127,6 +128,11 @@ void PushTextEntry(ControlState& edit, wxWindow* w, uint32_t what)
         entry->ChangeValue(FromAnsi(edit.text));
     if (what & (CH_TEXT | CH_CARET))
         entry->SetSelection(edit.selStart, edit.selEnd);
-    if ((what & CH_READONLY) && !edit.parent)
+    if ((what & CH_READONLY) && !edit.parent) {
         entry->SetEditable(!edit.readOnly);
+        // GTK draws a read-only entry as an editable one: it takes the dialog's face,
+        // as a disabled one would, and stays enabled so its text can be copied.
+        w->SetBackgroundColour(edit.readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+        w->Refresh();
+    }
 }

@@ -341,7 +341,8 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
         open->book->AddPage(new wxPanel(open->book, wxID_ANY), FromAnsi(sheet.GetPage(i)->GetTitle()));
     SizePages(sheet, *open);
     open->book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [&sheet, o](wxBookCtrlEvent& e) {
-        if (o->syncingPage)
+        // A page's own tab control tells its changes up through the sheet's book.
+        if (o->syncingPage || e.GetEventObject() != o->book)
             return;
         if (!sheet.SetActivePage(e.GetSelection()))
             e.Veto();

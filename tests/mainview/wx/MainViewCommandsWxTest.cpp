@@ -17,6 +17,7 @@
 #include "res/CommandIds.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
+#include "ui/UiServices.h"
 #include "ui/wx/WxTestSupport.h"
 
 #include "PlainDocView.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/docview.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -86,7 +88,7 @@ protected:
     bool Send(wxEventType type, CTreeItem* item)
     {
         wxDataViewEvent event(type, ctrl, Wx(item));
-        event.SetDataFormat(PrivateNodeFormat());
+        event.SetDataFormat(PrivateNodeFormat(doc->GetCore()));
         ctrl->GetEventHandler()->ProcessEvent(event);
         delete event.GetDataObject(); // the toolkit's drag would own it
         return event.IsAllowed();
@@ -154,6 +156,44 @@ TEST_F(MainViewCommandsWx, CopyAndPasteWithinOneConsole)
     view->SelectOnly(Item("10011"));
     ASSERT_TRUE(view->OnUpdateCommand(ID_EDIT_PASTE, state));
     EXPECT_FALSE(state.enabled);
+
+    // The flags are under this document's own format: another document reads nothing,
+    // and its closing leaves them; a document that closes takes its own flags away.
+    const auto flagsOf = [](CAdminDoc& owner) {
+        WxNodeClipboard clipboard(&owner);
+        std::optional<uint32_t> flags;
+        if (clipboard.Open()) {
+            flags = clipboard.GetFlags();
+            clipboard.Close();
+        }
+        return flags;
+    };
+    ASSERT_TRUE(flagsOf(doc->GetCore()).has_value());
+    const auto openOther = [&](const char* name) {
+        const std::string path = m_dir.file(name);
+        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
+        return dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+    };
+    CWxAdminDocument* other = openOther("other.crv");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->GetCore().RegisterClipboardFormat(), doc->GetCore().RegisterClipboardFormat());
+    EXPECT_FALSE(flagsOf(other->GetCore()).has_value());
+    other->Modify(false);
+    ASSERT_TRUE(manager->CloseDocument(other));
+    EXPECT_TRUE(flagsOf(doc->GetCore()).has_value()) << "another document's closing leaves them";
+
+    CWxAdminDocument* copying = openOther("copying.crv");
+    ASSERT_NE(copying, nullptr);
+    WxNodeClipboard theirs(&copying->GetCore());
+    ASSERT_TRUE(theirs.Open());
+    ASSERT_TRUE(theirs.SetFlags(TRANSFER_NODE_SET));
+    theirs.Close();
+    const std::string format = copying->GetCore().RegisterClipboardFormat();
+    copying->Modify(false);
+    ASSERT_TRUE(manager->CloseDocument(copying));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_FALSE(wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(format))));
+    wxTheClipboard->Close();
 }
 
 TEST_F(MainViewCommandsWx, FindReachesANodeDeepInAClosedFolderAndSelectsIt)
@@ -175,6 +215,15 @@ TEST_F(MainViewCommandsWx, FindReachesANodeDeepInAClosedFolderAndSelectsIt)
     EXPECT_EQ(view->GetSelectedItems(), std::vector<CTreeItem*>{target});
     EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(target)).IsEmpty(); }));
     EXPECT_TRUE(boxes.shown.empty());
+
+    // Its Help button asks for the dialog's help; the dialog stays.
+    std::vector<uint32_t> helped;
+    GetUiServices().SetHelpHandler([&](uint32_t id) { helped.push_back(id); });
+    ASSERT_NE(dialog->GetHelpButton(), nullptr);
+    Press(dialog->GetHelpButton());
+    GetUiServices().SetHelpHandler(nullptr);
+    EXPECT_EQ(helped, std::vector<uint32_t>{98});
+    EXPECT_EQ(view->GetFindDialog(), dialog);
 }
 
 } // namespace

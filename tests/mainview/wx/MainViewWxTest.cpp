@@ -5,6 +5,7 @@
 
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
+#include "mainview/wx/TreeViewLook.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxTestSupport.h"
 
@@ -254,23 +255,42 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
 TEST_F(MainViewWx, AViewFilterTurnsTheHeadingAndTheOptionsReachEveryOpenView)
 {
     const wxString plain = ctrl->GetColumn(0)->GetTitle();
+    EXPECT_FALSE(IsHeadingHighlighted(*ctrl, 0));
     ASSERT_TRUE(doc->GetCore().ChooseViewFilter(VIEW_FILTER_IN_CALL));
     EXPECT_NE(ctrl->GetColumn(0)->GetTitle(), plain);
     EXPECT_NE(ctrl->GetColumn(0)->GetTitle().Find("filter is active"), wxNOT_FOUND);
+    EXPECT_TRUE(IsHeadingHighlighted(*ctrl, 0)) << "the header turns bold while a filter is active";
     ASSERT_TRUE(doc->GetCore().ChooseViewFilter(VIEW_FILTER_ENTIRE_SYSTEM));
     EXPECT_EQ(ctrl->GetColumn(0)->GetTitle(), plain);
+    EXPECT_FALSE(IsHeadingHighlighted(*ctrl, 0));
+
+    // The defaults: headers and lines between columns.
+    EXPECT_TRUE(IsTreeHeaderShown(*ctrl));
+    EXPECT_EQ(GetTreeGridLines(*ctrl), 2);
 
     // The options change for the whole program: every open view applies them.
     const int small = ctrl->GetFont().GetPointSize();
     ctrl->Expand(Wx(Root()));
     ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+    const CTreeItem* child = Root()->GetChildren().front();
+    ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(child)).IsEmpty(); }));
+    const int smallRow = ctrl->GetItemRect(Wx(child)).height;
     options.largeImages = true;
+    options.linesBetweenItems = true;
+    options.linesBetweenColumns = false;
+    options.columnHeaders = false;
     CWorkspaceValueMap values;
     options.Save(values);
     EXPECT_TRUE(view->IsLargeImages());
     EXPECT_GE(ctrl->GetFont().GetPointSize(), 2 * small);
-    // The widget read its rows again, and what was open is open.
+    EXPECT_EQ(GetTreeGridLines(*ctrl), 1);
+    EXPECT_FALSE(IsTreeHeaderShown(*ctrl));
+    // The widget read its rows again, and what was open is open, in taller rows.
     EXPECT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+    EXPECT_TRUE(WaitLong([&] { return ctrl->GetItemRect(Wx(child)).height >= smallRow + 16; }, std::chrono::seconds(5)))
+        << smallRow << " -> " << ctrl->GetItemRect(Wx(child)).height;
+    options.columnHeaders = true;
+    options.Save(values);
 
     // Column widths go to the workspace and come back from it.
     // (the widget reports a width once it laid the column out)

@@ -24,6 +24,7 @@
 #include "simkernel/SimKernel.h"
 #include "ui/PropertySheet.h"
 #include "ui/UserInput.h"
+#include "ui/wx/ShortcutList.h"
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
@@ -34,7 +35,6 @@
 #include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
-#include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
 using namespace corvane::test;
@@ -188,7 +188,7 @@ TEST_F(PendingChangesWx, AnotherCategoryAsksAndCancelKeepsTheCategoryAndTheEdit)
     // A click on another category of the bar, as the user's mouse makes it.
     DialogMirror* bar = host.MirrorOf(sheet->GetCategoryBar());
     ASSERT_NE(bar, nullptr);
-    auto* list = dynamic_cast<wxListCtrl*>(bar->FindWidget(CategoryBarIds::IDC_CATEGORIES));
+    auto* list = dynamic_cast<ShortcutList*>(bar->FindWidget(CategoryBarIds::IDC_CATEGORIES));
     ASSERT_NE(list, nullptr);
     // The bar's rows are the sheet's categories, in order.
     long other = -1;
@@ -196,9 +196,9 @@ TEST_F(PendingChangesWx, AnotherCategoryAsksAndCancelKeepsTheCategoryAndTheEdit)
         if (sheet->GetCategoryAt(row) != category)
             other = row;
     ASSERT_GE(other, 0);
-    ASSERT_EQ(list->GetItemCount(), sheet->GetCategoryCount());
-    wxRect rect;
-    ASSERT_TRUE(list->GetItemRect(other, rect));
+    ASSERT_EQ(int(list->GetItemCount()), sheet->GetCategoryCount());
+    const wxRect rect = list->GetItemRect(size_t(other));
+    ASSERT_FALSE(rect.IsEmpty());
     boxes.Answer(IDCANCEL);
     wxUIActionSimulator mouse;
     mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));

@@ -1,5 +1,6 @@
 // The sheet as real windows under Xvfb, against the simulated kernel: the system sheet
-// of the demo server opens with its category bar, an edit typed into a widget and
+// of the demo server opens with its category bar (a picture and the whole name per
+// category, the current one framed), an edit typed into a widget and
 // applied with the Apply button reaches the kernel, another administrator's change
 // comes back into the widget, a sheet over two nodes shows what they share, and a sheet with
 // nothing to show says so in a message wrapped to its page.
@@ -11,7 +12,9 @@
 #include "res/dialogs/LDAPSettingsPageIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "sheet/NoPagesDescPage.h"
+#include "sheet/PageRegistry.h"
 #include "sheet/PropertyPageSet.h"
+#include "ui/wx/ShortcutList.h"
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -62,10 +65,33 @@ TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
     ASSERT_NE(sheet->GetSidePanel(), nullptr);
     DialogMirror* bar = host.MirrorOf(*sheet->GetSidePanel());
     ASSERT_NE(bar, nullptr);
-    auto* categories = dynamic_cast<wxListCtrl*>(bar->FindWidget(CategoryBarIds::IDC_CATEGORIES));
+    auto* categories = dynamic_cast<ShortcutList*>(bar->FindWidget(CategoryBarIds::IDC_CATEGORIES));
     ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->GetItemCount(), 6);
+    EXPECT_EQ(categories->GetItemCount(), 6u);
     EXPECT_TRUE(categories->IsShownOnScreen());
+    // Each category shows its picture; the current one is framed.
+    const ControlState* rows = sheet->GetCategoryBar().FindState(CategoryBarIds::IDC_CATEGORIES);
+    ASSERT_NE(rows, nullptr);
+    for (const ListRow& row : rows->rows) {
+        ASSERT_GE(row.image, 0);
+        EXPECT_EQ(rows->images.at(size_t(row.image)), GetCategoryIconId(int(row.data)));
+    }
+    ASSERT_GE(categories->FramedRow(), 0);
+    EXPECT_EQ(int(rows->rows[size_t(categories->FramedRow())].data), sheet->GetCategory());
+    // A long name is shown whole, on as many lines as the bar's width needs.
+    sheet->InsertCategory(20);
+    sheet->RedrawCategoryBar();
+    ASSERT_EQ(categories->GetItemCount(), 7u);
+    const std::vector<wxString> lines = categories->LinesOf(6);
+    EXPECT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const wxString& line : lines) {
+        joined += (joined.empty() ? "" : " ") + line.ToStdString();
+        EXPECT_LE(categories->GetTextExtent(line).x, categories->GetClientSize().x) << line;
+    }
+    EXPECT_EQ(joined, "ISDN Call Routing");
+    sheet->DeleteCategoryAt(6);
+    sheet->RedrawCategoryBar();
 
     auto* page = dynamic_cast<CLDAPSettingsPage*>(sheet->GetActivePage());
     ASSERT_NE(page, nullptr);
@@ -85,6 +111,17 @@ TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
     // Another administrator's change comes back into the widget, whole.
     ASSERT_TRUE(w.PushSystemInt(S::SysPendingMessageTimeToLive, 43200 * 60));
     EXPECT_TRUE(Until([&] { return ttl->GetValue() == "43200"; })) << ttl->GetValue();
+
+    // A click on another category in the bar shows its pages and moves the frame there.
+    const int other = categories->FramedRow() == 0 ? 1 : 0;
+    const int wanted = int(rows->rows.at(size_t(other)).data);
+    categories->SetSelection(other);
+    wxCommandEvent click(wxEVT_LISTBOX, categories->GetId());
+    click.SetEventObject(categories);
+    click.SetInt(other);
+    categories->ProcessWindowEvent(click);
+    EXPECT_TRUE(Until([&] { return sheet->GetCategory() == wanted; }));
+    EXPECT_EQ(int(rows->rows.at(size_t(categories->FramedRow())).data), wanted);
 
     Press(host.SheetButton(*sheet, PSBTN_CANCEL));
     EXPECT_TRUE(Until([&] { return w.Sheet() == nullptr; }));

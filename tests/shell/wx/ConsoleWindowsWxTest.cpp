@@ -3,7 +3,7 @@
 // hand-over leaves the real clipboard after its time; a server's view opened by name comes
 // back with its saved settings; and an outside tool drives the console through the test
 // agent's socket (reads the tree, selects a node, presses a tool bar button).
-#include "support/TestEnv.h"
+#include "ConsoleFixture.h"
 
 #include "mainview/commands/FindSettings.h"
 #include "mainview/wx/MainViewWindow.h"
@@ -131,40 +131,8 @@ std::string Page(const std::string& title)
     return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
 }
 
-class ConsoleWindowsWx : public corvane::test::IsolatedTest {
+class ConsoleWindowsWx : public ConsoleFixture {
 protected:
-    ConsoleWindowsWx()
-    {
-        EXPECT_TRUE(StartWx());
-        kernel.SetAdmin("admin", "demo-pass", 3);
-        EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
-    }
-    ~ConsoleWindowsWx() override
-    {
-        if (started)
-            app.ExitInstance();
-    }
-
-    // The console on the demo document, logged in with its tree loaded.
-    void StartConsole()
-    {
-        const std::string path = m_dir.file("demo.crv");
-        std::string error;
-        ASSERT_TRUE(WriteDemoDocument(path, {"127.0.0.2", kernel.Port(), "admin", "demo-pass"}, error)) << error;
-        ASSERT_TRUE(app.InitInstance({path}));
-        started = true;
-        frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_EQ(app.GetDocuments().size(), 1u);
-        doc = app.GetDocuments()[0];
-        server = doc->GetCore().GetServer(0);
-        ASSERT_TRUE(WaitLong([&] { return server->GetTable(tables::NodeBase::kId) && !server->IsInitialLoadPending(); }))
-            << "never logged in";
-        tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(*doc, kMainViewName, true));
-        ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
-    }
-
     std::vector<WxTableViewFrame*> TableViews()
     {
         std::vector<WxTableViewFrame*> found;
@@ -177,14 +145,6 @@ protected:
         walk(frame);
         return found;
     }
-
-    SimKernel kernel;
-    CCorvaneApp app;
-    bool started = false;
-    CMainFrame* frame = nullptr;
-    CWxAdminDocument* doc = nullptr;
-    CKernelData* server = nullptr;
-    CMainViewWindow* tree = nullptr;
 };
 
 TEST_F(ConsoleWindowsWx, TheBrowserViewShowsLocalPagesRemembersAddressesAndSetsTheTextSize)
@@ -529,7 +489,7 @@ TEST_F(ConsoleWindowsWx, TheMainViewShowsItsOwnMenuWhoseCommandsActOnTheTree)
     bar->UpdateMenus();
     EXPECT_TRUE(del->IsEnabled());
     EXPECT_FALSE(removeMember->IsEnabled()) << "a node in its own right is no group's member";
-    EXPECT_FALSE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "nobody prints the tree";
+    EXPECT_TRUE(bar->FindItem(ToToolkitId(ID_FILE_PRINT))->IsEnabled()) << "the tree prints";
     ScriptedMessageBox boxes;
     SetMessageBoxHost(&boxes);
     boxes.Answer(IDYES);

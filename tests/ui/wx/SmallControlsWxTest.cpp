@@ -1,6 +1,7 @@
 // The small controls as real widgets: a link static's click, Tab skipping a read-only
 // edit the rights rules took out of the tab order, F1 reaching the help handler, a
-// tooltip, and a drop-list on the platform's choice control.
+// tooltip, a drop-list on the platform's choice control, and a read-only edit that looks
+// so while its text can still be copied.
 #include "ui/UiServices.h"
 #include "ui/wx/WxDialogHost.h"
 
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -82,6 +86,36 @@ TEST_F(SmallControlsWxTest, LinksTabsHelpTipsAndChoices)
     dlg.GetDlgItem(10)->SetToolTipText("Digits only");
     ASSERT_NE(m->FindWidget(10)->GetToolTip(), nullptr);
     EXPECT_EQ(m->FindWidget(10)->GetToolTipText(), "Digits only");
+    dlg.DestroyWindow();
+}
+
+TEST_F(SmallControlsWxTest, AReadOnlyEditLooksSoAndItsTextCanStillBeSelectedAndCopied)
+{
+    SmallDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* edit = dynamic_cast<wxTextCtrl*>(host.MirrorOf(dlg)->FindWidget(11));
+    ASSERT_NE(edit, nullptr);
+    const wxColour normal = edit->GetBackgroundColour();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    ASSERT_NE(normal, face);
+    auto* model = dlg.GetDlgItemAs<CEdit>(11);
+    model->SetWindowText("10.0.0.7");
+    model->SetReadOnly(TRUE);
+    EXPECT_FALSE(edit->IsEditable());
+    EXPECT_TRUE(edit->IsEnabled());
+    EXPECT_EQ(edit->GetBackgroundColour(), face);
+    edit->SetSelection(-1, -1);
+    EXPECT_EQ(edit->GetStringSelection(), "10.0.0.7");
+    edit->Copy();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject copied;
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText(), "10.0.0.7");
+
+    model->SetReadOnly(FALSE);
+    EXPECT_TRUE(edit->IsEditable());
+    EXPECT_EQ(edit->GetBackgroundColour(), normal);
     dlg.DestroyWindow();
 }
 

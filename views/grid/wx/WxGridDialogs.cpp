@@ -2,6 +2,7 @@
 
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
+#include "ui/wx/Printing.h"
 #include "ui/wx/WxText.h"
 #include "views/grid/BaseGridView.h"
 #include "views/grid/wx/WxGridView.h"
@@ -311,20 +312,6 @@ bool WxGridPrintout::OnPrintPage(int page)
 void PrintGrid(wxWindow* parent, CBaseGridView& view, bool preview)
 {
     const wxString title = parent ? parent->GetLabel() : wxString();
-    if (preview) {
-        auto* pages = new wxPrintPreview(new WxGridPrintout(view, title), new WxGridPrintout(view, title));
-        if (!pages->IsOk()) {
-            delete pages;
-            AfxMessageBox(std::string("The print preview could not be made."), MB_OK | MB_ICONERROR);
-            return;
-        }
-        auto* frame = new wxPreviewFrame(pages, parent, title);
-        frame->Initialize();
-        frame->Show();
-        return;
-    }
-    wxPrinter printer;
-    WxGridPrintout printout(view, title);
-    if (!printer.Print(parent, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        AfxMessageBox(std::string("The grid could not be printed."), MB_OK | MB_ICONERROR);
+    RunPrintout(parent, [&] { return new WxGridPrintout(view, title); }, preview,
+                {"The print preview could not be made.", "The grid could not be printed."});
 }

@@ -118,7 +118,7 @@ private:
 class SheetDropTarget : public wxDropTarget {
 public:
     explicit SheetDropTarget(CNodeStatusView& view)
-        : wxDropTarget(new wxCustomDataObject(PrivateNodeFormat())), m_view(view)
+        : wxDropTarget(new wxCustomDataObject(PrivateNodeFormat(view.GetDocument()))), m_view(view)
     {
     }
     wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
@@ -147,6 +147,7 @@ private:
 // the console's private flags.
 class WxSheetClipboard : public SheetClipboard {
 public:
+    explicit WxSheetClipboard(CAdminDoc& doc) : m_doc(doc), m_clipboard(&doc) {}
     bool Open() override { return m_clipboard.Open(); }
     void Close() override { m_clipboard.Close(); }
     bool SetFlags(uint32_t flags) override { return m_clipboard.SetFlags(flags); }
@@ -156,13 +157,14 @@ public:
         if (text.empty())
             return SetFlags(flags);
         auto* both = new wxDataObjectComposite;
-        both->Add(NewFlagsObject(flags), true);
+        both->Add(NewFlagsObject(m_doc, flags), true);
         both->Add(new wxTextDataObject(FromAnsi(text)));
         wxTheClipboard->Clear();
         return wxTheClipboard->SetData(both);
     }
 
 private:
+    CAdminDoc& m_doc;
     WxNodeClipboard m_clipboard;
 };
 
@@ -357,7 +359,7 @@ WxNodeStatusPanel::WxNodeStatusPanel(wxWindow* parent, CAdminDoc& doc) : wxPanel
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &WxNodeStatusPanel::OnPageChanged, this);
     m_book->Bind(wxEVT_LEFT_DCLICK, &WxNodeStatusPanel::OnTabDoubleClick, this);
     m_tabs = std::make_unique<CCoolTabWnd>(doc);
-    m_clipboard = std::make_unique<WxSheetClipboard>();
+    m_clipboard = std::make_unique<WxSheetClipboard>(doc);
     m_tabs->SetClipboard(m_clipboard.get());
     m_tabs->SetObserver(this);
     m_tabs->Create({});

@@ -1,0 +1,101 @@
+#include "mainview/wx/TreeViewLook.h"
+
+#include <wx/dataview.h>
+#include <wx/settings.h>
+
+#include <gtk/gtk.h>
+
+namespace {
+
+GtkTreeView* TreeOf(wxDataViewCtrl& ctrl)
+{
+    return GTK_TREE_VIEW(ctrl.GtkGetTreeView());
+}
+
+// The label of a column's heading: the toolkit puts it in a box of its own, with the
+// column's image, as the column's header widget.
+GtkLabel* HeadingLabel(wxDataViewCtrl& ctrl, unsigned pos)
+{
+    wxDataViewColumn* column = pos < ctrl.GetColumnCount() ? ctrl.GetColumn(pos) : nullptr;
+    if (!column)
+        return nullptr;
+    GtkWidget* header = gtk_tree_view_column_get_widget(GTK_TREE_VIEW_COLUMN(column->GetGtkHandle()));
+    if (!header)
+        return nullptr;
+    if (GTK_IS_LABEL(header))
+        return GTK_LABEL(header);
+    if (!GTK_IS_CONTAINER(header))
+        return nullptr;
+    GtkLabel* label = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(header));
+    for (GList* c = children; c && !label; c = c->next)
+        if (GTK_IS_LABEL(c->data))
+            label = GTK_LABEL(c->data);
+    g_list_free(children);
+    return label;
+}
+
+} // namespace
+
+void SetTreeGridLines(wxDataViewCtrl& ctrl, bool betweenItems, bool betweenColumns)
+{
+    const GtkTreeViewGridLines lines = betweenItems && betweenColumns ? GTK_TREE_VIEW_GRID_LINES_BOTH
+                                       : betweenItems                 ? GTK_TREE_VIEW_GRID_LINES_HORIZONTAL
+                                       : betweenColumns               ? GTK_TREE_VIEW_GRID_LINES_VERTICAL
+                                                                      : GTK_TREE_VIEW_GRID_LINES_NONE;
+    if (gtk_tree_view_get_grid_lines(TreeOf(ctrl)) != lines)
+        gtk_tree_view_set_grid_lines(TreeOf(ctrl), lines);
+}
+
+int GetTreeGridLines(wxDataViewCtrl& ctrl)
+{
+    switch (gtk_tree_view_get_grid_lines(TreeOf(ctrl))) {
+    case GTK_TREE_VIEW_GRID_LINES_HORIZONTAL: return 1;
+    case GTK_TREE_VIEW_GRID_LINES_VERTICAL: return 2;
+    case GTK_TREE_VIEW_GRID_LINES_BOTH: return 3;
+    default: return 0;
+    }
+}
+
+void ShowTreeHeader(wxDataViewCtrl& ctrl, bool show)
+{
+    if (gtk_tree_view_get_headers_visible(TreeOf(ctrl)) != gboolean(show))
+        gtk_tree_view_set_headers_visible(TreeOf(ctrl), show);
+}
+
+bool IsTreeHeaderShown(wxDataViewCtrl& ctrl)
+{
+    return gtk_tree_view_get_headers_visible(TreeOf(ctrl));
+}
+
+void SetHeadingHighlighted(wxDataViewCtrl& ctrl, unsigned pos, bool highlighted)
+{
+    GtkLabel* label = HeadingLabel(ctrl, pos);
+    if (!label)
+        return;
+    if (!highlighted) {
+        gtk_label_set_attributes(label, nullptr);
+        return;
+    }
+    // The highlight colour reads on the header's face, where its text colour would not.
+    const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_attr_list_insert(attrs, pango_attr_foreground_new(guint16(colour.Red() * 257), guint16(colour.Green() * 257),
+                                                            guint16(colour.Blue() * 257)));
+    gtk_label_set_attributes(label, attrs);
+    pango_attr_list_unref(attrs);
+}
+
+bool IsHeadingHighlighted(wxDataViewCtrl& ctrl, unsigned pos)
+{
+    GtkLabel* label = HeadingLabel(ctrl, pos);
+    PangoAttrList* attrs = label ? gtk_label_get_attributes(label) : nullptr;
+    if (!attrs)
+        return false;
+    PangoAttrIterator* it = pango_attr_list_get_iterator(attrs);
+    const PangoAttribute* weight = pango_attr_iterator_get(it, PANGO_ATTR_WEIGHT);
+    const bool bold = weight && reinterpret_cast<const PangoAttrInt*>(weight)->value >= PANGO_WEIGHT_BOLD;
+    pango_attr_iterator_destroy(it);
+    return bold;
+}
