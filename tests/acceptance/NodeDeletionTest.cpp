@@ -28,10 +28,13 @@ protected:
         return box;
     }
 
+    // Answers the box; waits until it is gone (the next question may take its place, and
+    // its window's id with it, so the text tells them apart).
     void Answer(Dialog box, const std::string& button)
     {
+        const std::string text = box.Text();
         box.Press(button);
-        ASSERT_TRUE(box.WaitClosed());
+        ASSERT_TRUE(WaitFor([&] { return !box.Open() || box.Text() != text; })) << "still asked: " << text;
     }
 
     ::testing::AssertionResult Gone(const std::string& path)
