@@ -287,13 +287,16 @@ TEST_F(SimEventLog, MarkingAnEventHandledReachesEveryConsole)
 
 // One loop thread serves every link: an administrator who pipelines queries that each
 // take their whole work budget holds another console up by one query, not by all of them.
-TEST_F(SimEventLog, AMonitorLogsInWithinASecondWhileAnAdministratorPipelinesCostlyQueries)
+// The bound is relative to the queries' own time so that a loaded machine, which slows both
+// alike, does not turn it into a failure.
+TEST_F(SimEventLog, AMonitorLogsInWithoutWaitingForAnAdministratorsPipelinedCostlyQueries)
 {
     AddEvents(std::vector<int32_t>(300, 1000));
     const std::string costly = "SELECT TOP 1 a.* FROM [TARN].[TraceLog] a, [TARN].[TraceLog] b, [TARN].[TraceLog] c "
                                "WHERE a.Code + b.Code + c.Code = 1";
     constexpr size_t kQueries = 64;
     const size_t before = kernel.ReceivedCount(MSG_DB);
+    const auto sent = std::chrono::steady_clock::now();
     for (size_t i = 0; i < kQueries; ++i)
         ASSERT_TRUE(admin->Send(BuildQueryMessage(admin->session(), costly)));
     ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, before + 1, std::chrono::seconds(10)));
@@ -306,12 +309,13 @@ TEST_F(SimEventLog, AMonitorLogsInWithinASecondWhileAnAdministratorPipelinesCost
     const size_t answeredMeanwhile = kernel.ReceivedCount(MSG_DB) - before;
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->GetMoreInfo(), REGISTER_OK);
-    EXPECT_LT(waited, std::chrono::seconds(1));
     EXPECT_LT(answeredMeanwhile, kQueries) << "the login waited for every query";
     for (size_t i = 0; i < kQueries; ++i) {
         auto page = admin->NextOf(MSG_DB_ERROR, std::chrono::seconds(60));
         ASSERT_TRUE(page) << i;
     }
+    const auto allAnswered = std::chrono::steady_clock::now() - sent;
+    EXPECT_LT(waited * 8, allAnswered) << "the login waited for more than a few queries";
 }
 
 // The log kept in a file: made owner-only, and a lock another process holds on it is met
