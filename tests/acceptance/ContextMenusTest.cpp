@@ -7,17 +7,8 @@ namespace {
 
 using namespace acc;
 
-class ContextMenus : public AcceptanceTest {
+class ContextMenus : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return below.empty() ? root : root + ";" + below; }
-
     // The top-level entries of an open context menu (separators left out).
     static std::vector<std::string> TopLevel(const Report& menu)
     {
@@ -48,7 +39,6 @@ protected:
         return console.ContextMenuOf(Path(rows.back()));
     }
 
-    std::string root;
 };
 
 const char* const kEndPoint = "Zones;North Zone;System Items;H.323 End Points;H.323 End Point 9";

@@ -9,15 +9,8 @@ namespace {
 
 using namespace acc;
 
-class Find : public AcceptanceTest {
+class Find : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
     // Clicks a check box of the dialog and waits until it turned.
     void Toggle(Dialog& dialog, const std::string& label)
     {
@@ -58,7 +51,6 @@ protected:
         return hit;
     }
 
-    std::string root;
 };
 
 TEST_F(Find, HitsComeOneByOneInViewAndAPassEndsWithItsMessage)

@@ -9,17 +9,8 @@ namespace {
 
 using namespace acc;
 
-class GroupMembership : public AcceptanceTest {
+class GroupMembership : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return root + ";" + below; }
-
     // Drags the row at from onto the row at to (both brought into view first).
     void DragRow(const std::string& from, const std::string& to, bool release = true)
     {
@@ -59,7 +50,6 @@ protected:
         return path;
     }
 
-    std::string root;
 };
 
 const char* const kGroup = "Groups;Sales";

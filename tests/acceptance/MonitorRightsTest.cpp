@@ -7,16 +7,9 @@ namespace {
 
 using namespace acc;
 
-class MonitorRights : public AcceptanceTest {
+class MonitorRights : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument("monitor").Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return root + ";" + below; }
+    MonitorRights() : DemoDocumentTest("monitor") {}
 
     struct Expected {
         std::string path; // " > " joined
@@ -52,7 +45,6 @@ protected:
         EXPECT_GT(seen, 0u) << where << ": nothing below \"" << prefix << "\" in\n" << Describe(items);
     }
 
-    std::string root;
 };
 
 TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)

@@ -9,17 +9,8 @@ namespace {
 
 using namespace acc;
 
-class NodeCreation : public AcceptanceTest {
+class NodeCreation : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return root + ";" + below; }
-
     // The wizard now open, its first page titled title.
     Dialog Wizard(const std::string& title)
     {
@@ -114,7 +105,6 @@ protected:
         return found;
     }
 
-    std::string root;
 };
 
 TEST_F(NodeCreation, AHuntingGroupIsCreatedOnlyByFinishFromItsTemplate)

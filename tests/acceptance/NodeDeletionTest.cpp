@@ -8,17 +8,8 @@ namespace {
 
 using namespace acc;
 
-class NodeDeletion : public AcceptanceTest {
+class NodeDeletion : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return root + ";" + below; }
-
     // The box of a question now open: its text and buttons as asked.
     Dialog Question(const std::string& text, const std::vector<std::string>& buttons)
     {
@@ -53,7 +44,6 @@ protected:
         return {};
     }
 
-    std::string root;
 };
 
 TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodesNobodyMayDeleteStay)

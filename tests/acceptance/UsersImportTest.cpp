@@ -10,17 +10,8 @@ namespace {
 
 using namespace acc;
 
-class UsersImport : public AcceptanceTest {
+class UsersImport : public DemoDocumentTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (!HasFatalFailure())
-            root = StartOnDemoDocument().Get("path");
-    }
-
-    std::string Path(const std::string& below) const { return root + ";" + below; }
-
     std::string WriteUsers(const std::string& name, const std::string& text)
     {
         const std::string path = profile.File(name);
@@ -78,7 +69,6 @@ protected:
             EXPECT_FALSE(Contains(line, password)) << "the password went plain: " << line;
     }
 
-    std::string root;
 };
 
 TEST_F(UsersImport, EachLineBecomesAUserInItsKindsFolderOrTheZone)

@@ -863,6 +863,13 @@ Fields AcceptanceTest::StartOnDemoDocument(const std::string& user)
     return console.TreeRowAt(root.Get("path")).value_or(root);
 }
 
+void DemoDocumentTest::SetUp()
+{
+    AcceptanceTest::SetUp();
+    if (!HasFatalFailure())
+        root = StartOnDemoDocument(m_user).Get("path");
+}
+
 std::string AcceptanceTest::WriteDemoDocument(const std::string& name, const std::string& user)
 {
     const std::string path = profile.File(name);

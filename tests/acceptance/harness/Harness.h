@@ -421,6 +421,21 @@ protected:
     bool expectAliveAtEnd = true;
 };
 
+// A test on the demo document: the console is started on it, logged in as the user, and
+// the server's items have come before the test begins.
+class DemoDocumentTest : public AcceptanceTest {
+protected:
+    explicit DemoDocumentTest(std::string user = "admin") : m_user(std::move(user)) {}
+    void SetUp() override;
+    // The path of a row below the server's root ("" the root itself).
+    std::string Path(const std::string& below) const { return below.empty() ? root : root + ";" + below; }
+
+    std::string root;
+
+private:
+    std::string m_user;
+};
+
 // Paths of the built programs.
 std::string ConsoleProgram();
 std::string KernelProgram();
