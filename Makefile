@@ -4,7 +4,7 @@ DEBUG   := build/debug
 RELEASE := build/release
 CMAKE_COMMON := -G Ninja -Wno-dev
 
-.PHONY: deps build release test bench demo clean
+.PHONY: deps build release test bench demo screenshot clean
 
 deps:
 	@tools/install-deps
@@ -26,6 +26,9 @@ bench: release
 
 demo: release
 	tools/demo $(RELEASE)
+
+screenshot: release
+	tools/screenshot $(RELEASE)
 
 clean:
 	rm -rf build

@@ -55,7 +55,7 @@ public:
         const wxRect stateRect(cell.x, top, image, image);
         DrawStateImage(*dc, stateRect, *m_item, large);
         const wxRect imageRect(cell.x + image + kGap, top, image, image);
-        if (const wxBitmap& bitmap = NodeImage(m_item->GetImage(), image); bitmap.IsOk())
+        if (const wxBitmap& bitmap = ItemImage(*m_item, image); bitmap.IsOk())
             dc->DrawBitmap(bitmap, imageRect.GetPosition(), true);
         if (m_item->GetOverlayImage() == 1)
             DrawOverlayImage(*dc, imageRect);

@@ -2,9 +2,8 @@
 
 #include "kernel/tables/NodeKind.h"
 #include "mainview/TreeItem.h"
-
-#include <wx/artprov.h>
-#include <wx/dcmemory.h>
+#include "res/Icons.h"
+#include "ui/wx/WxIcons.h"
 
 #include <map>
 
@@ -15,77 +14,43 @@ wxColour ColourOf(uint32_t colorref)
 
 namespace {
 
-// The kind an image index shows, and whether it is a folder's image.
-struct ImageKind {
-    const char* name = "";
-    bool folder = false;
-};
-
-ImageKind KindOfImage(int index)
+// Node image 7 is the System Items folder's; the kinds the node image list also gives it
+// would look like folders.
+uint32_t OwnPicture(uint64_t kind)
 {
-    static const std::map<int, ImageKind> kinds = [] {
-        std::map<int, ImageKind> out;
-        for (const NodeKindInfo& k : NodeKindTable()) {
-            if (k.image >= 0)
-                out.emplace(k.image, ImageKind{k.name, false});
-            if (k.folderImage >= 0)
-                out.emplace(k.folderImage, ImageKind{k.name, true});
-        }
-        return out;
-    }();
-    auto it = kinds.find(index);
-    return it == kinds.end() ? ImageKind{} : it->second;
-}
-
-wxBitmap DrawNodeImage(int index, int size)
-{
-    if (index == kNotLoggedInImage) {
-        wxBitmap mark(size, size);
-        {
-            wxMemoryDC dc(mark);
-            dc.SetBackground(*wxBLACK_BRUSH);
-            dc.Clear();
-            DrawOverlayImage(dc, wxRect(0, 0, size, size));
-        }
-        mark.SetMask(new wxMask(mark, *wxBLACK));
-        return mark;
-    }
-    const ImageKind kind = KindOfImage(index);
-    if (kind.folder)
-        return wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(size, size));
-    wxBitmap bitmap(size, size);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        // A tile in a colour of its own per image, with the kind's initial.
-        const unsigned hue = unsigned(index) * 67u;
-        const wxColour fill(60 + hue % 150, 60 + (hue / 3) % 150, 60 + (hue / 7) % 150);
-        dc.SetBrush(wxBrush(fill));
-        dc.SetPen(wxPen(fill.ChangeLightness(60)));
-        dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 5.0);
-        wxFont font(wxFontInfo(std::max(6, size / 2)).Bold());
-        dc.SetFont(font);
-        dc.SetTextForeground(*wxWHITE);
-        const wxString initial = kind.name[0] ? wxString(kind.name[0]) : wxString("?");
-        const wxSize extent = dc.GetTextExtent(initial);
-        dc.DrawText(initial, (size - extent.x) / 2, (size - extent.y) / 2);
-    }
-    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
-    return bitmap;
+    static constexpr std::pair<uint64_t, uint32_t> kOwn[] = {
+        {NODE_KIND_AUTHENTICATION_PROXY, IDI_AUTHENTICATION_PROXY},
+        {NODE_KIND_ALG_PROXY_SERVER, IDI_ALG_PROXY},
+        {NODE_KIND_BANDWIDTH_GROUP, IDI_BANDWIDTH_GROUP},
+    };
+    for (const auto& [k, icon] : kOwn)
+        if (k == kind)
+            return icon;
+    return 0;
 }
 
 } // namespace
 
 const wxBitmap& NodeImage(int index, int size)
 {
-    static std::map<std::pair<int, int>, wxBitmap> cache;
     static const wxBitmap none;
-    if (index < 0)
+    if (index < 0 || index >= kNodeImageCount || size <= 0)
         return none;
-    auto [it, added] = cache.try_emplace({index, size});
+    return SharedIconBitmap(IDI_NODE_IMAGE_FIRST + uint32_t(index), size);
+}
+
+const wxBitmap& ItemImage(const CTreeItem& item, int size)
+{
+    const uint32_t own = OwnPicture(item.GetKind());
+    const wxBitmap& picture = own && size > 0 ? SharedIconBitmap(own, size) : NodeImage(item.GetImage(), size);
+    if (!picture.IsOk() || !item.IsDisabled())
+        return picture;
+    // The items of a server without a link are greyed, their pictures with them.
+    static std::map<std::pair<uint32_t, int>, wxBitmap> greyed;
+    const uint32_t id = own ? own : IDI_NODE_IMAGE_FIRST + uint32_t(item.GetImage());
+    auto [it, added] = greyed.try_emplace({id, size});
     if (added)
-        it->second = DrawNodeImage(index, size);
+        it->second = picture.ConvertToDisabled();
     return it->second;
 }
 
@@ -93,13 +58,10 @@ void DrawStateImage(wxDC& dc, const wxRect& rect, const CTreeItem& item, bool la
 {
     const int state = item.GetStateImage();
     if (state == 3) {
-        // The outdated mark: a warning sign.
-        const wxPoint corners[] = {{rect.x + rect.width / 2, rect.y + 1},
-                                   {rect.x + rect.width - 1, rect.y + rect.height - 2},
-                                   {rect.x + 1, rect.y + rect.height - 2}};
-        dc.SetBrush(wxBrush(wxColour(0xF0, 0xC0, 0x20)));
-        dc.SetPen(wxPen(wxColour(0x80, 0x60, 0x00)));
-        dc.DrawPolygon(3, corners);
+        const int size = std::min(rect.width, rect.height);
+        if (size > 0)
+            dc.DrawBitmap(SharedIconBitmap(IDI_OUTDATED, size), rect.x + (rect.width - size) / 2,
+                          rect.y + (rect.height - size) / 2, true);
         return;
     }
     if (state != 1 && state != 2)
@@ -130,11 +92,8 @@ void DrawStateImage(wxDC& dc, const wxRect& rect, const CTreeItem& item, bool la
 
 void DrawOverlayImage(wxDC& dc, const wxRect& rect)
 {
-    // A red bar across a circle in the lower right quarter.
-    const int d = std::max(5, rect.width / 2);
-    const wxRect mark(rect.GetRight() - d + 1, rect.GetBottom() - d + 1, d, d);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.SetPen(wxPen(*wxRED, 2));
-    dc.DrawEllipse(mark);
-    dc.DrawLine(mark.GetLeft() + 1, mark.GetBottom() - 1, mark.GetRight() - 1, mark.GetTop() + 1);
+    // The mark sits in its picture's corner: drawn over the whole node image.
+    const int size = std::min(rect.width, rect.height);
+    if (size > 0)
+        dc.DrawBitmap(NodeImage(kNotLoggedInImage, size), rect.x, rect.y, true);
 }

@@ -6,6 +6,7 @@
 #include "infra/Trace.h"
 #include "mainview/MainViewOptionsTab.h"
 #include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
@@ -26,6 +27,7 @@
 #include "shell/wx/DocTemplates.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ModalState.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/choicdlg.h>
@@ -126,6 +128,7 @@ bool CMainFrame::CreateFrame(const wxString& title)
         return false;
     // The workbook has no Window menu of its own.
     SetWindowMenu(nullptr);
+    SetIcons(WindowIcons(IDR_MAINFRAME));
     m_viewWindows = std::make_unique<CFrameViewWindows>(*this, [this] {
         std::vector<CWxAdminDocument*> docs = Documents();
         if (CWxAdminView* view = GetActiveView())

@@ -13,72 +13,19 @@
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
-#include <wx/artprov.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
 namespace {
 
+// A button's picture is the icon of its command (res/Icons.h), this size at the normal
+// resolution.
 constexpr int kButtonSize = 16;
-
-// The desktop's stock pictures for the buttons that have one; the others get a badge.
-const std::pair<uint32_t, const char*> kButtonArt[] = {
-    {ID_FILE_NEW, wxART_NEW},          {ID_FILE_OPEN, wxART_FILE_OPEN},  {ID_FILE_SAVE, wxART_FILE_SAVE},
-    {ID_FILE_PRINT, wxART_PRINT},      {ID_EDIT_CUT, wxART_CUT},         {ID_EDIT_COPY, wxART_COPY},
-    {ID_EDIT_PASTE, wxART_PASTE},      {ID_EDIT_FIND, wxART_FIND},       {ID_EDIT_REPEAT, wxART_FIND_AND_REPLACE},
-    {ID_EDIT_UNDO, wxART_UNDO},        {ID_EDIT_REDO, wxART_REDO},       {ID_DELETE_RECORDS, wxART_DELETE},
-    {ID_UNDO_RECORD, wxART_GO_BACK},   {ID_APP_ABOUT, wxART_INFORMATION}, {ID_LOGIN_NEW_SERVER, wxART_PLUS},
-    {ID_REMOVE_SERVER, wxART_MINUS},   {ID_REFRESH_SERVER, wxART_REFRESH}, {ID_DELETE_NODES, wxART_CROSS_MARK},
-    {ID_VIEW_FULL_SCREEN, wxART_FULL_SCREEN}, {ID_DISPLAY_PROPERTIES, wxART_REPORT_VIEW},
-    {ID_VIEW_MAIN, wxART_LIST_VIEW},   {ID_ZOOM_100, wxART_GO_HOME},     {ID_ZOOM_IN, wxART_GO_UP},
-    {ID_ZOOM_OUT, wxART_GO_DOWN},
-};
-
-// A button without a stock picture: the capitals of its tooltip on a rounded square.
-wxBitmap Badge(uint32_t id)
-{
-    std::string letters;
-    const std::string tip = CommandTooltip(id);
-    for (size_t i = 0; i < tip.size() && letters.size() < 2; ++i)
-        if (tip[i] >= 'A' && tip[i] <= 'Z' && (i == 0 || tip[i - 1] == ' ' || tip[i - 1] == '-'))
-            letters += tip[i];
-    if (letters.empty())
-        letters = "?";
-    wxBitmap bitmap(kButtonSize, kButtonSize, 32);
-    bitmap.UseAlpha();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        const bool server = id >= ID_LOGIN_NEW_SERVER && id <= ID_REMOVE_SERVER;
-        dc.SetBrush(wxBrush(server ? wxColour(40, 90, 160) : wxColour(70, 120, 70)));
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.DrawRoundedRectangle(0, 0, kButtonSize, kButtonSize, 3);
-        wxFont font = wxNORMAL_FONT->Bold();
-        font.SetPixelSize(wxSize(0, letters.size() > 1 ? 8 : 11));
-        dc.SetFont(font);
-        dc.SetTextForeground(*wxWHITE);
-        const wxSize extent = dc.GetTextExtent(letters);
-        dc.DrawText(letters, (kButtonSize - extent.x) / 2, (kButtonSize - extent.y) / 2);
-    }
-    return bitmap;
-}
-
-wxBitmap ButtonBitmap(uint32_t id)
-{
-    for (const auto& [command, art] : kButtonArt)
-        if (command == id) {
-            wxBitmap stock = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(kButtonSize, kButtonSize));
-            if (stock.IsOk())
-                return stock;
-        }
-    return Badge(id);
-}
 
 wxString PaneName(uint32_t barId)
 {
@@ -184,9 +131,9 @@ void CMainFrame::FillToolbar(wxAuiToolBar* tb, uint32_t barId)
             hasCombo = true;
         } else {
             const FrameCommand* row = FindFrameCommand(id);
-            wxAuiToolBarItem* tool = tb->AddTool(ToToolkitId(id), FromAnsi(CommandTooltip(id)), ButtonBitmap(id),
-                                                 FromAnsi(CommandTooltip(id)),
-                                                 row && row->checks ? wxITEM_CHECK : wxITEM_NORMAL);
+            const wxString tip = FromAnsi(CommandTooltip(id));
+            wxAuiToolBarItem* tool = tb->AddTool(ToToolkitId(id), tip, IconBundle(id, wxSize(kButtonSize, kButtonSize)),
+                                                 tip, row && row->checks ? wxITEM_CHECK : wxITEM_NORMAL);
             if (tool)
                 tool->SetLongHelp(FromAnsi(CommandPrompt(id)));
         }

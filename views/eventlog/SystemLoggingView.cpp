@@ -6,6 +6,7 @@
 #include "kernel/tables/TableCatalogue.h"
 #include "pages/system/SystemPages.h"
 #include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/Dialog.h"
@@ -159,6 +160,18 @@ std::string CSystemLoggingView::GetCellValue(CBaseData& table, const uint8_t* re
     case COL_DETAILS: return FieldRef(&table, T::Info).Get(record);
     default: return std::string();
     }
+}
+
+uint32_t CSystemLoggingView::GetValueIcon(CBaseData& table, const uint8_t* record, int32_t columnId)
+{
+    if (columnId != COL_SEVERITY)
+        return 0;
+    // As its name is found: by the low byte.
+    const uint32_t severity = uint32_t(FieldRef(&table, T::Severity).Get(record)) & 0xFF;
+    for (int i = 0; i < GetSeverityCount(); ++i)
+        if (GetSeverityBit(i) == severity)
+            return IDI_SEVERITY_FIRST + uint32_t(i);
+    return 0;
 }
 
 void CSystemLoggingView::SetColumnStyle(CBaseData& table, const uint8_t* record, int32_t columnId, CGridStyle& style)

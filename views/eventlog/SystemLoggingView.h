@@ -49,6 +49,7 @@ public:
     CBaseData* GetTable() override;
     int32_t GetLayoutVersion() const override { return kLayoutVersion; }
     std::string GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId) override;
+    uint32_t GetValueIcon(CBaseData& table, const uint8_t* record, int32_t columnId) override;
     void SetColumnStyle(CBaseData& table, const uint8_t* record, int32_t columnId, CGridStyle& style) override;
     std::vector<uint8_t> InitNewRecord() override { return {}; }
     bool CanAppend() override { return false; }

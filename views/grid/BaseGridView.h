@@ -93,6 +93,12 @@ public:
     virtual int32_t GetRecordRowCount() { return GetRowCount(); }
     // The display text of a cell (row, column >= 1).
     virtual std::string GetCellText(int32_t row, int32_t col) = 0;
+    // The icon (res/Icons.h) shown before a cell's text; 0 for none.
+    virtual uint32_t GetCellIcon(int32_t row, int32_t col)
+    {
+        (void)row, (void)col;
+        return 0;
+    }
     // The style a cell is drawn and edited with: the standard style, the row's base
     // style, the column's style and the cell's own (by default none), composed.
     virtual CGridStyle GetCellStyle(int32_t row, int32_t col);

@@ -310,6 +310,14 @@ std::string CBaseTableView::GetCellText(int32_t row, int32_t col)
     return row == GetRecordRowCount() + 1 ? GetDefaultValue(columnId) : std::string();
 }
 
+uint32_t CBaseTableView::GetCellIcon(int32_t row, int32_t col)
+{
+    CBaseData* table = row > 0 ? GetTable() : nullptr;
+    const int32_t columnId = ColumnIdOf(col);
+    const uint8_t* record = table && columnId >= 0 ? RecordOfRow(row) : nullptr;
+    return record ? GetValueIcon(*table, record, columnId) : 0;
+}
+
 CGridStyle CBaseTableView::GetCellStyle(int32_t row, int32_t col)
 {
     if (row == 0 || col == 0 || !GetParam())

@@ -103,6 +103,12 @@ public:
     // Read-only unless the login may change the database (level above 2).
     virtual bool IsReadOnly();
     virtual std::string GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId) = 0;
+    // The icon shown before a record's value; 0 for none.
+    virtual uint32_t GetValueIcon(CBaseData& table, const uint8_t* record, int32_t columnId)
+    {
+        (void)table, (void)record, (void)columnId;
+        return 0;
+    }
     // record is null for the append row.
     virtual void SetColumnStyle(CBaseData& table, const uint8_t* record, int32_t columnId, CGridStyle& style) = 0;
     // Writes the text into the record being stored (RecordBuffer); an error text refuses it.
@@ -124,6 +130,7 @@ public:
     int32_t GetRowCount() override;
     int32_t GetRecordRowCount() override;
     std::string GetCellText(int32_t row, int32_t col) override;
+    uint32_t GetCellIcon(int32_t row, int32_t col) override;
     CGridStyle GetCellStyle(int32_t row, int32_t col) override;
     bool IsRowHidden(int32_t row) override;
     bool SetCurrentCell(int32_t row, int32_t col) override;

@@ -4,6 +4,7 @@
 #include "tests/mainview/TreeTestSupport.h"
 
 #include "mainview/wx/MainView.h"
+#include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/TreeViewLook.h"
 #include "shell/document/SelectionInfo.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -155,6 +157,32 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
     ctrl->GetModel()->GetValue(value, Wx(endpoint), CMainViewModel::kAddressColumn);
     EXPECT_EQ(value.GetString().ToStdString(), endpoint->GetColumnText(1));
     EXPECT_LT(view->GetModel().GetBuiltCount(), view->GetTree().GetItemCount() / 4);
+}
+
+TEST_F(MainViewWx, TheItemsOfAServerWithoutALinkHaveGreyedPicturesInBothSizes)
+{
+    const auto same = [](const wxBitmap& a, const wxBitmap& b) {
+        const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+        return x.GetSize() == y.GetSize() && x.HasAlpha() == y.HasAlpha() &&
+               std::equal(x.GetData(), x.GetData() + size_t(x.GetWidth()) * size_t(x.GetHeight()) * 3, y.GetData());
+    };
+    CTreeItem* root = Root();
+    ASSERT_TRUE(root->IsDisabled());
+    ASSERT_FALSE(root->GetChildren().empty());
+    const CTreeItem* child = root->GetChildren().front();
+    ASSERT_TRUE(child->IsDisabled());
+    for (const CTreeItem* item : {static_cast<const CTreeItem*>(root), child})
+        for (int size : {16, 32}) { // small and large images
+            SCOPED_TRACE(item->GetText() + " at " + std::to_string(size));
+            const wxBitmap& plain = NodeImage(item->GetImage(), size);
+            ASSERT_TRUE(plain.IsOk());
+            const wxBitmap& shown = ItemImage(*item, size);
+            ASSERT_TRUE(shown.IsOk());
+            EXPECT_EQ(shown.GetSize(), wxSize(size, size));
+            EXPECT_FALSE(same(shown, plain)) << "drawn in its colours";
+            EXPECT_TRUE(same(shown, plain.ConvertToDisabled()));
+            EXPECT_EQ(&ItemImage(*item, size), &shown) << "greyed again on every row painted";
+        }
 }
 
 TEST_F(MainViewWx, AMultipleSelectionReachesTheDocumentsCommands)

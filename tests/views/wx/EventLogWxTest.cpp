@@ -1,12 +1,14 @@
 // The Event Log window in the running console, against the simulated kernel: it opens
 // from the console's view command as a tab of the main frame, shows the newest page,
-// pages back with the toolbar, filters by severity through the frame's combo, and a tick
-// in the "Handled" column reaches the kernel's log.
+// shows each event's severity as a picture and its name, pages back with the toolbar,
+// filters by severity through the frame's combo, and a tick in the "Handled" column
+// reaches the kernel's log.
 #include "support/TestEnv.h"
 
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/OpenViews.h"
@@ -87,6 +89,10 @@ TEST_F(EventLogWx, OpensFromTheConsolePagesFiltersBySeverityAndMarksAnEventHandl
     EXPECT_EQ(grid.GetNumberRows(), 50);
     EXPECT_EQ(grid.GetColLabelValue(0), "Handled");
     EXPECT_EQ(grid.GetCellValue(0, 2), "Alarm");
+    // The severity's picture stands before its name; other cells have none.
+    EXPECT_EQ(grid.View().GetCellIcon(1, 3), uint32_t(IDI_SEVERITY_FIRST + 3));
+    EXPECT_EQ(grid.View().GetCellIcon(2, 3), uint32_t(IDI_SEVERITY_FIRST + 2));
+    EXPECT_EQ(grid.View().GetCellIcon(1, 2), 0u);
     EXPECT_TRUE(frame->FilterCombo().IsEnabled());
     EXPECT_EQ(frame->FilterCombo().GetStringSelection(), "Default Filter");
 

@@ -2,10 +2,10 @@
 
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 #include "views/eventlog/TraceLogFilter.h"
 
-#include <wx/artprov.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,18 +13,18 @@
 
 namespace {
 
+// The buttons' pictures are their commands' icons (res/Icons.h).
 struct Tool {
     uint32_t id; // 0: a separator
     const char* text;
-    const char* art;
 };
 const Tool kTools[] = {
-    {ID_EVENTLOG_FILTER, "Filter...", wxART_FIND},
-    {ID_VIEW_REFRESH, "Refresh", wxART_REDO},
-    {ID_EVENTLOG_SETTINGS, "System Logging Settings...", wxART_REPORT_VIEW},
-    {0, nullptr, nullptr},
-    {ID_EVENTLOG_NEXT, "Next Events", wxART_GO_UP},
-    {ID_EVENTLOG_PRIOR, "Prior Events", wxART_GO_DOWN},
+    {ID_EVENTLOG_FILTER, "Filter..."},
+    {ID_VIEW_REFRESH, "Refresh"},
+    {ID_EVENTLOG_SETTINGS, "System Logging Settings..."},
+    {0, nullptr},
+    {ID_EVENTLOG_NEXT, "Next Events"},
+    {ID_EVENTLOG_PRIOR, "Prior Events"},
 };
 
 } // namespace
@@ -44,7 +44,7 @@ WxSystemLoggingFrame::WxSystemLoggingFrame(wxAuiMDIParentFrame* parent, CAdminDo
             m_tools->AddSeparator();
             continue;
         }
-        m_tools->AddTool(int(tool.id), tool.text, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR), tool.text);
+        m_tools->AddTool(int(tool.id), tool.text, IconBundle(tool.id, wxSize(16, 16)), tool.text);
     }
     m_tools->Realize();
     bar->Add(m_tools, 1, wxEXPAND);

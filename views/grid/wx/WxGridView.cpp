@@ -2,6 +2,7 @@
 
 #include "res/CommandIds.h"
 #include "ui/GridControls.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 #include "views/grid/wx/WxGridDialogs.h"
 
@@ -12,6 +13,38 @@
 #include <algorithm>
 
 namespace {
+
+// A cell whose text follows a picture (an event's severity): the picture at the cell's
+// left, the text beside it as any text cell draws it.
+class IconTextRenderer : public wxGridCellStringRenderer {
+public:
+    explicit IconTextRenderer(uint32_t icon) : m_icon(icon) {}
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override
+    {
+        const int size = grid.FromDIP(16), gap = grid.FromDIP(2);
+        const int width = std::min(rect.width, size + 2 * gap);
+        wxGridCellRenderer::Draw(grid, attr, dc, wxRect(rect.x, rect.y, width, rect.height), row, col, isSelected);
+        if (rect.height > 1 && width > 1) {
+            wxDCClipper clip(dc, wxRect(rect.x, rect.y, width, rect.height));
+            dc.DrawBitmap(SharedIconBitmap(m_icon, size), rect.x + gap, rect.y + (rect.height - size) / 2, true);
+        }
+        if (rect.width > width)
+            wxGridCellStringRenderer::Draw(grid, attr, dc, wxRect(rect.x + width, rect.y, rect.width - width, rect.height),
+                                           row, col, isSelected);
+    }
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override
+    {
+        const wxSize text = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+        const int size = grid.FromDIP(16);
+        return wxSize(text.x + size + grid.FromDIP(4), std::max(text.y, size));
+    }
+    wxGridCellRenderer* Clone() const override { return new IconTextRenderer(m_icon); }
+
+private:
+    uint32_t m_icon;
+};
 
 // The grid kit's row and column 0 are headers; wxGrid counts data from 0.
 class VirtualTable : public wxGridTableBase {
@@ -65,7 +98,9 @@ public:
                       : *style.vAlign == GridVAlign::Bottom ? wxALIGN_BOTTOM
                                                             : wxALIGN_CENTRE;
         attr->SetAlignment(h, v);
-        if (style.wrapText.value_or(false))
+        if (const uint32_t icon = view.GetCellIcon(row + 1, col + 1))
+            attr->SetRenderer(new IconTextRenderer(icon));
+        else if (style.wrapText.value_or(false))
             attr->SetRenderer(new wxGridCellAutoWrapStringRenderer);
         CBaseTableView* table = m_window.TableView();
         const bool editable = table && table->CanEditCell(row + 1, col + 1);

@@ -1,5 +1,5 @@
-// The status image list of the node-status sheets, drawn by the program itself: one
-// picture per NsvStatusImage, on a magenta ground that the mask makes transparent.
+// The status image list of the node-status sheets: one picture per NsvStatusImage, from
+// the icon table (res/Icons.h); "none" shows nothing.
 #pragma once
 
 #include <wx/bitmap.h>
