@@ -24,6 +24,10 @@ protected:
     Dialog OpenFind()
     {
         console.input.Key("ctrl+f");
+        // The key reaches only a window with the focus; when the desktop gave it none, the
+        // menu is what a person uses.
+        if (!WaitFor([&] { return console.FindWindowTitled("Find").has_value(); }, 10s))
+            console.MenuClick({"View", "Find..."});
         return console.WaitForDialog("Find");
     }
 
