@@ -9,8 +9,10 @@ CMAKE_COMMON := -G Ninja -Wno-dev
 deps:
 	@tools/install-deps
 
+# The test build compiles the benchmarks too, without running them, so they cannot rot.
 build: deps
-	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON
+	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON \
+	  -DCORVANE_BENCH=ON
 	cmake --build $(DEBUG) -j $(JOBS)
 
 release: deps

@@ -25,6 +25,7 @@ using Kind = ContextMenuItem::Kind;
 
 constexpr uint32_t IDS_RETURN_TO_DEFAULT_GROUP = 1145;
 constexpr uint32_t IDS_REMOVE_GROUP_NODE = 2009;
+constexpr uint8_t kChangeLevel = 3;
 // Entries never offered on a popup: these devices are not made by hand.
 constexpr uint32_t kHiddenCommands[] = {33051, 33066};
 
@@ -159,7 +160,8 @@ void AddBandwidthGroups(ContextMenu& menu, const SelectionInfo& selection)
     menu.erase(menu.begin() + at);
     CKernelData* server = selection.GetItem(0).server;
     const CBaseData* nodes = server ? server->GetTable(tables::NodeBase::kId) : nullptr;
-    if (!nodes)
+    // Pinning writes the nodes' records: a login without change rights is not offered it.
+    if (!nodes || server->GetAdminLevel() < kChangeLevel)
         return;
     const FieldRef type(nodes, tables::NodeBase::NodeTypeMask);
     const FieldRef description(nodes, tables::NodeBase::Description);
@@ -299,10 +301,11 @@ bool IsCommandEnabled(CAdminDoc& doc, const SelectionInfo& selection, uint32_t i
 {
     if (const nodes::NodeCommand* command = nodes::FindNodeCommand(id))
         return command->can(doc, selection);
-    bool enabled = true;
+    bool enabled = false;
     if (Lookup() && Lookup()(doc, selection, id, enabled))
         return enabled;
-    return true;
+    // A command nobody answers for is not offered: choosing it would do nothing.
+    return false;
 }
 
 ContextMenu MenuOfResource(uint32_t menuId)

@@ -73,8 +73,8 @@ void AddCategorySubmenu(ContextMenu& menu, const std::vector<CategoryTitles>& ca
 std::string PageItemText(size_t index, const std::string& title);
 
 // A command's state in the menu: true when enabled. The node commands answer here; the
-// other commands of the main view answer through the lookup set by their owner (all
-// enabled while none is set).
+// other commands answer through the lookup set by their owner (none enabled while none
+// is set).
 using CommandEnabling = std::function<bool(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id, bool& enabled)>;
 void SetCommandEnabling(CommandEnabling lookup);
 bool IsCommandEnabled(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id);

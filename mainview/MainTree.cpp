@@ -363,8 +363,21 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     }
     if (IsFolderKind(p.kind) && parent)
         m_folders[{parent, p.kind}] = item;
-    if (m_remembered && m_remembered->Find(MaskLow(p.kind), MaskHigh(p.kind), p.key, p.server) >= 0)
-        m_restore.push_back(item);
+    // A node is selected again once, in the first place it gets (its own, before the groups
+    // that list it).
+    if (m_remembered && m_remembered->Find(MaskLow(p.kind), MaskHigh(p.kind), p.key, p.server) >= 0) {
+        if (std::find(m_restoredNodes.begin(), m_restoredNodes.end(), std::make_pair(p.key, p.server)) ==
+            m_restoredNodes.end()) {
+            m_restore.push_back(item);
+            m_restoredNodes.emplace_back(p.key, p.server);
+        }
+    } else if (!m_reselect.empty() && !p.key.empty()) {
+        auto again = std::find(m_reselect.begin(), m_reselect.end(), std::make_pair(p.key, p.server));
+        if (again != m_reselect.end()) {
+            m_restore.push_back(item);
+            m_reselect.erase(again);
+        }
+    }
     if (m_options) {
         const std::string& sound = m_options->GetStyleInUse(p.kind).soundFile;
         if (!sound.empty() && std::find(m_sounds.begin(), m_sounds.end(), sound) == m_sounds.end())
@@ -794,6 +807,8 @@ void CMainTree::Commit()
     m_removed.clear();
     m_touched.clear();
     m_restore.clear();
+    m_restoredNodes.clear();
+    m_reselect.clear();
     m_sounds.clear();
     m_cleared = false;
     FreeGraveyard();

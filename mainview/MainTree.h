@@ -258,4 +258,9 @@ private:
     std::vector<int32_t> m_zonesInProgress;
     // The selection a refresh remembered: (kind, key, server) of each selected item.
     std::unique_ptr<SelectionInfo> m_remembered;
+    // Selected nodes this update places again (their kind may change with them): the first
+    // item each gets is selected again.
+    std::vector<std::pair<std::string, CKernelData*>> m_reselect;
+    // The nodes of the remembered selection this update selected again.
+    std::vector<std::pair<std::string, CKernelData*>> m_restoredNodes;
 };

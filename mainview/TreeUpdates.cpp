@@ -376,6 +376,11 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
             for (const std::string& child : childrenOf(id))
                 add(child);
     }
+    // A selected node stays selected in its new place, as a refresh keeps the selection.
+    if (m_listener)
+        for (CTreeItem* item : m_listener->GetSelectedItems())
+            if (item && !item->m_dead && item->GetServer() == tree.server && seen.count(item->GetKey()))
+                m_reselect.emplace_back(item->GetKey(), item->GetServer());
     for (const std::string& key : affected)
         while (CTreeItem* item = tree.byKey.Find(key).front())
             DeleteTreeItem(item);

@@ -17,12 +17,14 @@
 //   UnitOf           a binding whose unit changes while the page shows (Kbps / Mbps)
 // and the classic overrides (IsApplicable, OnKernelUpdate, ConfirmApply...).
 //
-//   class CSystemNREP : public CBaseSystemPage {
-//   public:
-//       CSystemNREP() : CBaseSystemPage(SystemNREPIds::IDD, kBindings) {}
-//       static const PageClass kClass;
-//       const PageClass* GetPageClass() const override { return &kClass; }
+// A page that is only its table (pages/system/SystemNREP.cpp, its class declared in
+// pages/system/SystemPages.h):
+//
+//   const binding::Binding kBindings[] = {
+//       binding::Int(Ids::IDC_CALLS, S::SysNumberOfNREPs).Spin(Ids::IDC_CALLS_SPIN).Range(0, 32767).Touched(0x02),
 //   };
+//   const PageClass CSystemNREP::kClass = MakePageClass<CSystemNREP>("CSystemNREP");
+//   CSystemNREP::CSystemNREP() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 #pragma once
 
 #include "res/DialogTemplate.h"

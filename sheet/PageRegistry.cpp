@@ -4,6 +4,7 @@
 #include "res/StringTable.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "sheet/ItemPropertyPage.h"
+#include "sheet/PageTitles.h"
 
 #include <cstring>
 #include <map>
@@ -23,22 +24,26 @@ public:
     BOOL GetPageTitle(std::string* title) override
     {
         if (title)
-            *title = ShortName(m_class.name);
+            *title = Title();
         return TRUE;
     }
     BOOL OnInitDialog() override
     {
         CItemPropertyPage::OnInitDialog();
-        SetDlgItemText(PlaceholderPageIds::IDC_MESSAGE, FormatResString(IDS_NOT_AVAILABLE, {ShortName(m_class.name)}));
+        SetDlgItemText(PlaceholderPageIds::IDC_MESSAGE, FormatResString(IDS_NOT_AVAILABLE, {Title()}));
         return TRUE;
     }
 
 private:
     static constexpr uint32_t IDS_NOT_AVAILABLE = 41010;
-    // "CGeneralPage" reads "General".
-    static std::string ShortName(const char* name)
+    // The page's own title; a class the console does not know by its name: "CGeneralPage"
+    // reads "General".
+    std::string Title() const
     {
-        std::string s = name ? name : "";
+        std::string s = PageTitleOfClass(m_class.name);
+        if (!s.empty())
+            return s;
+        s = m_class.name ? m_class.name : "";
         if (s.size() > 1 && s[0] == 'C')
             s.erase(0, 1);
         if (s.size() > 4 && s.compare(s.size() - 4, 4, "Page") == 0)

@@ -552,6 +552,7 @@ void SimKernel::ChurnStepLocked()
         EndCallLocked(reg.call); // on every party of the call
     } else if (m_random & 0x100) {
         reg.call = m_nextCall++;
+        reg.callType = status.callType;
         LogNodeEvent(id, 1, "Call started", "started a call");
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
         status.stateLow = TEL_STATE_TALKING;
@@ -596,7 +597,9 @@ void SimKernel::SendRegistrations(Console& c)
         status.stateHigh = TEL_NODE_CONNECT_STATE | (reg.call ? TEL_CREATE_NEW_CALL : 0);
         status.stateLow = reg.call ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
         status.callId = reg.call;
-        status.callType = 1;
+        status.callType = reg.callType;
+        if (reg.call && reg.callType == 0)
+            status.valueLow = TEL_STATE_TALKING; // a LAN call's own state
         SendTo(c, BuildNodeStatusMessage(status));
     }
 }

@@ -217,13 +217,16 @@ private:
     void AnswerEventQuery(Console& c, const uint8_t* message, int32_t length);
     // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
     void HandleCallRequest(Console& c, const uint8_t* message, int32_t length, uint8_t msgId, int32_t code);
-    bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps);
+    // callType as NodeStatusValues::callType: 0 a LAN call between parties, 1 an ISDN
+    // call of one endpoint.
+    bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType);
     void EndCallLocked(int32_t callId);
 
     // Churn state of an endpoint.
     struct Registration {
         std::string number;
         int32_t call = 0; // the call it is in, 0 for none
+        int32_t callType = 1; // that call's: NodeStatusValues::callType
     };
 
     mutable std::mutex m_lock;

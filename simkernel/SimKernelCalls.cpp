@@ -20,6 +20,11 @@ namespace {
 
 using N = tables::NodeBase;
 
+// The call types of a node status: a call between two parties over the LAN, which the
+// console lists among a node's calls, or an endpoint's ISDN call.
+constexpr int32_t kLanCall = 0;
+constexpr int32_t kIsdnCall = 1;
+
 // The UniqueID of the node a party names: its number, else its address; 0 for none.
 int32_t FindParty(CSimDatabase& db, const std::string& party)
 {
@@ -70,7 +75,7 @@ void SimKernel::HandleCallRequest(Console& c, const uint8_t* message, int32_t le
                             call.partyB.c_str(), a == b && a ? "the same node" : "a party is unknown");
                 continue;
             }
-            StartCallLocked({a, b}, call.bandwidth / 1000);
+            StartCallLocked({a, b}, call.bandwidth / 1000, kLanCall);
         }
         break;
     }
@@ -98,7 +103,7 @@ void SimKernel::HandleCallRequest(Console& c, const uint8_t* message, int32_t le
         int32_t bandwidth = 0;
         command.GetBandwidth(bandwidth);
         if (!NumberOf(m_db, command.GetTarget()).empty())
-            StartCallLocked({command.GetTarget()}, bandwidth / 1000);
+            StartCallLocked({command.GetTarget()}, bandwidth / 1000, kIsdnCall);
         break;
     }
     default:
@@ -106,7 +111,7 @@ void SimKernel::HandleCallRequest(Console& c, const uint8_t* message, int32_t le
     }
 }
 
-bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps)
+bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType)
 {
     for (int32_t id : parties) {
         auto found = m_registered.find(id);
@@ -127,13 +132,17 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
             LogNodeEvent(id, 1, "Endpoint registered", "registered");
         }
         found->second.call = callId;
+        found->second.callType = callType;
         LogNodeEvent(id, 1, "Call started", "started a call");
         NodeStatusValues status;
         status.node = found->second.number;
-        status.callType = 1;
+        status.callType = callType;
         status.callId = callId;
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
         status.stateLow = TEL_STATE_TALKING;
+        // A LAN call is talking from its start, as the console reads a call's own state.
+        if (callType == kLanCall)
+            status.valueLow = TEL_STATE_TALKING;
         PushNodeStatusLocked(status);
         NodeStatusValues bandwidth = status;
         bandwidth.stateHigh = bandwidth.stateLow = 0;
@@ -151,7 +160,7 @@ void SimKernel::EndCallLocked(int32_t callId)
             continue;
         NodeStatusValues status;
         status.node = reg.number;
-        status.callType = 1;
+        status.callType = reg.callType;
         status.callId = callId;
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DESTROY_CALL;
         status.stateLow = TEL_ONHOOK_STATE;

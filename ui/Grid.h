@@ -18,7 +18,7 @@
 class CGXControl;
 class CGXGridWnd;
 
-// The grid's own cell controls (the kit's ids where the Parts name them).
+// The grid's own cell controls; column styles name them by these fixed ids.
 enum : int32_t {
     GRID_CTRL_EDIT = 52512,         // a plain edit (a style without a control uses it)
     GRID_CTRL_STATIC = 52513,       // text only, never edited

@@ -107,6 +107,7 @@ void CKernelData::ClearDatabase()
 {
     m_cache.reset();
     m_index.Clear();
+    m_sessionLoad = false;
     ClearNodeStatus();
 }
 
@@ -157,7 +158,8 @@ bool CKernelData::GetLoginAdminRecord(const uint8_t** record)
 {
     if (record)
         *record = nullptr;
-    CBaseData* admins = m_received.GetTable(tables::Admin::kId);
+    // The session's load holds the user's own record; the cache took its tables over.
+    CBaseData* admins = m_sessionLoad ? GetTable(tables::Admin::kId) : m_received.GetTable(tables::Admin::kId);
     KeyField name(admins, tables::Admin::AdminName);
     if (!name.ok())
         return false;

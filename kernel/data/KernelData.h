@@ -188,6 +188,10 @@ public:
     // The database message last received, parsed; the merges read it. Tables the cache
     // took over (an initial load) are no longer in it.
     const CDataSet& GetReceivedSet() const { return m_received; }
+    // The message just merged was the session's load, whose tables the cache took over
+    // (they are no longer in the received set): a receiver of hint 7 reads them in the
+    // cache.
+    bool WasSessionLoad() const { return m_sessionLoad; }
     void ClearDatabase();
     void InitDatabase();
     CBaseData* GetTable(int16_t id) const;
@@ -330,6 +334,7 @@ private:
     int32_t m_sessionId = 0;
     std::string m_adminKey;
     bool m_initialLoadPending = false;
+    bool m_sessionLoad = false;
     uint16_t m_callCount = 0;
     uint16_t m_multicastCount = 0;
     uint16_t m_isdnCallCount = 0;

@@ -102,6 +102,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
     if (!m_cache)
         return false;
     m_received = std::move(set);
+    m_sessionLoad = false;
     dbg_Message(DBG_DBIN, 8, "========Start CAdminDoc::OnKernelDatabaseMsg DB content========\n");
     m_received.Dump(DBG_DBIN, 8);
     dbg_Message(DBG_DBIN, 8, "========End CAdminDoc::OnKernelDatabaseMsg DB content========\n");
@@ -129,6 +130,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
                 break;
             }
             m_initialLoadPending = false;
+            m_sessionLoad = true;
             m_noAnswer = false;
         }
         ApplyAddNew();

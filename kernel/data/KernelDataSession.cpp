@@ -178,6 +178,13 @@ void CKernelData::OnRefusal(const CReceivedMsg& message)
 
 void CKernelData::OnLinkStatus(bool up)
 {
+    // A link that came up and went again before its report got here (a server that took
+    // the connection as it shut down): the report of its loss follows, and nothing is
+    // asked of the user for a link that is not there.
+    if (up && !(m_connection && m_connection->IsConnected())) {
+        dbg_Message(DBG_NETWORK, 3, "The link to %s is down again: not logging in\n", GetAddress().c_str());
+        return;
+    }
     if (up) {
         m_loggingIn = true;
         Notify(KernelHint::kConnected);

@@ -306,21 +306,21 @@ void CServerConnection::LinkLost()
 
 void CServerConnection::ReceiveThread()
 {
-    std::chrono::steady_clock::time_point connectedAt{};
+    std::chrono::steady_clock::time_point lostAt{};
     bool wasConnected = false;
     while (!m_stop) {
         // A server that drops every link at once would otherwise get a new connect (and
-        // login) at once, thousands a second: a connect follows the last one by at least
-        // the retry interval, after a drop as after a failure.
+        // login) at once, thousands a second; and a server shutting down may still take a
+        // connect made the moment it dropped the link, only to drop that one too: a
+        // connect follows a drop by at least the retry interval, as it follows a failure.
         if (wasConnected) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                connectedAt + std::chrono::milliseconds(m_connectRetryMs.load()) - std::chrono::steady_clock::now());
+                lostAt + std::chrono::milliseconds(m_connectRetryMs.load()) - std::chrono::steady_clock::now());
             if (wait.count() > 0 && SleepOrStop(int(wait.count())))
                 break;
         }
         if (!ConnectPhase())
             break;
-        connectedAt = std::chrono::steady_clock::now();
         wasConnected = true;
         dbg_Message(DBG_NETWORK, 4, "CServerConnection: connected to %s port %u\n", m_address.c_str(),
                     unsigned(m_port));
@@ -335,6 +335,7 @@ void CServerConnection::ReceiveThread()
         WaitPhase();
         if (!m_stop)
             dbg_Message(DBG_NETWORK, 3, "CServerConnection: link to %s lost\n", m_address.c_str());
+        lostAt = std::chrono::steady_clock::now();
         LinkLost();
     }
     // Only this thread closes the socket; Stop joins it afterwards.

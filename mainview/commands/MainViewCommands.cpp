@@ -8,11 +8,14 @@
 #include "mainview/MainTree.h"
 #include "mainview/commands/GroupDrops.h"
 #include "mainview/commands/NodeLifecycle.h"
+#include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/CallCommands.h"
 #include "shell/document/OpenViews.h"
+#include "shell/document/nodes/NodeCommands.h"
+#include "shell/frame/DocumentCommands.h"
 #include "shell/tools/DeviceCommands.h"
 #include "shell/web/WebCommands.h"
 #include "ui/AdminMessageBox.h"
@@ -261,7 +264,10 @@ const std::vector<MainViewCommand>& Rows()
              RUN { (void)sign, (void)id; Life().ChangeNumbers(host.GetDoc(), &s); }},
             {ID_MAKE_PERMANENT, ID_MAKE_PERMANENT, CAN { (void)sign, (void)id; return Life().CanMakePermanent(host.GetDoc(), &s); },
              RUN { (void)sign, (void)id; Life().MakePermanent(host.GetDoc(), &s); }},
-            {ID_PIN_DEFAULT_GROUP, ID_PIN_LAST, nullptr, &Pin},
+            // Pinning changes the nodes' records: not for a login without change rights.
+            {ID_PIN_DEFAULT_GROUP, ID_PIN_LAST,
+             CAN { (void)host, (void)sign, (void)id; return s.IsEmpty() || LevelOf(s.GetItem(0).server) >= kChangeLevel; },
+             &Pin},
             {ID_GRANT_LOGIN_PERMISSION, ID_GRANT_LOGIN_PERMISSION, &LoginRequestRule, &GrantLogins},
             {ID_DELETE_LOGIN_REQUEST, ID_DELETE_LOGIN_REQUEST, &LoginRequestRule, &DeleteLoginRequests},
 
@@ -366,6 +372,8 @@ struct Resolved {
     void (*docRun)(CAdminDoc&, const S*) = nullptr;
     // A view the document opens (the PBX views, a node's events).
     const ViewCommand* view = nullptr;
+    // The document's server commands (connect, disconnect, refresh, remove, a new login).
+    const DocumentCommand* server = nullptr;
 };
 
 Resolved Resolve(uint32_t id)
@@ -386,6 +394,8 @@ Resolved Resolve(uint32_t id)
         return {true, nullptr, nullptr, c->can, c->run};
     if (const ViewCommand* c = FindViewCommand(id))
         return {true, nullptr, nullptr, nullptr, nullptr, c};
+    if (const DocumentCommand* c = FindDocumentCommand(id))
+        return {true, nullptr, nullptr, nullptr, nullptr, nullptr, c};
     return r;
 }
 
@@ -395,6 +405,8 @@ bool Allowed(H& host, const Resolved& r, const S& s, int sign, uint32_t id)
         return CheckSelection(&s, 0, 0, false, true, kViewLevel, false);
     if (r.view)
         return CanRunViewCommand(*r.view, &s);
+    if (r.server)
+        return !r.server->can || r.server->can(host.GetDoc(), s);
     if (r.viewCan)
         return r.viewCan(host, s, sign, id);
     if (r.docCan)
@@ -439,11 +451,28 @@ bool RunMainViewCommand(MainViewCommandHost& host, uint32_t id)
         return false;
     if (IsServerViewCommand(id) || r.view)
         return RunViewCommand(id, &s);
-    if (r.viewRun)
+    if (r.server)
+        r.server->run(host.GetDoc(), s);
+    else if (r.viewRun)
         r.viewRun(host, s, sign, id);
     else if (r.docRun)
         r.docRun(host.GetDoc(), &s);
     return true;
+}
+
+bool IsContextMenuCommandEnabled(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id)
+{
+    if (nodes::FindNodeCommand(id))
+        return contextmenu::IsCommandEnabled(host.GetDoc(), selection, id);
+    CommandState state;
+    return UpdateMainViewCommand(host, id, state) && state.enabled;
+}
+
+bool RunContextMenuCommand(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id)
+{
+    if (nodes::FindNodeCommand(id))
+        return nodes::RunNodeCommand(host.GetDoc(), selection, id);
+    return RunMainViewCommand(host, id);
 }
 
 bool CanCopy(MainViewCommandHost& host)

@@ -73,6 +73,13 @@ bool UpdateMainViewCommand(MainViewCommandHost& host, uint32_t id, CommandState&
 // nothing.
 bool RunMainViewCommand(MainViewCommandHost& host, uint32_t id);
 
+// An entry of the view's context menu (the document's menu of the selection, built on
+// the plain selection): enabled when the node commands or the view's rows carry it and
+// its rule allows it; an entry nobody carries out is never offered. Running it asks the
+// rule again.
+bool IsContextMenuCommandEnabled(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id);
+bool RunContextMenuCommand(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id);
+
 // Copy and Paste, also for the view's keys: Copy puts the selection's flags on the
 // clipboard; Paste drops the copied items onto the one selected group or zone.
 bool CanCopy(MainViewCommandHost& host);

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The toolkit refuses an entry without a text (an assertion): such an entry shows its
+// number, as the menu resources' entries without a text do.
+wxString LabelOf(const ContextMenuItem& item)
+{
+    return item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsi(item.text);
+}
+
 void Fill(wxMenu& target, const ContextMenu& menu, const std::function<bool(uint32_t)>& enabled)
 {
     for (const ContextMenuItem& item : menu) {
@@ -17,11 +24,11 @@ void Fill(wxMenu& target, const ContextMenu& menu, const std::function<bool(uint
         case ContextMenuItem::Kind::Popup: {
             auto* sub = new wxMenu;
             Fill(*sub, item.items, enabled);
-            target.AppendSubMenu(sub, FromAnsi(item.text));
+            target.AppendSubMenu(sub, LabelOf(item));
             break;
         }
         default: {
-            wxMenuItem* entry = target.Append(ToToolkitId(item.id), FromAnsi(item.text));
+            wxMenuItem* entry = target.Append(ToToolkitId(item.id), LabelOf(item));
             entry->Enable(!item.grayed && (!enabled || enabled(item.id)));
             break;
         }

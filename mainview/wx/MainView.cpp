@@ -9,11 +9,11 @@
 #include "mainview/wx/TreeViewLook.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCommands.h"
-#include "shell/frame/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/settings.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,11 +38,23 @@ public:
         return true;
     }
 
+    // Measured in the font the text is drawn in (a kind's style may make it bold), so that
+    // a column that fits its rows does not cut the text.
     wxSize GetSize() const override
     {
         const int image = ImageSize();
-        const wxSize text = m_item ? GetTextExtent(FromAnsi(m_item->GetText())) : wxSize(0, 0);
-        return wxSize(2 * (image + kGap) + text.x, std::max(image + 2, text.y));
+        wxSize text(0, 0);
+        if (m_item) {
+            wxWindow* owner = GetOwner() ? GetOwner()->GetOwner() : nullptr;
+            wxFont font = BaseFont();
+            if (ItemColours colours = Colours(false); colours.styled && colours.bold)
+                font.MakeBold();
+            if (owner)
+                owner->GetTextExtent(FromAnsi(m_item->GetText()), &text.x, &text.y, nullptr, nullptr, &font);
+            else
+                text = GetTextExtent(FromAnsi(m_item->GetText()));
+        }
+        return wxSize(2 * (image + kGap) + text.x + kGap, std::max(image + 2, text.y));
     }
 
     bool Render(wxRect cell, wxDC* dc, int state) override
@@ -64,13 +76,11 @@ public:
         textRect.x += 2 * (image + kGap);
         textRect.width = std::max(0, textRect.width - 2 * (image + kGap));
         const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
-        wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
-        if (!font.IsOk())
-            font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        wxFont font = BaseFont();
         wxColour text = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
-        if (const CMainViewOptions* options = m_view.GetOptions()) {
+        {
             const bool focused = GetOwner() && GetOwner()->GetOwner() && GetOwner()->GetOwner()->HasFocus();
-            const ItemColours colours = GetItemColours(*options, m_item->GetKind(), selected && focused);
+            const ItemColours colours = Colours(selected && focused);
             if (colours.styled) {
                 text = ColourOf(colours.text);
                 if (colours.hasBackground) {
@@ -95,6 +105,16 @@ public:
 
 private:
     int ImageSize() const { return m_view.IsLargeImages() ? kLargeImage : kSmallImage; }
+    wxFont BaseFont() const
+    {
+        wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
+        return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    }
+    ItemColours Colours(bool selectedAndFocused) const
+    {
+        const CMainViewOptions* options = m_view.GetOptions();
+        return options && m_item ? GetItemColours(*options, m_item->GetKind(), selectedAndFocused) : ItemColours{};
+    }
 
     const CMainView& m_view;
     const CTreeItem* m_item = nullptr;
@@ -170,18 +190,24 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
         m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, width, wxALIGN_CENTER,
                                     wxDATAVIEW_COL_RESIZABLE);
     m_control->SetExpanderColumn(m_control->GetColumn(0));
+    // Until the workspace gives widths, the columns grow to fit their headers and rows.
+    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column)
+        GrowColumnToFit(*m_control, column);
 
     m_model->selectedItems = [this] { return GetSelectedItems(); };
     m_model->selectRestored = [this](CTreeItem* item) {
-        m_control->EnsureVisible(CMainViewModel::WxItem(item));
+        ShowItem(item);
         m_control->Select(CMainViewModel::WxItem(item));
     };
     m_model->playSound = [this](const std::string& sound) {
         if (m_sounds)
             PlayWaveFile(m_sounds, sound, false);
     };
-    // A deletion that took selected rows changes the selection as the user's choice would.
-    m_model->rowsRemoved = [this] { TellSelection(false); };
+    m_model->aroundRemoval = [this](bool after) { KeepSelectionAcrossRemoval(after); };
+    m_model->rowHasChildren = [this](const std::vector<int>& path) {
+        if (m_control)
+            TellRowHasChildren(*m_control, path);
+    };
     m_model->aroundMove = [this](CTreeItem* item, bool after) {
         if (!after && m_control->IsExpanded(CMainViewModel::WxItem(item)))
             m_reopen.push_back(item);
@@ -213,7 +239,7 @@ void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, 
 void CMainView::OnSelectionChanged(wxDataViewEvent& event)
 {
     event.Skip();
-    if (m_restoringSelection)
+    if (m_restoringSelection || m_removalDepth != 0)
         return;
     // The open sheet follows the selection: with changes pending the user is asked first,
     // once the widget is through with the click that changed it.
@@ -260,8 +286,52 @@ void CMainView::GuardSelectionChange()
     m_selectedCount = items.size();
 }
 
-// The selection's popup menu; a node command or one of the view's runs here, any other goes
-// to the frame's command routing as if chosen from its menu.
+// The widget moves the cursor of a removed row to a neighbour and selects that one alone;
+// the selection stays what it was, less the rows that went, and the cursor stays on its
+// item while that is still in the tree. A deletion that took selected rows changes the
+// selection as the user's choice would.
+void CMainView::KeepSelectionAcrossRemoval(bool after)
+{
+    if (!after) {
+        if (m_removalDepth++ == 0 && m_control) {
+            m_keptSelection = GetSelectedItems();
+            const wxDataViewItem current = m_control->GetCurrentItem();
+            m_keptCurrent = current.IsOk() ? CMainViewModel::ItemOf(current) : nullptr;
+        }
+        return;
+    }
+    // The widget's own selection events stay quiet until the selection is back.
+    if (m_removalDepth > 1 || !m_control) {
+        --m_removalDepth;
+        return;
+    }
+    const auto inTree = [this](const CTreeItem* item) {
+        while (item && item->GetParent())
+            item = item->GetParent();
+        const std::vector<CTreeItem*>& roots = m_tree->GetRoots();
+        return item && std::find(roots.begin(), roots.end(), item) != roots.end();
+    };
+    std::vector<CTreeItem*> kept;
+    for (CTreeItem* item : m_keptSelection)
+        if (inTree(item))
+            kept.push_back(item);
+    if (GetSelectedItems() != kept) {
+        m_control->UnselectAll();
+        for (CTreeItem* item : kept)
+            m_control->Select(CMainViewModel::WxItem(item));
+    }
+    if (m_keptCurrent && inTree(m_keptCurrent) && m_model->IsShown(m_keptCurrent))
+        m_control->SetCurrentItem(CMainViewModel::WxItem(m_keptCurrent));
+    const bool lost = kept.size() != m_keptSelection.size();
+    m_keptSelection.clear();
+    m_keptCurrent = nullptr;
+    m_removalDepth = 0;
+    if (lost)
+        TellSelection(true);
+}
+
+// The selection's popup menu: every entry it offers is carried out here, by the node
+// commands or the view's own table.
 void CMainView::OnContextMenu(wxDataViewEvent&)
 {
     SelectionInfo selection;
@@ -274,25 +344,24 @@ void CMainView::OnContextMenu(wxDataViewEvent&)
     if (membership < 0)
         contextmenu::OfferMemberRemoval(menu);
     const uint32_t chosen = TrackContextMenu(m_control, menu, [&](uint32_t id) {
-        // The view's own commands answer by the same rules as on its tool bars and keys.
-        CommandState state;
-        if (!nodes::FindNodeCommand(id) && m_tree && UpdateMainViewCommand(*this, id, state))
-            return state.enabled;
-        return contextmenu::IsCommandEnabled(*m_core, selection, id);
+        return m_tree && IsContextMenuCommandEnabled(*this, selection, id);
     });
     if (chosen != 0)
         RunPopupCommand(selection, chosen);
 }
 
-void CMainView::RunPopupCommand(const SelectionInfo& selection, uint32_t id)
+bool CMainView::RunContextMenuChoice(uint32_t id)
 {
-    // The view's own commands run here too: an entry only this menu offers ("Add End
-    // Point" of a zone) has no place in the frame's routing.
-    if (nodes::RunNodeCommand(*m_core, selection, id) || (m_tree && OnCommand(id)))
-        return;
-    wxCommandEvent command(wxEVT_MENU, ToToolkitId(id));
-    command.SetEventObject(m_control);
-    m_control->ProcessWindowEvent(command);
+    SelectionInfo selection;
+    GetSelection(selection, false, false);
+    return RunPopupCommand(selection, id);
+}
+
+bool CMainView::RunPopupCommand(const SelectionInfo& selection, uint32_t id)
+{
+    if (!m_tree || !m_core)
+        return false;
+    return RunContextMenuCommand(*this, selection, id);
 }
 
 void CMainView::TellSelection(bool always)

@@ -52,9 +52,9 @@ public:
     bool IsLargeImages() const { return m_large; }
     const CMainViewOptions* GetOptions() const { return m_options; }
 
-    // A command chosen in the popup menu of the selection: the document's node commands and
-    // the view's own run here, the rest go to the frame's routing.
-    void RunPopupCommand(const SelectionInfo& selection, uint32_t id);
+    // A command chosen in the popup menu of the selection, by the node commands or the
+    // view's own table; false when it did nothing.
+    bool RunPopupCommand(const SelectionInfo& selection, uint32_t id);
 
     // ---- commands, keys, drag and drop (MainViewInput.cpp)
     // The view's commands (its table); what it leaves goes to the frame's document commands.
@@ -69,6 +69,8 @@ public:
     bool IsFindDialogOpen() const override { return m_findDialog != nullptr; }
     void OpenFindDialog() override;
     CMainViewFindDlg* GetFindDialog() const { return m_findDialog; }
+    // Scrolls the item into view, opening every parent above it.
+    void ShowItem(const CTreeItem* item);
     void SelectOnly(CTreeItem* item) override;
     void ExpandAll(bool expand) override;
     int AskGroupDropping(bool folders, bool parents) override;
@@ -79,6 +81,9 @@ public:
     bool BeginDrag();
     bool DropOn(CTreeItem* target);
     void EndDrag();
+    // An entry chosen from the selection's popup menu (also for tests); false when it
+    // did nothing.
+    bool RunContextMenuChoice(uint32_t id);
     // The workspace's values were loaded, or are about to be saved: the find settings.
     void LoadSaveFindSettings(CWorkspaceValues& values, bool save);
     // A workspace was loaded: the options, the column widths and (once) the find
@@ -105,6 +110,8 @@ private:
     void OnContextMenu(wxDataViewEvent& event);
     // Tells the listener the selection as it is now, when it changed in size since.
     void TellSelection(bool always);
+    // Before and after the widget loses rows.
+    void KeepSelectionAcrossRemoval(bool after);
     // A new selection while the sheet holds changes: asks, and on Cancel selects again
     // what was selected before.
     void GuardSelectionChange();
@@ -130,6 +137,10 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // This view started the drag under way.
     bool m_dragging = false;
+    // While the widget loses rows: the selection and the cursor's item from before.
+    int m_removalDepth = 0;
+    std::vector<CTreeItem*> m_keptSelection;
+    CTreeItem* m_keptCurrent = nullptr;
 };
 
 // The main view of a document in a parent window (the frame's client area): the view

@@ -92,13 +92,23 @@ void CMainView::OnActivateView(bool activate, wxView*, wxView*)
     });
 }
 
+void CMainView::ShowItem(const CTreeItem* item)
+{
+    if (!m_control || !item)
+        return;
+    m_control->EnsureVisible(CMainViewModel::WxItem(item));
+    // The widget keeps the item to show it once more when idle, and an update may take
+    // the item away before then: the widget's idle work is done now, while it is there.
+    m_control->OnInternalIdle();
+}
+
 void CMainView::SelectOnly(CTreeItem* item)
 {
     if (!m_control || !item)
         return;
     const wxDataViewItem wxItem = CMainViewModel::WxItem(item);
     // Showing it opens every parent above it; the widget reads them as they open.
-    m_control->EnsureVisible(wxItem);
+    ShowItem(item);
     m_control->UnselectAll();
     m_control->Select(wxItem);
     m_control->SetCurrentItem(wxItem);

@@ -107,11 +107,50 @@ void CMainViewModel::Forget(const CTreeItem* item)
         Forget(child);
 }
 
+// GTK learns whether a row has children when it makes the row (building a level it
+// opens) and when the model says that a row's children came or went; it never asks
+// again for a row inserted later. A row inserted with children, and a shown row whose
+// first children arrive, are told so, or they show no expander and cannot be opened.
+void CMainViewModel::TellHasChildren(CTreeItem* item)
+{
+    if (!rowHasChildren || !item || item->GetChildren().empty() || !IsShown(item))
+        return;
+    std::vector<int> path;
+    for (const CTreeItem* at = item; at; at = at->GetParent()) {
+        int index = 0;
+        bool found = false;
+        const auto find = [&](const auto& siblings) {
+            for (const CTreeItem* sibling : siblings) {
+                if (sibling == at) {
+                    found = true;
+                    return;
+                }
+                ++index;
+            }
+        };
+        if (at->GetParent())
+            find(at->GetParent()->GetChildren());
+        else
+            find(m_tree.GetRoots());
+        if (!found)
+            return;
+        path.insert(path.begin(), index);
+    }
+    rowHasChildren(path);
+}
+
 void CMainViewModel::ItemsAdded(CTreeItem* parent, const std::vector<CTreeItem*>& items)
 {
     // Below a parent the widget has not opened, the items come when it opens.
-    if (IsBuilt(parent))
+    if (IsBuilt(parent)) {
         wxDataViewModel::ItemsAdded(WxItem(parent), ArrayOf(items));
+        for (CTreeItem* item : items)
+            TellHasChildren(item);
+    }
+    // The widget shows the parent without an expander while it has no other children.
+    // (Told after the items: it reads the parent's children as it hears it.)
+    if (parent && parent->GetChildren().size() == items.size())
+        TellHasChildren(parent);
 }
 
 void CMainViewModel::ItemsRemoved(CTreeItem* parent, const std::vector<CTreeItem*>& items)
@@ -124,13 +163,15 @@ void CMainViewModel::ItemsRemoved(CTreeItem* parent, const std::vector<CTreeItem
         if (shown)
             m_leaving[item] = parent;
     }
+    if (shown && aroundRemoval)
+        aroundRemoval(false);
     if (shown)
         wxDataViewModel::ItemsDeleted(WxItem(parent), ArrayOf(items));
     m_leaving.clear();
     for (CTreeItem* item : items)
         Forget(item);
-    if (shown && rowsRemoved)
-        rowsRemoved();
+    if (shown && aroundRemoval)
+        aroundRemoval(true);
 }
 
 void CMainViewModel::ItemsMoved(CTreeItem* parent, const std::vector<CTreeItem*>& items)
@@ -139,15 +180,20 @@ void CMainViewModel::ItemsMoved(CTreeItem* parent, const std::vector<CTreeItem*>
         return;
     // The widget knows no move: the item leaves its old place and comes to its new one;
     // its subtree is read again when shown.
+    if (aroundRemoval)
+        aroundRemoval(false);
     for (CTreeItem* item : items) {
         if (aroundMove)
             aroundMove(item, false);
         wxDataViewModel::ItemDeleted(WxItem(parent), WxItem(item));
         Forget(item);
         wxDataViewModel::ItemAdded(WxItem(parent), WxItem(item));
+        TellHasChildren(item);
         if (aroundMove)
             aroundMove(item, true);
     }
+    if (aroundRemoval)
+        aroundRemoval(true);
 }
 
 void CMainViewModel::ItemsChanged(const std::vector<CTreeItem*>& items)

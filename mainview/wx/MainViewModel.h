@@ -11,6 +11,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class CMainViewOptions;
 
@@ -39,10 +40,14 @@ public:
     std::function<std::vector<CTreeItem*>()> selectedItems;
     std::function<void(CTreeItem*)> selectRestored;
     std::function<void(const std::string&)> playSound;
-    // Told after the widget lost rows (a selected one may have gone with them).
-    std::function<void()> rowsRemoved;
+    // Told before and after the widget loses rows, moved ones included: the widget moves
+    // its selection to a neighbour of a removed selected row, which the view undoes.
+    std::function<void(bool after)> aroundRemoval;
     // Told before and after the widget hears of moved items (the view keeps them open).
     std::function<void(CTreeItem*, bool after)> aroundMove;
+    // A shown row has children now, which the widget must be told (the row's place: its
+    // index at each level from the top).
+    std::function<void(const std::vector<int>& path)> rowHasChildren;
 
     // ---- wxDataViewModel
     unsigned int GetColumnCount() const override { return kColumnCount; }
@@ -70,6 +75,8 @@ private:
     bool IsBuilt(const CTreeItem* parent) const { return m_built.count(parent) != 0; }
     // The item and what lies below it leave the widget's knowledge.
     void Forget(const CTreeItem* item);
+    // Tells the widget that the item's row has children, when it shows the row.
+    void TellHasChildren(CTreeItem* item);
     static wxDataViewItemArray ArrayOf(const std::vector<CTreeItem*>& items);
 
     CMainTree& m_tree;

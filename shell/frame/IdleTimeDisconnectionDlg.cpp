@@ -33,7 +33,10 @@ BOOL CIdleTimeDisconnectionDlg::OnInitDialog()
     SetDlgItemInt(IDC_SECONDS_LEFT, m_secondsLeft, FALSE);
     GetUiServices().Beep(MB_ICONWARNING);
     SetTimer(kCountdownTimer, 1000);
-    return TRUE;
+    // Return keeps the user connected: the focus goes to the default button, not to
+    // "Disconnect Now", which comes first.
+    GotoDlgCtrl(GetDlgItem(IDC_STAY_CONNECTED));
+    return FALSE;
 }
 
 BOOL CIdleTimeDisconnectionDlg::OnCmdMsg(int32_t id, int32_t code)

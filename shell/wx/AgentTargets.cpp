@@ -145,7 +145,7 @@ bool CWxAgentTree::EnsureVisible(ItemId item)
     CTreeItem* it = ItemOf(item);
     if (!it)
         return false;
-    m_view.GetControl()->EnsureVisible(CMainViewModel::WxItem(it));
+    m_view.ShowItem(it);
     return true;
 }
 
@@ -156,7 +156,7 @@ bool CWxAgentTree::Select(ItemId item)
         return false;
     wxDataViewCtrl* ctrl = m_view.GetControl();
     const wxDataViewItem wx = CMainViewModel::WxItem(it);
-    ctrl->EnsureVisible(wx);
+    m_view.ShowItem(it);
     ctrl->UnselectAll();
     ctrl->Select(wx);
     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, ctrl, wx);

@@ -9,15 +9,16 @@ constexpr uint32_t IDS_MAIN_SUFFIX = 1102; // " - Main"
 
 } // namespace
 
-CBaseChildFrame::CBaseChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent)
-    : CDocChildFrameBase(doc, view, parent, wxID_ANY, doc ? doc->GetUserReadableName() : wxString())
+CBaseChildFrame::CBaseChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, uint32_t titleSuffixId)
+    : CDocChildFrameBase(doc, view, parent, wxID_ANY, doc ? doc->GetUserReadableName() : wxString()),
+      m_titleSuffixId(titleSuffixId)
 {
 }
 
 void CBaseChildFrame::UpdateTitle()
 {
     if (wxDocument* doc = GetDocument())
-        SetTitle(doc->GetUserReadableName());
+        SetTitle(doc->GetUserReadableName() + (m_titleSuffixId ? FromAnsi(LoadResString(m_titleSuffixId)) : wxString()));
 }
 
 void CMainChildFrame::UpdateTitle()

@@ -96,6 +96,9 @@ bool CFrameViewWindows::Create(const ViewKind& view, CKernelData* server)
         WxTableViewFrame* frame = CreateTableViewFrame(&m_parent, doc->GetCore(), *server, view.name);
         if (!frame)
             return false;
+        // The frame lives no longer than its document: the document closes its servers'
+        // frames as it goes.
+        frame->SetDocumentTitle([doc] { return doc->GetUserReadableName(); });
         m_tables.push_back({frame, view.name});
         frame->Bind(wxEVT_DESTROY, &CFrameViewWindows::OnTableDestroyed, this);
         return true;
@@ -107,6 +110,14 @@ void CFrameViewWindows::OnTableDestroyed(wxWindowDestroyEvent& event)
 {
     event.Skip();
     std::erase_if(m_tables, [&](const OpenTable& open) { return open.frame == event.GetEventObject(); });
+}
+
+const char* CFrameViewWindows::TableViewNameOf(const wxWindow* window) const
+{
+    for (const OpenTable& open : m_tables)
+        if (static_cast<const wxWindow*>(open.frame) == window)
+            return open.name;
+    return nullptr;
 }
 
 void CFrameViewWindows::CloseTableViews()

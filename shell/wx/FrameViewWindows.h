@@ -10,6 +10,7 @@
 class CWxAdminDocument;
 class WxTableViewFrame;
 class wxAuiMDIParentFrame;
+class wxWindow;
 
 class CFrameViewWindows : public ViewWindows {
 public:
@@ -23,6 +24,9 @@ public:
 
     // The table views' tabs go before the frame that holds them.
     void CloseTableViews();
+    // The window name ("Login Status"...) of an open table view's frame; null for any
+    // other window.
+    const char* TableViewNameOf(const wxWindow* window) const;
 
 private:
     WxTableViewFrame* FindTableView(const char* name, CKernelData* server) const;

@@ -49,21 +49,28 @@ constexpr uint32_t IDS_NO_SAVED_WORKSPACE = 25551;
 constexpr int kFirstToolkitId = 0x2000;
 constexpr int kLastToolkitId = 0x4FFF;
 
-// The window messages the idle rules know, by the toolkit's events.
-uint32_t MessageOf(const wxEvent& event)
+} // namespace
+
+// The window messages the idle rules know, by the toolkit's events. A menu's use is
+// input too: the menu bar is the window's non-client area, and a menu's clicks and
+// moves never reach a window as mouse events.
+uint32_t IdleMessageOf(const wxEvent& event)
 {
     static const std::pair<wxEventType, uint32_t> kMessages[] = {
         {wxEVT_MOTION, 0x200},       {wxEVT_LEFT_DOWN, 0x201},   {wxEVT_LEFT_UP, 0x202},
         {wxEVT_LEFT_DCLICK, 0x203},  {wxEVT_RIGHT_DOWN, 0x204},  {wxEVT_RIGHT_UP, 0x205},
         {wxEVT_RIGHT_DCLICK, 0x206}, {wxEVT_MIDDLE_DOWN, 0x207}, {wxEVT_MIDDLE_UP, 0x208},
         {wxEVT_MIDDLE_DCLICK, 0x209}, {wxEVT_MOUSEWHEEL, 0x20A}, {wxEVT_KEY_DOWN, 0x100},
-        {wxEVT_KEY_UP, 0x101},       {wxEVT_CHAR, 0x102},
+        {wxEVT_KEY_UP, 0x101},       {wxEVT_CHAR, 0x102},        {wxEVT_MENU_HIGHLIGHT, 0xA0},
+        {wxEVT_MENU_OPEN, 0xA1},     {wxEVT_MENU_CLOSE, 0xA2},
     };
     for (const auto& [type, message] : kMessages)
         if (event.GetEventType() == type)
             return message;
     return 0; // any other message: no input
 }
+
+namespace {
 
 // Files dropped on the frame.
 class FrameDropTarget : public wxFileDropTarget {
@@ -92,7 +99,7 @@ public:
     ~CIdleEventFilter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override
     {
-        m_idle.OnMessage(MessageOf(event));
+        m_idle.OnMessage(IdleMessageOf(event));
         return Event_Skip;
     }
 

@@ -39,6 +39,9 @@ class wxChoice;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
+// The window message an event stands for in the idle-disconnection rules (0: none).
+uint32_t IdleMessageOf(const wxEvent& event);
+
 class CMainFrame : public CMainFrameBase, public FrameCommandTarget, public WorkspaceWindows {
 public:
     static constexpr uint32_t kMenuId = 401;

@@ -7,6 +7,9 @@
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
+#include "shell/wx/FrameViewWindows.h"
+#include "shell/document/OpenViews.h"
+#include "views/tables/wx/WxTableViewFrame.h"
 
 #include "infra/Trace.h"
 #include "shell/frame/BarLayout.h"
@@ -121,15 +124,32 @@ std::vector<ChildFrameRecord> CMainFrame::GetChildFrames() const
     if (!book)
         return frames;
     const int active = book->GetSelection();
+    const auto pathOf = [](const wxDocument* doc) {
+        return doc->GetDocumentSaved() ? std::string(doc->GetFilename().fn_str()) : std::string();
+    };
     for (size_t i = 0; i < book->GetPageCount(); ++i) {
-        CWxAdminView* view = ViewOf(book->GetPage(i));
-        if (!view || !view->GetDocument())
-            continue;
         ChildFrameRecord record;
-        record.view = view->GetViewName();
-        if (view->GetDocument()->GetDocumentSaved())
-            record.documentPath = std::string(view->GetDocument()->GetFilename().fn_str());
         record.active = static_cast<int>(i) == active;
+        wxWindow* page = book->GetPage(i);
+        if (CWxAdminView* view = ViewOf(page); view && view->GetDocument()) {
+            record.view = view->GetViewName();
+            record.documentPath = pathOf(view->GetDocument());
+            frames.push_back(record);
+            continue;
+        }
+        // A server's window: it comes back on the server of that address.
+        auto* table = dynamic_cast<WxTableViewFrame*>(page);
+        const char* name = m_viewWindows ? m_viewWindows->TableViewNameOf(page) : nullptr;
+        if (!table || !name)
+            continue;
+        record.view = name;
+        record.perServer = true;
+        if (CKernelData* server = table->GetKernelData()) {
+            record.serverAddress = server->GetAddress();
+            for (CWxAdminDocument* doc : Documents())
+                if (doc->GetCore().GetServerIndex(server) >= 0)
+                    record.documentPath = pathOf(doc);
+        }
         frames.push_back(record);
     }
     return frames;
@@ -150,7 +170,7 @@ void CMainFrame::CloseChildFrames()
 
 bool CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
 {
-    if (!m_app.FindTemplate(record.view))
+    if (!record.perServer && !m_app.FindTemplate(record.view))
         return true;
     CWxAdminDocument* doc = nullptr;
     if (record.documentPath.empty()) {
@@ -166,9 +186,16 @@ bool CMainFrame::OpenChildFrame(const ChildFrameRecord& record)
             return false;
         doc = m_app.OpenDocumentFile(record.documentPath);
     }
+    if (!doc)
+        return true;
+    if (record.perServer) {
+        CKernelData* server = doc->GetCore().FindKernelDataByAddress(record.serverAddress);
+        if (server)
+            OpenServerView(server, record.view);
+        return true;
+    }
     // The document's first window came with it when it opened.
-    if (doc)
-        OpenViewFrame(*doc, record.view, record.active);
+    OpenViewFrame(*doc, record.view, record.active);
     return true;
 }
 

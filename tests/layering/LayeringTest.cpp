@@ -30,6 +30,13 @@ std::string Lines(const std::vector<std::string>& lines)
     return out;
 }
 
+// A file of a small tree, with its folders.
+void Write(const std::filesystem::path& root, const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+}
+
 TEST(Layering, TheTableCoversEverySourceFolder)
 {
     const LayerTable table = TreeTable();
@@ -41,8 +48,7 @@ TEST(Layering, TheTableCoversEverySourceFolder)
         if (!entry.is_directory() || name[0] == '.' || outside.count(name))
             continue;
         for (const auto& file : std::filesystem::recursive_directory_iterator(entry.path())) {
-            const std::string ext = file.path().extension().string();
-            if (ext != ".h" && ext != ".cpp")
+            if (!IsSourceFile(file.path()))
                 continue;
             const std::string path = file.path().lexically_relative(kRoot).generic_string();
             EXPECT_NE(table.LayerOf(path), nullptr) << path << " belongs to no layer";
@@ -101,19 +107,96 @@ TEST(Layering, AWrongIncludeInATreeFailsTheCheck)
 {
     corvane::test::TempDir dir;
     const std::filesystem::path root = dir.path();
-    auto write = [&](const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    };
-    write("kernel/data/Near.h", "#pragma once\n");
-    write("kernel/data/Rules.cpp", "#include \"kernel/data/Near.h\"\n#include \"Near.h\"\n#include <vector>\n"
-                                   "  #  include \"ui/AdminMessageBox.h\"\n#include \"Missing.h\"\n");
-    write("ui/Box.cpp", "#include \"kernel/data/Near.h\"\n");
+    Write(root, "kernel/data/Near.h", "#pragma once\n");
+    Write(root, "kernel/data/Rules.cpp", "#include \"kernel/data/Near.h\"\n#include \"Near.h\"\n#include <vector>\n"
+                                          "  #  include \"ui/AdminMessageBox.h\"\n#include \"Missing.h\"\n");
+    Write(root, "ui/Box.cpp", "#include \"kernel/data/Near.h\"\n");
     const std::vector<std::string> faults = TreeTable().CheckTree(root);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "kernel/data/Rules.cpp:4: kernel may not use ui (\"ui/AdminMessageBox.h\")",
                           "kernel/data/Rules.cpp:5: \"Missing.h\" belongs to no layer",
                       }));
+}
+
+// Every way of writing an upward include that a line-by-line reading let through: each
+// planted alone in a small tree beside a header of ui/, and each refused at its line.
+TEST(Layering, SlipsThatHideAnIncludeAreRefused)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        const char* fault; // the one fault of the tree
+    } cases[] = {
+        {"an angled include of a tree folder", "kernel/data/Rules.cpp", "#include <vector>\n#include <ui/Grid.h>\n",
+         "kernel/data/Rules.cpp:2: kernel may not use ui (<ui/Grid.h>)"},
+        {"a path that climbs out of its layer", "kernel/data/Rules.cpp", "#include \"kernel/../ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: \"kernel/../ui/Grid.h\" climbs with \"..\"; name the file from the root of the tree"},
+        {"a macro include", "kernel/data/Rules.cpp", "#define GRID \"ui/Grid.h\"\n#include GRID\n",
+         "kernel/data/Rules.cpp:2: #include GRID names no header the check can follow; name the file"},
+        {"a comment inside the directive", "kernel/data/Rules.cpp", "#include /* the grid */ \"ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (\"ui/Grid.h\")"},
+        {"a comment over lines inside the directive", "kernel/data/Rules.cpp", "\n# /* the\n grid */ include <ui/Grid.h>\n",
+         "kernel/data/Rules.cpp:2: kernel may not use ui (<ui/Grid.h>)"},
+        {"a continued line", "kernel/data/Rules.cpp", "int a;\n#include \\\n  \"ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:2: kernel may not use ui (\"ui/Grid.h\")"},
+        {"a continued keyword", "kernel/data/Rules.cpp", "#inc\\\nlude \"ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (\"ui/Grid.h\")"},
+        {"a .hpp header", "kernel/data/Rules.hpp", "#pragma once\n#include \"ui/Grid.h\"\n",
+         "kernel/data/Rules.hpp:2: kernel may not use ui (\"ui/Grid.h\")"},
+        {"a .cc source", "kernel/data/Rules.cc", "#include \"ui/Grid.h\"\n",
+         "kernel/data/Rules.cc:1: kernel may not use ui (\"ui/Grid.h\")"},
+        {"a symlinked folder", "kernel/data/Rules.cpp", "#include \"kernel/view/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (\"kernel/view/Grid.h\")"},
+        {"a symlinked folder beside the file", "kernel/Rules.cpp", "#include \"view/Grid.h\"\n",
+         "kernel/Rules.cpp:1: kernel may not use ui (\"view/Grid.h\")"},
+        {"an unnormalised path", "kernel/data/Rules.cpp", "#include \"./ui//Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (\"./ui//Grid.h\")"},
+        {"include_next", "kernel/data/Rules.cpp", "#include_next <ui/Grid.h>\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (<ui/Grid.h>)"},
+        {"a digraph", "kernel/data/Rules.cpp", "%:include \"ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: kernel may not use ui (\"ui/Grid.h\")"},
+        {"an absolute path", "kernel/data/Rules.cpp", "#include \"/usr/include/ui/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: \"/usr/include/ui/Grid.h\" is not a path from the root of the tree"},
+        {"a symlink out of the tree", "kernel/data/Rules.cpp", "#include \"kernel/outside/Grid.h\"\n",
+         "kernel/data/Rules.cpp:1: \"kernel/outside/Grid.h\" leads out of the tree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        corvane::test::TempDir dir;
+        const std::filesystem::path root = std::filesystem::path(dir.path()) / "tree";
+        Write(root, "ui/Grid.h", "#pragma once\n#include \"kernel/KernelPrompt.h\"\n");
+        Write(root, "kernel/KernelPrompt.h", "#pragma once\n");
+        std::filesystem::create_directory_symlink("../ui", root / "kernel/view");
+        std::filesystem::create_directories(std::filesystem::path(dir.path()) / "elsewhere");
+        std::ofstream(std::filesystem::path(dir.path()) / "elsewhere/Grid.h") << "#pragma once\n";
+        std::filesystem::create_directory_symlink("../../elsewhere", root / "kernel/outside");
+        Write(root, c.file, c.text);
+        EXPECT_EQ(TreeTable().CheckTree(root), (std::vector<std::string>{c.fault}));
+    }
+}
+
+// What only looks like an include is none, and the same spellings downwards are allowed.
+TEST(Layering, OnlyRealIncludesAreRead)
+{
+    corvane::test::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    Write(root, "kernel/KernelPrompt.h", "#pragma once\n");
+    Write(root, "kernel/data/Quiet.cpp", "// #include \"ui/Grid.h\"\n"
+                                          "/* an old way:\n#include \"ui/Grid.h\"\n*/\n"
+                                          "const char* text = \"#include \\\"ui/Grid.h\\\" /*\";\n"
+                                          "const char* raw = R\"x(\n#include \"ui/Grid.h\"\n)x\";\n"
+                                          "int n = 1'000'000; // ' not a character\n"
+                                          "#include \"kernel/KernelPrompt.h\" // the prompt\n");
+    Write(root, "ui/Grid.h", "#  include /* the prompt */ <kernel/KernelPrompt.h>\n#include \\\n\"KernelPrompt.h\"\n");
+    EXPECT_EQ(TreeTable().CheckTree(root), (std::vector<std::string>{
+                                               "ui/Grid.h:2: \"KernelPrompt.h\" belongs to no layer",
+                                           }));
+
+    const std::vector<Include> includes = ScanIncludes(ReadFile(root / "kernel/data/Quiet.cpp"));
+    ASSERT_EQ(includes.size(), 1u);
+    EXPECT_EQ(includes[0].line, 10);
+    EXPECT_EQ(includes[0].target, "kernel/KernelPrompt.h");
 }
 
 TEST(Layering, AnUnsoundTableIsReported)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace corvane::test;
 using Kind = ContextMenuItem::Kind;
@@ -176,6 +177,56 @@ TEST_F(ContextMenus, SeveralItemsKeepWhatTheirMenusShare)
     EXPECT_TRUE(Holds(add->items, ID_NEW_BW_GROUP));
 }
 
+// The hang-up entry says what it ends: everything for the server and its system folder,
+// the members' calls for a group, a node's call, the calls of a device or of a folder.
+TEST_F(ContextMenus, TheHangUpEntrySaysWhatItEnds)
+{
+    const struct {
+        uint64_t kind;
+        const char* text;
+    } cases[] = {
+        {NODE_KIND_SERVER, "&Hang all active calls"},
+        {NODE_KIND_SYSTEM_ITEMS | NODE_KIND_FOLDER, "&Hang all active calls"},
+        {NODE_KIND_GROUP, "&Hang up calls for members"},
+        {NODE_KIND_HUNTING_GROUP, "&Hang up calls for members"},
+        {NODE_KIND_BANDWIDTH_GROUP, "&Hang up calls for members"},
+        {NODE_KIND_DESKTOP, "&Hang up call"},
+        {NODE_KIND_BRISA, "&Hang up call"},
+        {NODE_KIND_GATEWAY, "&Hang up calls"},
+        {NODE_KIND_MCU, "&Hang up calls"},
+        {NODE_KIND_ZONE, "&Hang up calls"},
+        {NODE_KIND_DESKTOP | NODE_KIND_FOLDER, "&Hang up calls"},
+        {NODE_KIND_GROUP | NODE_KIND_FOLDER, "&Hang up calls for members"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind));
+        SelectionInfo s;
+        s.Add(c.kind, "", m_server);
+        std::string text;
+        for (const ContextMenuItem& item : Build(s))
+            if (item.kind == Kind::Command && item.id == ID_HANG_UP_CALLS)
+                text = item.text;
+        EXPECT_EQ(text, c.text);
+    }
+    // Every menu that offers the entry gives it one of the four texts, never the menu
+    // bar's "Hang all calls".
+    const std::set<std::string> variants = {"&Hang all active calls", "&Hang up calls for members", "&Hang up call",
+                                            "&Hang up calls"};
+    std::function<void(const std::vector<MenuItemTemplate>&, uint32_t)> check =
+        [&](const std::vector<MenuItemTemplate>& items, uint32_t menu) {
+            for (const MenuItemTemplate& item : items) {
+                if (item.kind == MenuItemTemplate::Kind::Command && item.id == ID_HANG_UP_CALLS) {
+                    EXPECT_EQ(variants.count(item.text), 1u) << "menu " << menu << ": " << item.text;
+                }
+                check(item.items, menu);
+            }
+        };
+    for (uint32_t id = 500; id < 1600; ++id)
+        if (const MenuTemplate* menu = FindMenuTemplate(id))
+            for (const MenuItemTemplate& popup : menu->popups)
+                check(popup.items, id);
+}
+
 TEST_F(ContextMenus, BandwidthGroupsToPinInto)
 {
     const ContextMenu menu = Build(Nodes({"10000"}));
@@ -215,6 +266,18 @@ TEST_F(ContextMenus, BandwidthGroupsToPinInto)
     const ContextMenu without = Build(s);
     EXPECT_EQ(Popup(without, "Pin into Bandwidth Group"), nullptr);
     EXPECT_FALSE(Holds(without, 32812));
+
+    // A monitor may not pin: the entry goes, groups or not.
+    CSimDatabase watched;
+    watched.BuildDemo(8);
+    CKernelData* monitor = doc.AddServer(std::make_unique<CKernelData>());
+    LoadDatabase(*monitor, watched, "monitor");
+    ASSERT_LT(monitor->GetAdminLevel(), 3);
+    SelectionInfo m;
+    m.Add(GetNodeKindMaskByKey(monitor->GetCache(), "10000"), "10000", monitor);
+    const ContextMenu monitors = Build(m);
+    EXPECT_EQ(Popup(monitors, "Pin into Bandwidth Group"), nullptr);
+    EXPECT_FALSE(Holds(monitors, 32812));
 }
 
 TEST_F(ContextMenus, MembersBelowAGroupAreRemovedFromItNotDeleted)

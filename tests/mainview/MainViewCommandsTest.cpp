@@ -5,6 +5,9 @@
 #include "kernel/tables/RecordFields.h"
 #include "mainview/calls/Ping.h"
 #include "mainview/MainTree.h"
+#include "kernel/link/ServerMsg.h"
+#include "shell/document/nodes/NodeCommands.h"
+#include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/MainViewCommands.h"
 #include "mainview/commands/NodeLifecycle.h"
@@ -37,8 +40,10 @@ struct AllowingLifecycle : NodeLifecycle {
         imported = s ? s->GetCount() : 0;
         importedInto = s && !s->IsEmpty() ? s->GetItem(0).kind : 0;
     }
+    void GrantLoginPermission(CAdminDoc&, CKernelData&, const uint8_t* row) override { granted += row != nullptr; }
     size_t imported = 0;
     uint64_t importedInto = 0;
+    int granted = 0;
 };
 
 struct FakeClipboard : NodeClipboard {
@@ -168,7 +173,7 @@ TEST_F(MainViewCommandsTest, EnablingTableOverSelections)
         {"a desktop", [&] { return std::vector<CTreeItem*>{Node(server, "10000")}; }, "110101110111"},
         {"a member below a group", [&] { return std::vector<CTreeItem*>{Item(server, "10000", 0, NODE_KIND_GROUP)}; },
          "101101110111"},
-        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "110000110111"},
+        {"a monitor's desktop", [&] { return std::vector<CTreeItem*>{Node(monitor, "10000")}; }, "110000110101"},
         {"nodes of both servers", [&] { return std::vector<CTreeItem*>{Node(server, "10001"), Node(monitor, "10001")}; },
          "100100110111"},
         {"a folder", [&] { return std::vector<CTreeItem*>{Folder(server)}; }, "110101110111"},
@@ -215,6 +220,79 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
         EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
+}
+
+// The popup menu of every kind of item the tree shows, alone and with another: an entry
+// it offers enabled is one that a table of the view or the document carries out, and the
+// entries only a popup offers (the login requests', the pinning, the pages) do their work.
+TEST_F(MainViewCommandsTest, EveryEntryAPopupMenuOffersIsCarriedOut)
+{
+    std::vector<CTreeItem*> all;
+    std::map<uint64_t, CTreeItem*> byKind;
+    std::function<void(CTreeItem*)> walk = [&](CTreeItem* item) {
+        all.push_back(item);
+        byKind.emplace(item->GetKind(), item);
+        for (CTreeItem* child : item->GetChildren())
+            walk(child);
+    };
+    for (CTreeItem* root : tree->GetRoots())
+        walk(root);
+    std::vector<std::vector<CTreeItem*>> selections;
+    for (const auto& [kind, item] : byKind)
+        selections.push_back({item});
+    selections.push_back({Root(server), Node(server, "10000")});
+    selections.push_back({Node(server, "10000"), Node(server, "10002")});
+    size_t offered = 0;
+    std::set<uint32_t> seen;
+    for (const std::vector<CTreeItem*>& items : selections) {
+        SCOPED_TRACE(items.front()->GetText());
+        host->selected = items;
+        SelectionInfo plain;
+        tree->GetSelection(items, plain, false, false);
+        ContextMenu menu;
+        contextmenu::BuildContextMenu(doc, plain, menu);
+        std::function<void(const ContextMenu&)> check = [&](const ContextMenu& entries) {
+            for (const ContextMenuItem& entry : entries) {
+                if (entry.kind == ContextMenuItem::Kind::Popup)
+                    check(entry.items);
+                if (entry.kind != ContextMenuItem::Kind::Command || entry.grayed ||
+                    !IsContextMenuCommandEnabled(*host, plain, entry.id))
+                    continue;
+                ++offered;
+                seen.insert(entry.id);
+                CommandState state;
+                EXPECT_TRUE(nodes::FindNodeCommand(entry.id) || UpdateMainViewCommand(*host, entry.id, state))
+                    << entry.id << " " << entry.text << " is offered and nobody carries it out";
+            }
+        };
+        check(menu);
+    }
+    EXPECT_GT(offered, 100u);
+    for (uint32_t id : std::initializer_list<uint32_t>{ID_GRANT_LOGIN_PERMISSION, ID_DELETE_LOGIN_REQUEST,
+                                                       ID_PROPERTY_FIRST, ID_PIN_DEFAULT_GROUP, ID_DISCONNECT_SERVER})
+        EXPECT_EQ(seen.count(id), 1u) << id << " never offered";
+    EXPECT_EQ(seen.count(ID_CONNECT_SERVER), 0u) << "Connect offered to a connected server";
+
+    // Those only a popup offers, chosen from it.
+    CTreeItem* request = OfKind(Root(server), NODE_KIND_LOGIN_REQUEST);
+    ASSERT_NE(request, nullptr);
+    host->selected = {request};
+    SelectionInfo plain;
+    tree->GetSelection(host->selected, plain, false, false);
+    ASSERT_TRUE(RunContextMenuCommand(*host, plain, ID_GRANT_LOGIN_PERMISSION));
+    EXPECT_EQ(lifecycle.granted, 1);
+    const size_t deletes = kernel.Received(MSG_DB).size();
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(RunContextMenuCommand(*host, plain, ID_DELETE_LOGIN_REQUEST));
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_DB, deletes + 1, std::chrono::seconds(10)));
+    EXPECT_EQ(kernel.Received(MSG_DB).back().moreInfo, DB_MOREINFO_TABLES);
+
+    host->selected = {Node(server, "10000")};
+    plain = SelectionInfo();
+    tree->GetSelection(host->selected, plain, false, false);
+    const size_t pins = kernel.ReceivedCount(MSG_DB);
+    ASSERT_TRUE(RunContextMenuCommand(*host, plain, ID_PIN_DEFAULT_GROUP));
+    EXPECT_TRUE(kernel.WaitForReceived(MSG_DB, pins + 1, std::chrono::seconds(10))) << "the pin never left";
 }
 
 // A system that allows no ICMP socket at all.

@@ -4,7 +4,11 @@
 #include "SheetTestSupport.h"
 
 #include "res/dialogs/PlaceholderPageIds.h"
+#include "sheet/PageRegistry.h"
+#include "sheet/PageTitles.h"
 #include "sheet/PropertyPageSet.h"
+
+#include <set>
 
 namespace {
 
@@ -93,8 +97,33 @@ TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
     ASSERT_NE(page, nullptr);
     std::string title;
     page->GetPageTitle(&title);
-    EXPECT_EQ(title, "SystemDialPlan");
-    EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE), "The page SystemDialPlan is not available in this version of the console.");
+    EXPECT_EQ(title, "Dial Plan");
+    EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE), "The page Dial Plan is not available in this version of the console.");
+}
+
+// Every page of the registry has its own title, built or not: the tabs and the menus of
+// pages show titles, never class names.
+TEST_F(SheetTest, EveryPageOfTheRegistryHasItsTitle)
+{
+    std::set<std::string> seen;
+    for (const PageRegistryEntry& entry : PageRegistry()) {
+        if (!seen.insert(entry.page).second)
+            continue;
+        SCOPED_TRACE(entry.page);
+        const std::string title = PageTitleOfClass(entry.page);
+        EXPECT_FALSE(title.empty());
+        std::string shown;
+        FindPageClass(entry.page)->Create()->GetPageTitle(&shown);
+        EXPECT_EQ(shown, title);
+    }
+    EXPECT_GT(seen.size(), 100u);
+    const std::pair<const char*, const char*> known[] = {{"CPickupPermisionsPage", "Pickup Permissions"},
+                                                          {"CH323Advanced", "H.323 Parameters"},
+                                                          {"CALGMulticastPage", "Multicast Distribution"},
+                                                          {"SUpp3FtpPage", "Update FTP"},
+                                                          {"CGeneralPage", "General"}};
+    for (const auto& [page, title] : known)
+        EXPECT_EQ(PageTitleOfClass(page), title) << page;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "LoggedInConsole.h"
 #include "kernel/ScriptServer.h"
 #include "mainview/CallTestNetwork.h"
+#include "mainview/ItemDisplay.h"
 #include "support/TestEnv.h"
 
 #include "kernel/link/AdminKernelConnection.h"
@@ -178,7 +179,11 @@ protected:
     int32_t CallIdOf(const char* node) const
     {
         const CNodeStatus* s = server->GetNodeStatus(node);
-        return s && !s->GetEndpointCalls().empty() ? s->GetEndpointCalls().back().callId : 0;
+        if (!s)
+            return 0;
+        return !s->GetPbxCalls().empty()        ? s->GetPbxCalls().back().callId
+               : !s->GetEndpointCalls().empty() ? s->GetEndpointCalls().back().callId
+                                                : 0;
     }
     bool InCall(std::initializer_list<const char*> nodes, bool in)
     {
@@ -255,7 +260,16 @@ TEST_F(CallsAgainstTheKernel, ACallFromTheDialogShowsOnTheConsoleAndEndsFromIt)
     ASSERT_TRUE(InCall({"10000", "10001"}, true));
     EXPECT_EQ(CallIdOf("10000"), kernel.CallOf("10000"));
     EXPECT_EQ(CallIdOf("10001"), kernel.CallOf("10000"));
-    EXPECT_EQ(server->GetNodeStatus("10000")->GetEndpointCalls().back().bandwidth, 512);
+    // A call over the LAN, as the tree and the sheets show it (not an ISDN call).
+    CTreeItemParam party;
+    party.kind = GetNodeKindMaskByKey(server->GetCache(), "10000");
+    party.key = "10000";
+    party.server = server;
+    EXPECT_TRUE(conntest::PumpUntil(ui, [&] { return ComputeStateText(party) == "In call : 2*512 Kbps"; }, 10000))
+        << ComputeStateText(party).value_or("<none>");
+    ASSERT_EQ(server->GetNodeStatus("10000")->GetPbxCalls().size(), 1u);
+    EXPECT_TRUE(server->GetNodeStatus("10000")->GetEndpointCalls().empty());
+    EXPECT_EQ(server->GetNodeStatus("10000")->GetPbxCalls().back().bandwidth, 512);
 
     // The parties went on the tab named after the call, which the window was asked to show.
     EXPECT_EQ(TabMembers("Weekly"), (std::vector<std::string>{"10000", "10001"}));

@@ -123,6 +123,9 @@ TEST_F(IdleTest, TheCountdownRunningOutDisconnectsTheChangingLoginsOnly)
     idle->OnMessage(WM_PAINT);
     std::vector<std::string> seen;
     host.Expect(CIdleTimeDisconnectionDlg::IDD, [&](CDialog& d) {
+        // Return keeps the user connected: the focus is on the default button.
+        ASSERT_NE(d.GetFocusState(), nullptr);
+        EXPECT_EQ(d.GetFocusState()->id, int32_t(CIdleTimeDisconnectionDlg::IDC_STAY_CONNECTED));
         seen.push_back(d.GetDlgItemText(CIdleTimeDisconnectionDlg::IDC_INACTIVE_TEXT));
         seen.push_back(d.GetDlgItemText(CIdleTimeDisconnectionDlg::IDC_SECONDS_LEFT));
         clock.AdvanceClock(1000);

@@ -111,8 +111,12 @@ TEST_F(SimKernelCalls, ARemoteCallStartsOnBothPartiesAndEveryConsoleHearsIt)
             SCOPED_TRACE(node);
             ASSERT_EQ(pushes[node].size(), 2u);
             EXPECT_EQ(pushes[node][0].NodeStateHigh, TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL);
-            EXPECT_EQ(pushes[node][0].CallValueLow, 0u);
+            // A LAN call (a console lists it among the node's calls, not its ISDN calls),
+            // talking from its start.
+            EXPECT_EQ(pushes[node][0].CallType, 0);
+            EXPECT_EQ(pushes[node][0].CallValueLow, TEL_STATE_TALKING);
             EXPECT_EQ(pushes[node][1].Text, "512");
+            EXPECT_EQ(pushes[node][1].CallType, 0);
         }
     }
 
@@ -194,6 +198,9 @@ TEST_F(SimKernelCalls, AnIsdnCallCommandStartsItsEndpointsCallAndARebootIsRecord
     CISDNRCICommand isdn("isdn", 128000, 1, false, {"5550001", "", "", "", "", ""});
     Handled(*admin, *isdn.Build(admin->session(), UniqueIdOf("10004")));
     EXPECT_NE(kernel.CallOf("10004"), 0);
+    auto pushes = Pushes(*admin, 2);
+    ASSERT_EQ(pushes["10004"].size(), 2u);
+    EXPECT_EQ(pushes["10004"][0].CallType, 1) << "an ISDN call";
 
     CNodeCommand reboot(CNodeCommand::kReboot);
     Handled(*admin, *reboot.Build(admin->session(), UniqueIdOf("10005")));

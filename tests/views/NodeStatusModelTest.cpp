@@ -800,6 +800,8 @@ TEST_F(NodeStatusModel, CommandsSeeTheSelectionTheirRowSays)
         {32844, &node, true},   // login status of the node's server
         {32845, &node, true},
         {33087, &node, true},   // the node's events
+        {32792, &node, true},   // Item Properties, the document's sheet of the node
+        {32792, &zone, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CanRunNodeStatusCommand(doc, *FindNodeStatusCommand(c.id), *c.selection), c.enabled) << c.id;

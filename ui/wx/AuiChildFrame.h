@@ -8,7 +8,16 @@
 
 class CAuiChildFrame : public wxAuiMDIChildFrame {
 public:
-    using wxAuiMDIChildFrame::wxAuiMDIChildFrame;
+    CAuiChildFrame() = default;
+    // Created here rather than by the base's constructor: a tab made while the frame is
+    // shown is realized during its creation, and only then does the realization reach
+    // the override below.
+    CAuiChildFrame(wxAuiMDIParentFrame* parent, wxWindowID id, const wxString& title,
+                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr))
+    {
+        Create(parent, id, title, pos, size, style, name);
+    }
 
 #ifdef __WXGTK__
     void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }

@@ -4,10 +4,12 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
+#include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/CallCommands.h"
 #include "shell/document/OpenViews.h"
 #include "shell/document/SelectionInfo.h"
+#include "shell/document/nodes/NodeCommands.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/tools/DeviceCommands.h"
 #include "shell/web/WebCommands.h"
@@ -79,11 +81,30 @@ struct Operation {
     void (*runPtr)(CAdminDoc&, const SelectionInfo*) = nullptr;
 };
 
+bool CanShowProperties(CAdminDoc&, const SelectionInfo& s)
+{
+    return CAdminDoc::HasSelection(&s);
+}
+
+// The sheet of the selection on its default category, once the open sheet's pending
+// changes are settled.
+void ShowProperties(CAdminDoc& doc, const SelectionInfo& s)
+{
+    if (!doc.QueryApplyPendingChanges())
+        return;
+    SelectionInfo selection = s;
+    doc.ShowProperties(&selection, true, 21, nullptr, true);
+}
+
 Operation FindOperation(uint32_t id)
 {
     Operation op;
     if (const DocumentCommand* c = FindDocumentCommand(id)) {
         op = {true, c->can, c->run, nullptr, nullptr};
+    } else if (const nodes::NodeCommand* c = nodes::FindNodeCommand(id)) {
+        op = {true, c->can, c->run, nullptr, nullptr};
+    } else if (id == ID_DISPLAY_PROPERTIES) {
+        op = {true, &CanShowProperties, &ShowProperties, nullptr, nullptr};
     } else if (const CallCommand* c = FindCallCommand(id)) {
         op = {true, nullptr, nullptr, c->can, c->run};
     } else if (const tools::DeviceCommand* c = tools::FindDeviceCommand(id)) {

@@ -66,7 +66,7 @@ ContextMenu CNodeStatusView::BuildContextMenu(const NodeStatusPick& pick, NodeSt
         }
         for (size_t k = 0; k < hidden.size() && ID_NSV_SHOW_ALL_COLUMNS + k + 1 <= ID_NSV_SHOW_COLUMN_LAST; ++k)
             show->items.push_back({ContextMenuItem::Kind::Command, uint32_t(ID_NSV_SHOW_ALL_COLUMNS + k + 1),
-                                   GetNodeStatusColumnTitle(hidden[k]), false, {}});
+                                   GetNodeStatusColumnName(hidden[k]), false, {}});
         return menu;
     }
     SelectionInfo selection;

@@ -249,6 +249,16 @@ void CNodeStatusView::OnUpdate(CDocView*, const DocHint& hint)
     case HINT_DB_APPLIED: {
         if (!server)
             break;
+        // The session's load (after a login, a reconnection or a refresh) brings the
+        // server's sheets and members back; its tables are in the cache by now.
+        if (server->WasSessionLoad()) {
+            if (const CBaseData* tabs = server->GetTable(tables::DistributionTabs::kId)) {
+                db.OnSheetsAdded(*tabs, server);
+                RedrawAll();
+                AutoHideColumns();
+            }
+            break;
+        }
         const CDataSet& received = server->GetReceivedSet();
         const int16_t action = received.GetAction();
         if (const CBaseData* nodes = received.GetTable(tables::NodeBase::kId)) {

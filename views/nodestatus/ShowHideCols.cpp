@@ -32,6 +32,15 @@ const char* GetNodeStatusColumnTitle(int column)
     return "";
 }
 
+std::string GetNodeStatusColumnName(int column)
+{
+    const std::string title = GetNodeStatusColumnTitle(column);
+    if (!title.empty())
+        return title;
+    // A menu entry or a list item without a text names nothing the user can choose.
+    return column == NSV_COL_EXPAND ? "(Expand Buttons)" : "(Column " + std::to_string(column) + ")";
+}
+
 BOOL CShowHideCols::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -81,7 +90,7 @@ void CShowHideCols::FillColumnList()
             data |= m_sheet.IsUserSetColumn(column) ? kAutoColumn : kAutoColumn | kAutoRule;
         if (!m_sheet.IsColumnHidden(column))
             data |= kVisible | kWasVisible;
-        m_items.push_back({GetNodeStatusColumnTitle(column), data});
+        m_items.push_back({GetNodeStatusColumnName(column), data});
     }
     m_selected = m_items.empty() ? -1 : 0;
     if (auto* combo = GetDlgItemAs<CComboBox>(IDC_COLUMNS)) {

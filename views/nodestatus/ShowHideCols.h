@@ -16,6 +16,9 @@ class CNodeStatusView;
 
 // The titles of the grid columns (empty for the picture columns without one).
 const char* GetNodeStatusColumnTitle(int column);
+// A column as the lists of columns name it (the Show submenu, the column chooser): its
+// title, and for the expand buttons' column, which has none, what it holds.
+std::string GetNodeStatusColumnName(int column);
 
 // The item data is the dialog's state; the controls show the selected item's. Without
 // controls (a dialog not shown) the same calls keep the state alone.

@@ -100,7 +100,11 @@ protected:
     {
         wxDataViewItem item;
         wxDataViewColumn* column = nullptr;
-        ctrl->HitTest(wxPoint(40, y), item, column);
+        // The columns grow to fit their rows: GTK lays them out in its main loop.
+        WaitLong([&] {
+            ctrl->HitTest(wxPoint(40, y), item, column);
+            return item.IsOk();
+        }, std::chrono::seconds(5));
         return CMainViewModel::ItemOf(item);
     }
     // Opens the item and every parent above it; true once the widget shows it (the toolkit
@@ -251,7 +255,11 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
     EXPECT_NE(endpoint->GetText().find("AAA first of all"), std::string::npos);
     CTreeItem* parent = endpoint->GetParent();
     ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(endpoint)).IsEmpty(); }));
-    const wxRect parentRow = ctrl->GetItemRect(Wx(parent));
+    wxRect parentRow;
+    ASSERT_TRUE(WaitLong([&] {
+        parentRow = ctrl->GetItemRect(Wx(parent));
+        return RowAt(parentRow.y + parentRow.height / 2) == parent;
+    }, std::chrono::seconds(5)));
     const CTreeItem* firstRow = RowAt(parentRow.y + parentRow.height * 3 / 2);
     EXPECT_EQ(firstRow, *parent->GetChildren().begin());
     EXPECT_TRUE(ctrl->IsSelected(Wx(other)));

@@ -58,7 +58,7 @@ TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
     std::vector<std::string> tabs;
     for (size_t i = 0; i < book->GetPageCount(); ++i)
         tabs.push_back(book->GetPageText(i).ToStdString());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Connection", "System Info", "SystemDialPlan", "LDAP Settings"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Connection", "System Info", "Dial Plan", "LDAP Settings"}));
     EXPECT_EQ(book->GetSelection(), 3);
 
     // The category bar lists the categories of the set.

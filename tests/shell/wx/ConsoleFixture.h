@@ -15,8 +15,12 @@
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxTestSupport.h"
+#include "views/tables/wx/WxTableViewFrame.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 class ConsoleFixture : public corvane::test::IsolatedTest {
 protected:
@@ -50,6 +54,31 @@ protected:
         tree = dynamic_cast<CMainViewWindow*>(OpenViewFrame(*doc, kMainViewName, true));
         ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(WaitLong([&] { return tree->GetTree().GetItemCount() > 10; }));
+    }
+
+    // The first item of that kind at or below item, depth first.
+    static CTreeItem* FirstOfKind(CTreeItem* item, uint64_t kind)
+    {
+        if (item->GetKind() == kind)
+            return item;
+        for (CTreeItem* child : item->GetChildren())
+            if (CTreeItem* found = FirstOfKind(child, kind))
+                return found;
+        return nullptr;
+    }
+
+    // The server table views the frame holds now.
+    std::vector<WxTableViewFrame*> TableViews()
+    {
+        std::vector<WxTableViewFrame*> found;
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            if (auto* t = dynamic_cast<WxTableViewFrame*>(w); t && !w->IsBeingDeleted())
+                found.push_back(t);
+            for (wxWindow* child : w->GetChildren())
+                walk(child);
+        };
+        walk(frame);
+        return found;
     }
 
     SimKernel kernel;

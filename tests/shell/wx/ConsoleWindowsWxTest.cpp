@@ -131,21 +131,7 @@ std::string Page(const std::string& title)
     return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
 }
 
-class ConsoleWindowsWx : public ConsoleFixture {
-protected:
-    std::vector<WxTableViewFrame*> TableViews()
-    {
-        std::vector<WxTableViewFrame*> found;
-        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
-            if (auto* t = dynamic_cast<WxTableViewFrame*>(w); t && !w->IsBeingDeleted())
-                found.push_back(t);
-            for (wxWindow* child : w->GetChildren())
-                walk(child);
-        };
-        walk(frame);
-        return found;
-    }
-};
+using ConsoleWindowsWx = ConsoleFixture;
 
 TEST_F(ConsoleWindowsWx, TheBrowserViewShowsLocalPagesRemembersAddressesAndSetsTheTextSize)
 {
@@ -365,16 +351,8 @@ TEST_F(ConsoleWindowsWx, ANodesEventsAndALoginRequestOpenTheirServersViewsOnThem
     EXPECT_TRUE(doc->GetCore().IsModified());
 
     // Show in Login Status: the server's login requests with this one's row current.
-    std::function<CTreeItem*(CTreeItem*)> request = [&](CTreeItem* item) -> CTreeItem* {
-        if (item->GetKind() == NODE_KIND_LOGIN_REQUEST)
-            return item;
-        for (CTreeItem* child : item->GetChildren())
-            if (CTreeItem* found = request(child))
-                return found;
-        return nullptr;
-    };
     OpenViewFrame(*doc, kMainViewName, true);
-    CTreeItem* waiting = request(tree->GetTree().GetRoots()[0]);
+    CTreeItem* waiting = FirstOfKind(tree->GetTree().GetRoots()[0], NODE_KIND_LOGIN_REQUEST);
     ASSERT_NE(waiting, nullptr) << "the demo has a waiting login request";
     ASSERT_TRUE(items.Select(items.HandleOf(waiting)));
     ASSERT_TRUE(UpdateFrameCommand(*frame, ID_SHOW_IN_LOGIN_STATUS).enabled);

@@ -81,7 +81,9 @@ TEST_F(EventLogWx, OpensFromTheConsolePagesFiltersBySeverityAndMarksAnEventHandl
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(OpenServerView(server, "System Logging"));
     EXPECT_EQ(FindEventLog(main), frame);
-    EXPECT_TRUE(frame->GetTitle().StartsWith("Event Log")) << frame->GetTitle();
+    // The document's title first, as every window of the document has it.
+    EXPECT_EQ(frame->GetTitle(), app.GetDocuments()[0]->GetUserReadableName() + " - " +
+                                     wxString(server->GetServerName()) + " (127.0.0.2) - Event Log");
 
     WxGridView& grid = frame->Grid();
     const auto top = [&] { return grid.GetNumberRows() > 0 ? grid.GetCellValue(0, 1) : wxString(); };

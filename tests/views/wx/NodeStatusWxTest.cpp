@@ -22,6 +22,7 @@
 #include "ui/AdminMessageBox.h"
 #include "res/CommandIds.h"
 #include "ui/wx/WxTestSupport.h"
+#include "mainview/wx/ContextMenuWx.h"
 #include "views/nodestatus/NodeStatusView.h"
 #include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/wx/StaticImageRenderer.h"
@@ -33,6 +34,7 @@
 #include <wx/dataview.h>
 #include <wx/dnd.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 
 namespace {
@@ -429,6 +431,46 @@ TEST_F(NodeStatusWx, SheetLayoutsComeBackWithTheSavedDocument)
     EXPECT_TRUE(tabs.GetView(tabs.FindTab("Lobby"))->IsUserSetColumn(NSV_COL_VIDEO));
     EXPECT_TRUE(tabs.GetView(tabs.FindTab("Desk"))->IsUserSetColumn(NSV_COL_AUDIO));
     EXPECT_FALSE(wxDoc.GetCore().IsModified());
+    app.ExitInstance();
+}
+
+// The column header's menu on a sheet whose expand buttons' column hides itself (no node
+// is in a call): every entry of its Show submenu has a text, and the toolkit builds the
+// menu without an assertion.
+TEST_F(NodeStatusWx, TheColumnHeadersMenuNamesEveryHiddenColumn)
+{
+    CCorvaneApp app;
+    WxNodeStatusPanel* panel = StartWithPanel(app);
+    ASSERT_NE(panel, nullptr);
+    CNodeStatusView* sheet = nullptr;
+    ASSERT_TRUE(WaitLong([&] {
+        const int tab = panel->Tabs().FindTab("Lobby");
+        sheet = tab >= 0 ? panel->Tabs().GetView(tab) : nullptr;
+        return sheet && sheet->GetRowCount() >= 2;
+    }));
+    sheet->AutoHideColumns();
+    ASSERT_TRUE(sheet->IsColumnHidden(NSV_COL_EXPAND));
+    const ContextMenu menu = sheet->BuildContextMenu({{}, 0, NSV_COL_STATE}, NodeStatusMenuPlace::ColumnHeader);
+    const ContextMenuItem* show = nullptr;
+    for (const ContextMenuItem& item : menu)
+        if (item.kind == ContextMenuItem::Kind::Popup)
+            show = &item;
+    ASSERT_NE(show, nullptr);
+    for (const ContextMenuItem& entry : show->items) {
+        if (entry.kind == ContextMenuItem::Kind::Command) {
+            EXPECT_FALSE(entry.text.empty()) << entry.id;
+        }
+    }
+
+    static std::vector<std::string> asserts;
+    asserts.clear();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+        asserts.push_back((file + ":" + wxString::Format("%d ", line) + cond + " " + msg).ToStdString());
+    });
+    std::unique_ptr<wxMenu> built(MakeWxMenu(menu, [](uint32_t) { return true; }));
+    wxSetDefaultAssertHandler();
+    EXPECT_TRUE(asserts.empty()) << asserts.front();
+    app.GetDocuments()[0]->GetCore().SetModifiedFlag(false);
     app.ExitInstance();
 }
 

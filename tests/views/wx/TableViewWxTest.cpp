@@ -130,7 +130,7 @@ TEST_F(TableViewWindows, EachServerViewOpensWithTheDemoRows)
         WxTableViewFrame* frame = Open(c.name);
         ASSERT_NE(frame, nullptr);
         wxGrid& grid = frame->Grid();
-        EXPECT_TRUE(frame->GetTitle().StartsWith(c.title)) << frame->GetTitle();
+        EXPECT_TRUE(frame->GetTitle().EndsWith(" - " + c.title)) << frame->GetTitle();
         EXPECT_NE(frame->GetTitle().Find("(127.0.0.2)"), wxNOT_FOUND);
         EXPECT_EQ(grid.GetNumberRows(), c.rows);
         EXPECT_EQ(grid.GetColLabelValue(0), c.firstHeader);
@@ -183,6 +183,43 @@ TEST_F(TableViewWindows, AnEditReachesTheKernelAndComesBackAsAPushRedrawingOneRo
     ASSERT_TRUE(kernel.ApplyChange(change, DB_UPDATE));
     ASSERT_TRUE(Wait([&] { return grid.GetCellValue(row, nameCol) == "PBX South West"; }));
     EXPECT_EQ(grid.FullRedraws(), before);
+}
+
+// Every editable cell's editor opens and closes again as a second click and the next click
+// open and close it (the grid asks the cell's attribute for the editor each time), and a
+// window closed while a cell is being edited takes the editor with it.
+TEST_F(TableViewWindows, CellEditorsOpenAndCloseAgainAndGoWithTheirWindow)
+{
+    for (const char* name : {"Login Status", "Mitel PBX"}) {
+        SCOPED_TRACE(name);
+        WxTableViewFrame* frame = Open(name);
+        ASSERT_NE(frame, nullptr);
+        wxGrid& grid = frame->Grid();
+        int edited = 0;
+        for (int row = 0; row < grid.GetNumberRows(); ++row)
+            for (int col = 0; col < grid.GetNumberCols(); ++col) {
+                grid.SetGridCursor(row, col);
+                if (!grid.CanEnableCellControl())
+                    continue;
+                for (int again = 0; again < 2; ++again) {
+                    grid.EnableCellEditControl();
+                    ASSERT_TRUE(grid.IsCellEditControlShown()) << row << "," << col;
+                    // The grid paints the other cells meanwhile, asking for their attributes.
+                    grid.ForceRefresh();
+                    grid.Update();
+                    grid.GetCellBackgroundColour(row == 0 ? 1 : 0, col == 0 ? 1 : 0);
+                    grid.DisableCellEditControl();
+                    EXPECT_FALSE(grid.IsCellEditControlShown());
+                }
+                ++edited;
+            }
+        EXPECT_GT(edited, 0) << "no cell of the view can be edited";
+        // F2 on the last editable cell, then the window goes.
+        grid.EnableCellEditControl();
+        wxWeakRef<WxTableViewFrame> gone(frame);
+        frame->Destroy();
+        ASSERT_TRUE(Wait([&] { return !gone; }));
+    }
 }
 
 TEST_F(TableViewWindows, ARowDeletedAfterTheQuestionDisappears)

@@ -11,6 +11,8 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -50,6 +52,11 @@ private:
 class VirtualTable : public wxGridTableBase {
 public:
     explicit VirtualTable(WxGridView& window) : m_window(window) {}
+    ~VirtualTable() override
+    {
+        for (auto& [key, editor] : m_editors)
+            editor->DecRef();
+    }
 
     int GetNumberRows() override { return m_window.View().GetRowCount(); }
     int GetNumberCols() override { return m_window.View().GetColCount(); }
@@ -108,20 +115,39 @@ public:
         if (editable) {
             const CGridCellRules rules = table->CellRules(row + 1, col + 1);
             if (rules.GetKind() == CGridCellRules::Kind::Choice) {
-                wxArrayString choices;
+                std::string key = "choice";
                 for (const std::string& c : style.Choices())
-                    choices.Add(FromAnsi(c));
-                attr->SetEditor(new wxGridCellChoiceEditor(choices));
+                    key += '\n' + c;
+                attr->SetEditor(Editor(key, [&] {
+                    wxArrayString choices;
+                    for (const std::string& c : style.Choices())
+                        choices.Add(FromAnsi(c));
+                    return new wxGridCellChoiceEditor(choices);
+                }));
             } else if (rules.GetKind() == CGridCellRules::Kind::Text && rules.MaxLength() > 0) {
-                auto* editor = new wxGridCellTextEditor(size_t(rules.MaxLength()));
-                attr->SetEditor(editor);
+                attr->SetEditor(Editor("text\n" + std::to_string(rules.MaxLength()),
+                                       [&] { return new wxGridCellTextEditor(size_t(rules.MaxLength())); }));
             }
         }
         return attr;
     }
 
 private:
+    // The grid keeps the editor of the cell being edited only through the cell's
+    // attribute, which it asks for again to hide the editor: every attribute of a kind
+    // of cell hands out the same editor, whose control the grid made, never a new one.
+    template <class Make>
+    wxGridCellEditor* Editor(const std::string& key, Make make)
+    {
+        wxGridCellEditor*& editor = m_editors[key];
+        if (!editor)
+            editor = make();
+        editor->IncRef(); // the attribute's reference; the cache keeps its own
+        return editor;
+    }
+
     WxGridView& m_window;
+    std::map<std::string, wxGridCellEditor*> m_editors;
 };
 
 // Undo and Redo of the layout: the lists are the view's (and its siblings').

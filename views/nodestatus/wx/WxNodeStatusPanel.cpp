@@ -14,12 +14,14 @@
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -181,11 +183,15 @@ public:
         EnableDragRowSize(false);
         SetName("nodeStatusGrid");
         view.SetGrid(this);
-        // The sheet's layout: its widths and the columns it hides.
+        // The sheet's layout: its widths and the columns it hides. A column is never
+        // narrower than its header's text in the header's font.
         BeginBatch();
+        wxClientDC measure(this);
+        measure.SetFont(GetLabelFont());
         for (int column = 1; column <= kNsvLastGridColumn; ++column) {
+            const int header = measure.GetTextExtent(GetColLabelValue(column - 1)).x + FromDIP(12);
             if (const int32_t width = view.GetColumnWidth(column); width > 0)
-                SetColSize(column - 1, FromDIP(width));
+                SetColSize(column - 1, std::max(FromDIP(width), header));
             if (view.IsColumnHidden(column))
                 HideCol(column - 1);
         }
@@ -475,7 +481,8 @@ bool CNodeStatusWindow::OnCreate(wxDocument* doc, long)
     wxAuiMDIParentFrame* parent = manager ? manager->GetParentFrame() : nullptr;
     if (!parent || !adminDoc)
         return false;
-    auto* frame = new CBaseChildFrame(doc, this, parent);
+    constexpr uint32_t IDS_NODE_STATUS_SUFFIX = 1512; // " - Node Status"
+    auto* frame = new CBaseChildFrame(doc, this, parent, IDS_NODE_STATUS_SUFFIX);
     m_panel = new WxNodeStatusPanel(frame, adminDoc->GetCore());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_panel, 1, wxEXPAND);
@@ -485,6 +492,12 @@ bool CNodeStatusWindow::OnCreate(wxDocument* doc, long)
     frame->Show(true);
     Activate(true);
     return true;
+}
+
+void CNodeStatusWindow::OnChangeFilename()
+{
+    if (auto* frame = dynamic_cast<CBaseChildFrame*>(GetFrame()))
+        frame->UpdateTitle();
 }
 
 bool CNodeStatusWindow::OnClose(bool deleteWindow)

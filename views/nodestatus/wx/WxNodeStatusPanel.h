@@ -55,6 +55,8 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
+    // The title follows the document's name (" - Node Status" after it).
+    void OnChangeFilename() override;
     WxNodeStatusPanel* GetPanel() const { return m_panel; }
 
 private:

@@ -58,6 +58,9 @@ WxTableViewFrame::WxTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // The workbook gave the tab its size before the grid was there: the grid fills it now,
+    // not only at the tab's next resize.
+    Layout();
     UpdateFrameTitle();
     Bind(wxEVT_CLOSE_WINDOW, &WxTableViewFrame::OnClose, this);
     Bind(wxEVT_MENU, &WxTableViewFrame::OnCommand, this);
@@ -74,8 +77,10 @@ WxTableViewFrame::~WxTableViewFrame()
 
 int WxTableViewFrame::OnKernelUpdate(int hint, void* hintObject)
 {
-    if (hint == HINT_SERVER_REMOVED && GetKernelData() && hintObject == GetKernelData())
+    if (hint == HINT_SERVER_REMOVED && GetKernelData() && hintObject == GetKernelData()) {
         m_view->OnUpdate(nullptr, DocHint::About(HINT_SERVER_REMOVED, GetKernelData()));
+        m_documentTitle = nullptr; // the document may go before the frame does
+    }
     return CGatekeeperChildFrame::OnKernelUpdate(hint, hintObject);
 }
 
@@ -88,9 +93,19 @@ void WxTableViewFrame::CloseFrame()
     CallAfter([this] { Close(true); });
 }
 
+void WxTableViewFrame::SetDocumentTitle(std::function<wxString()> title)
+{
+    m_documentTitle = std::move(title);
+    UpdateFrameTitle();
+}
+
 void WxTableViewFrame::UpdateFrameTitle()
 {
-    SetTitle(FromAnsi(GetFrameTitle() + TitleSuffix().substr(0, TitleSuffix().size() - GetFrameTitle().size() - 3)));
+    // The document's title first, as the frame's kit writes it, then the server and the
+    // view; without a document the title starts at the server.
+    const wxString document = m_documentTitle ? m_documentTitle() : wxString();
+    const wxString suffix = FromAnsi(TitleSuffix());
+    SetTitle(document.empty() ? suffix.Mid(3) : document + suffix);
 }
 
 void WxTableViewFrame::OnClose(wxCloseEvent& event)

@@ -1,5 +1,5 @@
 // The window of a table view of one server: a tab of the console's main frame holding
-// the view's grid. It is bound to its server (title " - name (address) - title"), closes
+// the view's grid. It is bound to its server (title "document - name (address) - title"), closes
 // when the server goes or the administrator's rights drop, asks before closing over a
 // row that cannot be stored, and hands the grid's and the server's commands to the view.
 #pragma once
@@ -11,6 +11,7 @@
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 
+#include <functional>
 #include <span>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
 
     CBaseTableView& View() const { return *m_view; }
     WxGridView& Grid() const { return *m_grid; }
+    // The title of the document whose server the frame shows, which the frame's title
+    // starts with, as every window of the document's does.
+    void SetDocumentTitle(std::function<wxString()> title);
 
     // The server going (removed, or its document closing) reaches the view as well, so
     // that it lets go of the server and the document before they are deleted.
@@ -44,6 +48,7 @@ private:
 
     std::unique_ptr<CBaseTableView> m_view;
     WxGridView* m_grid = nullptr;
+    std::function<wxString()> m_documentTitle;
     bool m_closing = false;
 };
 
