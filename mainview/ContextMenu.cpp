@@ -24,6 +24,7 @@ using Item = ContextMenuItem;
 using Kind = ContextMenuItem::Kind;
 
 constexpr uint32_t IDS_RETURN_TO_DEFAULT_GROUP = 1145;
+constexpr uint32_t IDS_REMOVE_GROUP_NODE = 2009;
 constexpr uint8_t kChangeLevel = 3;
 // Entries never offered on a popup: these devices are not made by hand.
 constexpr uint32_t kHiddenCommands[] = {33051, 33066};
@@ -280,6 +281,15 @@ void BuildContextMenu(CAdminDoc& doc, const SelectionInfo& selection, ContextMen
             AddCategorySubmenu(menu, CategoryTitlesOf(CPropertyPageSet(&members)), ID_MEMBER_PROPERTIES,
                                IDR_MEMBER_PROPERTY_MENU, true);
     }
+}
+
+void OfferMemberRemoval(ContextMenu& menu)
+{
+    menu.erase(std::remove_if(menu.begin(), menu.end(),
+                              [](const Item& item) { return item.kind == Kind::Command && item.id == ID_DELETE_NODES; }),
+               menu.end());
+    menu.insert(menu.begin(), Item{Kind::Command, ID_REMOVE_GROUP_NODE, LoadResString(IDS_REMOVE_GROUP_NODE), false, {}});
+    RemoveSuperfluousSeparators(menu);
 }
 
 void SetCommandEnabling(CommandEnabling lookup)

@@ -55,6 +55,10 @@ ContextMenu MenuOfResource(uint32_t menuId);
 // The menu of the selection.
 void BuildContextMenu(CAdminDoc& doc, const SelectionInfo& selection, ContextMenu& menu);
 
+// The menu of members shown below their groups: they leave the group, not the system, so
+// "Remove Group Node" takes the place of Delete, at the top.
+void OfferMemberRemoval(ContextMenu& menu);
+
 // The page titles of one category of a page set, with the category's name.
 struct CategoryTitles {
     std::string name;

@@ -345,11 +345,14 @@ void CMainView::KeepSelectionAcrossRemoval(bool after)
 void CMainView::OnContextMenu(wxDataViewEvent&)
 {
     SelectionInfo selection;
-    GetSelection(selection, false, false);
+    int membership = 0;
+    GetSelection(selection, false, false, &membership);
     if (selection.IsEmpty() || !m_core)
         return;
     ContextMenu menu;
     contextmenu::BuildContextMenu(*m_core, selection, menu);
+    if (membership < 0)
+        contextmenu::OfferMemberRemoval(menu);
     const uint32_t chosen = TrackContextMenu(m_control, menu, [&](uint32_t id) {
         return m_tree && IsContextMenuCommandEnabled(*this, selection, id);
     });

@@ -58,12 +58,18 @@ bool WriteDemoDocument(const std::string& path, const DemoServer& server, std::s
 int WriteDemoDocumentCommand(int argc, char** argv)
 {
     DemoServer server;
-    if (argc != 2 || !ParseDemoServer(argv[1], server)) {
-        std::fprintf(stderr, "usage: corvane --write-demo-document PATH ADDRESS:PORT\n");
+    if (argc == 3)
+        server.user = argv[2];
+    // The demo server's two administrators, each with its password setting.
+    const char* setting = server.user == "admin"     ? "SIMKERNEL_ADMIN_PASSWORD"
+                          : server.user == "monitor" ? "SIMKERNEL_MONITOR_PASSWORD"
+                                                     : nullptr;
+    if (argc < 2 || argc > 3 || !ParseDemoServer(argv[1], server) || !setting) {
+        std::fprintf(stderr, "usage: corvane --write-demo-document PATH ADDRESS:PORT [admin|monitor]\n");
         return 2;
     }
-    const char* password = std::getenv("SIMKERNEL_ADMIN_PASSWORD");
-    server.password = password && *password ? password : "admin";
+    const char* password = std::getenv(setting);
+    server.password = password && *password ? password : server.user;
     std::string error;
     if (!WriteDemoDocument(argv[0], server, error)) {
         std::fprintf(stderr, "corvane: the demo document %s could not be written: %s\n", argv[0], error.c_str());

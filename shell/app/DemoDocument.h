@@ -1,8 +1,9 @@
 // The demo's configuration document: one server at the given address and port, logged
 // in as the given user with the password saved (scrambled) and connected as soon as the
-// document opens. `corvane --write-demo-document PATH ADDRESS:PORT` writes it for
-// `make demo`; the password is the demo server's setting (SIMKERNEL_ADMIN_PASSWORD,
-// "admin" when unset).
+// document opens. `corvane --write-demo-document PATH ADDRESS:PORT [admin|monitor]` writes
+// it for `make demo` (and for the acceptance tests, as either administrator); the password
+// is the demo server's setting of that user (SIMKERNEL_ADMIN_PASSWORD or
+// SIMKERNEL_MONITOR_PASSWORD, the user's name when unset).
 #pragma once
 
 #include <cstdint>

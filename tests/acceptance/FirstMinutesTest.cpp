@@ -13,15 +13,6 @@ constexpr int kUsableHeight = 150;
 
 class FirstMinutes : public AcceptanceTest {
 protected:
-    // The main frame's workbook (the AUI notebook of the views).
-    std::optional<Fields> Workbook()
-    {
-        for (const Fields& c : console.Controls(console.MainFrame().Get("id")))
-            if (c.Has("tabs"))
-                return c;
-        return std::nullopt;
-    }
-
     // The page shown in the workbook now: its child window.
     std::optional<Fields> ShownPage()
     {
@@ -51,7 +42,7 @@ protected:
                 const Rect r = Fields("rect=" + rects[i]).GetRect();
                 console.input.Click(r.CentreX(), r.CentreY());
                 if (WaitFor([&] {
-                        const std::optional<Fields> book = Workbook();
+                        const std::optional<Fields> book = console.Workbook();
                         const std::vector<std::string> tabs = book ? book->List("tabs") : std::vector<std::string>();
                         const long at = book ? book->Int("selection") : -1;
                         return at >= 0 && size_t(at) < tabs.size() && Contains(tabs[size_t(at)], " - Main");
@@ -61,28 +52,6 @@ protected:
             }
         }
         return ::testing::AssertionFailure() << "no Main View button";
-    }
-
-    // Clicks the workbook's tab whose title ends with ending and waits until it is shown.
-    ::testing::AssertionResult ActivateTab(const std::string& ending)
-    {
-        const std::optional<Fields> book = Workbook();
-        if (!book)
-            return ::testing::AssertionFailure() << "no workbook";
-        const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
-        for (size_t i = 0; i < tabs.size() && i < rects.size(); ++i) {
-            if (tabs[i].size() < ending.size() || tabs[i].compare(tabs[i].size() - ending.size(), ending.size(), ending))
-                continue;
-            const Fields at("rect=" + rects[i]);
-            console.input.Click(at.GetRect().CentreX(), at.GetRect().CentreY());
-            if (WaitFor([&] {
-                    const std::optional<Fields> b = Workbook();
-                    return b && b->Int("selection") == long(i);
-                }))
-                return ::testing::AssertionSuccess();
-            return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
-        }
-        return ::testing::AssertionFailure() << "no tab ending \"" << ending << "\": " << book->Line();
     }
 
     bool TreeFocused()
@@ -176,10 +145,10 @@ void FirstMinutes::Explore(Fields root)
         ASSERT_TRUE(ActivateMainView());
         console.ClickRow(*console.TreeRowAt(root.Get("path")));
         ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(root.Get("path"))->Flag("selected"); }));
-        const size_t tabsBefore = Workbook()->List("tabs").size();
+        const size_t tabsBefore = console.Workbook()->List("tabs").size();
         console.MenuClick({"View", "Views", view});
         const bool opened = WaitFor([&] {
-            const std::optional<Fields> book = Workbook();
+            const std::optional<Fields> book = console.Workbook();
             if (!book)
                 return false;
             const std::vector<std::string> tabs = book->List("tabs");
@@ -188,10 +157,10 @@ void FirstMinutes::Explore(Fields root)
             return at >= 0 && size_t(at) < tabs.size() && (tabs.size() > tabsBefore || !Contains(tabs[size_t(at)], " - Main"));
         });
         if (!opened) {
-            viewFaults.push_back(view + " opened no window: " + Workbook()->Get("tabs"));
+            viewFaults.push_back(view + " opened no window: " + console.Workbook()->Get("tabs"));
             continue;
         }
-        const std::optional<Fields> book = Workbook();
+        const std::optional<Fields> book = console.Workbook();
         const std::string title = book->List("tabs")[size_t(book->Int("selection"))];
         // One PBX window serves both PBX kinds: Sonara PBX brings the Mitel PBX window forward.
         const std::string shownView = view == "Sonara PBX" ? "Mitel PBX" : view;

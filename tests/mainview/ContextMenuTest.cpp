@@ -280,6 +280,21 @@ TEST_F(ContextMenus, BandwidthGroupsToPinInto)
     EXPECT_FALSE(Holds(monitors, 32812));
 }
 
+TEST_F(ContextMenus, MembersBelowAGroupAreRemovedFromItNotDeleted)
+{
+    ContextMenu menu = Build(Nodes({"10000"}));
+    ASSERT_TRUE(Holds(menu, ID_DELETE_NODES));
+    contextmenu::OfferMemberRemoval(menu);
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front().id, uint32_t(ID_REMOVE_GROUP_NODE));
+    EXPECT_EQ(menu.front().text, "Remove Group No&de");
+    EXPECT_FALSE(Holds(menu, ID_DELETE_NODES));
+    EXPECT_NE(menu[1].kind, Kind::Separator) << "no separator is left hanging where Delete was";
+    // The rest of the menu stays as it was.
+    EXPECT_TRUE(Holds(menu, 32811));
+    EXPECT_NE(Popup(menu, "Pin into Bandwidth Group"), nullptr);
+}
+
 TEST(ContextMenuPages, LabelsAndIdsStayInTheirRange)
 {
     const struct {

@@ -69,6 +69,21 @@ TEST_F(DemoDocumentLogin, TheDocumentLogsInToTheServerOnceOpened)
     EXPECT_EQ(server->GetSessionId(), kernel.SessionIdOf("admin"));
 }
 
+TEST_F(DemoDocumentLogin, TheCommandLineNamesEitherAdministrator)
+{
+    const std::string path = m_dir.file("monitor.crv"), address = "127.0.0.2:1";
+    for (const char* user : {"guest", ""}) {
+        char* args[] = {const_cast<char*>(path.c_str()), const_cast<char*>(address.c_str()), const_cast<char*>(user)};
+        EXPECT_EQ(WriteDemoDocumentCommand(3, args), 2) << user;
+    }
+    char* args[] = {const_cast<char*>(path.c_str()), const_cast<char*>(address.c_str()), const_cast<char*>("monitor")};
+    ASSERT_EQ(WriteDemoDocumentCommand(3, args), 0);
+    CAdminDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetServerCount(), 1u);
+    EXPECT_EQ(doc.GetServer(0)->GetUserName(), "monitor");
+}
+
 TEST_F(DemoDocumentLogin, AnUnwritablePlaceIsReported)
 {
     std::string error;

@@ -320,7 +320,7 @@ Fields Console::MainFrame()
 std::optional<Fields> Console::Workbook()
 {
     for (const Fields& c : Controls(MainFrame().Get("id")))
-        if (c.Has("tabs"))
+        if (c.Has("tabs") || c.Get("class") == "wxAuiMDIClientWindow")
             return c;
     return std::nullopt;
 }
@@ -383,7 +383,7 @@ Report Console::FrontPage()
     return page;
 }
 
-void Console::Drag(int fromX, int fromY, int toX, int toY)
+void Console::Drag(int fromX, int fromY, int toX, int toY, bool release)
 {
     // A report is a round trip through the console's event loop: what the pointer did
     // before it has been seen by then.
@@ -402,6 +402,8 @@ void Console::Drag(int fromX, int fromY, int toX, int toY)
         step(startX + (toX - startX) * i / 12, startY + (toY - startY) * i / 12);
     for (const int d : {2, -2, 1, 0})
         step(toX + d, toY + d);
+    if (!release)
+        return;
     input.ButtonUp(1);
     Program();
 }
@@ -518,6 +520,33 @@ void Console::Choose(const Fields& control, const std::string& entry)
     input.Key("Return");
 }
 
+void Console::ClickMenuDown(const std::vector<std::string>& path, size_t firstDepth)
+{
+    for (size_t depth = firstDepth; depth <= path.size(); ++depth) {
+        const std::string at = JoinPath(path, depth);
+        ClickOpenMenuItem(at);
+        if (depth == path.size())
+            break;
+        // A submenu opens on the click; when the toolkit keeps it closed (it waits for the
+        // pointer to rest), the key a person would press opens it.
+        auto open = [&] {
+            for (const Fields& f : OpenMenus())
+                if (f.Get("path").rfind(at + " > ", 0) == 0)
+                    return true;
+            return false;
+        };
+        if (!WaitFor(open, 5s)) {
+            input.Key("Right");
+            WaitFor(open, 10s);
+        }
+    }
+}
+
+void Console::ClickOpenMenuPath(const std::vector<std::string>& path)
+{
+    ClickMenuDown(path, 1);
+}
+
 void Console::MenuClick(const std::vector<std::string>& path)
 {
     ASSERT_GE(path.size(), 2u) << "a menu path names the bar's entry and an item";
@@ -538,64 +567,13 @@ void Console::MenuClick(const std::vector<std::string>& path)
         ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
     const Rect r = entry->GetRect();
     input.Click(r.CentreX(), r.CentreY());
-    for (size_t depth = 2; depth <= path.size(); ++depth) {
-        const std::string at = JoinPath(path, depth);
-        ClickOpenMenuItem(at);
-        if (depth == path.size())
-            break;
-        // A submenu opens on the click; when the toolkit keeps it closed (it waits for the
-        // pointer to rest), the key a person would press opens it.
-        auto open = [&] {
-            for (const Fields& f : OpenMenus())
-                if (f.Get("path").rfind(at + " > ", 0) == 0)
-                    return true;
-            return false;
-        };
-        if (!WaitFor(open, 5s)) {
-            input.Key("Right");
-            WaitFor(open, 10s);
-        }
-    }
-}
-
-// ---------------------------------------------------------------- the workbook
-
-std::optional<Fields> Console::Workbook()
-{
-    for (const Fields& c : Controls(MainFrame().Get("id")))
-        if (c.Has("tabs") || c.Get("class") == "wxAuiMDIClientWindow")
-            return c;
-    return std::nullopt;
+    ClickMenuDown(path, 2);
 }
 
 std::vector<std::string> Console::WorkbookTabs()
 {
     const std::optional<Fields> book = Workbook();
     return book ? book->List("tabs") : std::vector<std::string>();
-}
-
-::testing::AssertionResult Console::ActivateTab(const std::string& ending)
-{
-    auto endsWith = [&](const std::string& t) {
-        return t.size() >= ending.size() && t.compare(t.size() - ending.size(), ending.size(), ending) == 0;
-    };
-    const std::optional<Fields> book = Workbook();
-    if (!book)
-        return ::testing::AssertionFailure() << "no workbook";
-    const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
-    for (size_t i = 0; i < tabs.size() && i < rects.size(); ++i) {
-        if (!endsWith(tabs[i]))
-            continue;
-        const Rect r = Fields("rect=" + rects[i]).GetRect();
-        input.Click(r.CentreX(), r.CentreY());
-        if (WaitFor([&] {
-                const std::optional<Fields> b = Workbook();
-                return b && b->Int("selection") == long(i);
-            }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
-    }
-    return ::testing::AssertionFailure() << "no tab ending \"" << ending << "\": " << book->Line();
 }
 
 // ---------------------------------------------------------------- the tree
@@ -701,6 +679,164 @@ void Console::ScrollTreeTo(const std::string& path)
     return ::testing::AssertionFailure() << path << " was not selected";
 }
 
+std::optional<Fields> Console::TreeControl()
+{
+    for (const Fields& c : Controls(MainFrame().Get("id")))
+        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"))
+            return c;
+    return std::nullopt;
+}
+
+bool Console::ScrollToRow(const std::string& path)
+{
+    const std::optional<Fields> tree = TreeControl();
+    if (!tree)
+        return false;
+    const Rect area = tree->GetRect();
+    // Below the column headers, and not at the very bottom edge.
+    const int top = area.y + 32, bottom = area.y + area.h - 12;
+    auto shown = [&](const Fields& row) {
+        const Rect r = row.GetRect();
+        return row.Flag("onscreen") && !r.Empty() && r.CentreY() >= top && r.CentreY() <= bottom;
+    };
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Report rows;
+        long index = -1, firstShown = -1;
+        if (!WaitFor([&] {
+                rows = TreeRows();
+                for (size_t i = 0; i < rows.size(); ++i)
+                    if (rows[i].Get("path") == path)
+                        index = long(i);
+                return index >= 0;
+            }))
+            return false;
+        // Shown, and still (the toolkit may scroll smoothly).
+        if (shown(rows[size_t(index)])) {
+            const std::optional<Fields> again = TreeRowAt(path);
+            if (again && again->Get("rect") == rows[size_t(index)].Get("rect"))
+                return true;
+            continue;
+        }
+        for (size_t i = 0; i < rows.size() && firstShown < 0; ++i)
+            if (shown(rows[i]))
+                firstShown = long(i);
+        // Where the rows are: a row out of view reports an empty rectangle of its own.
+        auto layout = [](const Report& report) {
+            std::string text;
+            for (const Fields& row : report)
+                text += row.Get("rect") + ";";
+            return text;
+        };
+        const std::string before = layout(rows);
+        // The wheel turns over a part of the tree no other window (a modeless dialog) covers.
+        const std::string frame = MainFrame().Get("id");
+        const Report windows = Windows();
+        int wheelX = area.CentreX(), wheelY = area.CentreY();
+        for (const int x : {area.x + area.w / 8, area.x + area.w * 7 / 8, area.CentreX()}) {
+            bool covered = false;
+            for (const Fields& w : windows) {
+                const Rect r = w.GetRect();
+                covered = covered || (w.Flag("shown") && w.Get("id") != frame && x >= r.x && x < r.x + r.w &&
+                                      wheelY >= r.y && wheelY < r.y + r.h);
+            }
+            if (!covered) {
+                wheelX = x;
+                break;
+            }
+        }
+        input.Click(wheelX, wheelY, firstShown >= 0 && index < firstShown ? 4 : 5);
+        // The wheel moves the rows; at an end of the tree nothing moves any more.
+        if (!WaitFor([&] { return layout(TreeRows()) != before; }, 5s))
+            return false;
+    }
+    return false;
+}
+
+Fields Console::RevealRow(const std::string& path)
+{
+    const std::vector<std::string> parts = Split(path, ';');
+    std::string at;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        at += (i ? ";" : "") + parts[i];
+        if (!ScrollToRow(at)) {
+            ADD_FAILURE() << "the row \"" << at << "\" cannot be brought into view:\n" << Describe(TreeRows());
+            return Fields();
+        }
+        if (i + 1 == parts.size())
+            break;
+        const std::optional<Fields> row = TreeRowAt(at);
+        if (!row || row->Flag("expanded"))
+            continue;
+        ClickExpander(*row);
+        if (!WaitFor([&] {
+                const std::optional<Fields> r = TreeRowAt(at);
+                return r && r->Flag("expanded");
+            })) {
+            ADD_FAILURE() << "the row \"" << at << "\" did not open: " << row->Line();
+            return Fields();
+        }
+    }
+    return TreeRowAt(path).value_or(Fields());
+}
+
+Fields Console::ExpandRow(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty() || !row.Flag("children") || row.Flag("expanded"))
+        return row;
+    ClickExpander(row);
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = TreeRowAt(path);
+            return r && r->Flag("expanded");
+        }))
+        ADD_FAILURE() << "the row \"" << path << "\" did not open";
+    return TreeRowAt(path).value_or(row);
+}
+
+Fields Console::SelectRow(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return row;
+    ClickRow(row);
+    std::string selected;
+    if (!WaitFor([&] {
+            selected.clear();
+            for (const Fields& r : TreeRows())
+                if (r.Flag("selected"))
+                    selected += r.Get("path") + "\n";
+            return selected == path + "\n";
+        }))
+        ADD_FAILURE() << "a click on \"" << path << "\" left selected:\n" << selected;
+    return TreeRowAt(path).value_or(row);
+}
+
+Fields Console::AddRowToSelection(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return row;
+    CtrlClickRow(row);
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = TreeRowAt(path);
+            return r && r->Flag("selected");
+        }))
+        ADD_FAILURE() << "a ctrl-click did not select \"" << path << "\"";
+    return TreeRowAt(path).value_or(row);
+}
+
+Report Console::ContextMenuOf(const std::string& path)
+{
+    const Fields row = RevealRow(path);
+    if (row.GetRect().Empty())
+        return {};
+    ContextMenuOnRow(row);
+    const Report menu = WaitForOpenMenus();
+    if (menu.empty())
+        ADD_FAILURE() << "no popup menu on \"" << path << "\"";
+    return menu;
+}
+
 void Console::ContextMenuOnRow(const Fields& row)
 {
     const Rect r = row.GetRect();
@@ -758,6 +894,15 @@ Fields Dialog::Button(const std::string& label) const
             return c;
     ADD_FAILURE() << "no button \"" << label << "\" in \"" << Title() << "\":\n" << Describe(controls);
     return Fields();
+}
+
+std::vector<std::string> Dialog::Buttons() const
+{
+    std::vector<std::string> labels;
+    for (const Fields& c : Controls())
+        if (c.Flag("shown") && Contains(c.Get("class"), "Button") && !c.Get("label").empty())
+            labels.push_back(c.Get("label"));
+    return labels;
 }
 
 void Dialog::Fill(const std::string& label, const std::string& text)
@@ -898,12 +1043,33 @@ void AcceptanceTest::KnownFault(const std::string& which, const std::string& std
         console.TolerateStderr(stderrPart);
 }
 
-std::string AcceptanceTest::WriteDemoDocument(const std::string& name)
+Fields AcceptanceTest::StartOnDemoDocument(const std::string& user)
+{
+    StartConsole({WriteDemoDocument("demo.crv", user)});
+    if (HasFatalFailure())
+        return Fields();
+    const Fields root = WaitForRoot(" - " + user + " logged in");
+    if (!WaitFor([&] {
+            const std::optional<Fields> r = console.TreeRowAt(root.Get("path"));
+            return r && r->Flag("children");
+        }))
+        ADD_FAILURE() << "the server's items never came:\n" << Describe(console.TreeRows());
+    return console.TreeRowAt(root.Get("path")).value_or(root);
+}
+
+void DemoDocumentTest::SetUp()
+{
+    AcceptanceTest::SetUp();
+    if (!HasFatalFailure())
+        root = StartOnDemoDocument(m_user).Get("path");
+}
+
+std::string AcceptanceTest::WriteDemoDocument(const std::string& name, const std::string& user)
 {
     const std::string path = profile.File(name);
     Process writer;
     const bool started = writer.Start({ConsoleProgram(), "--write-demo-document", path,
-                                       kernel.Address() + ":" + std::to_string(kernel.Port())},
+                                       kernel.Address() + ":" + std::to_string(kernel.Port()), user},
                                       profile.Environment(""), "", profile.File("write-demo.err"));
     int status = -1;
     EXPECT_TRUE(started && writer.WaitExit(kWait, &status) && status == 0)

@@ -192,10 +192,10 @@ public:
     void Move(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // A left click with modifier keys held: "ctrl", "shift", "alt" or several, "ctrl+shift".
+    void ClickWith(const std::string& modifiers, int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }
     void Drag(int fromX, int fromY, int toX, int toY);
-    // A click with modifier keys held, like "ctrl" or "shift".
-    void ClickWith(const std::string& modifiers, int x, int y);
     void ButtonDown(int button);
     void ButtonUp(int button);
     // A chord like "ctrl+f", "alt+Return", "F5", "Right", "asterisk", "shift+Tab".
@@ -288,6 +288,8 @@ public:
     std::optional<Fields> FindField(const std::string& label) const;
     // A button by its label (mnemonics gone).
     Fields Button(const std::string& label) const;
+    // The labels of its shown buttons, in the order the window holds them.
+    std::vector<std::string> Buttons() const;
     // Clicks into the field, selects its text, removes it and types text.
     void Fill(const std::string& label, const std::string& text);
     // Clicks a button as a person would.
@@ -362,8 +364,9 @@ public:
 
     // Drags with the left button as a person does: each step of the pointer goes once the
     // console has taken the one before, and the button is let go after a rest over the
-    // target (the toolkit's drag needs its messages between source and target).
-    void Drag(int fromX, int fromY, int toX, int toY);
+    // target (the toolkit's drag needs its messages between source and target). release
+    // false leaves the button held at the end.
+    void Drag(int fromX, int fromY, int toX, int toY, bool release = true);
 
     // ---- grids
     // Clicks the middle of a grid cell at the rectangle the agent reports (button 3: a
@@ -380,6 +383,9 @@ public:
     // Waits for an open menu's item of that path (" > " joined; a context menu's items
     // have no prefix) and clicks it.
     void ClickOpenMenuItem(const std::string& path);
+    // Clicks down open menus (a context menu's path has no prefix): each item at the
+    // rectangle the open menu reports, opening submenus on the way.
+    void ClickOpenMenuPath(const std::vector<std::string>& path);
     // Waits for open menus; their items.
     Report WaitForOpenMenus(Millis deadline = kWait);
     // Closes open menus with Escape until none is left.
@@ -387,13 +393,9 @@ public:
     // Opens a choice or combo box with a click and clicks its entry in the drop-down.
     void Choose(const Fields& control, const std::string& entry);
 
-    // ---- the workbook of views
-    // The main frame's workbook (its tabs, their rectangles and the one selected).
-    std::optional<Fields> Workbook();
     // The titles of the workbook's tabs.
     std::vector<std::string> WorkbookTabs();
-    // Clicks the tab whose title ends with ending and waits until it is in front.
-    ::testing::AssertionResult ActivateTab(const std::string& ending);
+
 
     // ---- the tree
     std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);
@@ -410,6 +412,21 @@ public:
     // Turns the wheel over the tree once towards the row at path when it is off the window.
     void ScrollTreeTo(const std::string& path);
     void ContextMenuOnRow(const Fields& row);
+    // Opens the row's ancestors with their expanders and scrolls the tree with the wheel
+    // until the row is shown below the column headers, as a person would; the row as it
+    // is then, or a failure.
+    Fields RevealRow(const std::string& path);
+    // Reveals the row and opens it with its expander (when it has children and is
+    // closed); the row.
+    Fields ExpandRow(const std::string& path);
+    // Reveals the row and clicks it; waits until it is the only selected row.
+    Fields SelectRow(const std::string& path);
+    // Reveals the row and ctrl-clicks it; waits until it is selected with the others.
+    Fields AddRowToSelection(const std::string& path);
+    // Right-clicks the row (revealed first) and waits for its popup menu; its items.
+    Report ContextMenuOf(const std::string& path);
+    // The main view's tree control, as the main frame's controls report it.
+    std::optional<Fields> TreeControl();
     // Clicks the row's expander.
     void ClickExpander(const Fields& row);
 
@@ -423,6 +440,10 @@ private:
     // Waits for a line of a report that matches; fails the test saying what it saw.
     Fields WaitForLine(uint32_t code, const std::function<bool(const Fields&)>& match, const std::string& what,
                        Millis deadline);
+    // Clicks down the open menus from the item at depth firstDepth of the path.
+    void ClickMenuDown(const std::vector<std::string>& path, size_t firstDepth);
+    // Wheels the tree until the row is shown; false when it cannot be.
+    bool ScrollToRow(const std::string& path);
 
     Process m_process;
     AgentClient m_agent;
@@ -444,8 +465,12 @@ protected:
     void LogIn(Dialog& login, const std::string& user = "admin", const std::string& password = "admin");
     // The server root's row once its text ends with ending.
     Fields WaitForRoot(const std::string& ending);
-    // Writes the demo document for the kernel (the password saved, connected on open).
-    std::string WriteDemoDocument(const std::string& name = "demo.crv");
+    // Starts the console on the demo document of the user and waits until the server's
+    // items have come; the root's row.
+    Fields StartOnDemoDocument(const std::string& user = "admin");
+    // Writes the demo document for the kernel (the password saved, connected on open), for
+    // the user "admin" or "monitor".
+    std::string WriteDemoDocument(const std::string& name = "demo.crv", const std::string& user = "admin");
     // A fault another change mends, met on the way: the test goes on and, when nothing else
     // failed, ends skipped with "fault: <which>". Console stderr lines holding stderrPart
     // do not count against its health meanwhile.
@@ -459,6 +484,21 @@ protected:
     // A test that ends the console on purpose clears this.
     bool expectAliveAtEnd = true;
     std::vector<std::string> knownFaults;
+};
+
+// A test on the demo document: the console is started on it, logged in as the user, and
+// the server's items have come before the test begins.
+class DemoDocumentTest : public AcceptanceTest {
+protected:
+    explicit DemoDocumentTest(std::string user = "admin") : m_user(std::move(user)) {}
+    void SetUp() override;
+    // The path of a row below the server's root ("" the root itself).
+    std::string Path(const std::string& below) const { return below.empty() ? root : root + ";" + below; }
+
+    std::string root;
+
+private:
+    std::string m_user;
 };
 
 // Paths of the built programs.

@@ -90,10 +90,12 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
 {
     if (!m_display)
         return;
+    // The held keys go where keys go: without a focus the toolkit never sees them held.
+    KeepFocus();
     Move(x, y);
     std::vector<unsigned long> held;
     for (const std::string& name : Split(modifiers, '+')) {
-        const unsigned long sym = name == "ctrl" ? XK_Control_L : name == "alt" ? XK_Alt_L : XK_Shift_L;
+        const unsigned long sym = name == "shift" ? XK_Shift_L : name == "alt" ? XK_Alt_L : XK_Control_L;
         SendKey(sym, true);
         held.push_back(sym);
     }
