@@ -201,6 +201,12 @@ TEST_F(TableViewWindows, CellEditorsOpenAndCloseAgainAndGoWithTheirWindow)
                 grid.SetGridCursor(row, col);
                 if (!grid.CanEnableCellControl())
                     continue;
+                // A check box cell toggles on a click and opens no editor.
+                wxGridCellRenderer* renderer = grid.GetCellRenderer(row, col);
+                const bool checkBox = dynamic_cast<wxGridCellBoolRenderer*>(renderer) != nullptr;
+                renderer->DecRef();
+                if (checkBox)
+                    continue;
                 for (int again = 0; again < 2; ++again) {
                     grid.EnableCellEditControl();
                     ASSERT_TRUE(grid.IsCellEditControlShown()) << row << "," << col;
