@@ -12,12 +12,8 @@ class RefreshAndRemove : public AcceptanceTest {
 protected:
     void StartOnTheDemo()
     {
-        ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
-        root = WaitForRoot(" - admin logged in").Get("path");
-        ASSERT_TRUE(WaitFor([&] {
-            const std::optional<Fields> r = console.TreeRowAt(root);
-            return r && r->Flag("children");
-        })) << Describe(console.TreeRows());
+        root = StartOnDemoDocument().Get("path");
+        ASSERT_FALSE(HasFailure());
     }
 
     ::testing::AssertionResult ClickItem(const std::string& relative, bool add = false)
