@@ -109,8 +109,11 @@ TEST_F(EventLogWx, OpensFromTheConsolePagesFiltersBySeverityAndMarksAnEventHandl
     EXPECT_FALSE(frame->ToolBar().GetToolEnabled(ID_EVENTLOG_NEXT));
     command(ID_EVENTLOG_PRIOR);
     ASSERT_TRUE(WaitLong([&] { return top() == "event 9"; })) << top();
-    main->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_TRUE(frame->ToolBar().GetToolEnabled(ID_EVENTLOG_NEXT));
+    // The page's place among the newer ones may come a turn after its rows.
+    EXPECT_TRUE(WaitLong([&] {
+        main->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return frame->ToolBar().GetToolEnabled(ID_EVENTLOG_NEXT);
+    }));
 
     // A filter of alarms chosen in the combo: a fresh page of alarms, newest first.
     CTraceLogFilterArr& filters = *frame->LoggingView().GetFilters();
