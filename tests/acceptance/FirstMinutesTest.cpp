@@ -230,19 +230,8 @@ void FirstMinutes::Explore(Fields root)
     }
 
     // Leaving: the new document holds a server, so the console asks to save it.
-    expectAliveAtEnd = false;
-    ASSERT_TRUE(console.Healthy());
-    console.MenuClick({"File", "Exit"});
     // A modified document is offered for saving first; the answer here is No.
-    std::optional<Fields> save;
-    WaitFor([&] {
-        if (!console.Running())
-            return true;
-        save = console.FindWindow([&](const Fields& w) {
-            return w.Flag("shown") && w.Flag("modal") && Contains(Dialog(console, w).Text(), "Save changes");
-        });
-        return save.has_value();
-    });
+    const std::optional<Fields> save = ExitByMenu();
     if (save)
         Dialog(console, *save).Press("No");
     int status = -1;

@@ -323,18 +323,7 @@ TEST_F(NodeStatus, SheetsAreRenamedEmptiedMovedRemovedAndKeepTheirHiddenColumnsI
     // Saved with the document, the column is hidden when the document opens again.
     console.MenuClick({"File", "Save"});
     ASSERT_TRUE(WaitFor([&] { return !Contains(console.FrontTab(), "*"); }));
-    expectAliveAtEnd = false;
-    ASSERT_TRUE(console.Healthy());
-    console.MenuClick({"File", "Exit"});
-    std::optional<Fields> save;
-    WaitFor([&] {
-        if (!console.Running())
-            return true;
-        save = console.FindWindow([&](const Fields& w) {
-            return w.Flag("shown") && w.Flag("modal") && Contains(Dialog(console, w).Text(), "Save changes");
-        });
-        return save.has_value();
-    });
+    const std::optional<Fields> save = ExitByMenu();
     EXPECT_FALSE(save) << "the saved document asked to be saved again";
     if (save)
         Dialog(console, *save).Press("No");

@@ -1064,6 +1064,23 @@ void DemoDocumentTest::SetUp()
         root = StartOnDemoDocument(m_user).Get("path");
 }
 
+std::optional<Fields> AcceptanceTest::ExitByMenu()
+{
+    expectAliveAtEnd = false;
+    EXPECT_TRUE(console.Healthy());
+    console.MenuClick({"File", "Exit"});
+    std::optional<Fields> save;
+    WaitFor([&] {
+        if (!console.Running())
+            return true;
+        save = console.FindWindow([&](const Fields& w) {
+            return w.Flag("shown") && w.Flag("modal") && Contains(Dialog(console, w).Text(), "Save changes");
+        });
+        return save.has_value();
+    });
+    return save;
+}
+
 std::string AcceptanceTest::WriteDemoDocument(const std::string& name, const std::string& user)
 {
     const std::string path = profile.File(name);

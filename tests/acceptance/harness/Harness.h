@@ -471,6 +471,9 @@ protected:
     // Writes the demo document for the kernel (the password saved, connected on open), for
     // the user "admin" or "monitor".
     std::string WriteDemoDocument(const std::string& name = "demo.crv", const std::string& user = "admin");
+    // File > Exit, as the console's end: the question to save a modified document when one
+    // comes, none once the console has gone.
+    std::optional<Fields> ExitByMenu();
     // A fault another change mends, met on the way: the test goes on and, when nothing else
     // failed, ends skipped with "fault: <which>". Console stderr lines holding stderrPart
     // do not count against its health meanwhile.
