@@ -30,13 +30,13 @@ protected:
     }
 
     // Selects the rows (the first with a click, the others with ctrl-clicks) and opens the
-    // context menu on the last one.
+    // context menu on the last one; its items with those of its submenus.
     Report MenuOf(const std::vector<std::string>& rows)
     {
         console.SelectRow(Path(rows[0]));
         for (size_t i = 1; i < rows.size(); ++i)
             console.AddRowToSelection(Path(rows[i]));
-        return console.ContextMenuOf(Path(rows.back()));
+        return console.WithSubmenus(console.ContextMenuOf(Path(rows.back())));
     }
 
 };
@@ -45,7 +45,6 @@ const char* const kEndPoint = "Zones;North Zone;System Items;H.323 End Points;H.
 
 TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     struct Case {
         std::string what;
         std::vector<std::string> rows;
@@ -65,7 +64,8 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
          {kEndPoint},
          {"Delete", "Change Numbers...", "Pin into Bandwidth Group", "Properties", "Property", "Ping", "View Events"},
          false},
-        {"a template", {"System Items;Templates;Desktop"}, {"Properties"}, true},
+        // A template's menu holds only Properties; its pages make the Property submenu.
+        {"a template", {"System Items;Templates;Desktop"}, {"Properties", "Property"}, true},
         {"the system folder", {"System Items"}, {"Hang all active calls"}, true},
         {"a login request",
          {"Login Requests;room-1"},
@@ -81,10 +81,6 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
         SCOPED_TRACE(c.what);
         const Report menu = MenuOf(c.rows);
         ASSERT_FALSE(menu.empty());
-        // The entries' texts are the commands' own (another branch mends them).
-        if (!Entry(menu, c.wanted.back()) && !Entry(menu, "<Mixed Item Selection>") &&
-            (Entry(menu, "Hang up Calls") || Entry(menu, "Initiate Call...")))
-            GTEST_SKIP() << "fault: context-menu texts (hang-up variants; the commands' own texts)";
         for (const std::string& entry : c.wanted)
             EXPECT_TRUE(Entry(menu, entry)) << "no \"" << entry << "\" in\n" << Describe(menu);
         if (c.only) {

@@ -49,7 +49,6 @@ protected:
 
 TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string endPoint = Path("Zones;North Zone;System Items;H.323 End Points;H.323 End Point 9");
     const size_t mark = kernel.Journal().Mark();
     console.SelectRow(endPoint);
@@ -107,12 +106,6 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 
     // The end point's context menu.
     const Report node = console.ContextMenuOf(endPoint);
-    for (const Fields& item : node)
-        if (item.Get("path") == "Initiate Call..." || item.Get("path") == "Show in Node Status")
-        {
-            console.CloseMenus();
-            GTEST_SKIP() << "fault: context-menu texts (the commands' own texts)";
-        }
     ExpectStates(node,
                  {{"Delete", false},
                   {"Change Numbers...", false},
@@ -127,7 +120,7 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
     console.CloseMenus();
 
     // The root's context menu.
-    const Report server = console.ContextMenuOf(root);
+    const Report server = console.WithSubmenus(console.ContextMenuOf(root));
     ExpectStates(server,
                  {{"Disconnect OVX", true},
                   {"Refresh OVX Data", true},

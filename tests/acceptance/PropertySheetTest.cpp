@@ -181,7 +181,6 @@ TEST_F(PropertySheet, SeveralNodesShowWhatTheyShare)
 
 TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
     ASSERT_TRUE(ClickItem(kDesktop2));
     const Fields sheet = OpenSheet("Desktop 2 Properties (Desktop)");
@@ -205,8 +204,11 @@ TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
     EXPECT_EQ(Value(sheet, "Description :"), "Edited");
     EXPECT_EQ(Sheet()->Get("title"), "Desktop 2 Properties (Desktop)");
 
-    // No: nothing sent, the sheet shows the node clicked.
-    console.ClickRow(*console.TreeRowAt(kivo3));
+    // No: nothing sent, the sheet shows the node clicked. The toolkit takes two presses
+    // close in time and place as a double click, whatever came between them; a person's
+    // second click lands elsewhere on the row.
+    const Rect again = console.TreeRowAt(kivo3)->GetRect();
+    console.input.Click(again.x + std::min(again.w / 2, 60) + 30, again.CentreY());
     Dialog no = console.WaitForMessageBox(kApplyQuestion);
     ASSERT_FALSE(no.Id().empty());
     no.Press("No");
