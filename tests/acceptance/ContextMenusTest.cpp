@@ -3,6 +3,9 @@
 // greyed for two.
 #include "acceptance/harness/Harness.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 using namespace acc;
@@ -27,6 +30,16 @@ protected:
             if (item.Get("path") == path)
                 return item;
         return std::nullopt;
+    }
+
+    // The labels of a submenu's entries, in order.
+    static std::vector<std::string> Below(const Report& menu, const std::string& submenu)
+    {
+        std::vector<std::string> labels;
+        for (const Fields& item : menu)
+            if (item.Get("path").rfind(submenu + " > ", 0) == 0)
+                labels.push_back(item.Get("path").substr(submenu.size() + 3));
+        return labels;
     }
 
     // Selects the rows (the first with a click, the others with ctrl-clicks) and opens the
@@ -94,10 +107,52 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
             for (const char* absent : {"Add Node > New Desktop", "Add Node > New Brisa"})
                 EXPECT_FALSE(Entry(menu, absent)) << absent;
         }
+        if (c.what == "an end point") {
+            // One category: its pages straight in the submenu, by their titles, the first
+            // nine numbered 1 to 9, the tenth 10, the rest bare.
+            const std::vector<std::string> pages = Below(menu, "Property");
+            ASSERT_GE(pages.size(), 11u) << Describe(menu);
+            EXPECT_EQ(pages[0], "1. General");
+            for (size_t i = 0; i < pages.size(); ++i) {
+                const std::string number = std::to_string(i + 1) + ". ";
+                if (i < 10)
+                    EXPECT_EQ(pages[i].rfind(number, 0), 0u) << pages[i];
+                else
+                    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(pages[i][0]))) << pages[i];
+            }
+            EXPECT_NE(std::find(pages.begin(), pages.end(), "5. Pickup Permissions"), pages.end())
+                << "a page's title, not its class";
+        }
         if (c.what == "the server and a login request")
             EXPECT_FALSE(Entry(menu, "<Mixed Item Selection>")->Flag("enabled"));
         console.CloseMenus();
     }
+}
+
+TEST_F(ContextMenus, APageOfThePropertySubmenuOpensTheSheetOnThatPage)
+{
+    console.SelectRow(Path(kEndPoint));
+    console.ContextMenuOf(Path(kEndPoint));
+    console.OpenSubmenu("Property");
+    console.ClickOpenMenuItem("Property > 5. Pickup Permissions");
+    const Fields sheet = console.WaitForWindow(
+        [](const Fields& w) { return w.Flag("shown") && w.Get("title") == "H.323 End Point 9 Properties (H.323 End Point)"; },
+        "the end point's sheet");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    std::optional<Fields> book;
+    EXPECT_TRUE(WaitFor([&] {
+        book.reset();
+        for (const Fields& c : console.Controls(sheet.Get("id")))
+            if (c.Get("class") == "wxNotebook")
+                book = c;
+        if (!book)
+            return false;
+        const std::vector<std::string> tabs = book->List("tabs");
+        const long at = book->Int("selection");
+        return at >= 0 && size_t(at) < tabs.size() && tabs[size_t(at)] == "Pickup Permissions";
+    })) << (book ? book->Line() : "no tabs");
+    Dialog(console, sheet).Press("Cancel");
+    EXPECT_TRUE(Dialog(console, sheet).WaitClosed());
 }
 
 TEST_F(ContextMenus, PingAnswersForOneDeviceAndIsGreyedForTwo)

@@ -152,8 +152,7 @@ TEST_F(GroupMembership, ANodeIsPinnedIntoABandwidthGroupAndReturned)
     console.ContextMenuOf(Path(kEndPoint));
     console.ClickOpenMenuPath({"Pin into Bandwidth Group", "Branch bandwidth"});
     std::string line;
-    if (!kernel.Journal().WaitFor({"action 2 update NodeBase"}, mark, 20s, &line))
-        GTEST_SKIP() << "fault: commands only a context menu offers do nothing (Pin into Bandwidth Group > group)";
+    ASSERT_TRUE(kernel.Journal().WaitFor({"action 2 update NodeBase"}, mark, kWait, &line));
     EXPECT_TRUE(Contains(line, "StaticallyFixedToBWGroup") && Contains(line, "BWGroup")) << line;
     console.ExpandRow(bandwidth);
     EXPECT_TRUE(Shows(bandwidth + ";H.323 End Point 9", true));

@@ -108,9 +108,9 @@ TEST_F(PropertySheet, OneNodeAppliesItsDescriptionAndFollowsTheNextClickWithoutA
                                        "the renamed row")
                     .Has("path"));
     EXPECT_TRUE(WaitFor([&] { return !ApplyEnabled(sheet); })) << "Apply stays lit after the echo";
-    if (!WaitFor([&] { return Sheet() && Sheet()->Get("title") == "Lab Properties (Desktop)"; }))
-        GTEST_SKIP() << "fault: the sheet follows the row, not the item, after a rename (it shows "
-                     << (Sheet() ? Sheet()->Get("title") : std::string("nothing")) << ")";
+    // The sheet follows the node, not the row its old place in the sorted tree had.
+    ASSERT_TRUE(WaitFor([&] { return Sheet() && Sheet()->Get("title") == "Lab Properties (Desktop)"; }))
+        << "the sheet shows " << (Sheet() ? Sheet()->Get("title") : std::string("nothing"));
 
     // Another node with nothing pending: the sheet shows it, no question.
     const size_t before = kernel.Journal().Mark();
