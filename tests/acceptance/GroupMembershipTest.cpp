@@ -160,20 +160,11 @@ TEST_F(GroupMembership, ANodeIsPinnedIntoABandwidthGroupAndReturned)
     mark = kernel.Journal().Mark();
     // The submenu: the way back first, a separator, then the groups.
     console.ContextMenuOf(Path(kEndPoint));
-    console.ClickOpenMenuPath({"Pin into Bandwidth Group"});
     std::vector<std::string> entries;
-    auto open = [&] {
-        entries.clear();
-        for (const Fields& item : console.OpenMenus())
-            if (item.Get("path").rfind("Pin into Bandwidth Group > ", 0) == 0)
-                entries.push_back(item.Get("path").substr(27));
-        return entries.size() >= 3;
-    };
-    // The toolkit may wait for the pointer to rest before it opens a submenu; a person
-    // then presses Right.
-    if (!WaitFor(open, 5s))
-        console.input.Key("Right");
-    ASSERT_TRUE(WaitFor(open)) << "the submenu did not open";
+    for (const Fields& item : console.OpenSubmenu("Pin into Bandwidth Group"))
+        if (item.Get("path").rfind("Pin into Bandwidth Group > ", 0) == 0)
+            entries.push_back(item.Get("path").substr(27));
+    ASSERT_GE(entries.size(), 3u) << "the submenu did not open";
     EXPECT_EQ(entries[0], "Return to Default Group");
     EXPECT_EQ(entries[1], "-");
     EXPECT_EQ(entries[2], "Branch bandwidth");
