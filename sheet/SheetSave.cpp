@@ -10,7 +10,6 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "shell/document/SharedCommands.h"
 #include "sheet/ItemPropertyPage.h"
 #include "ui/AdminMessageBox.h"
 
@@ -23,14 +22,6 @@ constexpr uint32_t IDS_UPDATE_FAILED = 1029;
 constexpr uint32_t IDS_NO_SERVER = 41011;
 constexpr uint32_t IDS_LIST_PUT_BACK = 41012;
 constexpr uint32_t IDS_LIST_NOT_PUT_BACK = 41013;
-
-std::vector<int16_t> TableIds(CDataSet& set)
-{
-    std::vector<int16_t> ids;
-    for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
-        ids.push_back(set.GetCurrentTable()->GetTypeId());
-    return ids;
-}
 
 } // namespace
 
@@ -91,9 +82,9 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
 {
     if (m_newItem && !SaveNewItem(server))
         return FALSE;
-    PurgeEmptyTables(m_deletes);
-    PurgeEmptyTables(m_inserts);
-    PurgeEmptyTables(m_updates);
+    m_deletes.PurgeEmptyTables();
+    m_inserts.PurgeEmptyTables();
+    m_updates.PurgeEmptyTables();
     // After a refusal nothing more is sent, and what was not sent is dropped too: the
     // pages write their touched values again on the next apply, while a set kept from
     // this one would send rows that no longer hold (an insert of a row the kernel has).
@@ -123,7 +114,7 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
             return stop();
     }
     if (m_inserts.GetTableCount() > 0) {
-        const std::vector<int16_t> inserted = TableIds(m_inserts);
+        const std::vector<int16_t> inserted = m_inserts.TableIds();
         const bool sent = SendSet(server, m_inserts, DB_ADDNEW);
         m_inserts.RemoveAll();
         if (!sent) {
@@ -169,7 +160,7 @@ bool CMultiPropertySheet::SaveNewItem(CKernelData* server)
         if (m_updates.GetTable(id) || m_inserts.GetTable(id) || m_deletes.GetTable(id))
             item.DeleteTable(id);
     // The new records take the pages' edits, and key changes follow into every set.
-    for (int16_t id : TableIds(item)) {
+    for (int16_t id : item.TableIds()) {
         CBaseData* fresh = item.GetTable(id);
         CBaseData* edited = m_updates.GetTable(id);
         if (!edited || !fresh->HasSameLayout(*edited))
@@ -193,7 +184,7 @@ bool CMultiPropertySheet::SaveNewItem(CKernelData* server)
     if (!created)
         return false;
     // Those records were just created with their final values.
-    for (int16_t id : TableIds(item)) {
+    for (int16_t id : item.TableIds()) {
         CBaseData* fresh = item.GetTable(id);
         CBaseData* edited = m_updates.GetTable(id);
         if (!edited || !fresh->HasSameLayout(*edited))

@@ -4,6 +4,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/ServerConnection.h"
 #include "res/StringTable.h"
+#include "shell/document/LoginPrompt.h"
 #include "ui/DataExchange.h"
 
 #include <algorithm>
@@ -181,3 +182,32 @@ void CKernelLoginDlg::OnOK()
     if (IsEnded() && GetModalResult() == IDOK)
         m_comboAddress.AddToHistory(m_strAddress);
 }
+
+namespace {
+
+// The document asks for a login through its prompter; this dialog answers while nothing
+// else is installed. It installs itself as the program starts, so that every program and
+// test that links the dialog logs in through it.
+class DialogLoginPrompter final : public LoginPrompter {
+public:
+    std::optional<KernelLoginResults> Ask(const LoginRequest& request) override
+    {
+        CKernelLoginDlg dlg(request.retry ? TRUE : FALSE, request.servers, request.server);
+        if (!request.server && !request.proposedAddress.empty())
+            dlg.m_strAddress = request.proposedAddress;
+        if (dlg.DoModal() != IDOK)
+            return std::nullopt;
+        return dlg.GetLoginResults();
+    }
+};
+
+struct InstallDialogPrompter {
+    InstallDialogPrompter()
+    {
+        static DialogLoginPrompter prompter;
+        if (!GetLoginPrompter())
+            SetLoginPrompter(&prompter);
+    }
+} installDialogPrompter;
+
+} // namespace

@@ -3,8 +3,8 @@
 // as well; for a known server whose link is up it shows them without letting them
 // change. The password leaves the dialog only in scrambled form.
 //
-// It lives in shell/ because it needs both the dialog layer and the kernel link, and
-// kernel/ stays below ui/.
+// The document does not name it: it asks its login prompter (shell/document/LoginPrompt.h),
+// which this dialog answers.
 #pragma once
 
 #include "infra/EncryptedString.h"

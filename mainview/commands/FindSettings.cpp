@@ -1,7 +1,7 @@
 #include "mainview/commands/FindSettings.h"
 
 #include "mainview/MainTree.h"
-#include "mainview/WorkspaceValues.h"
+#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shell/app/HelpHost.h"
 
-#include "shell/app/ConsoleSettings.h"
+#include "shell/document/ConsoleSettings.h"
 #include "ui/AdminMessageBox.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/wx/CorvaneApp.h"
 
 #include "mainview/wx/MainViewWindow.h"
+#include "shell/document/ConsoleSettings.h"
 #include "views/nodestatus/wx/NodeStatusCallServices.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
@@ -17,7 +18,6 @@
 #include "shell/tools/LaunchApp.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
-#include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"
 #include "shell/frame/Splash.h"
