@@ -65,11 +65,34 @@ TEST_F(RefreshAndRemove, F5LoadsTheServerAgainAndSelectsTheSameTwoNodes)
 TEST_F(RefreshAndRemove, ACtrlClickAddsTheRowToTheSelection)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
-    const std::string desktop = root + ";Groups;Sales;Desktop 2", kivo = root + ";Groups;Sales;Kivo 3";
     ASSERT_TRUE(ClickItem("Groups;Sales;Desktop 2"));
-    console.CtrlClickRow(*console.TreeRowAt(kivo));
-    if (!WaitFor([&] { return Selected() == std::set<std::string>{desktop, kivo}; }, 10s))
-        GTEST_SKIP() << "fault: a Ctrl-click moves the tree's cursor but does not add the row to the selection";
+    // Each click in turn, with the keys held, and the selection it leaves.
+    const struct {
+        const char* modifiers; // "": a plain click
+        const char* row;
+        std::set<std::string> selected;
+    } clicks[] = {
+        {"ctrl", "Kivo 3", {"Desktop 2", "Kivo 3"}},
+        {"ctrl", "Brisa 5", {"Brisa 5", "Desktop 2", "Kivo 3"}},
+        {"ctrl", "Desktop 2", {"Brisa 5", "Kivo 3"}},
+        {"", "Corsa 4", {"Corsa 4"}},
+        {"shift", "Kivo 3", {"Corsa 4", "Desktop 2", "H.323 End Point 1", "Kivo 3"}},
+    };
+    const std::string sales = root + ";Groups;Sales;";
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(std::string(click.modifiers) + "-click on " + click.row);
+        const std::optional<Fields> row = console.TreeRowAt(sales + click.row);
+        ASSERT_TRUE(row) << Describe(console.TreeRows());
+        const Rect r = row->GetRect();
+        if (*click.modifiers)
+            console.input.ClickWith(click.modifiers, r.x + std::min(r.w / 2, 60), r.CentreY());
+        else
+            console.ClickRow(*row);
+        std::set<std::string> expected;
+        for (const std::string& name : click.selected)
+            expected.insert(sales + name);
+        EXPECT_TRUE(WaitFor([&] { return Selected() == expected; })) << "left selected:\n" << Describe(console.TreeRows());
+    }
 }
 
 TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsTheKernelNothing)
