@@ -95,8 +95,8 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
     Move(x, y);
     // A toolkit's list adds a row to its selection only while its window is the active
     // one, which a person's desktop makes it at the click. Without a window manager the
-    // keyboard stays where it was (under the pointer, or with the start-up splash that
-    // took it), so the window under the pointer is given it for the click.
+    // keyboard stays with a window that took it (a property sheet as it opens), so the
+    // window under the pointer is given it for the click.
     Window root = 0, under = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;
