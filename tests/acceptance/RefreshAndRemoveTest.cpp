@@ -57,8 +57,8 @@ TEST_F(RefreshAndRemove, F5LoadsTheServerAgainAndSelectsTheSameTwoNodes)
             t += "  " + s + "\n";
         return t;
     }();
-    if (selected.size() != 2)
-        GTEST_SKIP() << "fault: selection drift after F5 (the root is selected beside the two re-selected nodes)";
+    // Nothing beside them: not the root the refresh began on.
+    EXPECT_EQ(selected, (std::set<std::string>{visitor, admin}));
     EXPECT_TRUE(console.TreeRowAt(visitor)->Flag("onscreen"));
 }
 
@@ -111,9 +111,9 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
         ASSERT_TRUE(WaitFor([&] { return console.WorkbookTabs().size() == before + 1; }))
             << "no window for " << view << ": " << console.Workbook()->Line();
     }
-    // Opening them can draw GTK criticals (their windows come as slivers: being mended
-    // elsewhere); the rest is checked all the same, and the test is skipped at the end.
+    // Opening them draws no GTK critical (their windows once came as slivers with some).
     const std::vector<std::string> viewFaults = console.StderrFaults();
+    EXPECT_TRUE(viewFaults.empty()) << viewFaults.front();
     ASSERT_TRUE(console.ActivateTab(" - Main"));
     ASSERT_TRUE(ClickItem("System Items;H.323 End Points;Visitor End Point"));
     console.input.Key("alt+Return");
@@ -154,8 +154,6 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
     // The kernel is told nothing: the server stays in its own database.
     for (const std::string& line : kernel.Journal().Since(mark))
         EXPECT_FALSE(Contains(line, " action ")) << line;
-    if (!viewFaults.empty())
-        GTEST_SKIP() << "fault: server views open as slivers, with GTK criticals as they open: " << viewFaults.front();
 }
 
 } // namespace
