@@ -88,8 +88,7 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
         ASSERT_TRUE(WaitFor([&] { return console.WorkbookTabs().size() == before + 1; }))
             << "no window for " << view << ": " << console.Workbook()->Line();
     }
-    // Opening them can draw GTK criticals (their windows come as slivers: being mended
-    // elsewhere); the rest is checked all the same, and the test is skipped at the end.
+    // Opening them drew GTK criticals once (their windows came as slivers).
     const std::vector<std::string> viewFaults = console.StderrFaults();
     ASSERT_TRUE(console.ActivateTab(" - Main"));
     ASSERT_TRUE(ClickItem("System Items;H.323 End Points;Visitor End Point"));
@@ -131,8 +130,8 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
     // The kernel is told nothing: the server stays in its own database.
     for (const std::string& line : kernel.Journal().Since(mark))
         EXPECT_FALSE(Contains(line, " action ")) << line;
-    if (!viewFaults.empty())
-        GTEST_SKIP() << "fault: server views open as slivers, with GTK criticals as they open: " << viewFaults.front();
+    // The server's windows opened at their size, without a GTK critical.
+    EXPECT_TRUE(viewFaults.empty()) << viewFaults.front();
 }
 
 } // namespace
