@@ -8,7 +8,7 @@
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/TableFactory.h"
 #include "mainview/NewServicesDlg.h"
-#include "pages/node/ZRBGrantServicesDlg.h"
+#include "shell/document/nodes/ZRBGrantServicesDlg.h"
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/StringTable.h"

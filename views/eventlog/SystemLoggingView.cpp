@@ -4,11 +4,11 @@
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "pages/system/SystemPages.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
+#include "sheet/PageRegistry.h"
 #include "ui/Dialog.h"
 #include "views/eventlog/LogTables.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
@@ -273,7 +273,7 @@ void CSystemLoggingView::OnEventLogSettings()
     AddServerItem(selection);
     CAdminDoc* doc = GetDocument();
     if (doc && CAdminDoc::HasSelection(&selection) && doc->QueryApplyPendingChanges())
-        doc->ShowProperties(&selection, true, kSettingsCategory, &CSystemLoggingPage::kClass, false);
+        doc->ShowProperties(&selection, true, kSettingsCategory, FindPageClass("CSystemLoggingPage"), false);
 }
 
 // ---------------------------------------------------------------- commands

@@ -6,7 +6,7 @@
 #include "kernel/tables/FieldRef.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/NewServicesDlg.h"
-#include "pages/node/ZRBGrantServicesDlg.h"
+#include "shell/document/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "shell/document/nodes/NodeCreation.h"
 #include "shell/util/WindowUtils.h"
