@@ -124,6 +124,15 @@ Console::~Console()
     const bool connected = WaitFor([&] { return !m_process.Running() || m_agent.Connect(m_agentPath); }, kStartWait);
     if (!connected || !m_agent.Connected())
         return ::testing::AssertionFailure() << "no test agent at " << m_agentPath << "; stderr:\n" << Stderr();
+    // The start-up splash takes the keyboard while it shows, and without a window manager
+    // a click elsewhere does not take it back: keys sent meanwhile would be lost.
+    if (!WaitFor([&] {
+            for (const Fields& w : Windows())
+                if (w.Get("class") == "wxSplashScreen" && w.Flag("shown"))
+                    return !m_process.Running();
+            return true;
+        }, kStartWait))
+        return ::testing::AssertionFailure() << "the start-up splash stays:\n" << Describe(Windows());
     return ::testing::AssertionSuccess();
 }
 
