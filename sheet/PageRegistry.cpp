@@ -18,7 +18,7 @@ namespace {
 // view rights).
 class CPlaceholderPage : public CItemPropertyPage {
 public:
-    explicit CPlaceholderPage(const PageClass& cls) : CItemPropertyPage(PlaceholderPageIds::IDD), m_class(cls) {}
+    explicit CPlaceholderPage(const PageClass& cls) : CItemPropertyPage(PlaceholderPageIds::IDD, 0), m_class(cls) {}
     const PageClass* GetPageClass() const override { return &m_class; }
     BOOL IsApplicable(const SelectionInfo* selection) override { return CheckSelectionAccess(selection); }
     BOOL GetPageTitle(std::string* title) override
@@ -389,11 +389,29 @@ std::vector<PageRegistryEntry> Expand()
     return rows;
 }
 
+// The registered page classes. A function's own static, so registrations from the
+// statics of any file find it made, whatever order the files' statics are set up in.
+std::vector<const PageClass*>& Registered()
+{
+    static std::vector<const PageClass*> classes;
+    return classes;
+}
+
 // The names of the categories 0 to 20.
 constexpr uint32_t kCategoryNames[] = {2502, 26018, 26019, 26020, 26021, 26022, 26023, 26024, 26025, 2509, 1674,
                                        2064, 2061,  2062,  2060,  2063,  1569,  1570,  1571,  1588,  1647};
 
 } // namespace
+
+PageRegistration::PageRegistration(const PageClass& cls)
+{
+    Registered().push_back(&cls);
+}
+
+std::span<const PageClass* const> BuiltPageClasses()
+{
+    return Registered();
+}
 
 std::span<const PageRegistryEntry> PageRegistry()
 {

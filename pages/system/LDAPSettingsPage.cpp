@@ -21,6 +21,7 @@ constexpr uint32_t IDS_TTL_SHORTER = 1170;
 } // namespace
 
 const PageClass CLDAPSettingsPage::kClass = MakePageClass<CLDAPSettingsPage>("CLDAPSettingsPage");
+const PageRegistration registered(CLDAPSettingsPage::kClass);
 
 CLDAPSettingsPage::CLDAPSettingsPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 

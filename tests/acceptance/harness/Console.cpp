@@ -475,6 +475,40 @@ void Console::ClickOpenMenuItem(const std::string& path)
     input.Click(r.CentreX(), r.CentreY());
 }
 
+Report Console::OpenSubmenu(const std::string& path)
+{
+    Report menus;
+    auto open = [&] {
+        menus = OpenMenus();
+        for (const Fields& f : menus)
+            if (f.Get("path").rfind(path + " > ", 0) == 0)
+                return true;
+        return false;
+    };
+    ClickOpenMenuItem(path);
+    if (!WaitFor(open, 5s)) {
+        input.Key("Right");
+        if (!WaitFor(open))
+            ADD_FAILURE() << "the submenu \"" << path << "\" did not open:\n" << Describe(menus);
+    }
+    return menus;
+}
+
+Report Console::WithSubmenus(const Report& menu)
+{
+    Report all = menu;
+    for (const Fields& item : menu) {
+        const std::string path = item.Get("path");
+        // A greyed submenu never opens for a person either.
+        if (item.Get("kind") != "submenu" || !item.Flag("enabled") || path.find(" > ") != std::string::npos)
+            continue;
+        for (const Fields& shown : OpenSubmenu(path))
+            if (shown.Get("path").rfind(path + " > ", 0) == 0)
+                all.push_back(shown);
+    }
+    return all;
+}
+
 void Console::CloseMenus()
 {
     for (int i = 0; i < 10 && !OpenMenus().empty(); ++i) {
