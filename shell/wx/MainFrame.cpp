@@ -10,6 +10,7 @@
 #include "res/StringTable.h"
 #include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
+#include "shell/app/RecentList.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
@@ -208,6 +209,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         UpdateIndicators();
         ShowMenuOfActiveView();
+        if (CRecentList::Changes() != m_recentChanges)
+            RefreshRecentMenus();
         e.Skip();
     });
     SetDropTarget(new FrameDropTarget(*this));

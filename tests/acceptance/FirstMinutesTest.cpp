@@ -66,7 +66,6 @@ protected:
     void Explore(Fields root);
 
     std::vector<std::string> viewFaults;
-    bool onDemoDocument = false;
 };
 
 TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves)
@@ -88,7 +87,6 @@ TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves
 // The same on the demo's document, which logs in by itself.
 TEST_F(FirstMinutes, OnTheDemoDocumentTheTreeEveryViewAndSheetOpenThenTheConsoleLeaves)
 {
-    onDemoDocument = true;
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     const Fields root = WaitForRoot(" - admin logged in");
     ASSERT_TRUE(WaitFor([&] {
@@ -236,8 +234,6 @@ void FirstMinutes::Explore(Fields root)
         Dialog(console, *save).Press("No");
     int status = -1;
     const bool ended = console.WaitExit(kWait, &status);
-    if (!ended && onDemoDocument)
-        GTEST_SKIP() << "to mend: on the demo document the console stays after File > Exit";
     ASSERT_TRUE(ended) << "the console did not end; its windows:\n" << (console.Running() ? Describe(console.Windows()) : "");
     EXPECT_EQ(status, 0);
 }

@@ -27,6 +27,15 @@ protected:
         return root;
     }
 
+    // The server root's row once its first column reads exactly text (a root without a
+    // login shows only its state: "Not connected", "Trying to connect").
+    Fields WaitForRootReading(const std::string& text)
+    {
+        return console.WaitForTreeRow(
+            [&](const Fields& r) { return !Contains(r.Get("path"), ";") && r.Get("c1") == text; },
+            "(a server root) reading \"" + text + "\"");
+    }
+
     // The path of an item below the server's root ("Groups;Sales").
     std::string Below(const std::string& path) const { return root.Get("path") + ";" + path; }
 
