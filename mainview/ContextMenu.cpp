@@ -1,7 +1,7 @@
 #include "mainview/ContextMenu.h"
 
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
@@ -163,8 +163,8 @@ void AddBandwidthGroups(ContextMenu& menu, const SelectionInfo& selection)
     // Pinning writes the nodes' records: a login without change rights is not offered it.
     if (!nodes || server->GetAdminLevel() < kChangeLevel)
         return;
-    const FieldRef type(nodes, tables::NodeBase::NodeTypeMask);
-    const FieldRef description(nodes, tables::NodeBase::Description);
+    const RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    const RecordField description(nodes, tables::NodeBase::Description);
     std::vector<uint32_t> groups;
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
         if (uint64_t(type.Get(nodes->GetRow(r))) == NODE_TYPE_BANDWIDTH_GROUP)

@@ -32,7 +32,7 @@ CComboBox* CBaseQOSPage::Combo(Stream s) const
     return GetDlgItemAs<CComboBox>(kComboIds[s]);
 }
 
-int64_t CBaseQOSPage::ReadByte(const binding::FieldRef& field, const uint8_t* record) const
+int64_t CBaseQOSPage::ReadByte(const AnyField& field, const uint8_t* record) const
 {
     int64_t value = -3;
     const CBaseData* table = GetCachedTable(field.table);
@@ -191,7 +191,7 @@ void CBaseQOSPage::OnOK()
                 continue;
             const int64_t data = GetComboItemData(Combo(Stream(s)));
             int64_t current = 0;
-            const binding::FieldRef field = GetPriorityField(Stream(s));
+            const AnyField field = GetPriorityField(Stream(s));
             if (data < 0 || !CBindingEngine::ReadInt(*changes, copy, field, current) || (current & 0xFF) == data)
                 continue;
             changed = CBindingEngine::WriteInt(*changes, copy, field, data) || changed;

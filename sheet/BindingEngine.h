@@ -58,10 +58,10 @@ public:
 
     // A field of a row read as a number (flags 0/1, times unsigned) or as a text, in the
     // table's layout; false when the table has no such field of the declared type.
-    static bool ReadInt(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, int64_t& out);
-    static bool ReadText(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, std::string& out);
-    static bool WriteInt(const CBaseData& table, uint8_t* row, const binding::FieldRef& field, int64_t value);
-    static bool WriteText(const CBaseData& table, uint8_t* row, const binding::FieldRef& field, const std::string& value);
+    static bool ReadInt(const CBaseData& table, const uint8_t* row, const AnyField& field, int64_t& out);
+    static bool ReadText(const CBaseData& table, const uint8_t* row, const AnyField& field, std::string& out);
+    static bool WriteInt(const CBaseData& table, uint8_t* row, const AnyField& field, int64_t value);
+    static bool WriteText(const CBaseData& table, uint8_t* row, const AnyField& field, const std::string& value);
 
 private:
     struct State {

@@ -57,7 +57,7 @@ std::vector<uint8_t*> RecordsOf(CKernelData* server, const SelectionInfo* select
     return out;
 }
 
-int64_t ReadField(CKernelData* server, const binding::FieldRef& field, const uint8_t* record)
+int64_t ReadField(CKernelData* server, const AnyField& field, const uint8_t* record)
 {
     int64_t value = 0;
     const CBaseData* table = server ? server->GetTable(field.table) : nullptr;
@@ -398,7 +398,7 @@ void CBaseBrisaPage::ApplyControlKinds()
     });
 }
 
-bool CBaseBrisaPage::IsFlagSetForSelection(const binding::FieldRef& flag, const SelectionInfo* selection)
+bool CBaseBrisaPage::IsFlagSetForSelection(const AnyField& flag, const SelectionInfo* selection)
 {
     if (!selection && m_pSheet)
         selection = &m_pSheet->GetSelection();

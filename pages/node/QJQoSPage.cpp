@@ -11,7 +11,7 @@ BOOL CQJQoSPage::OnInitDialog()
     return TRUE;
 }
 
-binding::FieldRef CQJQoSPage::GetPriorityField(Stream stream) const
+AnyField CQJQoSPage::GetPriorityField(Stream stream) const
 {
     using G = tables::GKRelay;
     switch (stream) {

@@ -25,7 +25,7 @@ const binding::Binding kBindings[] = {
 constexpr uint32_t IDS_TYPE_NAME = 1024;
 constexpr uint32_t IDS_NAME_IN_USE = 1025;
 
-int64_t Number(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field)
+int64_t Number(const CBaseData& table, const uint8_t* row, const AnyField& field)
 {
     int64_t v = 0;
     CBindingEngine::ReadInt(table, row, field, v);

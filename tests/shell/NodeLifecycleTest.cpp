@@ -5,7 +5,7 @@
 #include "LoggedInConsole.h"
 
 #include "infra/EncryptedString.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableFactory.h"
 #include "mainview/NewServicesDlg.h"
 #include "pages/node/ZRBGrantServicesDlg.h"
@@ -194,7 +194,7 @@ protected:
     {
         std::vector<std::string> out;
         for (uint32_t r = 0; table && r < table->GetRowCount(); ++r)
-            out.push_back(FieldRef(table, N::Number).Get(table->GetRow(r)));
+            out.push_back(RecordField(table, N::Number).Get(table->GetRow(r)));
         return out;
     }
     // The user goes through the wizard; where the General page refuses to go on, the user
@@ -254,7 +254,7 @@ protected:
         using L = tables::LoginStatus;
         const CBaseData* t = server->GetTable(L::kId);
         for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == name)
+            if (RecordField(t, L::LoginName).Get(t->GetRow(r)) == name)
                 return t->GetRow(r);
         return nullptr;
     }
@@ -408,7 +408,7 @@ TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromT
     simrow::PutText(expected.data(), N::Description, "New node");
     simrow::PutText(expected.data(), N::StrIPAddress, "");
     simrow::PutInt(expected.data(), N::UniqueID, -1);
-    simrow::PutInt(expected.data(), N::ParentUniqueID, FieldRef(server->GetTable(N::kId), N::UniqueID).Get(
+    simrow::PutInt(expected.data(), N::ParentUniqueID, RecordField(server->GetTable(N::kId), N::UniqueID).Get(
                                                            server->FindRecord("9001", N::kId)));
     EXPECT_EQ(std::vector<uint8_t>(nodeTable->GetRow(0), nodeTable->GetRow(0) + N::kRowBytes), expected);
     // The template's H.323 record under the new number; an end point's E.164 alias is
@@ -619,7 +619,7 @@ TEST_F(NodeLifecycle, ImportCreatesEachUserOnTheSelectedServerWithTheirAccents)
     EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 2);
     const std::vector<CDataSet> sent = SentSince(from);
     ASSERT_EQ(sent.size(), 4u) << "a creation and a password update per user";
-    const int32_t zoneId = FieldRef(server->GetTable(N::kId), N::UniqueID).Get(server->FindRecord("9001", N::kId));
+    const int32_t zoneId = RecordField(server->GetTable(N::kId), N::UniqueID).Get(server->FindRecord("9001", N::kId));
     const struct {
         std::string number, name, first, last, app;
         uint64_t type;
@@ -816,7 +816,7 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
     auto request = [&]() -> const uint8_t* {
         const CBaseData* t = server->GetTable(L::kId);
         for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
+            if (RecordField(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
                 return t->GetRow(r);
         return nullptr;
     };

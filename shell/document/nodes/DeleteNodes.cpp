@@ -3,7 +3,6 @@
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
@@ -94,10 +93,10 @@ private:
 
     CKernelData& m_server;
     CBaseData& m_nodes;
-    FieldRef<N, CATALOGUE_TEXT> m_number, m_description, m_address;
-    FieldRef<N, CATALOGUE_INT64> m_type;
-    FieldRef<N, CATALOGUE_INT32> m_id, m_parent;
-    FieldRef<N, CATALOGUE_TEXT> m_mac;
+    RecordField<N, CATALOGUE_TEXT> m_number, m_description, m_address;
+    RecordField<N, CATALOGUE_INT64> m_type;
+    RecordField<N, CATALOGUE_INT32> m_id, m_parent;
+    RecordField<N, CATALOGUE_TEXT> m_mac;
     CDataSet m_deletes;
     bool m_h323Note = false;
     enum class AllAnswer { None, KeepAll, DeleteAll } m_machines = AllAnswer::None;
@@ -253,7 +252,7 @@ void Deletion::Send(CAdminDoc& doc)
     for (const std::string& room : rooms) {
         using R = tables::RurazoVevudezUdaz;
         const uint8_t* link = m_server.FindRecord(room.c_str(), R::kId);
-        const std::string group = link ? FieldRef(m_server.GetTable(R::kId), R::HuntingGroup).Get(link) : std::string();
+        const std::string group = link ? RecordField(m_server.GetTable(R::kId), R::HuntingGroup).Get(link) : std::string();
         const uint8_t* node = group.empty() ? nullptr : m_server.FindRecord(group.c_str(), N::kId);
         if (node && !IsDeleted(group))
             AddKeyed(deleted, node);
@@ -277,8 +276,8 @@ bool HasCalls(const CNodeStatus* status)
 
 void CollectChildNodes(int32_t parentId, CBaseData& out, const CBaseData& nodes)
 {
-    const FieldRef parent(&nodes, N::ParentUniqueID);
-    const FieldRef id(&nodes, N::UniqueID);
+    const RecordField parent(&nodes, N::ParentUniqueID);
+    const RecordField id(&nodes, N::UniqueID);
     // Breadth first over an explicit queue: links that lead back to a node already taken
     // (a cycle, or the parent itself) add nothing and the walk ends.
     std::set<int32_t> taken = {parentId};
@@ -311,8 +310,8 @@ bool CanDeleteNodes(const SelectionInfo* selection)
     CBaseData* nodes = server.GetTable(N::kId);
     if (!nodes)
         return false;
-    const FieldRef description(nodes, N::Description);
-    const FieldRef parentId(nodes, N::ParentUniqueID);
+    const RecordField description(nodes, N::Description);
+    const RecordField parentId(nodes, N::ParentUniqueID);
     for (const SelectionInfo::Item& item : selection->GetItems()) {
         if (item.kind == NODE_KIND_ADMINISTRATOR && TextEqualsNoCase(item.key, server.GetAdminKey()))
             return false;

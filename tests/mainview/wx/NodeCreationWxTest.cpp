@@ -7,7 +7,7 @@
 #include "support/TestEnv.h"
 
 #include "kernel/link/AdminKernelConnection.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
