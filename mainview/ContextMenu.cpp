@@ -23,8 +23,6 @@ namespace {
 using Item = ContextMenuItem;
 using Kind = ContextMenuItem::Kind;
 
-constexpr uint32_t IDS_RETURN_TO_DEFAULT_GROUP = 1145;
-constexpr uint32_t IDS_REMOVE_GROUP_NODE = 2009;
 constexpr uint8_t kChangeLevel = 3;
 // Entries never offered on a popup: these devices are not made by hand.
 constexpr uint32_t kHiddenCommands[] = {33051, 33066};

@@ -46,7 +46,7 @@ private:
     void ShowControls();
     void SetDefaults(bool diffServ);
 
-    int32_t m_type = -4;
-    int32_t m_precedence[3] = {-4, -4, -4};
-    int32_t m_diffServ[3] = {-4, -4, -4};
+    int32_t m_type = MERGE_MIXED;
+    int32_t m_precedence[3] = {MERGE_MIXED, MERGE_MIXED, MERGE_MIXED};
+    int32_t m_diffServ[3] = {MERGE_MIXED, MERGE_MIXED, MERGE_MIXED};
 };

@@ -19,8 +19,6 @@ namespace {
 using binding::Binding;
 using binding::Conv;
 
-constexpr uint32_t IDS_INVALID_ADDRESS = 25500;
-
 // What a field of that type can hold.
 void Limits(uint32_t type, uint16_t size, int64_t& lo, int64_t& hi)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sheet/Binding.h"
+#include "ui/PageHelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ public:
 
     // The binding that owns a control; null when none.
     const binding::Binding* Find(int32_t control) const;
-    // The merged value a binding showed at its last load (-3 without records).
+    // The merged value a binding showed at its last load (MERGE_UNSET without records).
     int32_t MergedInt(const binding::Binding& binding) const;
     const std::string& MergedText(const binding::Binding& binding) const;
     bool HasRecords(const binding::Binding& binding) const;
@@ -66,7 +67,7 @@ public:
 private:
     struct State {
         bool loaded = false; // some record was merged
-        int32_t merged = -3;
+        int32_t merged = MERGE_UNSET;
         std::string text;
     };
     size_t IndexOf(const binding::Binding& binding) const { return size_t(&binding - m_bindings.data()); }

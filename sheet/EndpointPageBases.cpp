@@ -340,8 +340,8 @@ int32_t CBaseDesktopPage::GetSelectionHardwareGroup(const SelectionInfo* selecti
     CKernelData* server = GetKernelData(0);
     const std::vector<uint8_t*> boards = RecordsOf(server, selection, HW::kId, true);
     if (!selection || boards.size() < selection->GetCount())
-        return -3;
-    int32_t merged = -3;
+        return MERGE_UNSET;
+    int32_t merged = MERGE_UNSET;
     for (const uint8_t* b : boards)
         MergeIntValue(&merged, GetHardwareGroup(int32_t(ReadField(server, HW::BoardType, b))));
     return merged;
@@ -351,7 +351,7 @@ void CBaseDesktopPage::FillVideoCodecCombo(CComboBox* combo)
 {
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), tables::TARN::kId, records);
-    int32_t version = -3;
+    int32_t version = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&version, int32_t(ReadField(GetKernelData(0), tables::TARN::RPXVersion, r)));
     FillVideoCodecList(combo, version);
@@ -361,7 +361,7 @@ void CBaseDesktopPage::FillAudioCodecCombo(CComboBox* combo)
 {
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), tables::TARN::kId, records);
-    int32_t version = -3;
+    int32_t version = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&version, int32_t(ReadField(GetKernelData(0), tables::TARN::RPXVersion, r)));
     FillAudioCodecList(combo, version);
@@ -408,7 +408,7 @@ bool CBaseBrisaPage::IsFlagSetForSelection(const AnyField& flag, const Selection
     const std::vector<uint8_t*> records = RecordsOf(server, selection, flag.table, true);
     if (records.size() < selection->GetCount())
         return false;
-    int32_t merged = -3;
+    int32_t merged = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&merged, int32_t(ReadField(server, flag, r)));
     return merged == 1;

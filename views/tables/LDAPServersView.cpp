@@ -17,8 +17,6 @@ using L = tables::LDAPServers;
 
 enum : int32_t { COL_TYPE, COL_NAME, COL_HOST, COL_PORT, COL_REFRESH, COL_BASE_DN, COL_DOMAIN, COL_USER, COL_PASSWORD };
 
-enum : uint32_t { IDS_PASSWORD_TOO_LONG = 25502 };
-
 constexpr ServerColumn kColumns[] = {
     {COL_TYPE, ServerColumn::ReadOnly, 0, false},
     {COL_NAME, ServerColumn::Text, 32, true},

@@ -17,7 +17,6 @@ namespace {
 using S = tables::LoginStatus;
 
 enum : int32_t { COL_CATEGORY, COL_ADDRESS, COL_ALIAS, COL_LOGIN_NAME, COL_STATUS };
-enum : uint32_t { IDS_NAME_OR_ADDRESS = 1055, IDS_RECORD_EXISTS = 1056, IDS_ADDRESS_NEEDED = 1526 };
 
 constexpr const char* kNotAvailable = "N/A";
 

@@ -9,7 +9,6 @@ namespace {
 using P = tables::MitelPBX;
 
 enum : int32_t { COL_NAME, COL_ADDRESS, COL_ACTIVE, COL_NODE_ID, COL_PORT, COL_RETRY };
-enum : uint32_t { IDS_PBX_NAME_TAKEN = 1632, IDS_PBX_ADDRESS_TAKEN = 1633 };
 
 constexpr ServerColumn kColumns[] = {
     {COL_NAME, ServerColumn::Text, 32, true},

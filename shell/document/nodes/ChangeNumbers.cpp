@@ -21,11 +21,6 @@ namespace {
 using N = tables::NodeBase;
 using H = tables::H323;
 
-enum : uint32_t {
-    IDS_INVALID_RANGE = 1143,
-    IDS_ZRB_SESSION_ENDS = 1605,
-};
-
 constexpr uint64_t kRenumberableKinds = MakeMask(0xE61EEB18, 0x06997308);
 constexpr uint64_t kParentTypes = MakeMask(0x3FFFFFFF, 0xFFFFFFF7);
 constexpr uint32_t kZrbServiceKinds = 0x6010000; // high word

@@ -21,19 +21,6 @@ namespace {
 
 using N = tables::NodeBase;
 
-enum : uint32_t {
-    IDS_CONFIRM_DELETE = 1037,
-    IDS_H323_NOTE = 1038,
-    IDS_REFERENCED = 1075,
-    IDS_CONTAINS_SERVICES = 1501,
-    IDS_WORD_GATEWAY = 1502,
-    IDS_WORD_MCU = 1503,
-    IDS_ACTIVE_CALLS = 1522,
-    IDS_DELETE_THIS_NODE = 1523,
-    IDS_KEEP_MACHINE = 1551,
-    IDS_N_NODES = 41701,
-};
-
 constexpr uint64_t kDeletableKinds = MakeMask(0xF79EFE5A, 0x07DFF61D);
 constexpr uint64_t kDevicesWithChildren = MakeMask(0xC0008004, 0x88);
 constexpr uint64_t kAutomaticH323Types = MakeMask(0xE101B700, 0x88809);

@@ -24,8 +24,6 @@ using L = tables::LoginStatus;
 using N = tables::NodeBase;
 using H = tables::H323;
 
-constexpr uint32_t IDS_GRANT_QUESTION = 1528;
-constexpr uint32_t IDS_ADD_REST_OF_SERVICES = 1530;
 constexpr int32_t kTransferModeVersion = 45000;
 
 // What the services of a granted device take from its request.

@@ -28,15 +28,6 @@ int32_t UniqueIdOf(CKernelData& server, const uint8_t* node)
     return node ? RecordField(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
 }
 
-enum : uint32_t {
-    IDS_CANNOT_ADD = 41705,
-    IDS_NO_TEMPLATE = 41706,
-    IDS_MANY_TEMPLATES = 41707,
-    IDS_NO_NUMBER_GROUP = 41708,
-    IDS_NO_FREE_NUMBER = 41709,
-    IDS_NOT_LOADED = 41710,
-};
-
 // The one template record of the type: a second record of the same name makes the
 // template ambiguous, and a new node would copy whichever the lookup met first.
 const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type, CreateFailure& why)

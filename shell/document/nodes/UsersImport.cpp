@@ -20,17 +20,6 @@ namespace {
 
 using N = tables::NodeBase;
 
-enum : uint32_t {
-    IDS_CHOOSE_USERS_FILE = 1097,
-    IDS_USERS_FILE_FILTER = 2041,
-    IDS_BAD_USERS_LINE = 41702,
-    IDS_LINE_HAS_NUL = 41703,
-    IDS_LINE_TOO_LONG = 41704,
-    IDS_LINES_SKIPPED = 41711,
-    IDS_SKIPPED_LINE = 41712,
-    IDS_REFUSED = 41713,
-};
-
 constexpr size_t kMaxLineLength = 4096;
 
 UsersFileChooser& Chooser()
