@@ -98,8 +98,9 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
             for (const char* absent : {"Add Node > New Desktop", "Add Node > New Brisa"})
                 EXPECT_FALSE(Entry(menu, absent)) << absent;
         }
-        if (c.what == "the server and a login request")
+        if (c.what == "the server and a login request") {
             EXPECT_FALSE(Entry(menu, "<Mixed Item Selection>")->Flag("enabled"));
+        }
         console.CloseMenus();
     }
 }

@@ -246,7 +246,7 @@ protected:
         });
         ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
         ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return simrow::GetText(Cached(number).data(), field) == target; },
-                                        10000));
+                                        std::chrono::seconds(10)));
     }
     // The cached login request of that name (null when none).
     const uint8_t* Request(const std::string& name)
@@ -373,7 +373,7 @@ TEST_F(NodeLifecycle, EveryAddCommandOfTheDemoOpensItsWizardAndAMissingTemplateO
             rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
         });
         ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, 10000));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, std::chrono::seconds(10)));
         boxes.Answer(IDOK);
         EXPECT_FALSE(m.run());
         ASSERT_EQ(boxes.shown.size(), 1u) << m.key;
@@ -670,7 +670,7 @@ TEST_F(NodeLifecycle, ALineThatMakesNoNodeIsSkippedAndSaidAfterTheOthersAreImpor
         rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
     });
     ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, 10000));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, std::chrono::seconds(10)));
     const std::string path = m_dir.file("users.txt");
     {
         std::ofstream out(path, std::ios::binary);
@@ -844,7 +844,7 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
                     rows->AddRow(t->GetRow(r), t->GetKeyRow(r));
         });
         ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, 10000));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, std::chrono::seconds(10)));
         GoThroughWizard(s);
     });
     from = Mark();

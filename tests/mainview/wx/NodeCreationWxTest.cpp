@@ -61,7 +61,7 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
     ASSERT_TRUE(server->Connect(&ui));
     ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
         return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-    }, 10000));
+    }, std::chrono::seconds(10)));
 
     wxFrame* frame = nullptr;
     CMainViewOptions options;
