@@ -28,6 +28,9 @@ endfunction()
 
 # One static library per line of the layer table, linked only to the layers the line
 # names. A headless library has no wx include path, so a wx include there fails to build.
+# The layers of CORVANE_WHOLE_LAYERS are linked whole wherever they are linked: files of
+# theirs register themselves and nothing names them (property pages), which a linker
+# would leave out of a static library.
 function(corvane_layers table)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} lines)
@@ -65,7 +68,11 @@ function(corvane_layers table)
       if(NOT used IN_LIST made)
         message(FATAL_ERROR "${table}: ${layer} uses ${use}, which is not on an earlier line")
       endif()
-      target_link_libraries(${name} PUBLIC ${used})
+      if(use IN_LIST CORVANE_WHOLE_LAYERS)
+        target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${used}>")
+      else()
+        target_link_libraries(${name} PUBLIC ${used})
+      endif()
     endforeach()
     list(APPEND made ${name})
 

@@ -24,7 +24,7 @@ int32_t RoundToPrecedence(int32_t value)
 
 } // namespace
 
-CBaseQOSPage::CBaseQOSPage() : CBaseTARNSystemsPage(Ids::IDD) {}
+CBaseQOSPage::CBaseQOSPage(uint32_t helpId) : CBaseTARNSystemsPage(Ids::IDD, helpId) {}
 
 CComboBox* CBaseQOSPage::Combo(Stream s) const
 {
@@ -49,6 +49,7 @@ int32_t CBaseQOSPage::GetCheckedType()
 void CBaseQOSPage::LoadData()
 {
     CNodePropertyPage::LoadData();
+    // The table is the derived page's: known only once it is made.
     WatchTable(GetQosTableId());
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), GetQosTableId(), records);
@@ -72,7 +73,6 @@ void CBaseQOSPage::LoadData()
     }
     m_nModifiedGroups = 0;
     SetModified(FALSE);
-    SetHelpID(Ids::kHelpId);
 }
 
 void CBaseQOSPage::ShowControls()

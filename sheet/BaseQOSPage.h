@@ -9,7 +9,7 @@
 
 class CBaseQOSPage : public CBaseTARNSystemsPage {
 public:
-    CBaseQOSPage();
+    explicit CBaseQOSPage(uint32_t helpId);
     enum Type : int32_t { TYPE_NONE = 0, TYPE_PRECEDENCE = 1, TYPE_DIFFSERV = 2 };
     enum Stream : int { VIDEO = 0, AUDIO = 1, RTCP = 2 };
     static constexpr uint32_t TOUCHED_TYPE = 0x8;

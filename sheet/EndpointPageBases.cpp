@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <typeindex>
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,12 @@ struct CachedAnswer {
     BOOL result = FALSE;
 };
 
-// One answer per page class: pages with different gates never share one.
-std::map<std::type_index, CachedAnswer>& ApplicabilityCache()
+// One answer per page class: pages with different gates never share one. Table pages
+// over one base share a C++ type, so their page class tells them apart.
+using CacheKey = std::pair<std::type_index, const PageClass*>;
+std::map<CacheKey, CachedAnswer>& ApplicabilityCache()
 {
-    static std::map<std::type_index, CachedAnswer> cache;
+    static std::map<CacheKey, CachedAnswer> cache;
     return cache;
 }
 
@@ -138,6 +141,27 @@ void CBrisaControlApplicability::OnKernelUpdate(CItemPropertyPage* page, int hin
 
 // ---- CBaseTARNSystemsPage
 
+CBaseTARNSystemsPage::CBaseTARNSystemsPage(int32_t templateId, uint32_t helpId,
+                                           std::span<const binding::Binding> bindings)
+    : CNodePropertyPage(templateId, helpId, bindings)
+{
+    WatchWrittenDeviceTables();
+}
+
+CBaseTARNSystemsPage::CBaseTARNSystemsPage(const DialogTemplate* tmpl, uint32_t helpId,
+                                           std::span<const binding::Binding> bindings)
+    : CNodePropertyPage(tmpl, helpId, bindings)
+{
+    WatchWrittenDeviceTables();
+}
+
+void CBaseTARNSystemsPage::WatchWrittenDeviceTables()
+{
+    for (int16_t tableId : Bindings().WrittenTables())
+        if (IsHardwareKeyedTable(tableId))
+            WatchDeviceTable(tableId);
+}
+
 void CBaseTARNSystemsPage::ClearApplicabilityCache()
 {
     ApplicabilityCache().clear();
@@ -148,7 +172,7 @@ BOOL CBaseTARNSystemsPage::IsApplicable(const SelectionInfo* selection)
     CKernelData* server = FirstServer(selection);
     if (!CNodePropertyPage::IsApplicable(selection) || !server)
         return FALSE;
-    CachedAnswer& cached = ApplicabilityCache()[std::type_index(typeid(*this))];
+    CachedAnswer& cached = ApplicabilityCache()[CacheKey(std::type_index(typeid(*this)), GetPageClass())];
     const uint64_t now = SelectionInfo::ConstructionCount();
     if (cached.selections == now && !AlwaysRecheck())
         return cached.result;
@@ -369,13 +393,13 @@ void CBaseDesktopPage::FillAudioCodecCombo(CComboBox* combo)
 
 // ---- CBaseBrisaPage
 
-CBaseBrisaPage::CBaseBrisaPage(int32_t templateId, std::span<const binding::Binding> bindings)
-    : CBaseTARNSystemsPage(templateId, bindings)
+CBaseBrisaPage::CBaseBrisaPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
+    : CBaseTARNSystemsPage(templateId, helpId, bindings)
 {
 }
 
-CBaseBrisaPage::CBaseBrisaPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings)
-    : CBaseTARNSystemsPage(tmpl, bindings)
+CBaseBrisaPage::CBaseBrisaPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings)
+    : CBaseTARNSystemsPage(tmpl, helpId, bindings)
 {
 }
 

@@ -34,7 +34,9 @@ bool NoSelectedUnitInCall(CItemPropertyPage* page);
 
 class CBaseTARNSystemsPage : public CNodePropertyPage {
 public:
-    using CNodePropertyPage::CNodePropertyPage;
+    // The page also watches the hardware tables its bindings write.
+    CBaseTARNSystemsPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    CBaseTARNSystemsPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings = {});
 
     BOOL IsApplicable(const SelectionInfo* selection) override;
     void OnKernelUpdate(const DocHint& hint) override;
@@ -72,6 +74,9 @@ protected:
     std::vector<int16_t> m_deviceTables;
     std::map<int32_t, uint16_t> m_controlKinds;
     bool m_hardwareChanged = false;
+
+private:
+    void WatchWrittenDeviceTables();
 };
 
 class CBaseDesktopPage : public CBaseTARNSystemsPage {
@@ -96,8 +101,8 @@ public:
 
 class CBaseBrisaPage : public CBaseTARNSystemsPage {
 public:
-    explicit CBaseBrisaPage(int32_t templateId, std::span<const binding::Binding> bindings = {});
-    explicit CBaseBrisaPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings = {});
+    CBaseBrisaPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    CBaseBrisaPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings = {});
     enum Kind : uint16_t { KIND_BRI_NUMBERS = 0, KIND_ISDN = 1 };
 
     BOOL OnInitDialog() override;

@@ -28,14 +28,17 @@ std::unique_ptr<CItemPropertyPage> PageClass::Create() const
     return create(*this);
 }
 
-CItemPropertyPage::CItemPropertyPage(int32_t templateId, std::span<const binding::Binding> bindings)
+CItemPropertyPage::CItemPropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
     : CPropertyPage(templateId), m_engine(*this, bindings)
 {
+    SetHelpID(helpId);
 }
 
-CItemPropertyPage::CItemPropertyPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings)
+CItemPropertyPage::CItemPropertyPage(const DialogTemplate* tmpl, uint32_t helpId,
+                                     std::span<const binding::Binding> bindings)
     : CPropertyPage(tmpl), m_engine(*this, bindings)
 {
+    SetHelpID(helpId);
 }
 
 CItemPropertyPage::~CItemPropertyPage() = default;

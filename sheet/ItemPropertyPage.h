@@ -17,14 +17,16 @@
 //   UnitOf           a binding whose unit changes while the page shows (Kbps / Mbps)
 // and the classic overrides (IsApplicable, OnKernelUpdate, ConfirmApply...).
 //
-// A page that is only its table (pages/system/SystemNREP.cpp, its class declared in
-// pages/system/SystemPages.h):
+// A page that is only its table has no class of its own (pages/system/SystemNREP.cpp,
+// sheet/TablePage.h):
 //
 //   const binding::Binding kBindings[] = {
 //       binding::Int(Ids::IDC_CALLS, S::SysNumberOfNREPs).Spin(Ids::IDC_CALLS_SPIN).Range(0, 32767).Touched(0x02),
 //   };
-//   const PageClass CSystemNREP::kClass = MakePageClass<CSystemNREP>("CSystemNREP");
-//   CSystemNREP::CSystemNREP() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
+//   const PageClass kPage = MakeTablePage<CBaseSystemPage>("CSystemNREP", Ids::IDD, Ids::kHelpId, kBindings);
+//   const PageRegistration registered(kPage);
+//
+// sheet/README.md walks a table page and a page with hooks.
 #pragma once
 
 #include "res/DialogTemplate.h"
@@ -52,8 +54,10 @@ struct DocHint;
 
 class CItemPropertyPage : public CPropertyPage {
 public:
-    explicit CItemPropertyPage(int32_t templateId, std::span<const binding::Binding> bindings = {});
-    explicit CItemPropertyPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings = {});
+    // The help id is the page's own; a page whose topic depends on the selection sets it
+    // again as it loads.
+    CItemPropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    CItemPropertyPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings = {});
     ~CItemPropertyPage() override;
 
     // The page's runtime class (null for the sheet's own pages that no registry row names).

@@ -5,14 +5,7 @@
 
 const PageClass CNoPagesDescPage::kClass = MakePageClass<CNoPagesDescPage>("CNoPagesDescPage");
 
-CNoPagesDescPage::CNoPagesDescPage() : CItemPropertyPage(NoPagesDescPageIds::IDD) {}
-
-BOOL CNoPagesDescPage::OnInitDialog()
-{
-    CItemPropertyPage::OnInitDialog();
-    SetHelpID(NoPagesDescPageIds::kHelpId);
-    return TRUE;
-}
+CNoPagesDescPage::CNoPagesDescPage() : CItemPropertyPage(NoPagesDescPageIds::IDD, NoPagesDescPageIds::kHelpId) {}
 
 void CNoPagesDescPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -12,7 +12,6 @@ public:
     static const PageClass kClass;
     const PageClass* GetPageClass() const override { return &kClass; }
 
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // The message; shown at once when the page's controls exist.
     void SetMessage(const std::string& message);

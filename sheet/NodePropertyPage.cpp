@@ -19,19 +19,23 @@ using N = tables::NodeBase;
 constexpr uint32_t kPersonalLow = 0x3600, kPersonalHigh = 0x80000;
 const char* const kNA = "N/A";
 
-bool IsNodeKeyed(int16_t tableId)
+bool IsFirstKey(int16_t tableId, const char* field)
 {
     const CatalogueTable* t = FindCatalogueTable(tableId);
-    return t && !t->fields.empty() && t->fields[0].IsKey() && std::strcmp(t->fields[0].name, "Number") == 0;
-}
-
-bool IsHardwareKeyed(int16_t tableId)
-{
-    const CatalogueTable* t = FindCatalogueTable(tableId);
-    return t && !t->fields.empty() && t->fields[0].IsKey() && std::strcmp(t->fields[0].name, "HWUniqueID") == 0;
+    return t && !t->fields.empty() && t->fields[0].IsKey() && std::strcmp(t->fields[0].name, field) == 0;
 }
 
 } // namespace
+
+bool IsNodeKeyedTable(int16_t tableId)
+{
+    return IsFirstKey(tableId, "Number");
+}
+
+bool IsHardwareKeyedTable(int16_t tableId)
+{
+    return IsFirstKey(tableId, "HWUniqueID");
+}
 
 int32_t FindStringInArray(const std::vector<std::string>& array, const std::string& text, int32_t start)
 {
@@ -55,14 +59,24 @@ std::string SavedKeyText(const CBaseData& table, uint32_t row)
     return std::string(text, strnlen(text, table.GetFieldSizeByIndex(field)));
 }
 
-CNodePropertyPage::CNodePropertyPage(int32_t templateId, std::span<const binding::Binding> bindings)
-    : CItemPropertyPage(templateId, bindings)
+CNodePropertyPage::CNodePropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
+    : CItemPropertyPage(templateId, helpId, bindings)
 {
+    WatchWrittenTables();
 }
 
-CNodePropertyPage::CNodePropertyPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings)
-    : CItemPropertyPage(tmpl, bindings)
+CNodePropertyPage::CNodePropertyPage(const DialogTemplate* tmpl, uint32_t helpId,
+                                     std::span<const binding::Binding> bindings)
+    : CItemPropertyPage(tmpl, helpId, bindings)
 {
+    WatchWrittenTables();
+}
+
+void CNodePropertyPage::WatchWrittenTables()
+{
+    for (int16_t tableId : Bindings().WrittenTables())
+        if (IsNodeKeyedTable(tableId))
+            WatchTable(tableId);
 }
 
 BOOL CNodePropertyPage::OnInitDialog()
@@ -160,9 +174,9 @@ void CNodePropertyPage::AfterKernelUpdate()
 
 void CNodePropertyPage::GetBoundRecords(int16_t tableId, std::vector<uint8_t*>& out)
 {
-    if (IsNodeKeyed(tableId))
+    if (IsNodeKeyedTable(tableId))
         GetRecordsByKeys(GetSelectionKeys(), tableId, out);
-    else if (IsHardwareKeyed(tableId))
+    else if (IsHardwareKeyedTable(tableId))
         GetDeviceRecords(out, tableId);
 }
 

@@ -17,6 +17,9 @@
 class CBaseData;
 class CComboBox;
 
+// Whether a table's rows are keyed by a node's Number, or by its unit's hardware id.
+bool IsNodeKeyedTable(int16_t tableId);
+bool IsHardwareKeyedTable(int16_t tableId);
 // The index of the first element from start on equal (case-sensitive) to text; -1 when
 // none.
 int32_t FindStringInArray(const std::vector<std::string>& array, const std::string& text, int32_t start = 0);
@@ -26,8 +29,9 @@ std::string SavedKeyText(const CBaseData& table, uint32_t row);
 
 class CNodePropertyPage : public CItemPropertyPage {
 public:
-    explicit CNodePropertyPage(int32_t templateId, std::span<const binding::Binding> bindings = {});
-    explicit CNodePropertyPage(const DialogTemplate* tmpl, std::span<const binding::Binding> bindings = {});
+    // The page watches the node tables its bindings write.
+    CNodePropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    CNodePropertyPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings = {});
 
     // Loads only when the page's server holds its cached tables; otherwise the page
     // stays empty.
@@ -89,6 +93,7 @@ protected:
     std::vector<int16_t> m_watchedTables;
 
 private:
+    void WatchWrittenTables();
     // The nodes the combos list: item data n is m_comboNodes[n - 1] (0: no node).
     std::vector<std::string> m_comboNodes;
 };

@@ -18,7 +18,7 @@ namespace {
 // view rights).
 class CPlaceholderPage : public CItemPropertyPage {
 public:
-    explicit CPlaceholderPage(const PageClass& cls) : CItemPropertyPage(PlaceholderPageIds::IDD), m_class(cls) {}
+    explicit CPlaceholderPage(const PageClass& cls) : CItemPropertyPage(PlaceholderPageIds::IDD, 0), m_class(cls) {}
     const PageClass* GetPageClass() const override { return &m_class; }
     BOOL IsApplicable(const SelectionInfo* selection) override { return CheckSelectionAccess(selection); }
     BOOL GetPageTitle(std::string* title) override
@@ -388,6 +388,14 @@ std::vector<PageRegistryEntry> Expand()
     return rows;
 }
 
+// The registered page classes. A function's own static, so registrations from the
+// statics of any file find it made, whatever order the files' statics are set up in.
+std::vector<const PageClass*>& Registered()
+{
+    static std::vector<const PageClass*> classes;
+    return classes;
+}
+
 // The names of the categories, in their order.
 constexpr uint32_t kCategoryNames[] = {
     IDS_CATEGORY_OVX,
@@ -415,6 +423,16 @@ constexpr uint32_t kCategoryNames[] = {
 static_assert(std::size(kCategoryNames) == PAGE_CATEGORY_NONE);
 
 } // namespace
+
+PageRegistration::PageRegistration(const PageClass& cls)
+{
+    Registered().push_back(&cls);
+}
+
+std::span<const PageClass* const> BuiltPageClasses()
+{
+    return Registered();
+}
 
 std::span<const PageRegistryEntry> PageRegistry()
 {

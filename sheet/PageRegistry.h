@@ -1,8 +1,8 @@
 // The page registry: the one table that says which property pages an item kind gets, in
 // which order and under which category of the sheet's category bar. Rows name their page
-// class by its class name, so pages plug in as they are built: the built page classes
-// are listed in pages/PageCatalogue.cpp, and a row whose class is not built yet gets a
-// placeholder page that says so.
+// class by its class name, so pages plug in as they are built: a built page registers its
+// class (PageRegistration, sheet/PageClass.h), and a row whose class is not built yet gets
+// a placeholder page that says so.
 #pragma once
 
 #include "sheet/PageClass.h"
@@ -50,7 +50,7 @@ std::span<const PageRegistryEntry> PageRegistry();
 uint32_t GetCategoryNameId(int category);
 // The icon of a category's item in the category bar (res/Icons.h), 0 for others.
 uint32_t GetCategoryIconId(int category);
-// The page classes that are built (pages/PageCatalogue.cpp).
+// The page classes that are built: those registered, in no particular order.
 std::span<const PageClass* const> BuiltPageClasses();
 // The class of a name: the built one, else a placeholder class of that name (one per
 // name, for the process's life). Null for a null name.

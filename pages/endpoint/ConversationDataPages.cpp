@@ -1,6 +1,7 @@
 #include "pages/endpoint/EndpointPages.h"
 
 #include "res/dialogs/ConversationPagesIds.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -15,41 +16,26 @@ const binding::Binding kDataBindings[] = {
     binding::Check(D::IDC_MULTICAST_DATA, tables::DeskTopData::UseDataInMultiCastSessions).Touched(0x4),
 };
 
+// "Data" of the Kivo software client: whether data starts with the application.
 const binding::Binding kKivoBindings[] = {
     binding::Check(K::IDC_AUTO_START, tables::DeskTopData::AutoStartData).Touched(0x1),
 };
+const PageClass kKivoPage =
+    MakeTablePage<CBaseDesktopPage>("CConversationDataKivoPage", K::IDD, K::kHelpId, kKivoBindings);
+const PageRegistration registeredKivo(kKivoPage);
 
 } // namespace
 
-std::span<const PageClass* const> EndpointPageClasses()
-{
-    static const PageClass* const classes[] = {&CConversationDataPage::kClass, &CConversationDataKivoPage::kClass,
-                                               &CConversationVideoPage::kClass};
-    return classes;
-}
-
 const PageClass CConversationDataPage::kClass = MakePageClass<CConversationDataPage>("CConversationDataPage");
+const PageRegistration registered(CConversationDataPage::kClass);
 
-CConversationDataPage::CConversationDataPage() : CBaseDesktopPage(D::IDD, kDataBindings) {}
+CConversationDataPage::CConversationDataPage() : CBaseDesktopPage(D::IDD, D::kHelpId, kDataBindings) {}
 
 void CConversationDataPage::OnLoad()
 {
-    WatchTable(tables::DeskTopData::kId);
-    WatchTable(tables::RPXDeskTopData::kId);
+    // The read-only folder's table and the lines' table, beside the tables it writes.
     WatchDeviceTable(tables::TARNHWGeneral::kId);
     WatchDeviceTable(tables::RPXHWISDNGeneral::kId);
     SetControlKind(D::IDC_MULTICAST_DATA, KIND_MULTICAST);
     SetControlKind(D::IDC_FULL_BANDWIDTH, KIND_TELEPHONY_LINES);
-    SetHelpID(D::kHelpId);
-}
-
-const PageClass CConversationDataKivoPage::kClass =
-    MakePageClass<CConversationDataKivoPage>("CConversationDataKivoPage");
-
-CConversationDataKivoPage::CConversationDataKivoPage() : CBaseDesktopPage(K::IDD, kKivoBindings) {}
-
-void CConversationDataKivoPage::OnLoad()
-{
-    WatchTable(tables::DeskTopData::kId);
-    SetHelpID(K::kHelpId);
 }

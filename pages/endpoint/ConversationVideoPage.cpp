@@ -45,8 +45,9 @@ int32_t Merged(CItemPropertyPage& page, const std::vector<uint8_t*>& records, co
 } // namespace
 
 const PageClass CConversationVideoPage::kClass = MakePageClass<CConversationVideoPage>("CConversationVideoPage");
+const PageRegistration registered(CConversationVideoPage::kClass);
 
-CConversationVideoPage::CConversationVideoPage() : CBaseDesktopPage(V::IDD, kBindings) {}
+CConversationVideoPage::CConversationVideoPage() : CBaseDesktopPage(V::IDD, V::kHelpOther, kBindings) {}
 
 BOOL CConversationVideoPage::OnInitDialog()
 {
@@ -58,8 +59,6 @@ BOOL CConversationVideoPage::OnInitDialog()
 
 void CConversationVideoPage::OnLoad()
 {
-    WatchTable(DV::kId);
-    WatchTable(RV::kId);
     WatchDeviceTable(HW::kId);
     SetControlKind(V::IDC_H261_ISDN, KIND_TELEPHONY_LINES);
     for (const DisplayMode& m : kModes)

@@ -1,30 +1,14 @@
 // The configuration pages of the maker's endpoint models built so far: the data and
-// video pages of the desktop models.
+// video pages of the desktop models (the Kivo client's data page is only its table).
 #pragma once
 
 #include "sheet/EndpointPageBases.h"
-
-#include <span>
-
-// The page classes of this folder, for the page registry.
-std::span<const PageClass* const> EndpointPageClasses();
 
 // "Data" of the desktop models: the data applications, the default transfer folder and
 // the collaboration settings.
 class CConversationDataPage : public CBaseDesktopPage {
 public:
     CConversationDataPage();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
-
-protected:
-    void OnLoad() override;
-};
-
-// "Data" of the Kivo software client: whether data starts with the application.
-class CConversationDataKivoPage : public CBaseDesktopPage {
-public:
-    CConversationDataKivoPage();
     static const PageClass kClass;
     const PageClass* GetPageClass() const override { return &kClass; }
 

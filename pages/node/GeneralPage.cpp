@@ -74,8 +74,9 @@ constexpr GroupRange kGroups[] = {{Ids::IDC_NUMBER_LABEL, Ids::IDC_DESCRIPTION_L
 } // namespace
 
 const PageClass CGeneralPage::kClass = MakePageClass<CGeneralPage>("CGeneralPage");
+const PageRegistration registered(CGeneralPage::kClass);
 
-CGeneralPage::CGeneralPage() : CNodeBasePropertyPage(Ids::IDD) {}
+CGeneralPage::CGeneralPage() : CNodeBasePropertyPage(Ids::IDD, kDefaultHelp) {}
 
 BOOL CGeneralPage::OnInitDialog()
 {

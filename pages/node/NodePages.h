@@ -9,11 +9,6 @@
 #include "ui/KQIPEdit.h"
 #include "ui/StaticLink.h"
 
-#include <span>
-
-// The page classes of this folder, for the page registry.
-std::span<const PageClass* const> NodePageClasses();
-
 // The General page: number, description, alias and its type, network address and build
 // of the selected nodes; five groups of controls show by the node types selected.
 class CGeneralPage : public CNodeBasePropertyPage {
@@ -69,7 +64,7 @@ public:
     const PageClass* GetPageClass() const override { return &kClass; }
     static constexpr uint32_t kHelpId = 204;
 
-    BOOL OnInitDialog() override;
+    CQJQoSPage();
     BOOL CheckVersion(const SelectionInfo* selection) override
     {
         (void)selection;

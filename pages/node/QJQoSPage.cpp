@@ -3,13 +3,9 @@
 #include "kernel/data/KernelData.h"
 
 const PageClass CQJQoSPage::kClass = MakePageClass<CQJQoSPage>("CQJQoSPage");
+const PageRegistration registered(CQJQoSPage::kClass);
 
-BOOL CQJQoSPage::OnInitDialog()
-{
-    CNodePropertyPage::OnInitDialog();
-    SetHelpID(kHelpId);
-    return TRUE;
-}
+CQJQoSPage::CQJQoSPage() : CBaseQOSPage(kHelpId) {}
 
 AnyField CQJQoSPage::GetPriorityField(Stream stream) const
 {

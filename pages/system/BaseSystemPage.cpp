@@ -22,9 +22,8 @@ void SetServerViewOpener(ServerViewOpener opener)
 }
 
 CBaseSystemPage::CBaseSystemPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
-    : CItemPropertyPage(templateId, bindings)
+    : CItemPropertyPage(templateId, helpId, bindings)
 {
-    SetHelpID(helpId);
 }
 
 uint8_t* CBaseSystemPage::GetSystemRecord() const

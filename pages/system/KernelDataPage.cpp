@@ -82,11 +82,9 @@ std::string AccessLevelText(CKernelData* s)
 } // namespace
 
 const PageClass CKernelDataPage::kClass = MakePageClass<CKernelDataPage>("CKernelDataPage");
+const PageRegistration registered(CKernelDataPage::kClass);
 
-CKernelDataPage::CKernelDataPage() : CItemPropertyPage(Ids::IDD)
-{
-    SetHelpID(Ids::kHelpId);
-}
+CKernelDataPage::CKernelDataPage() : CItemPropertyPage(Ids::IDD, Ids::kHelpId) {}
 
 std::vector<CKernelData*> CKernelDataPage::Servers() const
 {

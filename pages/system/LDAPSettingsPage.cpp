@@ -19,6 +19,7 @@ const binding::Binding kBindings[] = {
 } // namespace
 
 const PageClass CLDAPSettingsPage::kClass = MakePageClass<CLDAPSettingsPage>("CLDAPSettingsPage");
+const PageRegistration registered(CLDAPSettingsPage::kClass);
 
 CLDAPSettingsPage::CLDAPSettingsPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 

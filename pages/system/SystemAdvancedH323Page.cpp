@@ -1,6 +1,7 @@
 #include "pages/system/SystemPages.h"
 
 #include "res/dialogs/SystemAdvancedH323PageIds.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ const binding::Binding kBindings[] = {
     binding::Int(Ids::IDC_SLOW_COLLECT, S::SysSlowEPCollectOLCsTime).Spin(Ids::IDC_SLOW_COLLECT_SPIN).Range(0, 32767).Touched(0x20),
 };
 
+const PageClass kPage = MakeTablePage<CBaseSystemPage>("CSystemAdvancedH323Page", Ids::IDD, Ids::kHelpId, kBindings);
+const PageRegistration registered(kPage);
+
 } // namespace
-
-const PageClass CSystemAdvancedH323Page::kClass = MakePageClass<CSystemAdvancedH323Page>("CSystemAdvancedH323Page");
-
-CSystemAdvancedH323Page::CSystemAdvancedH323Page() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}

@@ -23,6 +23,7 @@ const binding::Binding kBindings[] = {
 
 const PageClass CSystemBandwidthControlPage::kClass =
     MakePageClass<CSystemBandwidthControlPage>("CSystemBandwidthControlPage");
+const PageRegistration registered(CSystemBandwidthControlPage::kClass);
 
 CSystemBandwidthControlPage::CSystemBandwidthControlPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 

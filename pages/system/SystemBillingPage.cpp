@@ -1,6 +1,7 @@
 #include "pages/system/SystemPages.h"
 
 #include "res/dialogs/SystemBillingPageIds.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ const binding::Binding kBindings[] = {
     binding::Check(Ids::IDC_ENABLE_BILLING, S::SysEnableBilling).Touched(0x02),
 };
 
+const PageClass kPage = MakeTablePage<CBaseSystemPage>("CSystemBillingPage", Ids::IDD, Ids::kHelpId, kBindings);
+const PageRegistration registered(kPage);
+
 } // namespace
-
-const PageClass CSystemBillingPage::kClass = MakePageClass<CSystemBillingPage>("CSystemBillingPage");
-
-CSystemBillingPage::CSystemBillingPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}

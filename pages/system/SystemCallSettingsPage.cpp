@@ -1,6 +1,7 @@
 #include "pages/system/SystemPages.h"
 
 #include "res/dialogs/SystemCallSettingsPageIds.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ const binding::Binding kBindings[] = {
         .EnabledBy(Ids::IDC_BACK_TO_P2P),
 };
 
+const PageClass kPage = MakeTablePage<CBaseSystemPage>("CSystemCallSettingsPage", Ids::IDD, Ids::kHelpId, kBindings);
+const PageRegistration registered(kPage);
+
 } // namespace
-
-const PageClass CSystemCallSettingsPage::kClass = MakePageClass<CSystemCallSettingsPage>("CSystemCallSettingsPage");
-
-CSystemCallSettingsPage::CSystemCallSettingsPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}

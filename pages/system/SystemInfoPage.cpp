@@ -39,6 +39,7 @@ std::string Format(const char* format, auto... args)
 } // namespace
 
 const PageClass CSystemInfoPage::kClass = MakePageClass<CSystemInfoPage>("CSystemInfoPage");
+const PageRegistration registered(CSystemInfoPage::kClass);
 
 CSystemInfoPage::CSystemInfoPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 

@@ -20,6 +20,7 @@ const binding::Binding kBindings[] = {
 } // namespace
 
 const PageClass CSystemLoggingPage::kClass = MakePageClass<CSystemLoggingPage>("CSystemLoggingPage");
+const PageRegistration registered(CSystemLoggingPage::kClass);
 
 CSystemLoggingPage::CSystemLoggingPage() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}
 

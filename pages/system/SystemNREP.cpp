@@ -1,6 +1,7 @@
 #include "pages/system/SystemPages.h"
 
 #include "res/dialogs/SystemNREPIds.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ const binding::Binding kBindings[] = {
     binding::Int(Ids::IDC_CALLS, S::SysNumberOfNREPs).Spin(Ids::IDC_CALLS_SPIN).Range(0, 32767).Touched(0x02),
 };
 
+const PageClass kPage = MakeTablePage<CBaseSystemPage>("CSystemNREP", Ids::IDD, Ids::kHelpId, kBindings);
+const PageRegistration registered(kPage);
+
 } // namespace
-
-const PageClass CSystemNREP::kClass = MakePageClass<CSystemNREP>("CSystemNREP");
-
-CSystemNREP::CSystemNREP() : CBaseSystemPage(Ids::IDD, Ids::kHelpId, kBindings) {}

@@ -13,9 +13,6 @@
 
 class CAdminDoc;
 
-// The page classes of this folder, for the page registry.
-std::span<const PageClass* const> SystemPageClasses();
-
 // What opens a per-server view ("LDAP Servers", "System Logging") for a selection; the
 // program sets it. The links of the pages open their view through it.
 using ServerViewOpener = std::function<bool(CAdminDoc& doc, const char* view, const SelectionInfo& selection)>;
@@ -51,27 +48,6 @@ protected:
     BOOL OnPageNotify(int32_t id, int32_t code) override;
 };
 
-class CSystemAdvancedH323Page : public CBaseSystemPage {
-public:
-    CSystemAdvancedH323Page();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
-};
-
-class CSystemBillingPage : public CBaseSystemPage {
-public:
-    CSystemBillingPage();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
-};
-
-class CSystemCallSettingsPage : public CBaseSystemPage {
-public:
-    CSystemCallSettingsPage();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
-};
-
 class CSystemInfoPage : public CBaseSystemPage {
 public:
     CSystemInfoPage();
@@ -91,13 +67,6 @@ public:
 
 protected:
     BOOL OnPageNotify(int32_t id, int32_t code) override;
-};
-
-class CSystemNREP : public CBaseSystemPage {
-public:
-    CSystemNREP();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
 };
 
 class CSystemBandwidthControlPage : public CBaseSystemPage {

@@ -28,7 +28,6 @@ struct ConversationDataKivoPageIds {
     static constexpr int32_t IDD = 1168;
     static constexpr uint32_t kHelpId = 157;
     enum : int32_t { IDC_AUTO_START = 3093 };
-    static constexpr BoundControl kBound[] = {{IDC_AUTO_START, CtrlKind::CheckBox}};
 };
 
 struct ConversationVideoPageIds {

@@ -1,8 +1,6 @@
-// The ids of the advanced H.323 settings page, used by its template (SystemPages.inc) and
-// its class (CSystemAdvancedH323Page).
+// The ids of the advanced H.323 settings page, used by its template (SystemPages.inc) and its
+// page (pages/system/SystemAdvancedH323Page.cpp).
 #pragma once
-
-#include "res/DialogTemplate.h"
 
 #include <cstdint>
 
@@ -21,13 +19,5 @@ struct SystemAdvancedH323PageIds {
         IDC_OVERRIDE_KEEP_ALIVE = 2214,
         IDC_SLOW_COLLECT = 2310,
         IDC_SLOW_COLLECT_SPIN = 2311,
-    };
-    static constexpr BoundControl kBound[] = {
-        {IDC_OLC_ACK, CtrlKind::Edit},         {IDC_OLC_ACK_SPIN, CtrlKind::Spin},
-        {IDC_CLOSE_CHANNEL, CtrlKind::Edit},   {IDC_CLOSE_CHANNEL_SPIN, CtrlKind::Spin},
-        {IDC_ONLINE_CHECK, CtrlKind::Edit},    {IDC_ONLINE_CHECK_SPIN, CtrlKind::Spin},
-        {IDC_OVERRIDE_KEEP_ALIVE, CtrlKind::CheckBox}, {IDC_REGULAR_COLLECT, CtrlKind::Edit},
-        {IDC_REGULAR_COLLECT_SPIN, CtrlKind::Spin}, {IDC_SLOW_COLLECT, CtrlKind::Edit},
-        {IDC_SLOW_COLLECT_SPIN, CtrlKind::Spin},
     };
 };

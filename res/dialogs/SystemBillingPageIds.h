@@ -1,8 +1,6 @@
-// The ids of the billing page, used by its template (SystemPages.inc) and its class
-// (CSystemBillingPage).
+// The ids of the billing page, used by its template (SystemPages.inc) and its
+// page (pages/system/SystemBillingPage.cpp).
 #pragma once
-
-#include "res/DialogTemplate.h"
 
 #include <cstdint>
 
@@ -13,9 +11,5 @@ struct SystemBillingPageIds {
         IDC_MAX_RECORDS = 2146,
         IDC_MAX_RECORDS_SPIN = 2147,
         IDC_ENABLE_BILLING = 2195,
-    };
-    static constexpr BoundControl kBound[] = {
-        {IDC_MAX_RECORDS, CtrlKind::Edit}, {IDC_MAX_RECORDS_SPIN, CtrlKind::Spin},
-        {IDC_ENABLE_BILLING, CtrlKind::CheckBox},
     };
 };

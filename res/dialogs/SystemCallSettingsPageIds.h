@@ -1,8 +1,6 @@
-// The ids of the call settings page, used by its template (SystemPages.inc) and its class
-// (CSystemCallSettingsPage).
+// The ids of the call settings page, used by its template (SystemPages.inc) and its
+// page (pages/system/SystemCallSettingsPage.cpp).
 #pragma once
-
-#include "res/DialogTemplate.h"
 
 #include <cstdint>
 
@@ -17,10 +15,5 @@ struct SystemCallSettingsPageIds {
         IDC_BACK_TO_P2P = 2196,
         IDC_WAIT = 2228,
         IDC_WAIT_SPIN = 2229,
-    };
-    static constexpr BoundControl kBound[] = {
-        {IDC_BACK_TO_P2P, CtrlKind::CheckBox}, {IDC_LIMITED, CtrlKind::RadioButton},
-        {IDC_UNLIMITED, CtrlKind::RadioButton}, {IDC_REDIRECTIONS, CtrlKind::Edit},
-        {IDC_REDIRECTIONS_SPIN, CtrlKind::Spin}, {IDC_WAIT, CtrlKind::Edit}, {IDC_WAIT_SPIN, CtrlKind::Spin},
     };
 };

@@ -1,8 +1,6 @@
-// The ids of the non-registered devices page, used by its template (SystemPages.inc) and
-// its class (CSystemNREP).
+// The ids of the non-registered devices page, used by its template (SystemPages.inc) and its
+// page (pages/system/SystemNREP.cpp).
 #pragma once
-
-#include "res/DialogTemplate.h"
 
 #include <cstdint>
 
@@ -14,9 +12,5 @@ struct SystemNREPIds {
         IDC_BANDWIDTH_SPIN = 4228,
         IDC_CALLS = 4229,
         IDC_CALLS_SPIN = 4230,
-    };
-    static constexpr BoundControl kBound[] = {
-        {IDC_BANDWIDTH, CtrlKind::Edit}, {IDC_BANDWIDTH_SPIN, CtrlKind::Spin},
-        {IDC_CALLS, CtrlKind::Edit},     {IDC_CALLS_SPIN, CtrlKind::Spin},
     };
 };

@@ -3,6 +3,9 @@
 // greyed for two.
 #include "acceptance/harness/Harness.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 using namespace acc;
@@ -29,14 +32,24 @@ protected:
         return std::nullopt;
     }
 
+    // The labels of a submenu's entries, in order.
+    static std::vector<std::string> Below(const Report& menu, const std::string& submenu)
+    {
+        std::vector<std::string> labels;
+        for (const Fields& item : menu)
+            if (item.Get("path").rfind(submenu + " > ", 0) == 0)
+                labels.push_back(item.Get("path").substr(submenu.size() + 3));
+        return labels;
+    }
+
     // Selects the rows (the first with a click, the others with ctrl-clicks) and opens the
-    // context menu on the last one.
+    // context menu on the last one; its items with those of its submenus.
     Report MenuOf(const std::vector<std::string>& rows)
     {
         console.SelectRow(Path(rows[0]));
         for (size_t i = 1; i < rows.size(); ++i)
             console.AddRowToSelection(Path(rows[i]));
-        return console.ContextMenuOf(Path(rows.back()));
+        return console.WithSubmenus(console.ContextMenuOf(Path(rows.back())));
     }
 
 };
@@ -45,7 +58,6 @@ const char* const kEndPoint = "Zones;North Zone;System Items;H.323 End Points;H.
 
 TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     struct Case {
         std::string what;
         std::vector<std::string> rows;
@@ -65,7 +77,8 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
          {kEndPoint},
          {"Delete", "Change Numbers...", "Pin into Bandwidth Group", "Properties", "Property", "Ping", "View Events"},
          false},
-        {"a template", {"System Items;Templates;Desktop"}, {"Properties"}, true},
+        // A template's menu holds only Properties; its pages make the Property submenu.
+        {"a template", {"System Items;Templates;Desktop"}, {"Properties", "Property"}, true},
         {"the system folder", {"System Items"}, {"Hang all active calls"}, true},
         {"a login request",
          {"Login Requests;room-1"},
@@ -81,10 +94,6 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
         SCOPED_TRACE(c.what);
         const Report menu = MenuOf(c.rows);
         ASSERT_FALSE(menu.empty());
-        // The entries' texts are the commands' own (another branch mends them).
-        if (!Entry(menu, c.wanted.back()) && !Entry(menu, "<Mixed Item Selection>") &&
-            (Entry(menu, "Hang up Calls") || Entry(menu, "Initiate Call...")))
-            GTEST_SKIP() << "fault: context-menu texts (hang-up variants; the commands' own texts)";
         for (const std::string& entry : c.wanted)
             EXPECT_TRUE(Entry(menu, entry)) << "no \"" << entry << "\" in\n" << Describe(menu);
         if (c.only) {
@@ -98,11 +107,53 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
             for (const char* absent : {"Add Node > New Desktop", "Add Node > New Brisa"})
                 EXPECT_FALSE(Entry(menu, absent)) << absent;
         }
+        if (c.what == "an end point") {
+            // One category: its pages straight in the submenu, by their titles, the first
+            // nine numbered 1 to 9, the tenth 10, the rest bare.
+            const std::vector<std::string> pages = Below(menu, "Property");
+            ASSERT_GE(pages.size(), 11u) << Describe(menu);
+            EXPECT_EQ(pages[0], "1. General");
+            for (size_t i = 0; i < pages.size(); ++i) {
+                const std::string number = std::to_string(i + 1) + ". ";
+                if (i < 10)
+                    EXPECT_EQ(pages[i].rfind(number, 0), 0u) << pages[i];
+                else
+                    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(pages[i][0]))) << pages[i];
+            }
+            EXPECT_NE(std::find(pages.begin(), pages.end(), "5. Pickup Permissions"), pages.end())
+                << "a page's title, not its class";
+        }
         if (c.what == "the server and a login request") {
             EXPECT_FALSE(Entry(menu, "<Mixed Item Selection>")->Flag("enabled"));
         }
         console.CloseMenus();
     }
+}
+
+TEST_F(ContextMenus, APageOfThePropertySubmenuOpensTheSheetOnThatPage)
+{
+    console.SelectRow(Path(kEndPoint));
+    console.ContextMenuOf(Path(kEndPoint));
+    console.OpenSubmenu("Property");
+    console.ClickOpenMenuItem("Property > 5. Pickup Permissions");
+    const Fields sheet = console.WaitForWindow(
+        [](const Fields& w) { return w.Flag("shown") && w.Get("title") == "H.323 End Point 9 Properties (H.323 End Point)"; },
+        "the end point's sheet");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    std::optional<Fields> book;
+    EXPECT_TRUE(WaitFor([&] {
+        book.reset();
+        for (const Fields& c : console.Controls(sheet.Get("id")))
+            if (c.Get("class") == "wxNotebook")
+                book = c;
+        if (!book)
+            return false;
+        const std::vector<std::string> tabs = book->List("tabs");
+        const long at = book->Int("selection");
+        return at >= 0 && size_t(at) < tabs.size() && tabs[size_t(at)] == "Pickup Permissions";
+    })) << (book ? book->Line() : "no tabs");
+    Dialog(console, sheet).Press("Cancel");
+    EXPECT_TRUE(Dialog(console, sheet).WaitClosed());
 }
 
 TEST_F(ContextMenus, PingAnswersForOneDeviceAndIsGreyedForTwo)

@@ -152,8 +152,7 @@ TEST_F(GroupMembership, ANodeIsPinnedIntoABandwidthGroupAndReturned)
     console.ContextMenuOf(Path(kEndPoint));
     console.ClickOpenMenuPath({"Pin into Bandwidth Group", "Branch bandwidth"});
     std::string line;
-    if (!kernel.Journal().WaitFor({"action 2 update NodeBase"}, mark, 20s, &line))
-        GTEST_SKIP() << "fault: commands only a context menu offers do nothing (Pin into Bandwidth Group > group)";
+    ASSERT_TRUE(kernel.Journal().WaitFor({"action 2 update NodeBase"}, mark, kWait, &line));
     EXPECT_TRUE(Contains(line, "StaticallyFixedToBWGroup") && Contains(line, "BWGroup")) << line;
     console.ExpandRow(bandwidth);
     EXPECT_TRUE(Shows(bandwidth + ";H.323 End Point 9", true));
@@ -161,20 +160,11 @@ TEST_F(GroupMembership, ANodeIsPinnedIntoABandwidthGroupAndReturned)
     mark = kernel.Journal().Mark();
     // The submenu: the way back first, a separator, then the groups.
     console.ContextMenuOf(Path(kEndPoint));
-    console.ClickOpenMenuPath({"Pin into Bandwidth Group"});
     std::vector<std::string> entries;
-    auto open = [&] {
-        entries.clear();
-        for (const Fields& item : console.OpenMenus())
-            if (item.Get("path").rfind("Pin into Bandwidth Group > ", 0) == 0)
-                entries.push_back(item.Get("path").substr(27));
-        return entries.size() >= 3;
-    };
-    // The toolkit may wait for the pointer to rest before it opens a submenu; a person
-    // then presses Right.
-    if (!WaitFor(open, 5s))
-        console.input.Key("Right");
-    ASSERT_TRUE(WaitFor(open)) << "the submenu did not open";
+    for (const Fields& item : console.OpenSubmenu("Pin into Bandwidth Group"))
+        if (item.Get("path").rfind("Pin into Bandwidth Group > ", 0) == 0)
+            entries.push_back(item.Get("path").substr(27));
+    ASSERT_GE(entries.size(), 3u) << "the submenu did not open";
     EXPECT_EQ(entries[0], "Return to Default Group");
     EXPECT_EQ(entries[1], "-");
     EXPECT_EQ(entries[2], "Branch bandwidth");

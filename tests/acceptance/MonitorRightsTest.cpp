@@ -49,7 +49,6 @@ protected:
 
 TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string endPoint = Path("Zones;North Zone;System Items;H.323 End Points;H.323 End Point 9");
     const size_t mark = kernel.Journal().Mark();
     console.SelectRow(endPoint);
@@ -80,6 +79,8 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 
     // The sheet: nothing a monitor may edit.
     console.SelectRow(endPoint);
+    // The keys go to the tree the pointer has just clicked, whatever window had them.
+    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && Contains(w.Get("title"), " Properties"); }, "the property sheet");
@@ -107,12 +108,6 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 
     // The end point's context menu.
     const Report node = console.ContextMenuOf(endPoint);
-    for (const Fields& item : node)
-        if (item.Get("path") == "Initiate Call..." || item.Get("path") == "Show in Node Status")
-        {
-            console.CloseMenus();
-            GTEST_SKIP() << "fault: context-menu texts (the commands' own texts)";
-        }
     ExpectStates(node,
                  {{"Delete", false},
                   {"Change Numbers...", false},
@@ -127,7 +122,7 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
     console.CloseMenus();
 
     // The root's context menu.
-    const Report server = console.ContextMenuOf(root);
+    const Report server = console.WithSubmenus(console.ContextMenuOf(root));
     ExpectStates(server,
                  {{"Disconnect OVX", true},
                   {"Refresh OVX Data", true},

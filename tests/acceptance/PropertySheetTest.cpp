@@ -108,9 +108,9 @@ TEST_F(PropertySheet, OneNodeAppliesItsDescriptionAndFollowsTheNextClickWithoutA
                                        "the renamed row")
                     .Has("path"));
     EXPECT_TRUE(WaitFor([&] { return !ApplyEnabled(sheet); })) << "Apply stays lit after the echo";
-    if (!WaitFor([&] { return Sheet() && Sheet()->Get("title") == "Lab Properties (Desktop)"; }))
-        GTEST_SKIP() << "fault: the sheet follows the row, not the item, after a rename (it shows "
-                     << (Sheet() ? Sheet()->Get("title") : std::string("nothing")) << ")";
+    // The sheet follows the node, not the row its old place in the sorted tree had.
+    ASSERT_TRUE(WaitFor([&] { return Sheet() && Sheet()->Get("title") == "Lab Properties (Desktop)"; }))
+        << "the sheet shows " << (Sheet() ? Sheet()->Get("title") : std::string("nothing"));
 
     // Another node with nothing pending: the sheet shows it, no question.
     const size_t before = kernel.Journal().Mark();
@@ -182,7 +182,6 @@ TEST_F(PropertySheet, SeveralNodesShowWhatTheyShare)
 
 TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
     ASSERT_TRUE(ClickItem(kDesktop2));
     const Fields sheet = OpenSheet("Desktop 2 Properties (Desktop)");
@@ -206,8 +205,11 @@ TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
     EXPECT_EQ(Value(sheet, "Description :"), "Edited");
     EXPECT_EQ(Sheet()->Get("title"), "Desktop 2 Properties (Desktop)");
 
-    // No: nothing sent, the sheet shows the node clicked.
-    console.ClickRow(*console.TreeRowAt(kivo3));
+    // No: nothing sent, the sheet shows the node clicked. The toolkit takes two presses
+    // close in time and place as a double click, whatever came between them; a person's
+    // second click lands elsewhere on the row.
+    const Rect again = console.TreeRowAt(kivo3)->GetRect();
+    console.input.Click(again.x + std::min(again.w / 2, 60) + 30, again.CentreY());
     Dialog no = console.WaitForMessageBox(kApplyQuestion);
     ASSERT_FALSE(no.Id().empty());
     no.Press("No");

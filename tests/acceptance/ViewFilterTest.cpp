@@ -63,7 +63,6 @@ protected:
 
 TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBack)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     root = WaitForRoot(" - admin logged in").Get("path");
     ASSERT_TRUE(WaitFor([&] {

@@ -1,5 +1,6 @@
 // Every control id a dialog class binds is in the dialog's template, as the kind of
-// control the class expects.
+// control the class expects. The controls of the pages' binding tables are checked over
+// every built page (tests/sheet/EveryPageTest.cpp).
 #include "res/DialogTemplate.h"
 #include "res/dialogs/AboutDlgIds.h"
 #include "res/dialogs/BaseQOSPageIds.h"
@@ -24,13 +25,9 @@
 #include "res/dialogs/LaunchAppIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
-#include "res/dialogs/SystemAdvancedH323PageIds.h"
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
-#include "res/dialogs/SystemBillingPageIds.h"
-#include "res/dialogs/SystemCallSettingsPageIds.h"
 #include "res/dialogs/SystemInfoPageIds.h"
 #include "res/dialogs/SystemLoggingPageIds.h"
-#include "res/dialogs/SystemNREPIds.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +52,6 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {GeneralPageIds::IDD, GeneralPageIds::kBound},
         {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
-        {ConversationDataKivoPageIds::IDD, ConversationDataKivoPageIds::kBound},
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},
         {SystemLoggingFilterDlgIds::IDD, SystemLoggingFilterDlgIds::kBound},
         {SaveSchemeDlgIds::IDD, SaveSchemeDlgIds::kBound},
@@ -70,13 +66,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {LaunchAppIds::IDD, LaunchAppIds::kBound},
         {NoPagesDescPageIds::IDD, NoPagesDescPageIds::kBound},
         {PlaceholderPageIds::IDD, PlaceholderPageIds::kBound},
-        {SystemAdvancedH323PageIds::IDD, SystemAdvancedH323PageIds::kBound},
         {SystemBandwidthControlPageIds::IDD, SystemBandwidthControlPageIds::kBound},
-        {SystemBillingPageIds::IDD, SystemBillingPageIds::kBound},
-        {SystemCallSettingsPageIds::IDD, SystemCallSettingsPageIds::kBound},
         {SystemInfoPageIds::IDD, SystemInfoPageIds::kBound},
         {SystemLoggingPageIds::IDD, SystemLoggingPageIds::kBound},
-        {SystemNREPIds::IDD, SystemNREPIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

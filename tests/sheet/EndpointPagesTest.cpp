@@ -94,10 +94,10 @@ TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouche
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(EndpointPagesTest, TheKivosDataPageStartsDataWithTheApplication)
+TEST_F(EndpointPagesTest, TheKivosDataPageStartsDataWithTheApplicationAndFollowsTheKernel)
 {
     // 10002 is a Kivo of the demo.
-    auto* page = Open<CConversationDataKivoPage>(CConversationDataKivoPage::kClass, {"10002"}, NODE_KIND_KIVO);
+    auto* page = Open<CItemPropertyPage>(*FindPageClass("CConversationDataKivoPage"), {"10002"}, NODE_KIND_KIVO);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Check(*page, ConversationDataKivoPageIds::IDC_AUTO_START), BST_CHECKED);
     for (int64_t stored : {0, 1}) {
@@ -105,6 +105,10 @@ TEST_F(EndpointPagesTest, TheKivosDataPageStartsDataWithTheApplication)
         ASSERT_TRUE(w.Sheet()->Apply());
         EXPECT_EQ(KernelInt("10002", tables::DeskTopData::AutoStartData), stored);
     }
+    // The page watches the table it writes: another administrator's change shows at once.
+    ASSERT_TRUE(PushRow(tables::DeskTopData::kId, "10002", DB_UPDATE,
+                        [](uint8_t* row) { simrow::PutInt(row, tables::DeskTopData::AutoStartData, 0); }));
+    EXPECT_TRUE(w.Pump([&] { return Check(*page, ConversationDataKivoPageIds::IDC_AUTO_START) == BST_UNCHECKED; }));
 }
 
 TEST_F(EndpointPagesTest, TheDisplayModeIsWrittenToItsTwoFields)

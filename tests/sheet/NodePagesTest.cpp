@@ -26,7 +26,7 @@ using Q = BaseQOSPageIds;
 // A desktop page with a gate of its own, to show that two gates never share an answer.
 template <int32_t Minimum> class CGatedPage : public CBaseDesktopPage {
 public:
-    CGatedPage() : CBaseDesktopPage(&kNodePage) {}
+    CGatedPage() : CBaseDesktopPage(&kNodePage, 0) {}
     BOOL CheckVersion(const SelectionInfo* selection) override
     {
         return IsVersionInRange(selection, Minimum, 0xFFFFFFFF);
@@ -216,6 +216,8 @@ TEST_F(NodePagesTest, AlgProxyQosChoicesMoveTheValuesAndTheStoredType)
     ASSERT_TRUE(w.Sheet()->Apply());
     EXPECT_EQ(KernelInt("900", R::QoSPriorityType), 2);
     EXPECT_EQ(KernelInt("900", R::QoSAudioPriorityVal), 0);
+    ASSERT_TRUE(w.Pump([&] { return !page->IsModified(); }));
+    EXPECT_EQ(page->GetHelpID(), CQJQoSPage::kHelpId) << "its own help topic, reloaded or not";
 }
 
 } // namespace

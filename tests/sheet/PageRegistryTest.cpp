@@ -84,10 +84,11 @@ TEST_F(SheetTest, PagesCommonToAMixedSelectionByCategoryInRegistryOrder)
 // and say it is not available, so a sheet of any kind opens.
 TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
 {
-    for (const char* built : {"CKernelDataPage", "CSystemInfoPage", "CLDAPSettingsPage", "CSystemBandwidthControlPage",
-                              "CSystemCallSettingsPage", "CSystemNREP", "CSystemAdvancedH323Page",
-                              "CSystemBillingPage", "CSystemLoggingPage"})
-        EXPECT_FALSE(IsPlaceholderClass(FindPageClass(built))) << built;
+    ASSERT_FALSE(BuiltPageClasses().empty());
+    for (const PageClass* built : BuiltPageClasses()) {
+        EXPECT_EQ(FindPageClass(built->name), built) << built->name;
+        EXPECT_FALSE(IsPlaceholderClass(built)) << built->name;
+    }
     const PageClass* dialPlan = FindPageClass("CSystemDialPlanPage");
     ASSERT_TRUE(IsPlaceholderClass(dialPlan));
     EXPECT_EQ(FindPageClass("CSystemDialPlanPage"), dialPlan) << "one class per name";

@@ -33,7 +33,7 @@ inline const binding::Binding kNodeBindings[] = {
 
 class CTestNodePage : public CItemPropertyPage {
 public:
-    CTestNodePage() : CItemPropertyPage(&kNodePage, kNodeBindings) {}
+    CTestNodePage() : CItemPropertyPage(&kNodePage, 0, kNodeBindings) {}
     static const PageClass kClass;
     const PageClass* GetPageClass() const override { return &kClass; }
     void GetBoundRecords(int16_t tableId, std::vector<uint8_t*>& out) override

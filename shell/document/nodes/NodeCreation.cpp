@@ -9,6 +9,7 @@
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 
+#include <optional>
 #include <vector>
 
 namespace nodes {
@@ -156,6 +157,97 @@ uint64_t NewRecordKind(CKernelData& server, const CDataSet& set)
     return table && table->GetRowCount() > 0 ? GetNodeKindMaskEx(table->GetRow(0), server.GetCache(), true) : 0;
 }
 
+namespace {
+
+// The new records, visible in the server's cache while the wizard runs: the pages read a
+// node's related records (its alias, its unit's settings) from the cache as they do for
+// any node, and write their edits into the sheet's copies of them.
+class StagedRecords {
+public:
+    StagedRecords(CKernelData& server, CDataSet& set) : m_server(server)
+    {
+        CDataSet* cache = server.GetCache();
+        if (!cache)
+            return;
+        for (const int16_t id : TableIdsOf(set)) {
+            const CBaseData* fresh = set.GetTable(id);
+            // Rows of a table without keys could not be found again to be taken out.
+            if (fresh->GetKeyRowLength() == 0 || fresh->GetRowCount() == 0)
+                continue;
+            CBaseData* cached = cache->GetTable(id);
+            if (!cached)
+                cached = cache->AddTableSchema(*fresh);
+            if (!cached || !cached->HasSameLayout(*fresh))
+                continue;
+            for (uint32_t r = 0; r < fresh->GetRowCount(); ++r) {
+                if (cached->FindRowIndexByKey(fresh->GetKeyRow(r)) >= 0)
+                    continue;
+                if (!cached->AddRow(fresh->GetRow(r), fresh->GetKeyRow(r)))
+                    continue;
+                server.GetIndex().RowAppended(*cached, cached->GetRowCount() - 1);
+                const uint8_t* row = fresh->GetRow(r);
+                const uint8_t* keyRow = fresh->GetKeyRow(r);
+                m_rows.push_back({id, Bytes(row, row + fresh->GetRowLength()),
+                                  Bytes(keyRow, keyRow + fresh->GetKeyRowLength())});
+            }
+        }
+    }
+
+    // Takes the staged rows out again, except those the kernel now holds: after a finished
+    // wizard a created record may already have come back (merged over its staged row), or
+    // will come and find it. created: the records as they were sent (null: none was).
+    void Unstage(const CDataSet* created)
+    {
+        CDataSet* cache = m_server.GetCache();
+        for (const Staged& staged : m_rows) {
+            CBaseData* cached = cache ? cache->GetTable(staged.table) : nullptr;
+            if (!cached || (created && WasCreated(*created, staged)))
+                continue;
+            const int64_t at = cached->FindRowIndexByKey(staged.key.data());
+            // A row the kernel has written since is no longer ours to take.
+            if (at < 0 || !cached->IsRowEqual(uint32_t(at), staged.row.data()))
+                continue;
+            m_server.GetIndex().RowDeleting(*cached, uint32_t(at));
+            cached->DeleteRow(uint32_t(at));
+        }
+        m_rows.clear();
+    }
+
+private:
+    using Bytes = std::vector<uint8_t>;
+    struct Staged {
+        int16_t table;
+        Bytes row;
+        Bytes key;
+    };
+
+    static std::vector<int16_t> TableIdsOf(CDataSet& set)
+    {
+        std::vector<int16_t> ids;
+        for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
+            ids.push_back(set.GetCurrentTable()->GetTypeId());
+        return ids;
+    }
+
+    // The record was sent under the staged key (a key the pages changed is another record).
+    static bool WasCreated(const CDataSet& created, const Staged& staged)
+    {
+        const CBaseData* sent = created.GetTable(staged.table);
+        if (!sent)
+            return false;
+        CBaseData keys;
+        keys.CopySchema(*sent);
+        for (uint32_t r = 0; r < sent->GetRowCount(); ++r)
+            keys.AddRow(sent->GetRow(r)); // saved keys from the sent values
+        return keys.FindRowIndexByKey(staged.key.data()) >= 0;
+    }
+
+    CKernelData& m_server;
+    std::vector<Staged> m_rows;
+};
+
+} // namespace
+
 bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, uint64_t kind, bool option)
 {
     // The wizard shows the pages the new records itself and saves into them; the caller's
@@ -164,7 +256,15 @@ bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, 
     const std::string key = NewRecordNumber(records);
     if (key.empty())
         return false;
-    return doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+    // Only a granted request's wizard has its records staged: the other new-node wizards'
+    // pages are still built to start without them.
+    std::optional<StagedRecords> staged;
+    if (option)
+        staged.emplace(server, records);
+    const bool finished = doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+    if (staged)
+        staged->Unstage(finished ? &records : nullptr);
+    return finished;
 }
 
 bool CanNewNode(uint64_t type, const SelectionInfo* selection)

@@ -124,6 +124,15 @@ Console::~Console()
     const bool connected = WaitFor([&] { return !m_process.Running() || m_agent.Connect(m_agentPath); }, kStartWait);
     if (!connected || !m_agent.Connected())
         return ::testing::AssertionFailure() << "no test agent at " << m_agentPath << "; stderr:\n" << Stderr();
+    // The start-up splash takes the keyboard while it shows, and without a window manager
+    // a click elsewhere does not take it back: keys sent meanwhile would be lost.
+    if (!WaitFor([&] {
+            for (const Fields& w : Windows())
+                if (w.Get("class") == "wxSplashScreen" && w.Flag("shown"))
+                    return !m_process.Running();
+            return true;
+        }, kStartWait))
+        return ::testing::AssertionFailure() << "the start-up splash stays:\n" << Describe(Windows());
     return ::testing::AssertionSuccess();
 }
 
@@ -464,6 +473,40 @@ void Console::ClickOpenMenuItem(const std::string& path)
     }
     const Rect r = item->GetRect();
     input.Click(r.CentreX(), r.CentreY());
+}
+
+Report Console::OpenSubmenu(const std::string& path)
+{
+    Report menus;
+    auto open = [&] {
+        menus = OpenMenus();
+        for (const Fields& f : menus)
+            if (f.Get("path").rfind(path + " > ", 0) == 0)
+                return true;
+        return false;
+    };
+    ClickOpenMenuItem(path);
+    if (!WaitFor(open, 5s)) {
+        input.Key("Right");
+        if (!WaitFor(open))
+            ADD_FAILURE() << "the submenu \"" << path << "\" did not open:\n" << Describe(menus);
+    }
+    return menus;
+}
+
+Report Console::WithSubmenus(const Report& menu)
+{
+    Report all = menu;
+    for (const Fields& item : menu) {
+        const std::string path = item.Get("path");
+        // A greyed submenu never opens for a person either.
+        if (item.Get("kind") != "submenu" || !item.Flag("enabled") || path.find(" > ") != std::string::npos)
+            continue;
+        for (const Fields& shown : OpenSubmenu(path))
+            if (shown.Get("path").rfind(path + " > ", 0) == 0)
+                all.push_back(shown);
+    }
+    return all;
 }
 
 void Console::CloseMenus()

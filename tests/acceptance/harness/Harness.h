@@ -388,6 +388,13 @@ public:
     void ClickOpenMenuPath(const std::vector<std::string>& path);
     // Waits for open menus; their items.
     Report WaitForOpenMenus(Millis deadline = kWait);
+    // Opens the submenu at path (" > " joined; a context menu's paths have no prefix) of
+    // the open menus with a click, or with the key a person presses when the toolkit waits
+    // for the pointer to rest; the open menus once its items show (a failure when never).
+    Report OpenSubmenu(const std::string& path);
+    // The items of an open menu with the items of each of its top-level submenus, each
+    // opened in turn (a menu report holds only what is shown).
+    Report WithSubmenus(const Report& menu);
     // Closes open menus with Escape until none is left.
     void CloseMenus();
     // Opens a choice or combo box with a click and clicks its entry in the drop-down.
