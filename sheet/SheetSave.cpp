@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_UPDATE_FAILED = 1029;
-constexpr uint32_t IDS_NO_SERVER = 41011;
-constexpr uint32_t IDS_LIST_PUT_BACK = 41012;
-constexpr uint32_t IDS_LIST_NOT_PUT_BACK = 41013;
 
 } // namespace
 

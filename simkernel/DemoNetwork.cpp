@@ -48,6 +48,8 @@ constexpr const char* kFirstNumber = "20000";
 constexpr int kHuntingGroupType = 0;
 constexpr int kAdministrativeGroupType = 3;
 constexpr int kMeetingRoomGroupType = 7;
+// H.323 alias types: 0 an E.164 number, 1 an H.323 id (a name).
+constexpr int kH323IdAlias = 1;
 
 // The endpoint kinds of the demo, taken in turn.
 struct EndpointKind {
@@ -567,7 +569,9 @@ void CSimDatabase::AddServerTables()
             simrow::PutText(row.data(), S::LoginName, r.name);
             simrow::PutText(row.data(), S::StrMACAddress, r.mac);
             simrow::PutText(row.data(), S::StrIPAddress, r.address);
+            // Their aliases are names, so H.323 ids: an E.164 alias is a number.
             simrow::PutText(row.data(), S::H323EndPointAlias, r.name);
+            simrow::PutInt(row.data(), S::H323AliasType, kH323IdAlias);
             simrow::PutInt(row.data(), S::Status, r.status);
             m_tables.GetTable(S::kId)->AddRow(row.data());
         }

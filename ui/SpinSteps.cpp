@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_UNIT_STEPS = 1028;
 
 } // namespace
 

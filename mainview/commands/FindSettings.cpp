@@ -1,6 +1,7 @@
 #include "mainview/commands/FindSettings.h"
 
 #include "mainview/MainTree.h"
+#include "res/StringIds.h"
 #include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 
@@ -8,8 +9,6 @@
 #include <cctype>
 
 namespace {
-
-constexpr uint32_t IDS_FINISHED_SEARCHING = 33079;
 
 std::string Key(const char* section, const char* name)
 {

@@ -3,6 +3,18 @@
 #include "ui/AppProfile.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<uint32_t> g_changes{0};
+
+} // namespace
+
+uint32_t CRecentList::Changes()
+{
+    return g_changes.load();
+}
 
 std::vector<std::string> CRecentList::Items() const
 {
@@ -37,4 +49,5 @@ void CRecentList::Store(const std::vector<std::string>& names) const
 {
     for (uint32_t i = 0; i < m_count; ++i)
         WriteProfileString(m_section, m_prefix + std::to_string(i + 1), i < names.size() ? names[i] : std::string());
+    ++g_changes;
 }

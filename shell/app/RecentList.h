@@ -18,6 +18,8 @@ public:
     // Puts the name at the top (moving it up when listed already).
     void Add(const std::string& name);
     void Remove(const std::string& name);
+    // Counts the changes of every list of the process, for menus that show them.
+    static uint32_t Changes();
 
 private:
     void Store(const std::vector<std::string>& names) const;

@@ -10,6 +10,7 @@
 #include "res/Icons.h"
 #include "res/StringTable.h"
 #include "shell/app/HelpHost.h"
+#include "shell/app/RecentList.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
@@ -40,12 +41,6 @@
 #include <gtk/gtk.h>
 
 namespace {
-
-constexpr uint32_t IDS_OPTIONS = 1010;
-constexpr uint32_t IDS_WORKSPACE_FILES = 1068;
-constexpr uint32_t IDS_WORKSPACE_NOT_OPENED = 25540;
-constexpr uint32_t IDS_WORKSPACE_NOT_SAVED = 25541;
-constexpr uint32_t IDS_NO_SAVED_WORKSPACE = 25551;
 
 // The toolkit's ids of our commands: the three blocks of CommandIdMap.
 constexpr int kFirstToolkitId = 0x2000;
@@ -208,6 +203,8 @@ bool CMainFrame::CreateFrame(const wxString& title)
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         UpdateIndicators();
         ShowMenuOfActiveView();
+        if (CRecentList::Changes() != m_recentChanges)
+            RefreshRecentMenus();
         e.Skip();
     });
     SetDropTarget(new FrameDropTarget(*this));

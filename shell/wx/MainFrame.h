@@ -147,7 +147,13 @@ private:
     void ApplyToolbarButtons(const CToolbarButtons& buttons);
     void ShowStatusModel();
     void ShowFilterModel();
-    void RefreshRecentItems(wxMenu* menu);
+    // Brings the recent lists of that menu (nullptr: of every menu) up to date; true when
+    // one changed.
+    bool RefreshRecentItems(wxMenu* menu);
+    // A recent list changed: the menus show it before they next open. A menu that grows
+    // while it opens keeps the toolkit's first size and hides its last items (Exit)
+    // behind a scroll arrow.
+    void RefreshRecentMenus();
     wxMenuBar* MakeMenuBar(uint32_t menuId);
     void UpdateIndicators();
     void ShowToolbar(uint32_t barId, bool show);
@@ -185,7 +191,9 @@ private:
         wxMenu* menu;
         size_t position;
         uint32_t firstId;
+        std::vector<std::string> shown; // the names the menu holds now
     };
+    uint32_t m_recentChanges = 0;
     std::vector<RecentPlace> m_recentPlaces;
     bool m_workbookMode = true;
     bool m_tabIcons = false;

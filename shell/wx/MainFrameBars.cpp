@@ -8,6 +8,7 @@
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
+#include "shell/app/RecentList.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/wx/AdminDocument.h"
@@ -71,8 +72,7 @@ void CMainFrame::BuildMenuBar()
         m_menuBars[menuId] = MakeMenuBar(menuId);
     m_shownMenu = kFrameMenuId;
     SetMenuBar(m_menuBars[kFrameMenuId]);
-    for (const RecentPlace& place : m_recentPlaces)
-        RefreshRecentItems(place.menu);
+    RefreshRecentMenus();
 }
 
 void CMainFrame::ShowMenuOfActiveView()
@@ -88,26 +88,40 @@ void CMainFrame::ShowMenuOfActiveView()
     SetMenuBar(m_menuBars[wanted]);
 }
 
-void CMainFrame::RefreshRecentItems(wxMenu* menu)
+bool CMainFrame::RefreshRecentItems(wxMenu* menu)
 {
-    for (const RecentPlace& place : m_recentPlaces) {
-        if (place.menu != menu)
+    bool changed = false;
+    for (RecentPlace& place : m_recentPlaces) {
+        if (menu && place.menu != menu)
             continue;
         const bool documents = place.firstId == ID_FILE_MRU_FIRST;
         const uint32_t count = documents ? CCorvaneApp::kRecentDocuments : CAdminWorkspaceManager::kRecentCount;
-        for (uint32_t i = 0; i < count; ++i)
-            if (wxMenuItem* old = menu->FindChildItem(ToToolkitId(place.firstId + i)))
-                menu->Destroy(old);
-        const std::vector<std::string> names =
+        std::vector<std::string> names =
             documents ? m_app.RecentDocuments() : (m_workspaces ? m_workspaces->RecentWorkspaces() : std::vector<std::string>{});
-        for (size_t i = 0; i < names.size() && i < count; ++i) {
+        if (names.size() > count)
+            names.resize(count);
+        if (names == place.shown)
+            continue;
+        changed = true;
+        for (uint32_t i = 0; i < count; ++i)
+            if (wxMenuItem* old = place.menu->FindChildItem(ToToolkitId(place.firstId + i)))
+                place.menu->Destroy(old);
+        for (size_t i = 0; i < names.size(); ++i) {
             wxString label = wxString::Format("&%zu ", i + 1);
             wxString name = wxString::FromUTF8(names[i]);
             name.Replace("&", "&&");
             const uint32_t id = place.firstId + static_cast<uint32_t>(i);
-            menu->Insert(place.position + i, ToToolkitId(id), label + name, FromAnsi(CommandPrompt(id)));
+            place.menu->Insert(place.position + i, ToToolkitId(id), label + name, FromAnsi(CommandPrompt(id)));
         }
+        place.shown = std::move(names);
     }
+    return changed;
+}
+
+void CMainFrame::RefreshRecentMenus()
+{
+    m_recentChanges = CRecentList::Changes();
+    RefreshRecentItems(nullptr);
 }
 
 void CMainFrame::FillToolbar(wxAuiToolBar* tb, uint32_t barId)

@@ -128,8 +128,8 @@ TEST_F(EventLog, TheWindowItsFirstQueryColumnsAndTheHandledTick)
     const size_t opened = kernel.Journal().Mark();
     ASSERT_NO_FATAL_FAILURE(OpenEventLog());
     const std::string title = console.FrontTab();
-    if (!Contains(title, " (" + kernel.Address() + ") - Event Log"))
-        KnownFault("server view titles (\"" + title + "\")");
+    // The frame's form: the document, the server, the view.
+    EXPECT_TRUE(std::regex_match(title, std::regex(".+ - Demo OVX \\(" + kernel.Address() + "\\) - Event Log"))) << title;
 
     // The first query: the newest fifty, with two blanks where a condition would stand.
     ASSERT_EQ(Queries(opened).size(), 1u);
@@ -188,7 +188,6 @@ TEST_F(EventLog, TheWindowItsFirstQueryColumnsAndTheHandledTick)
 
 TEST_F(EventLog, PagesOfFiveWalkedBackAndForth)
 {
-    GTEST_SKIP() << "not finished: the walk through pages after the Filter dialog's row count is not yet reliable";
     ASSERT_NO_FATAL_FAILURE(StartOnDemo());
     ASSERT_NO_FATAL_FAILURE(OpenEventLog());
 

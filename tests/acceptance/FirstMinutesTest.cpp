@@ -66,7 +66,6 @@ protected:
     void Explore(Fields root);
 
     std::vector<std::string> viewFaults;
-    bool onDemoDocument = false;
 };
 
 TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves)
@@ -88,7 +87,6 @@ TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves
 // The same on the demo's document, which logs in by itself.
 TEST_F(FirstMinutes, OnTheDemoDocumentTheTreeEveryViewAndSheetOpenThenTheConsoleLeaves)
 {
-    onDemoDocument = true;
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     const Fields root = WaitForRoot(" - admin logged in");
     ASSERT_TRUE(WaitFor([&] {
@@ -134,9 +132,10 @@ void FirstMinutes::Explore(Fields root)
 
     // Every column of the tree is wide enough to be read.
     for (const Fields& c : console.Controls(frame.Get("id"))) {
-        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"))
+        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown")) {
             for (const std::string& width : c.List("widths"))
                 EXPECT_GE(std::atoi(width.c_str()), 40) << c.Line();
+        }
     }
 
     // Every view of the View menu, opened on the server.
@@ -236,8 +235,6 @@ void FirstMinutes::Explore(Fields root)
         Dialog(console, *save).Press("No");
     int status = -1;
     const bool ended = console.WaitExit(kWait, &status);
-    if (!ended && onDemoDocument)
-        GTEST_SKIP() << "to mend: on the demo document the console stays after File > Exit";
     ASSERT_TRUE(ended) << "the console did not end; its windows:\n" << (console.Running() ? Describe(console.Windows()) : "");
     EXPECT_EQ(status, 0);
 }

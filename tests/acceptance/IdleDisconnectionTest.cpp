@@ -44,17 +44,21 @@ protected:
         return Dialog(console, *box);
     }
 
+    // The number the static text after "Seconds left:" shows; -1 when there is none.
     long SecondsLeft(const Dialog& box)
     {
-        // The number under "Seconds left:".
-        const std::optional<Fields> f = box.FindField("Seconds left:");
-        return f ? std::atol(f->Get("label").c_str()) : -1;
+        const Report controls = box.Controls();
+        for (size_t i = 0; i + 1 < controls.size(); ++i)
+            if (controls[i].Get("label") == "Seconds left:" && controls[i + 1].Get("class") == "wxStaticText") {
+                const std::string text = controls[i + 1].Get("label");
+                return text.empty() || text.find_first_not_of("0123456789") != std::string::npos ? -1 : std::atol(text.c_str());
+            }
+        return -1;
     }
 };
 
 TEST_F(IdleDisconnection, TheLimitTheCountdownAndTheLoginsItEnds)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartOnDemo());
 
     // Out of range: the page says so and stays.
@@ -73,17 +77,15 @@ TEST_F(IdleDisconnection, TheLimitTheCountdownAndTheLoginsItEnds)
     size_t mark = kernel.Journal().Mark();
     std::optional<Dialog> box = WaitForIdleBox(150s);
     ASSERT_TRUE(box) << "no idle box after a quiet minute";
-    // Stay Connected should be the default button; a fault mended elsewhere leaves the focus
-    // on Disconnect Now, and the countdown cannot be followed safely past it.
+    // Stay Connected is the default button: Return must not disconnect.
     bool stayFocused = false;
     for (const Fields& c : box->Controls())
         stayFocused = stayFocused || (c.Get("label") == "Stay Connected" && c.Flag("focused"));
-    if (!stayFocused)
-        GTEST_SKIP() << "fault: the idle box's default button";
+    ASSERT_TRUE(stayFocused) << "the focus is not on the default button:\n" << Describe(box->Controls());
     EXPECT_TRUE(Contains(box->Text(), "You have been inactive for 1 minutes.")) << box->Text();
     const long first = SecondsLeft(*box);
-    EXPECT_TRUE(first > 0 && first <= 30) << first;
-    EXPECT_TRUE(WaitFor([&] { return SecondsLeft(*box) < first; })) << "the countdown does not run";
+    ASSERT_TRUE(first > 0 && first <= 30) << first << "\n" << Describe(box->Controls());
+    EXPECT_TRUE(WaitFor([&] { return SecondsLeft(*box) < first; }, 20s)) << "the countdown does not run";
     EXPECT_TRUE(box->Button("Disconnect Now").Flag("shown"));
 
     // Stay Connected: nothing changes.
@@ -96,7 +98,7 @@ TEST_F(IdleDisconnection, TheLimitTheCountdownAndTheLoginsItEnds)
     box = WaitForIdleBox(150s);
     ASSERT_TRUE(box) << "no idle box after the second quiet minute";
     ASSERT_TRUE(box->WaitClosed(90s)) << "the countdown did not end";
-    const Fields down = WaitForRoot(" - Not connected");
+    const Fields down = WaitForRootReading("Not connected");
     EXPECT_TRUE(down.Flag("grey")) << down.Line();
     EXPECT_FALSE(down.Flag("children")) << down.Line();
 }

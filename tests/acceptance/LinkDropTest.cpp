@@ -1,6 +1,6 @@
 // The kernel goes away and comes back: the console empties what it showed of the server
 // without a box, asks for the login once the kernel answers again and fills its windows
-// anew; Disconnect stops the retries and Connect asks for the login.
+// anew; Disconnect stops the retries and Connect logs in again.
 #include "acceptance/ServerViewsFixture.h"
 
 namespace {
@@ -20,11 +20,31 @@ protected:
     {
         return console.FindWindow([](const Fields& w) { return w.Flag("shown") && w.Flag("modal"); });
     }
+
+    // The link is up again: the demo document holds the password, so the console logs in
+    // by itself; without it, it asks, the address fixed and the password empty.
+    void LogInAfterLinkUp()
+    {
+        std::optional<Fields> loginWindow;
+        ASSERT_TRUE(WaitFor([&] {
+            loginWindow = console.FindWindowTitled("Login To " + kernel.Address());
+            return (loginWindow && loginWindow->Flag("shown")) ||
+                   console.TreeRow([](const Fields& r) { return Contains(r.Get("c1"), " - admin logged in"); });
+        })) << "neither a login dialog nor a login:\n" << Describe(console.Windows());
+        if (!loginWindow || !loginWindow->Flag("shown"))
+            return;
+        Dialog login(console, *loginWindow);
+        EXPECT_FALSE(login.Field("Network Address:").Flag("enabled"));
+        EXPECT_FALSE(login.Field("Port:").Flag("enabled"));
+        EXPECT_EQ(login.Field("Password :").Get("value"), "");
+        login.Fill("Password :", "admin");
+        login.Press("Login");
+        ASSERT_TRUE(login.WaitClosed());
+    }
 };
 
 TEST_F(LinkDrop, TheKernelStoppedAndStartedAgainThenDisconnectAndConnect)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartOnDemo());
     const std::string sales = "Groups;Sales";
     Reveal(Below(sales + ";Kivo 3"));
@@ -55,65 +75,53 @@ TEST_F(LinkDrop, TheKernelStoppedAndStartedAgainThenDisconnectAndConnect)
 
     // The kernel stops: no box; the root greys and empties; the windows empty.
     kernel.Stop();
-    const Fields trying = console.WaitForTreeRow(
-        [](const Fields& r) { return !Contains(r.Get("path"), ";") && r.Get("c1") == "Trying to connect"; },
-        "the root saying \"Trying to connect\"");
+    const Fields trying = WaitForRootReading("Trying to connect");
     EXPECT_TRUE(trying.Flag("grey")) << trying.Line();
     EXPECT_FALSE(trying.Flag("children")) << trying.Line();
     EXPECT_TRUE(WaitFor([&] { return RowCount(log) == 0; })) << "the event log kept its rows";
     EXPECT_TRUE(WaitFor([&] { return RowCount(sheet) == 0; })) << "the sheet kept its rows";
-    if (!WaitFor([&] { return Contains(Squeeze(propsDialog.Text()),
-                                       "The selected items have no shared properties you can view or edit."); }, 10s))
-        KnownFault("the property sheet of a node shows the server's pages after a link drop (new, not mended here)");
-    // Ten seconds down, watched: no box comes (one is a fault mended elsewhere).
+    EXPECT_TRUE(WaitFor([&] { return Contains(Squeeze(propsDialog.Text()),
+                                              "The selected items have no shared properties you can view or edit."); }))
+        << "the node's property sheet kept its pages:\n" << Describe(propsDialog.Controls());
+    // Ten seconds down, watched: no box comes, the login dialog least of all.
     std::optional<Fields> box;
-    WaitFor([&] { return (box = AnyModal()).has_value(); }, 10s);
-    if (box)
-        KnownFault("a login dialog while the kernel is down");
+    EXPECT_FALSE(WaitFor([&] { return (box = AnyModal()).has_value(); }, 10s))
+        << "a box while the kernel is down: " << box->Line() << "\n" << Dialog(console, *box).Text();
 
-    // The kernel is back: the login dialog, password empty; after it, the tree.
+    // The kernel is back: the login (by itself or through the dialog); after it, the tree.
     std::string error;
     mark = kernel.Journal().Mark();
     ASSERT_TRUE(kernel.Start(profile, error)) << error;
-    // The demo document keeps the password, so the console may log in again by itself;
-    // otherwise it asks, the address fixed and the password empty.
-    std::optional<Fields> loginWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        loginWindow = console.FindWindowTitled("Login To " + kernel.Address());
-        return (loginWindow && loginWindow->Flag("shown")) ||
-               console.TreeRow([](const Fields& r) { return Contains(r.Get("c1"), " - admin logged in"); });
-    })) << "neither a login dialog nor a login:\n" << Describe(console.Windows());
-    if (loginWindow && loginWindow->Flag("shown")) {
-        Dialog login(console, *loginWindow);
-        EXPECT_FALSE(login.Field("Network Address:").Flag("enabled"));
-        EXPECT_FALSE(login.Field("Port:").Flag("enabled"));
-        EXPECT_EQ(login.Field("Password :").Get("value"), "");
-        login.Fill("Password :", "admin");
-        login.Press("Login");
-        ASSERT_TRUE(login.WaitClosed());
-    }
+    ASSERT_NO_FATAL_FAILURE(LogInAfterLinkUp());
     const Fields back = WaitForRoot(" - admin logged in");
     EXPECT_TRUE(WaitFor([&] {
         const std::optional<Fields> r = console.TreeRowAt(back.Get("path"));
         return r && r->Flag("children");
     })) << "the tree did not come back";
-    if (AnyModal())
-        KnownFault("a second greyed login dialog after a kernel restart");
-    const bool rowsBack = WaitFor([&] { return RowCount(sheet) == 2; }, 20s);
-    const bool queried = kernel.Journal().WaitFor({"event-log query"}, mark, 20s);
-    if (!rowsBack || !queried)
-        GTEST_SKIP() << "fault: after a kernel restart Node Status rows and the event log are not back";
+    // One login is all it takes: no second dialog follows.
+    box.reset();
+    EXPECT_FALSE(WaitFor([&] { return (box = AnyModal()).has_value(); }, 5s))
+        << "a box after the login: " << box->Line() << "\n" << Dialog(console, *box).Text();
+    // The windows fill again: the sheet's rows, and the event log asked for unasked.
+    // simkernel keeps its tables in memory only: its restart loses the sheet the console
+    // stored, which a kernel keeping its database brings back.
+    if (!WaitFor([&] { return RowCount(sheet) == 2; }))
+        KnownFault("simkernel loses the console's stored Node Status sheet when it restarts, so its rows cannot come back");
+    EXPECT_TRUE(kernel.Journal().WaitFor({"event-log query"}, mark)) << "no new event-log query";
+    EXPECT_TRUE(WaitFor([&] { return RowCount(log) > 0; })) << "the event log stayed empty";
 
-    // Disconnect: no retries; Connect: the login dialog.
+    // Disconnect: no retries.
     ASSERT_TRUE(console.ActivateTab(" - Main"));
     SelectRow(back.Get("path"));
     console.MenuClick({"OVX", "Disconnect"});
-    WaitForRoot(" - Not connected");
+    WaitForRootReading("Not connected");
     mark = kernel.Journal().Mark();
     EXPECT_FALSE(WaitFor([&] { return !kernel.Journal().Since(mark).empty(); }, 5s)) << "it retried";
+    // Connect: with the password held the link logs in by itself, else the login dialog.
     console.MenuClick({"OVX", "Connect"});
-    Dialog again = console.WaitForDialog("Login To " + kernel.Address());
-    again.Press("Cancel");
+    ASSERT_NO_FATAL_FAILURE(LogInAfterLinkUp());
+    WaitForRoot(" - admin logged in");
+    EXPECT_TRUE(kernel.Journal().WaitFor({"login user=\"admin\"", "accepted"}, mark));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // deleted; and the LDAP and Bastia server windows, which keep their records from deletion.
 #include "acceptance/ServerViewsFixture.h"
 
+#include <regex>
+
 namespace {
 
 using namespace acc;
@@ -55,9 +57,13 @@ TEST_F(LoginRequests, ShownInTheLoginStatusWindowGrantedAndDeleted)
     // Show in Login Status: the server's window, the request's row selected.
     ASSERT_NO_FATAL_FAILURE(RequestCommand("room-1", "Show in Login Status"));
     const std::string title = WaitForFrontTab("Login Status");
-    if (!Contains(title, " - Login Status"))
-        KnownFault("server view titles (\"" + title + "\")");
-    const std::string grid = FrontGrid().Get("id");
+    // The frame's form: the document, the server, the view.
+    EXPECT_TRUE(std::regex_match(title, std::regex(".+ - Demo OVX \\(" + kernel.Address() + "\\) - Login Status"))) << title;
+    const Fields gridControl = FrontGrid();
+    const std::string grid = gridControl.Get("id");
+    // The window opens at a usable size, not as a sliver.
+    EXPECT_GE(gridControl.GetRect().w, 300) << gridControl.Line();
+    EXPECT_GE(gridControl.GetRect().h, 100) << gridControl.Line();
     const std::vector<std::string> columns = Columns(grid);
     EXPECT_EQ(columns, (std::vector<std::string>{"Login Category", "Network Address", "Alias", "Login Name", "Login Status"}));
     const int nameCol = ColumnOf(columns, "Login Name"), statusCol = ColumnOf(columns, "Login Status");
@@ -98,15 +104,6 @@ TEST_F(LoginRequests, ShownInTheLoginStatusWindowGrantedAndDeleted)
     // Grant Login Permission asks first; Cancel sends nothing.
     mark = kernel.Journal().Mark();
     ASSERT_NO_FATAL_FAILURE(RequestCommand("room-1", "Grant Login Permission"));
-    const bool asked = WaitFor([&] {
-        return console
-            .FindWindow([&](const Fields& w) {
-                return w.Flag("shown") && w.Flag("modal") && Contains(Squeeze(Dialog(console, w).Text()), "Would you like to add");
-            })
-            .has_value();
-    }, 20s);
-    if (!asked)
-        GTEST_SKIP() << "fault: Grant Login Permission from the context menu does nothing";
     Dialog question = console.WaitForMessageBox("Would you like to add H.323 End Point room-1 (Address: 127.0.3.1, Alias: room-1) " + kGrantQuestionEnd);
     question.Press("Cancel");
     ASSERT_TRUE(question.WaitClosed());
@@ -122,60 +119,70 @@ TEST_F(LoginRequests, ShownInTheLoginStatusWindowGrantedAndDeleted)
     std::optional<Fields> wizard;
     ASSERT_TRUE(WaitFor([&] { return (wizard = Wizard()).has_value(); })) << "no add wizard";
     Dialog steps(console, *wizard);
-    // Next until the last page shows Finish; a page that refuses says so in a box.
+    // Next until the last page shows Finish: the request's details fill what the pages need.
     auto finishShown = [&] {
         const std::optional<Fields> finish = steps.FindField("Finish");
         return finish && finish->Flag("shown") && finish->Flag("enabled");
     };
+    auto pageTitle = [&] {
+        const std::optional<Fields> w = console.FindWindow([&](const Fields& f) { return f.Get("id") == steps.Id(); });
+        return w ? w->Get("title") : std::string();
+    };
+    // The first page carries the request's name and alias.
+    EXPECT_EQ(steps.Field("Description :").Get("value"), "room-1");
+    EXPECT_EQ(steps.Field("Alias :").Get("value"), "room-1");
     for (int page = 0; page < 12 && !finishShown(); ++page) {
-        const std::string before = Describe(steps.Controls());
+        const std::string before = pageTitle();
         steps.Press("Next >");
-        if (!WaitFor([&] { return Describe(steps.Controls()) != before; }, 20s)) {
-            // Seen here: the first page keeps the request's alias out and does not turn.
-            steps.Press("Cancel");
-            GTEST_SKIP() << "fault: the add wizard of a granted request does not leave its first page";
-        }
-        const std::optional<Fields> refused = console.FindWindow([&](const Fields& w) {
-            return w.Flag("shown") && w.Flag("modal") && w.Get("id") != steps.Id() && w.Get("parent") == steps.Id();
-        });
-        ASSERT_FALSE(refused) << Dialog(console, *refused).Text();
+        // A page that refuses says why in a box of its own.
+        std::optional<Fields> refused;
+        ASSERT_TRUE(WaitFor([&] {
+            refused = console.FindWindow([&](const Fields& w) {
+                return w.Flag("shown") && w.Flag("modal") && w.Get("id") != steps.Id();
+            });
+            return refused || pageTitle() != before;
+        }, 20s)) << "Next did not turn the page \"" << before << "\":\n" << Describe(steps.Controls());
+        ASSERT_FALSE(refused) << "the page \"" << before << "\" refused: " << Dialog(console, *refused).Text();
     }
     steps.Press("Finish");
     ASSERT_TRUE(steps.WaitClosed());
-    ASSERT_TRUE(kernel.Journal().WaitFor({"action 5", "=> accepted"}, mark));
-    ASSERT_TRUE(kernel.Journal().WaitFor({"NodeBase", "room-1"}, mark));
-    EXPECT_TRUE(WaitFor([&] {
-        return console.TreeRow([](const Fields& r) { return r.Get("c1") == "room-1" && !Contains(r.Get("path"), "Login Requests"); })
-            .has_value();
-    })) << "the granted node is not in the tree:\n" << Describe(console.TreeRows());
-
+    // One create-new: the device's node named by its login, with its alias as an H.323 id.
+    ASSERT_TRUE(kernel.Journal().WaitFor({"action 5 create-new", "Description=\"room-1\"", "StrIPAddress=\"127.0.3.1\"",
+                                          "H323[new]", "Alias=\"room-1\" AliasType=1", "=> accepted"},
+                                         mark));
+    EXPECT_EQ(kernel.Journal().Matching(mark, {"action 5"}).size(), 1u);
+    // The node is there among the endpoints, its number in the second column.
+    const Fields made = Reveal(Below("System Items;H.323 End Points;room-1"));
+    EXPECT_EQ(made.Get("c2"), "20000 (127.0.3.1)") << made.Line();
 }
 
 TEST_F(LoginRequests, LdapAndBastiaServersKeepTheirRecords)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartOnDemo());
 
-    // The LDAP servers: no append row; Delete deletes nothing.
+    // The LDAP servers: no append row; deleting a whole row does nothing.
     OpenView("LDAP Servers");
     WaitForFrontTab("LDAP");
-    const std::string ldap = FrontGrid().Get("id");
+    const Fields ldapGrid = FrontGrid();
+    const std::string ldap = ldapGrid.Get("id");
     ASSERT_TRUE(WaitFor([&] { return !Rows(ldap).empty(); })) << Describe(console.Grid(ldap));
     // Every row is a record's: each has its server address.
     for (const std::vector<std::string>& row : Rows(ldap))
         EXPECT_FALSE(row.size() < 2 || row[1].empty()) << "an append row is shown:\n" << Describe(console.Grid(ldap));
     const std::vector<std::vector<std::string>> ldapBefore = Rows(ldap);
     const size_t mark = kernel.Journal().Mark();
-    console.ClickCell(ldap, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectGridRow(ldapGrid, 0));
     console.input.Key("Delete");
 
-    // The Bastia servers: Delete only beeps.
+    // The Bastia servers: the append row is there; deleting a whole row only beeps.
     OpenView("Bastia Servers");
     WaitForFrontTab("Bastia");
-    const std::string bastia = FrontGrid().Get("id");
-    ASSERT_TRUE(WaitFor([&] { return Rows(bastia).size() >= 2; })) << Describe(console.Grid(bastia));
+    const Fields bastiaGrid = FrontGrid();
+    const std::string bastia = bastiaGrid.Get("id");
+    ASSERT_TRUE(WaitFor([&] { return Rows(bastia).size() == 3; })) << Describe(console.Grid(bastia));
     const std::vector<std::vector<std::string>> before = Rows(bastia);
-    console.ClickCell(bastia, 0, 0);
+    EXPECT_EQ(before.back(), (std::vector<std::string>{"", "", "", ""})) << "no append row";
+    ASSERT_NO_FATAL_FAILURE(SelectGridRow(bastiaGrid, 0));
     console.input.Key("Delete");
     // A request the kernel answers after the keys: a deletion would have gone before it.
     OpenView("Event Log");

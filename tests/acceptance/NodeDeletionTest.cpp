@@ -48,7 +48,6 @@ protected:
 
 TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodesNobodyMayDeleteStay)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string visitor = Path("System Items;H.323 End Points;Visitor End Point");
     const std::string sales = Path("Groups;Sales");
 
@@ -63,7 +62,7 @@ TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodes
     ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(sales + ";Visitor End Point").has_value(); }))
         << Describe(console.TreeRows());
     console.ContextMenuOf(visitor);
-    console.ClickOpenMenuItem("Show in Node Status");
+    console.ClickOpenMenuItem("Show in Node Status View");
     ASSERT_TRUE(WaitFor([&] {
         for (const Fields& row : NodeStatusRows())
             if (Contains(row.Get("cells"), "Visitor End Point"))
@@ -129,7 +128,6 @@ TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodes
 
 TEST_F(NodeDeletion, SeveralNodesAreNamedByTheirCount)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string folder = Path("Zones;North Zone;System Items;H.323 End Points;");
     console.SelectRow(folder + "H.323 End Point 9");
     console.AddRowToSelection(folder + "H.323 End Point 17");
@@ -142,7 +140,6 @@ TEST_F(NodeDeletion, SeveralNodesAreNamedByTheirCount)
 
 TEST_F(NodeDeletion, AGatewayGoesWithItsServicesOnlyAfterYes)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string gateway = Path("Zones;North Zone;System Items;H.323 Gateways;Gateway 1");
     const std::string question = "The Gateway Gateway 1 (127.0.0.2) contains services.\n"
                                  "Deleting it will also delete these services.\n"
@@ -173,7 +170,6 @@ TEST_F(NodeDeletion, AGatewayGoesWithItsServicesOnlyAfterYes)
 
 TEST_F(NodeDeletion, NodesSharingAMachineAskOnceWithYesToAllAndKeepTheMachines)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     const std::string desks = Path("Zones;South Zone;System Items;Quorvel-TARN Systems;Personal Systems;");
     console.SelectRow(desks + "Shared Desk A1");
     console.AddRowToSelection(desks + "Shared Desk C1");

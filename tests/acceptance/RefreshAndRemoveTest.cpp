@@ -57,19 +57,42 @@ TEST_F(RefreshAndRemove, F5LoadsTheServerAgainAndSelectsTheSameTwoNodes)
             t += "  " + s + "\n";
         return t;
     }();
-    if (selected.size() != 2)
-        GTEST_SKIP() << "fault: selection drift after F5 (the root is selected beside the two re-selected nodes)";
+    // Nothing beside them: not the root the refresh began on.
+    EXPECT_EQ(selected, (std::set<std::string>{visitor, admin}));
     EXPECT_TRUE(console.TreeRowAt(visitor)->Flag("onscreen"));
 }
 
 TEST_F(RefreshAndRemove, ACtrlClickAddsTheRowToTheSelection)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
-    const std::string desktop = root + ";Groups;Sales;Desktop 2", kivo = root + ";Groups;Sales;Kivo 3";
     ASSERT_TRUE(ClickItem("Groups;Sales;Desktop 2"));
-    console.CtrlClickRow(*console.TreeRowAt(kivo));
-    if (!WaitFor([&] { return Selected() == std::set<std::string>{desktop, kivo}; }, 10s))
-        GTEST_SKIP() << "fault: a Ctrl-click moves the tree's cursor but does not add the row to the selection";
+    // Each click in turn, with the keys held, and the selection it leaves.
+    const struct {
+        const char* modifiers; // "": a plain click
+        const char* row;
+        std::set<std::string> selected;
+    } clicks[] = {
+        {"ctrl", "Kivo 3", {"Desktop 2", "Kivo 3"}},
+        {"ctrl", "Brisa 5", {"Brisa 5", "Desktop 2", "Kivo 3"}},
+        {"ctrl", "Desktop 2", {"Brisa 5", "Kivo 3"}},
+        {"", "Corsa 4", {"Corsa 4"}},
+        {"shift", "Kivo 3", {"Corsa 4", "Desktop 2", "H.323 End Point 1", "Kivo 3"}},
+    };
+    const std::string sales = root + ";Groups;Sales;";
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(std::string(click.modifiers) + "-click on " + click.row);
+        const std::optional<Fields> row = console.TreeRowAt(sales + click.row);
+        ASSERT_TRUE(row) << Describe(console.TreeRows());
+        const Rect r = row->GetRect();
+        if (*click.modifiers)
+            console.input.ClickWith(click.modifiers, r.x + std::min(r.w / 2, 60), r.CentreY());
+        else
+            console.ClickRow(*row);
+        std::set<std::string> expected;
+        for (const std::string& name : click.selected)
+            expected.insert(sales + name);
+        EXPECT_TRUE(WaitFor([&] { return Selected() == expected; })) << "left selected:\n" << Describe(console.TreeRows());
+    }
 }
 
 TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsTheKernelNothing)
@@ -88,9 +111,9 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
         ASSERT_TRUE(WaitFor([&] { return console.WorkbookTabs().size() == before + 1; }))
             << "no window for " << view << ": " << console.Workbook()->Line();
     }
-    // Opening them can draw GTK criticals (their windows come as slivers: being mended
-    // elsewhere); the rest is checked all the same, and the test is skipped at the end.
+    // Opening them draws no GTK critical (their windows once came as slivers with some).
     const std::vector<std::string> viewFaults = console.StderrFaults();
+    EXPECT_TRUE(viewFaults.empty()) << viewFaults.front();
     ASSERT_TRUE(console.ActivateTab(" - Main"));
     ASSERT_TRUE(ClickItem("System Items;H.323 End Points;Visitor End Point"));
     console.input.Key("alt+Return");
@@ -131,8 +154,6 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
     // The kernel is told nothing: the server stays in its own database.
     for (const std::string& line : kernel.Journal().Since(mark))
         EXPECT_FALSE(Contains(line, " action ")) << line;
-    if (!viewFaults.empty())
-        GTEST_SKIP() << "fault: server views open as slivers, with GTK criticals as they open: " << viewFaults.front();
 }
 
 } // namespace

@@ -30,8 +30,7 @@ protected:
         ASSERT_TRUE(again.Start({ConsoleProgram()}, profile.Environment(display.Name()), profile.File(name + ".out"), err));
         ASSERT_TRUE(again.WaitExit(kStartWait)) << "the second console did not end";
         EXPECT_TRUE(console.Running()) << "the first console ended";
-        if (AllClients() != clientsBefore)
-            GTEST_SKIP() << "not looked into yet: since the icon art came in, a second start leaves a window on the screen";
+        EXPECT_EQ(AllClients(), clientsBefore) << "a second start left a window on the screen";
         std::string text;
         for (const std::string& line : Split(ReadAll(err), '\n'))
             if (Contains(line, "CRITICAL") || Contains(line, "ssert") || Contains(line, "Sanitizer"))

@@ -14,18 +14,6 @@ namespace acc {
 
 class ServerViewsTest : public AcceptanceTest {
 protected:
-    // A server table view opened as a sliver makes GTK size its scroll bars below nothing;
-    // that fault is mended elsewhere, so its critical ends the test skipped, not failed.
-    void TearDown() override
-    {
-        for (const std::string& line : console.StderrFaults())
-            if (Contains(line, "gtk_box_gadget_distribute")) {
-                KnownFault("windows opening as slivers (GtkScrollbar critical)", "gtk_box_gadget_distribute");
-                break;
-            }
-        AcceptanceTest::TearDown();
-    }
-
     // Starts the console on the demo document and waits for the server's items.
     Fields StartOnDemo(const std::string& document = {})
     {
@@ -37,6 +25,15 @@ protected:
         })) << "the server's items never came:\n"
             << Describe(console.TreeRows());
         return root;
+    }
+
+    // The server root's row once its first column reads exactly text (a root without a
+    // login shows only its state: "Not connected", "Trying to connect").
+    Fields WaitForRootReading(const std::string& text)
+    {
+        return console.WaitForTreeRow(
+            [&](const Fields& r) { return !Contains(r.Get("path"), ";") && r.Get("c1") == text; },
+            "(a server root) reading \"" + text + "\"");
     }
 
     // The path of an item below the server's root ("Groups;Sales").
@@ -127,6 +124,22 @@ protected:
             if (line.Has("row"))
                 rows.push_back(line.List("cells"));
         return rows;
+    }
+
+    // Clicks a row's header, which selects the whole row, and waits until it is selected.
+    void SelectGridRow(const Fields& grid, int row)
+    {
+        const std::optional<Fields> cell = console.GridCell(grid.Get("id"), row, 0);
+        ASSERT_TRUE(cell && !cell->GetRect().Empty()) << "no row " << row << " in " << grid.Line();
+        const Rect first = cell->GetRect(), whole = grid.GetRect();
+        ASSERT_GT(first.x, whole.x) << "the grid shows no row headers: " << grid.Line();
+        console.input.Click((whole.x + first.x) / 2, first.CentreY());
+        EXPECT_TRUE(WaitFor([&] {
+            for (const Fields& line : console.Grid(grid.Get("id")))
+                if (line.Has("row") && line.Int("row") == row)
+                    return line.Flag("selected");
+            return false;
+        })) << "the row header's click did not select the row:\n" << Describe(console.Grid(grid.Get("id")));
     }
 
     // The grid's column headers.

@@ -84,10 +84,11 @@ TEST_F(UsersImport, EachLineBecomesAUserInItsKindsFolderOrTheZone)
     EXPECT_FALSE(console.FindWindow([](const Fields& w) { return w.Flag("shown") && w.Flag("modal"); }));
 
     const std::string systems = Path("System Items;Quorvel-TARN Systems");
-    const std::optional<Fields> folder = console.TreeRowAt(systems);
-    if (folder && !folder->Flag("children"))
-        GTEST_SKIP() << "fault: items whose children arrive after they are shown get no expand arrow (folders a "
-                        "kernel update creates)";
+    // The folder the import made has its expand arrow: its users can be reached.
+    EXPECT_TRUE(WaitFor([&] {
+        const std::optional<Fields> folder = console.TreeRowAt(systems);
+        return !folder || folder->Flag("children");
+    })) << Describe(console.TreeRows());
     const struct {
         const char* text;
         const char* number;
@@ -95,12 +96,6 @@ TEST_F(UsersImport, EachLineBecomesAUserInItsKindsFolderOrTheZone)
     for (const auto& user : shown) {
         SCOPED_TRACE(user.text);
         const std::optional<Fields> row = ImportedRow(Path("System Items"), user.text);
-        if (!row && WaitFor([&] {
-                const std::optional<Fields> f = console.TreeRowAt(systems);
-                return f && !f->Flag("children");
-            }, 5s))
-            GTEST_SKIP() << "fault: items whose children arrive after they are shown get no expand arrow (folders a "
-                            "kernel update creates)";
         ASSERT_TRUE(row) << Describe(console.TreeRows());
         EXPECT_TRUE(Contains(row->Get("path"), ";Quorvel-TARN Systems;Kivo")) << row->Line();
         EXPECT_EQ(row->Get("c2"), user.number);

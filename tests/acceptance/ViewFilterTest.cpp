@@ -63,7 +63,6 @@ protected:
 
 TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBack)
 {
-    GTEST_SKIP() << "to mend: fails since the branches were brought together (selection by ctrl-click, popups, dialogs)";
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     root = WaitForRoot(" - admin logged in").Get("path");
     ASSERT_TRUE(WaitFor([&] {
@@ -97,8 +96,9 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
         // No zone and nothing in one (the zones' gatekeeper logs in, and stays).
         EXPECT_FALSE(Contains(path, " Zone")) << path;
         // Every node that logs in and is shown has not logged in.
-        if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root)
+        if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root) {
             EXPECT_EQ(row->Get("c3"), "Not Logged In") << path;
+        }
     }
     // Not logged in, outside the zones.
     EXPECT_TRUE(filtered.count(root + ";System Items;H.323 End Points;Visitor End Point"));

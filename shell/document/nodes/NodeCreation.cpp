@@ -2,7 +2,6 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/RecordFields.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
@@ -10,6 +9,7 @@
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 
+#include <optional>
 #include <vector>
 
 namespace nodes {
@@ -26,17 +26,8 @@ const uint8_t* NodeOf(CKernelData& server, const std::string& key)
 
 int32_t UniqueIdOf(CKernelData& server, const uint8_t* node)
 {
-    return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
+    return node ? RecordField(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
 }
-
-enum : uint32_t {
-    IDS_CANNOT_ADD = 41705,
-    IDS_NO_TEMPLATE = 41706,
-    IDS_MANY_TEMPLATES = 41707,
-    IDS_NO_NUMBER_GROUP = 41708,
-    IDS_NO_FREE_NUMBER = 41709,
-    IDS_NOT_LOADED = 41710,
-};
 
 // The one template record of the type: a second record of the same name makes the
 // template ambiguous, and a new node would copy whichever the lookup met first.
@@ -48,7 +39,7 @@ const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type, CreateFailure&
     why = CreateFailure::NoTemplate;
     if (!found || !name || !nodes)
         return nullptr;
-    const FieldRef number(nodes, N::Number);
+    const RecordField number(nodes, N::Number);
     int count = 0;
     for (uint32_t r = 0; r < nodes->GetRowCount() && count < 2; ++r)
         count += number.Get(nodes->GetRow(r)) == name;
@@ -119,15 +110,15 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
         return false;
     failure = CreateFailure::None;
 
-    const FieldRef numberField(nodes, N::Number);
+    const RecordField numberField(nodes, N::Number);
     const std::string templateNumber = numberField.Get(source);
     std::vector<uint8_t> row(source, source + nodes->GetRowLength());
     numberField.Set(row.data(), newNumber);
-    FieldRef(nodes, N::Description).Set(row.data(), std::string());
-    FieldRef(nodes, N::StrIPAddress).Set(row.data(), std::string());
-    FieldRef(nodes, N::UniqueID).Set(row.data(), -1);
+    RecordField(nodes, N::Description).Set(row.data(), std::string());
+    RecordField(nodes, N::StrIPAddress).Set(row.data(), std::string());
+    RecordField(nodes, N::UniqueID).Set(row.data(), -1);
     if (parent >= 0)
-        FieldRef(nodes, N::ParentUniqueID).Set(row.data(), parent);
+        RecordField(nodes, N::ParentUniqueID).Set(row.data(), parent);
     CBaseData* table = set.GetTable(N::kId);
     if (!table)
         table = set.AddTableSchema(*nodes);
@@ -143,12 +134,12 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
 
     if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
         uint8_t* alias = h323->GetRow(0);
-        const FieldRef aliasType(h323, H::AliasType);
+        const RecordField aliasType(h323, H::AliasType);
         if (aliasType.Get(alias) == 0) {
             if (!server.CheckE164Number(newNumber, {}, false) || type == TYPE_H323_END_POINT)
                 aliasType.Set(alias, 1);
             else
-                FieldRef(h323, H::Alias).Set(alias, newNumber);
+                RecordField(h323, H::Alias).Set(alias, newNumber);
         }
     }
     return true;
@@ -157,7 +148,7 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
 std::string NewRecordNumber(const CDataSet& set)
 {
     const CBaseData* table = set.GetTable(N::kId);
-    return table && table->GetRowCount() > 0 ? FieldRef(table, N::Number).Get(table->GetRow(0)) : std::string();
+    return table && table->GetRowCount() > 0 ? RecordField(table, N::Number).Get(table->GetRow(0)) : std::string();
 }
 
 uint64_t NewRecordKind(CKernelData& server, const CDataSet& set)
@@ -165,6 +156,97 @@ uint64_t NewRecordKind(CKernelData& server, const CDataSet& set)
     const CBaseData* table = set.GetTable(N::kId);
     return table && table->GetRowCount() > 0 ? GetNodeKindMaskEx(table->GetRow(0), server.GetCache(), true) : 0;
 }
+
+namespace {
+
+// The new records, visible in the server's cache while the wizard runs: the pages read a
+// node's related records (its alias, its unit's settings) from the cache as they do for
+// any node, and write their edits into the sheet's copies of them.
+class StagedRecords {
+public:
+    StagedRecords(CKernelData& server, CDataSet& set) : m_server(server)
+    {
+        CDataSet* cache = server.GetCache();
+        if (!cache)
+            return;
+        for (const int16_t id : TableIdsOf(set)) {
+            const CBaseData* fresh = set.GetTable(id);
+            // Rows of a table without keys could not be found again to be taken out.
+            if (fresh->GetKeyRowLength() == 0 || fresh->GetRowCount() == 0)
+                continue;
+            CBaseData* cached = cache->GetTable(id);
+            if (!cached)
+                cached = cache->AddTableSchema(*fresh);
+            if (!cached || !cached->HasSameLayout(*fresh))
+                continue;
+            for (uint32_t r = 0; r < fresh->GetRowCount(); ++r) {
+                if (cached->FindRowIndexByKey(fresh->GetKeyRow(r)) >= 0)
+                    continue;
+                if (!cached->AddRow(fresh->GetRow(r), fresh->GetKeyRow(r)))
+                    continue;
+                server.GetIndex().RowAppended(*cached, cached->GetRowCount() - 1);
+                const uint8_t* row = fresh->GetRow(r);
+                const uint8_t* keyRow = fresh->GetKeyRow(r);
+                m_rows.push_back({id, Bytes(row, row + fresh->GetRowLength()),
+                                  Bytes(keyRow, keyRow + fresh->GetKeyRowLength())});
+            }
+        }
+    }
+
+    // Takes the staged rows out again, except those the kernel now holds: after a finished
+    // wizard a created record may already have come back (merged over its staged row), or
+    // will come and find it. created: the records as they were sent (null: none was).
+    void Unstage(const CDataSet* created)
+    {
+        CDataSet* cache = m_server.GetCache();
+        for (const Staged& staged : m_rows) {
+            CBaseData* cached = cache ? cache->GetTable(staged.table) : nullptr;
+            if (!cached || (created && WasCreated(*created, staged)))
+                continue;
+            const int64_t at = cached->FindRowIndexByKey(staged.key.data());
+            // A row the kernel has written since is no longer ours to take.
+            if (at < 0 || !cached->IsRowEqual(uint32_t(at), staged.row.data()))
+                continue;
+            m_server.GetIndex().RowDeleting(*cached, uint32_t(at));
+            cached->DeleteRow(uint32_t(at));
+        }
+        m_rows.clear();
+    }
+
+private:
+    using Bytes = std::vector<uint8_t>;
+    struct Staged {
+        int16_t table;
+        Bytes row;
+        Bytes key;
+    };
+
+    static std::vector<int16_t> TableIdsOf(CDataSet& set)
+    {
+        std::vector<int16_t> ids;
+        for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
+            ids.push_back(set.GetCurrentTable()->GetTypeId());
+        return ids;
+    }
+
+    // The record was sent under the staged key (a key the pages changed is another record).
+    static bool WasCreated(const CDataSet& created, const Staged& staged)
+    {
+        const CBaseData* sent = created.GetTable(staged.table);
+        if (!sent)
+            return false;
+        CBaseData keys;
+        keys.CopySchema(*sent);
+        for (uint32_t r = 0; r < sent->GetRowCount(); ++r)
+            keys.AddRow(sent->GetRow(r)); // saved keys from the sent values
+        return keys.FindRowIndexByKey(staged.key.data()) >= 0;
+    }
+
+    CKernelData& m_server;
+    std::vector<Staged> m_rows;
+};
+
+} // namespace
 
 bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, uint64_t kind, bool option)
 {
@@ -174,7 +256,15 @@ bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, 
     const std::string key = NewRecordNumber(records);
     if (key.empty())
         return false;
-    return doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+    // Only a granted request's wizard has its records staged: the other new-node wizards'
+    // pages are still built to start without them.
+    std::optional<StagedRecords> staged;
+    if (option)
+        staged.emplace(server, records);
+    const bool finished = doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+    if (staged)
+        staged->Unstage(finished ? &records : nullptr);
+    return finished;
 }
 
 bool CanNewNode(uint64_t type, const SelectionInfo* selection)
@@ -248,12 +338,12 @@ bool MakePermanent(CAdminDoc& doc, const SelectionInfo* selection)
     const uint8_t* device = NodeOf(server, item.key);
     if (!device)
         return false;
-    const std::string address = FieldRef(server.GetTable(N::kId), N::StrIPAddress).Get(device);
+    const std::string address = RecordField(server.GetTable(N::kId), N::StrIPAddress).Get(device);
     CDataSet set;
     if (!CreateNodeOrSay(server, TYPE_PERMANENT_NON_REGISTERED, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
-    FieldRef(table, N::StrIPAddress).Set(table->GetRow(0), address);
+    RecordField(table, N::StrIPAddress).Set(table->GetRow(0), address);
     return Complete(doc, server, set);
 }
 
@@ -277,8 +367,8 @@ bool NewAdministrativeGroup(CAdminDoc& doc, const std::string* parentGroup, cons
             members = set.AddTableSchema(*cached);
         }
         std::vector<uint8_t> row(members->GetRowLength(), 0);
-        FieldRef(members, G::AdministrativeGroupNumber).Set(row.data(), *parentGroup);
-        FieldRef(members, G::MemberNumber).Set(row.data(), number);
+        RecordField(members, G::AdministrativeGroupNumber).Set(row.data(), *parentGroup);
+        RecordField(members, G::MemberNumber).Set(row.data(), number);
         members->AddRow(row.data());
         members->Move(members->GetRowCount() - 1);
         members->SaveKeys(true);
@@ -298,7 +388,7 @@ bool NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string&
     if (!server || !CreateNodeOrSay(*server, TYPE_BANDWIDTH_GROUP, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
-    FieldRef(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
+    RecordField(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
     return Complete(doc, *server, set);
 }
 
@@ -329,7 +419,7 @@ bool CanNewService(uint64_t type, const std::string& parentKey, const SelectionI
         return false;
     CKernelData& server = *selection->GetItem(0).server;
     return type == TYPE_ZRB_SERVICE || !IsMcuLikeType(NodeTypeOfRecord(device)) ||
-           FieldRef(server.GetTable(N::kId), N::ParentUniqueID).Get(device) >= 0;
+           RecordField(server.GetTable(N::kId), N::ParentUniqueID).Get(device) >= 0;
 }
 
 bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, const SelectionInfo* selection)
@@ -345,15 +435,15 @@ bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, con
     CBaseData* nodes = server.GetTable(N::kId);
     CBaseData* table = set.GetTable(N::kId);
     uint8_t* row = table->GetRow(0);
-    FieldRef(table, N::StrIPAddress).Set(row, FieldRef(nodes, N::StrIPAddress).Get(device));
-    FieldRef(table, N::ParentUniqueID).Set(row, FieldRef(nodes, N::UniqueID).Get(device));
-    const std::string deviceKey = FieldRef(nodes, N::Number).Get(device);
+    RecordField(table, N::StrIPAddress).Set(row, RecordField(nodes, N::StrIPAddress).Get(device));
+    RecordField(table, N::ParentUniqueID).Set(row, RecordField(nodes, N::UniqueID).Get(device));
+    const std::string deviceKey = RecordField(nodes, N::Number).Get(device);
     CBaseData* h323 = set.GetTable(H::kId);
     const uint8_t* identity = server.FindRecord(deviceKey.c_str(), H::kId);
     if (h323 && h323->GetRowCount() > 0 && identity) {
         const CBaseData* cached = server.GetTable(H::kId);
         for (const auto& field : {H::ProductID, H::VendorID, H::VersionID})
-            FieldRef(h323, field).Set(h323->GetRow(0), FieldRef(cached, field).Get(identity));
+            RecordField(h323, field).Set(h323->GetRow(0), RecordField(cached, field).Get(identity));
     }
     if (type == TYPE_ZRB_SERVICE) {
         using S = tables::ZRBridgeService;
@@ -361,9 +451,9 @@ bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, con
         CBaseData* service = set.GetTable(S::kId);
         const uint8_t* bridge = server.FindRecord(deviceKey.c_str(), M::kId);
         if (service && service->GetRowCount() > 0 && bridge) {
-            const FieldRef codecs(service, S::SupportedCodecs);
+            const RecordField codecs(service, S::SupportedCodecs);
             codecs.Set(service->GetRow(0),
-                       codecs.Get(service->GetRow(0)) & FieldRef(server.GetTable(M::kId), M::SupportedCodecs).Get(bridge));
+                       codecs.Get(service->GetRow(0)) & RecordField(server.GetTable(M::kId), M::SupportedCodecs).Get(bridge));
         }
     }
     return Complete(doc, server, set);

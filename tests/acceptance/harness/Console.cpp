@@ -124,6 +124,15 @@ Console::~Console()
     const bool connected = WaitFor([&] { return !m_process.Running() || m_agent.Connect(m_agentPath); }, kStartWait);
     if (!connected || !m_agent.Connected())
         return ::testing::AssertionFailure() << "no test agent at " << m_agentPath << "; stderr:\n" << Stderr();
+    // The start-up splash takes the keyboard while it shows, and without a window manager
+    // a click elsewhere does not take it back: keys sent meanwhile would be lost.
+    if (!WaitFor([&] {
+            for (const Fields& w : Windows())
+                if (w.Get("class") == "wxSplashScreen" && w.Flag("shown"))
+                    return !m_process.Running();
+            return true;
+        }, kStartWait))
+        return ::testing::AssertionFailure() << "the start-up splash stays:\n" << Describe(Windows());
     return ::testing::AssertionSuccess();
 }
 
@@ -597,8 +606,9 @@ void Console::MenuClick(const std::vector<std::string>& path)
     })) << "no menu bar entry \"" << path[0] << "\":\n"
         << Describe(bar);
     // The bar's own report says whether the item a person is after is greyed.
-    if (const std::optional<Fields> target = MenuItem(path))
+    if (const std::optional<Fields> target = MenuItem(path)) {
         ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
+    }
     const Rect r = entry->GetRect();
     input.Click(r.CentreX(), r.CentreY());
     ClickMenuDown(path, 2);
@@ -1021,8 +1031,9 @@ void AcceptanceTest::TearDown()
     if (consoleStarted && IsSkipped()) {
         console.GetProcess().Stop();
     } else if (consoleStarted) {
-        if (expectAliveAtEnd)
+        if (expectAliveAtEnd) {
             EXPECT_TRUE(console.Healthy());
+        }
         console.GetProcess().Stop();
         const std::vector<std::string> faults = console.StderrFaults();
         EXPECT_TRUE(faults.empty()) << "the console's stderr:\n" << console.Stderr();

@@ -93,6 +93,18 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
     // The held keys go where keys go: without a focus the toolkit never sees them held.
     KeepFocus();
     Move(x, y);
+    // A toolkit's list adds a row to its selection only while its window is the active
+    // one, which a person's desktop makes it at the click. Without a window manager the
+    // keyboard stays with a window that took it (a property sheet as it opens), so the
+    // window under the pointer is given it for the click.
+    Window root = 0, under = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &under, &rootX, &rootY, &winX, &winY, &mask);
+    if (under != None) {
+        XSetInputFocus(m_display, under, RevertToPointerRoot, CurrentTime);
+        Sync();
+    }
     std::vector<unsigned long> held;
     for (const std::string& name : Split(modifiers, '+')) {
         const unsigned long sym = name == "shift" ? XK_Shift_L : name == "alt" ? XK_Alt_L : XK_Control_L;
@@ -103,6 +115,10 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
     ButtonUp(1);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         SendKey(*it, false);
+    // Keys follow the pointer again, as everywhere else in the harness (a dialog opened
+    // next gets them without a window manager to give it the focus).
+    if (under != None)
+        FocusUnderPointer();
 }
 
 void Input::FocusUnderPointer()

@@ -11,6 +11,8 @@
 #include "platform/Spawn.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/app/RecentList.h"
+#include "shell/frame/CommandIdMap.h"
+#include "res/CommandIds.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
@@ -79,6 +81,13 @@ TEST_F(CorvaneAppWx, StartsOnTheDemoDocumentLogsInAndAnswersASecondStartAndTheLe
     ASSERT_GE(menus->GetMenuCount(), 3u);
     EXPECT_EQ(menus->GetMenuLabelText(0), "File");
     EXPECT_NE(menus->FindMenu("Help"), wxNOT_FOUND);
+    // The document it opened is in the File menu's recent list before the menu first opens:
+    // a menu that grows while it opens keeps its first size and hides Exit.
+    EXPECT_TRUE(WaitLong([&] {
+        wxMenuBar* shown = frame->GetMenuBar();
+        const wxMenuItem* recent = shown ? shown->GetMenu(0)->FindChildItem(ToToolkitId(ID_FILE_MRU_FIRST)) : nullptr;
+        return recent && recent->GetItemLabelText().Contains("demo.crv");
+    })) << "the File menu lacks the recent document";
     ASSERT_NE(frame->GetViewFilterChoice(), nullptr);
     EXPECT_FALSE(frame->GetViewFilterChoice()->GetToolTipText().empty());
     ASSERT_NE(frame->GetStatusBar(), nullptr);

@@ -6,10 +6,13 @@
 #include "ui/wx/WxText.h"
 #include "views/eventlog/TraceLogFilter.h"
 
+#include <wx/accel.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/aui/auibar.h>
+
+#include <iterator>
 
 namespace {
 
@@ -52,6 +55,10 @@ WxSystemLoggingFrame::WxSystemLoggingFrame(wxAuiMDIParentFrame* parent, CAdminDo
     GetSizer()->Insert(0, bar, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     Layout();
     m_combo->Bind(wxEVT_CHOICE, &WxSystemLoggingFrame::OnFilterSelChange, this);
+    // The paging commands' keys, wherever the focus is in the window.
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, WXK_PAGEUP, int(ID_EVENTLOG_NEXT)},
+                                 {wxACCEL_CTRL, WXK_PAGEDOWN, int(ID_EVENTLOG_PRIOR)}};
+    SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
 
     // The view asked for its first page before it knew its frame.
     CSystemLoggingView& view = LoggingView();

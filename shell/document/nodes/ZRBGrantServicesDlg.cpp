@@ -1,4 +1,4 @@
-#include "pages/node/ZRBGrantServicesDlg.h"
+#include "shell/document/nodes/ZRBGrantServicesDlg.h"
 
 #include "ui/DataExchange.h"
 
