@@ -173,31 +173,12 @@ void CKernelLoginDlg::OnOK()
         m_comboAddress.AddToHistory(m_strAddress);
 }
 
-namespace {
-
-// The document asks for a login through its prompter; this dialog answers while nothing
-// else is installed. It installs itself as the program starts, so that every program and
-// test that links the dialog logs in through it.
-class DialogLoginPrompter final : public LoginPrompter {
-public:
-    std::optional<KernelLoginResults> Ask(const LoginRequest& request) override
-    {
-        CKernelLoginDlg dlg(request.retry ? TRUE : FALSE, request.servers, request.server);
-        if (!request.server && !request.proposedAddress.empty())
-            dlg.m_strAddress = request.proposedAddress;
-        if (dlg.DoModal() != IDOK)
-            return std::nullopt;
-        return dlg.GetLoginResults();
-    }
-};
-
-struct InstallDialogPrompter {
-    InstallDialogPrompter()
-    {
-        static DialogLoginPrompter prompter;
-        if (!GetLoginPrompter())
-            SetLoginPrompter(&prompter);
-    }
-} installDialogPrompter;
-
-} // namespace
+std::optional<KernelLoginResults> CDialogLoginPrompter::Ask(const LoginRequest& request)
+{
+    CKernelLoginDlg dlg(request.retry ? TRUE : FALSE, request.servers, request.server);
+    if (!request.server && !request.proposedAddress.empty())
+        dlg.m_strAddress = request.proposedAddress;
+    if (dlg.DoModal() != IDOK)
+        return std::nullopt;
+    return dlg.GetLoginResults();
+}

@@ -245,6 +245,7 @@ void CCorvaneApp::InstallServices()
     SetMessageBoxHost(&m_boxes);
     SetUiServices(&m_services);
     SetKernelPrompter(&m_prompter);
+    SetLoginPrompter(&m_loginPrompter);
     // Kernel messages wait while a modal window is open, and go through when the last
     // closes; so does a close request that came meanwhile.
     m_modalListener = AddModalDepthListener([this](int32_t depth) {
@@ -309,6 +310,7 @@ void CCorvaneApp::RemoveServices()
     SetNodeLifecycle(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);
+    SetLoginPrompter(nullptr);
     SetKernelPrompter(nullptr);
     SetUiServices(nullptr);
     SetMessageBoxHost(nullptr);

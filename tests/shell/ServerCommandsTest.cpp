@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "shell/KernelLoginDlg.h"
 #include "shell/document/LoginPrompt.h"
+#include "support/ScopedLoginPrompter.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
@@ -70,6 +71,7 @@ protected:
     }
 
     ScriptedDialogHost host;
+    ScopedLoginDialog loginDialog;
     ScopedDialogHost scope{&host};
     ScriptedMessageBox boxes;
     SimKernel kernel;
@@ -216,11 +218,7 @@ TEST_F(ServerCommands, ANewServerTakesWhatTheInstalledLoginPrompterAnswers)
         std::vector<LoginRequest> asked;
         std::optional<KernelLoginResults> answer;
     } script;
-    struct Installed {
-        explicit Installed(LoginPrompter* p) : previous(GetLoginPrompter()) { SetLoginPrompter(p); }
-        ~Installed() { SetLoginPrompter(previous); }
-        LoginPrompter* previous;
-    } installed(&script);
+    ScopedLoginPrompter installed(&script);
 
     doc.OnLoginToNewServer();
     EXPECT_EQ(doc.GetServerCount(), 0u) << "a cancelled login adds nothing";
