@@ -2,6 +2,8 @@
 JOBS    ?= $(shell nproc)
 DEBUG   := build/debug
 RELEASE := build/release
+# CI builds (CI set, as .ci/run does) treat warnings as errors.
+WERROR  ?= $(if $(CI),ON,OFF)
 CMAKE_COMMON := -G Ninja -Wno-dev
 
 .PHONY: deps build release test bench demo screenshot clean
@@ -12,7 +14,7 @@ deps:
 # The test build compiles the benchmarks too, without running them, so they cannot rot.
 build: deps
 	cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_SANITIZE=ON \
-	  -DCORVANE_BENCH=ON
+	  -DCORVANE_BENCH=ON -DCORVANE_WERROR=$(WERROR)
 	cmake --build $(DEBUG) -j $(JOBS)
 
 release: deps

@@ -1,7 +1,7 @@
 #include "mainview/ContextMenu.h"
 
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
@@ -23,8 +23,6 @@ namespace {
 using Item = ContextMenuItem;
 using Kind = ContextMenuItem::Kind;
 
-constexpr uint32_t IDS_RETURN_TO_DEFAULT_GROUP = 1145;
-constexpr uint32_t IDS_REMOVE_GROUP_NODE = 2009;
 constexpr uint8_t kChangeLevel = 3;
 // Entries never offered on a popup: these devices are not made by hand.
 constexpr uint32_t kHiddenCommands[] = {33051, 33066};
@@ -163,8 +161,8 @@ void AddBandwidthGroups(ContextMenu& menu, const SelectionInfo& selection)
     // Pinning writes the nodes' records: a login without change rights is not offered it.
     if (!nodes || server->GetAdminLevel() < kChangeLevel)
         return;
-    const FieldRef type(nodes, tables::NodeBase::NodeTypeMask);
-    const FieldRef description(nodes, tables::NodeBase::Description);
+    const RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+    const RecordField description(nodes, tables::NodeBase::Description);
     std::vector<uint32_t> groups;
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
         if (uint64_t(type.Get(nodes->GetRow(r))) == NODE_TYPE_BANDWIDTH_GROUP)

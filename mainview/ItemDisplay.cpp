@@ -68,17 +68,17 @@ std::string RootStateText(CKernelData& server)
     const int sessions = server.GetMulticastCount();
     const int isdn = server.GetIsdnCallCount();
     if (calls == 0 && sessions == 0 && isdn == 0)
-        return LoadResString(1527);
+        return LoadResString(IDS_NO_CALLS);
     std::string text;
     auto join = [&text](const std::string& part) { text += (text.empty() ? "" : ". ") + part; };
     if (calls)
-        join(calls == 1 ? Format(2032, long(server.GetCallBandwidth()))
-                        : Format(2030, calls, long(server.GetCallBandwidth())));
+        join(calls == 1 ? Format(IDS_ONE_CALL_BANDWIDTH, long(server.GetCallBandwidth()))
+                        : Format(IDS_CALLS_BANDWIDTH, calls, long(server.GetCallBandwidth())));
     if (sessions)
-        join(sessions == 1 ? Format(2044, long(server.GetMulticastBandwidth()))
-                           : Format(2045, sessions, long(server.GetMulticastBandwidth())));
+        join(sessions == 1 ? Format(IDS_ONE_MULTICAST_BANDWIDTH, long(server.GetMulticastBandwidth()))
+                           : Format(IDS_MULTICASTS_BANDWIDTH, sessions, long(server.GetMulticastBandwidth())));
     if (isdn)
-        join(isdn == 1 ? LoadResString(1617) : Format(1618, isdn));
+        join(isdn == 1 ? LoadResString(IDS_ONE_ISDN_CALL) : Format(IDS_ISDN_CALLS, isdn));
     return text;
 }
 
@@ -110,19 +110,19 @@ std::string NodeStateText(const CTreeItemParam& item, const CNodeStatus& status)
     const auto& isdn = status.GetEndpointCalls();
     const long bandwidth = status.GetTotalBandwidth();
     if (flags & TEL_MULTICAST_MASTER)
-        return Format(1538, bandwidth, int(calls.size()));
+        return Format(IDS_MULTICAST_SESSION_BANDWIDTH, bandwidth, int(calls.size()));
     if (flags & TEL_MULTICAST_SLAVE)
-        return LoadResString(1537);
+        return LoadResString(IDS_IN_MULTICAST_SESSION);
     if (calls.size() + isdn.size() == 1) {
         if (!calls.empty())
-            return calls[0].IsTalking() ? Format(2029, long(calls[0].bandwidth)) : LoadResString(2033);
-        return Format(1619, long(isdn[0].bandwidth));
+            return calls[0].IsTalking() ? Format(IDS_CALL_BANDWIDTH, long(calls[0].bandwidth)) : LoadResString(IDS_IN_CALL);
+        return Format(IDS_ISDN_CALL_BANDWIDTH, long(isdn[0].bandwidth));
     }
     if (calls.size() + isdn.size() > 1) {
         if (!calls.empty())
-            text = Format(2030, int(calls.size()), bandwidth);
+            text = Format(IDS_CALLS_BANDWIDTH, int(calls.size()), bandwidth);
         if (!isdn.empty())
-            text = calls.empty() ? Format(1618, int(isdn.size())) : text + ". " + Format(1618, int(isdn.size()));
+            text = calls.empty() ? Format(IDS_ISDN_CALLS, int(isdn.size())) : text + ". " + Format(IDS_ISDN_CALLS, int(isdn.size()));
     }
     return text;
 }

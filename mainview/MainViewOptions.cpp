@@ -252,18 +252,18 @@ HeaderState GetHeaderState(const CAdminDoc& doc)
     const char* name = doc.GetFilterName();
     if (doc.GetViewFilterId() != VIEW_FILTER_ENTIRE_SYSTEM && name) {
         char text[256];
-        std::snprintf(text, sizeof text, LoadResString(1262).c_str(), name);
+        std::snprintf(text, sizeof text, LoadResString(IDS_FILTER_IS_ACTIVE).c_str(), name);
         state.heading = text;
         state.bold = true;
     } else {
-        state.heading = LoadResString(1111);
+        state.heading = LoadResString(IDS_VIDEO_CONFERENCING_ITEM);
     }
     return state;
 }
 
 std::vector<std::string> GetColumnHeadings()
 {
-    return {LoadResString(1111), LoadResString(1112), LoadResString(2031)};
+    return {LoadResString(IDS_VIDEO_CONFERENCING_ITEM), LoadResString(IDS_NUMBER_ADDRESS), LoadResString(IDS_CONNECTION_STATE)};
 }
 
 void LoadColumnWidths(const CWorkspaceValues& values, int32_t widths[3])

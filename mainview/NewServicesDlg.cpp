@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_SELECT_A_SERVICE = 1529;
-
 } // namespace
 
 CNewServicesDlg::CNewServicesDlg(const std::string& deviceText, const std::string& services, CWnd*)

@@ -526,7 +526,7 @@ bool CMainTree::CheckGroupPath(ServerTree& tree, const std::string& group, std::
         if (enclosing.empty())
             return true;
         if (std::find(path.begin(), path.end(), enclosing.front()) != path.end()) {
-            dbg_Message(DBG_MAINVIEW, 1, "%s\n", LoadResString(2005).c_str());
+            dbg_Message(DBG_MAINVIEW, 1, "%s\n", LoadResString(IDS_GROUP_PATH_LOOP).c_str());
             return false;
         }
         current = enclosing.front();

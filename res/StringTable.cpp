@@ -5,7 +5,9 @@
 
 namespace {
 
-// One table per part of the program; a new part adds its file and one line below.
+// One table per part of the program; a new part adds its file and one line below. A row
+// is STR(NAME, id, "text"); res/StringIds.h, generated from the rows, names the ids.
+#define STR(name, id, text) {id, text},
 const StringEntry kFramework[] = {
 #include "res/strings/Framework.inc"
 };
@@ -63,6 +65,8 @@ const StringEntry kNodePages[] = {
 const StringEntry kNodes[] = {
 #include "res/strings/Nodes.inc"
 };
+
+#undef STR
 
 const std::span<const StringEntry> kTables[] = {
     kFramework,

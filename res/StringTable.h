@@ -1,23 +1,13 @@
 // The string table: texts the user sees, looked up by numeric id. Entries live in
-// res/strings/*.inc, one file per part of the program; adding a text is one line there.
+// res/strings/*.inc, one file per part of the program; adding a text is one line there,
+// and its name (res/StringIds.h) is generated from that line.
 #pragma once
+
+#include "res/StringIds.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The framework's own data-exchange messages.
-enum : uint32_t {
-    IDP_PARSE_INT = 0xF110,
-    IDP_PARSE_REAL = 0xF111,
-    IDP_PARSE_INT_RANGE = 0xF112,
-    IDP_PARSE_REAL_RANGE = 0xF113,
-    IDP_PARSE_STRING_SIZE = 0xF114,
-    IDP_PARSE_RADIO_BUTTON = 0xF115,
-    IDP_PARSE_BYTE = 0xF116,
-    IDP_PARSE_UINT = 0xF117,
-    IDP_PARSE_DATETIME = 0xF118,
-};
 
 // FALSE (and out unchanged) for an unknown id.
 bool LoadResString(uint32_t id, std::string& out);

@@ -11,7 +11,7 @@ BOOL CCategoryBar::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (auto* list = GetDlgItemAs<CListCtrl>(CategoryBarIds::IDC_CATEGORIES)) {
-        list->InsertColumn(0, LoadResString(2501), 90);
+        list->InsertColumn(0, LoadResString(IDS_CATEGORY), 90);
         // One picture per category, in category order.
         CImageList icons;
         icons.Create(32, 32);

@@ -13,7 +13,6 @@ using Ids = BaseQOSPageIds;
 
 constexpr int32_t kComboIds[3] = {Ids::IDC_VIDEO, Ids::IDC_AUDIO, Ids::IDC_RTCP};
 constexpr uint32_t kStreamBits[3] = {0x1, 0x2, 0x4};
-constexpr uint32_t IDS_CHOOSE_ITEM = 2510;
 // Expedited Forwarding, and the precedence that goes with it.
 constexpr int32_t kDiffServDefault = 184, kDiffServPrecedence = 160;
 constexpr int32_t kPrecedenceDefaults[3] = {128, 160, 192};
@@ -32,19 +31,19 @@ CComboBox* CBaseQOSPage::Combo(Stream s) const
     return GetDlgItemAs<CComboBox>(kComboIds[s]);
 }
 
-int64_t CBaseQOSPage::ReadByte(const binding::FieldRef& field, const uint8_t* record) const
+int64_t CBaseQOSPage::ReadByte(const AnyField& field, const uint8_t* record) const
 {
-    int64_t value = -3;
+    int64_t value = MERGE_UNSET;
     const CBaseData* table = GetCachedTable(field.table);
     if (!table || !CBindingEngine::ReadInt(*table, record, field, value))
-        return -3;
+        return MERGE_UNSET;
     return value & 0xFF;
 }
 
 int32_t CBaseQOSPage::GetCheckedType()
 {
     const int32_t checked = GetCheckedRadioButton(Ids::IDC_NO_PRIORITY, Ids::IDC_DIFFSERV);
-    return checked >= Ids::IDC_NO_PRIORITY && checked <= Ids::IDC_DIFFSERV ? checked - Ids::IDC_NO_PRIORITY : -4;
+    return checked >= Ids::IDC_NO_PRIORITY && checked <= Ids::IDC_DIFFSERV ? checked - Ids::IDC_NO_PRIORITY : MERGE_MIXED;
 }
 
 void CBaseQOSPage::LoadData()
@@ -54,15 +53,15 @@ void CBaseQOSPage::LoadData()
     WatchTable(GetQosTableId());
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), GetQosTableId(), records);
-    int32_t bytes[3] = {-3, -3, -3};
-    int32_t type = -3;
+    int32_t bytes[3] = {MERGE_UNSET, MERGE_UNSET, MERGE_UNSET};
+    int32_t type = MERGE_UNSET;
     for (const uint8_t* record : records) {
         for (int s = 0; s < 3; ++s)
             MergeIntValue(&bytes[s], int32_t(ReadByte(GetPriorityField(Stream(s)), record)));
         MergePriorityType(&type, record);
     }
-    if (bytes[0] == -4 || bytes[1] == -4 || bytes[2] == -4)
-        type = -4;
+    if (bytes[0] == MERGE_MIXED || bytes[1] == MERGE_MIXED || bytes[2] == MERGE_MIXED)
+        type = MERGE_MIXED;
     m_type = type;
     for (int s = 0; s < 3; ++s) {
         m_precedence[s] = RoundToPrecedence(bytes[s]);
@@ -191,7 +190,7 @@ void CBaseQOSPage::OnOK()
                 continue;
             const int64_t data = GetComboItemData(Combo(Stream(s)));
             int64_t current = 0;
-            const binding::FieldRef field = GetPriorityField(Stream(s));
+            const AnyField field = GetPriorityField(Stream(s));
             if (data < 0 || !CBindingEngine::ReadInt(*changes, copy, field, current) || (current & 0xFF) == data)
                 continue;
             changed = CBindingEngine::WriteInt(*changes, copy, field, data) || changed;

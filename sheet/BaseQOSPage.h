@@ -16,7 +16,7 @@ public:
 
     virtual int16_t GetQosTableId() const = 0;
     // The stream's byte in a record of that table.
-    virtual binding::FieldRef GetPriorityField(Stream stream) const = 0;
+    virtual AnyField GetPriorityField(Stream stream) const = 0;
     // Folds a record's stored type into the merged type.
     virtual void MergePriorityType(int32_t* merged, const uint8_t* record) = 0;
     // Writes the chosen type into a record copy; TRUE when it changed it. None here.
@@ -40,13 +40,13 @@ protected:
     void OnValidate(CDataExchange* pDX) override;
     CComboBox* Combo(Stream s) const;
     // Reads a record's stored type byte (for the pages that store one).
-    int64_t ReadByte(const binding::FieldRef& field, const uint8_t* record) const;
+    int64_t ReadByte(const AnyField& field, const uint8_t* record) const;
 
 private:
     void ShowControls();
     void SetDefaults(bool diffServ);
 
-    int32_t m_type = -4;
-    int32_t m_precedence[3] = {-4, -4, -4};
-    int32_t m_diffServ[3] = {-4, -4, -4};
+    int32_t m_type = MERGE_MIXED;
+    int32_t m_precedence[3] = {MERGE_MIXED, MERGE_MIXED, MERGE_MIXED};
+    int32_t m_diffServ[3] = {MERGE_MIXED, MERGE_MIXED, MERGE_MIXED};
 };

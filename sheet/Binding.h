@@ -13,27 +13,12 @@
 //   };
 #pragma once
 
-#include "kernel/tables/TableCatalogue.h"
+#include "kernel/tables/RecordFields.h"
 
 #include <cstdint>
 #include <span>
 
 namespace binding {
-
-// A field of a kernel table, named by its typed catalogue reference. It is read and
-// written in the layout the server sent, found there by name with the catalogue's type.
-struct FieldRef {
-    int16_t table = 0;
-    const char* name = nullptr;
-    uint32_t type = 0;
-    uint16_t size = 0;
-
-    constexpr FieldRef() = default;
-    template <class S, uint32_t C>
-    constexpr FieldRef(const TableField<S, C>& f) : table(S::kId), name(f.name), type(C), size(f.size)
-    {
-    }
-};
 
 enum class Conv : uint8_t {
     Check,    // a check box showing the field as a flag
@@ -57,7 +42,7 @@ struct ComboItem {
 struct Binding {
     Conv conv = Conv::Int;
     int32_t id = 0;        // the control (Radio: the first radio; Limited: the edit)
-    FieldRef field;
+    AnyField field;
     int32_t spin = 0;      // the edit's spin
     int32_t box = 0;       // Limited: the switch; otherwise enabled only while it is checked
     int32_t offRadio = 0;  // Limited by a radio: the radio that switches the limit off
@@ -126,7 +111,7 @@ struct UnitScale {
     static constexpr UnitScale Of(const Binding& b) { return {b.factor, b.ranged, b.min, b.max, b.step}; }
 };
 
-constexpr Binding Make(Conv conv, int32_t id, FieldRef field)
+constexpr Binding Make(Conv conv, int32_t id, AnyField field)
 {
     Binding b;
     b.conv = conv;
@@ -135,28 +120,28 @@ constexpr Binding Make(Conv conv, int32_t id, FieldRef field)
     return b;
 }
 
-constexpr Binding Check(int32_t box, FieldRef field) { return Make(Conv::Check, box, field); }
-constexpr Binding Inverted(int32_t box, FieldRef field) { return Make(Conv::Inverted, box, field); }
-constexpr Binding Bit(int32_t box, FieldRef field, int64_t mask)
+constexpr Binding Check(int32_t box, AnyField field) { return Make(Conv::Check, box, field); }
+constexpr Binding Inverted(int32_t box, AnyField field) { return Make(Conv::Inverted, box, field); }
+constexpr Binding Bit(int32_t box, AnyField field, int64_t mask)
 {
     Binding b = Make(Conv::Bit, box, field);
     b.bits = mask;
     return b;
 }
-constexpr Binding Int(int32_t edit, FieldRef field) { return Make(Conv::Int, edit, field); }
-constexpr Binding Text(int32_t edit, FieldRef field) { return Make(Conv::Text, edit, field); }
-constexpr Binding IPv4(int32_t edit, FieldRef field) { return Make(Conv::IPv4, edit, field); }
-constexpr Binding Radio(int32_t first, int32_t last, FieldRef field, std::span<const int32_t> codes = {})
+constexpr Binding Int(int32_t edit, AnyField field) { return Make(Conv::Int, edit, field); }
+constexpr Binding Text(int32_t edit, AnyField field) { return Make(Conv::Text, edit, field); }
+constexpr Binding IPv4(int32_t edit, AnyField field) { return Make(Conv::IPv4, edit, field); }
+constexpr Binding Radio(int32_t first, int32_t last, AnyField field, std::span<const int32_t> codes = {})
 {
     Binding b = Make(Conv::Radio, first, field);
     b.lastRadio = last;
     b.codes = codes;
     return b;
 }
-constexpr Binding Combo(int32_t combo, FieldRef field) { return Make(Conv::Combo, combo, field); }
+constexpr Binding Combo(int32_t combo, AnyField field) { return Make(Conv::Combo, combo, field); }
 // A limit switched on by box (a check box, or a radio with OffRadio); none is stored
 // while it is off.
-constexpr Binding Limited(int32_t box, int32_t edit, FieldRef field, int32_t none = -1)
+constexpr Binding Limited(int32_t box, int32_t edit, AnyField field, int32_t none = -1)
 {
     Binding b = Make(Conv::Limited, edit, field);
     b.box = box;

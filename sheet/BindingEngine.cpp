@@ -19,31 +19,6 @@ namespace {
 using binding::Binding;
 using binding::Conv;
 
-constexpr uint32_t IDS_INVALID_ADDRESS = 25500;
-
-// The place of a field in a table's layout, when it has the declared type and width.
-struct Place {
-    uint32_t offset = 0;
-    uint16_t size = 0;
-    uint32_t type = 0;
-    bool ok = false;
-};
-
-Place Resolve(const CBaseData& table, const binding::FieldRef& field)
-{
-    Place p;
-    if (!field.name || table.GetTypeId() != field.table)
-        return p;
-    const int index = table.GetFieldIndex(field.name);
-    if (index < 0 || uint32_t(table.GetFieldType(index)) != field.type)
-        return p;
-    const uint16_t size = table.GetFieldSizeByIndex(index);
-    if (field.type == CATALOGUE_TEXT ? size == 0 : size != field.size)
-        return p;
-    p = {table.GetFieldOffset(index), size, field.type, true};
-    return p;
-}
-
 // What a field of that type can hold.
 void Limits(uint32_t type, uint16_t size, int64_t& lo, int64_t& hi)
 {
@@ -96,51 +71,26 @@ CBindingEngine::~CBindingEngine() = default;
 
 // ---------------------------------------------------------------- fields
 
-bool CBindingEngine::ReadInt(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, int64_t& out)
+// One-off reads and writes for pages' hooks; the engine itself resolves each field once
+// per table and then reads every row through the slot.
+bool CBindingEngine::ReadInt(const CBaseData& table, const uint8_t* row, const AnyField& field, int64_t& out)
 {
-    const Place p = Resolve(table, field);
-    if (!p.ok || !row || p.type == CATALOGUE_TEXT)
-        return false;
-    const uint8_t* at = row + p.offset;
-    switch (p.type) {
-    case CATALOGUE_BOOL: out = at[0] != 0; break;
-    case CATALOGUE_TIME: out = int64_t(uint32_t(LoadIntLE(at, 4))); break;
-    default: out = LoadIntLE(at, p.size); break;
-    }
-    return true;
+    return field.Resolve(table).ReadInt(row, out);
 }
 
-bool CBindingEngine::ReadText(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, std::string& out)
+bool CBindingEngine::ReadText(const CBaseData& table, const uint8_t* row, const AnyField& field, std::string& out)
 {
-    const Place p = Resolve(table, field);
-    if (!p.ok || !row || p.type != CATALOGUE_TEXT)
-        return false;
-    const char* text = reinterpret_cast<const char*>(row + p.offset);
-    out.assign(text, strnlen(text, p.size));
-    return true;
+    return field.Resolve(table).ReadText(row, out);
 }
 
-bool CBindingEngine::WriteInt(const CBaseData& table, uint8_t* row, const binding::FieldRef& field, int64_t value)
+bool CBindingEngine::WriteInt(const CBaseData& table, uint8_t* row, const AnyField& field, int64_t value)
 {
-    const Place p = Resolve(table, field);
-    if (!p.ok || !row || p.type == CATALOGUE_TEXT)
-        return false;
-    if (p.type == CATALOGUE_BOOL)
-        value = value != 0;
-    StoreIntLE(row + p.offset, p.size, uint64_t(value));
-    return true;
+    return field.Resolve(table).WriteInt(row, value);
 }
 
-bool CBindingEngine::WriteText(const CBaseData& table, uint8_t* row, const binding::FieldRef& field,
-                               const std::string& value)
+bool CBindingEngine::WriteText(const CBaseData& table, uint8_t* row, const AnyField& field, const std::string& value)
 {
-    const Place p = Resolve(table, field);
-    if (!p.ok || !row || p.type != CATALOGUE_TEXT)
-        return false;
-    const size_t n = std::min<size_t>(value.size(), p.size - 1u);
-    std::memcpy(row + p.offset, value.data(), n);
-    std::memset(row + p.offset + n, 0, p.size - n);
-    return true;
+    return field.Resolve(table).WriteText(row, value);
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -247,15 +197,16 @@ void CBindingEngine::Load()
             m_page.GetBoundRecords(b.field.table, found->second);
         }
         const CBaseData* table = m_page.GetCachedTable(b.field.table);
-        for (const uint8_t* row : table ? found->second : std::vector<uint8_t*>{}) {
+        const FieldSlot slot = table ? b.field.Resolve(*table) : FieldSlot{};
+        for (const uint8_t* row : slot.ok() ? found->second : std::vector<uint8_t*>{}) {
             if (b.conv == Conv::Text || b.conv == Conv::IPv4) {
                 std::string text;
-                if (!ReadText(*table, row, b.field, text))
+                if (!slot.ReadText(row, text))
                     continue;
                 MergeStringValue(&s.text, text, true, b.noCase);
             } else {
                 int64_t v = 0;
-                if (!ReadInt(*table, row, b.field, v))
+                if (!slot.ReadInt(row, v))
                     continue;
                 if (b.conv == Conv::Inverted)
                     v = v == 0;
@@ -575,18 +526,18 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
             continue;
         if (b.conv != Conv::Limited && !Switch(b))
             continue;
+        const FieldSlot slot = b.field.Resolve(changeTable);
         if (b.conv == Conv::Text || b.conv == Conv::IPv4) {
             std::string text, old;
-            if (!ControlText(b, text) || !ReadText(changeTable, copy, b.field, old))
+            if (!ControlText(b, text) || !slot.ReadText(copy, old))
                 continue;
-            const uint16_t size = Resolve(changeTable, b.field).size;
-            text.resize(std::min<size_t>(text.size(), size - 1u));
-            if (text != old && WriteText(changeTable, copy, b.field, text))
+            text.resize(std::min<size_t>(text.size(), slot.Size() - 1u));
+            if (text != old && slot.WriteText(copy, text))
                 changed = true;
             continue;
         }
         int64_t value = 0, old = 0;
-        if (!ControlValue(b, value) || !ReadInt(changeTable, copy, b.field, old))
+        if (!ControlValue(b, value) || !slot.ReadInt(copy, old))
             continue;
         if (b.conv == Conv::Bit)
             value = value ? (old | b.bits) : (old & ~b.bits);
@@ -597,7 +548,7 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
         } else if (value == old) {
             continue;
         }
-        if (WriteInt(changeTable, copy, b.field, value))
+        if (slot.WriteInt(copy, value))
             changed = true;
     }
     return changed;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sheet/Binding.h"
+#include "ui/PageHelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ public:
 
     // The binding that owns a control; null when none.
     const binding::Binding* Find(int32_t control) const;
-    // The merged value a binding showed at its last load (-3 without records).
+    // The merged value a binding showed at its last load (MERGE_UNSET without records).
     int32_t MergedInt(const binding::Binding& binding) const;
     const std::string& MergedText(const binding::Binding& binding) const;
     bool HasRecords(const binding::Binding& binding) const;
@@ -58,15 +59,15 @@ public:
 
     // A field of a row read as a number (flags 0/1, times unsigned) or as a text, in the
     // table's layout; false when the table has no such field of the declared type.
-    static bool ReadInt(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, int64_t& out);
-    static bool ReadText(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field, std::string& out);
-    static bool WriteInt(const CBaseData& table, uint8_t* row, const binding::FieldRef& field, int64_t value);
-    static bool WriteText(const CBaseData& table, uint8_t* row, const binding::FieldRef& field, const std::string& value);
+    static bool ReadInt(const CBaseData& table, const uint8_t* row, const AnyField& field, int64_t& out);
+    static bool ReadText(const CBaseData& table, const uint8_t* row, const AnyField& field, std::string& out);
+    static bool WriteInt(const CBaseData& table, uint8_t* row, const AnyField& field, int64_t value);
+    static bool WriteText(const CBaseData& table, uint8_t* row, const AnyField& field, const std::string& value);
 
 private:
     struct State {
         bool loaded = false; // some record was merged
-        int32_t merged = -3;
+        int32_t merged = MERGE_UNSET;
         std::string text;
     };
     size_t IndexOf(const binding::Binding& binding) const { return size_t(&binding - m_bindings.data()); }

@@ -60,7 +60,7 @@ std::vector<uint8_t*> RecordsOf(CKernelData* server, const SelectionInfo* select
     return out;
 }
 
-int64_t ReadField(CKernelData* server, const binding::FieldRef& field, const uint8_t* record)
+int64_t ReadField(CKernelData* server, const AnyField& field, const uint8_t* record)
 {
     int64_t value = 0;
     const CBaseData* table = server ? server->GetTable(field.table) : nullptr;
@@ -364,8 +364,8 @@ int32_t CBaseDesktopPage::GetSelectionHardwareGroup(const SelectionInfo* selecti
     CKernelData* server = GetKernelData(0);
     const std::vector<uint8_t*> boards = RecordsOf(server, selection, HW::kId, true);
     if (!selection || boards.size() < selection->GetCount())
-        return -3;
-    int32_t merged = -3;
+        return MERGE_UNSET;
+    int32_t merged = MERGE_UNSET;
     for (const uint8_t* b : boards)
         MergeIntValue(&merged, GetHardwareGroup(int32_t(ReadField(server, HW::BoardType, b))));
     return merged;
@@ -375,7 +375,7 @@ void CBaseDesktopPage::FillVideoCodecCombo(CComboBox* combo)
 {
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), tables::TARN::kId, records);
-    int32_t version = -3;
+    int32_t version = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&version, int32_t(ReadField(GetKernelData(0), tables::TARN::RPXVersion, r)));
     FillVideoCodecList(combo, version);
@@ -385,7 +385,7 @@ void CBaseDesktopPage::FillAudioCodecCombo(CComboBox* combo)
 {
     std::vector<uint8_t*> records;
     GetRecordsByKeys(GetSelectionKeys(), tables::TARN::kId, records);
-    int32_t version = -3;
+    int32_t version = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&version, int32_t(ReadField(GetKernelData(0), tables::TARN::RPXVersion, r)));
     FillAudioCodecList(combo, version);
@@ -422,7 +422,7 @@ void CBaseBrisaPage::ApplyControlKinds()
     });
 }
 
-bool CBaseBrisaPage::IsFlagSetForSelection(const binding::FieldRef& flag, const SelectionInfo* selection)
+bool CBaseBrisaPage::IsFlagSetForSelection(const AnyField& flag, const SelectionInfo* selection)
 {
     if (!selection && m_pSheet)
         selection = &m_pSheet->GetSelection();
@@ -432,7 +432,7 @@ bool CBaseBrisaPage::IsFlagSetForSelection(const binding::FieldRef& flag, const 
     const std::vector<uint8_t*> records = RecordsOf(server, selection, flag.table, true);
     if (records.size() < selection->GetCount())
         return false;
-    int32_t merged = -3;
+    int32_t merged = MERGE_UNSET;
     for (const uint8_t* r : records)
         MergeIntValue(&merged, int32_t(ReadField(server, flag, r)));
     return merged == 1;

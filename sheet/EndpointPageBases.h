@@ -114,7 +114,7 @@ public:
     void ApplyControlKinds() override;
 
     // The flag is 1 in the records of every selected unit (null: the sheet's selection).
-    bool IsFlagSetForSelection(const binding::FieldRef& flag, const SelectionInfo* selection = nullptr);
+    bool IsFlagSetForSelection(const AnyField& flag, const SelectionInfo* selection = nullptr);
     bool HasIsdn(const SelectionInfo* selection = nullptr);
     bool HasIsdnNumbers(const SelectionInfo* selection = nullptr);
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_NO_SHARED_PROPERTIES = 1011;
-constexpr uint32_t IDS_NO_PERMISSION = 1027;
-constexpr uint32_t IDS_APPLY_PENDING = 1042;
-constexpr uint32_t IDS_PROPERTIES = 1023;
-constexpr uint32_t IDS_NEW = 1521;
-
 std::vector<CMultiPropertySheet*>& OpenList()
 {
     static std::vector<CMultiPropertySheet*> sheets;

@@ -89,25 +89,25 @@ std::string LinkStateText(CKernelData* server)
     const CAdminKernelConnection* link = server->GetConnection();
     if (link && link->IsConnected()) {
         if (server->IsLoggingIn())
-            return LoadResString(1090);
+            return LoadResString(IDS_STATE_LOGGING_IN);
         const int32_t result = server->GetLastLoginResult();
         if (result == REGISTER_OK)
-            return server->GetServerName() + " - " + server->GetUserName() + " " + LoadResString(1082);
+            return server->GetServerName() + " - " + server->GetUserName() + " " + LoadResString(IDS_STATE_LOGGED_IN);
         if (result == 9 || result == 10)
-            return LoadResString(1083);
+            return LoadResString(IDS_STATE_AUTHENTICATING);
         char text[160];
-        std::snprintf(text, sizeof text, "%s (%u)", LoadResString(1085).c_str(), unsigned(result));
+        std::snprintf(text, sizeof text, "%s (%u)", LoadResString(IDS_STATE_LOGIN_FAILED).c_str(), unsigned(result));
         return text;
     }
     if (link && link->IsDisconnected())
-        return LoadResString(1088);
-    return LoadResString(1086);
+        return LoadResString(IDS_STATE_TRYING);
+    return LoadResString(IDS_STATE_NOT_CONNECTED);
 }
 
 std::string ServerRootText(CKernelData* server, bool withAddress)
 {
     if (!server)
-        return LoadResString(1012);
+        return LoadResString(IDS_OVX);
     if (withAddress)
         return server->GetServerName() + " - " + server->GetAddress();
     const std::string state = LinkStateText(server);
@@ -196,7 +196,7 @@ std::string GetNodeDisplayName(uint32_t low, uint32_t high, CKernelData* server,
             const std::string number = RecordField(server->GetTable(N::kId), N::Number).Get(record);
             const uint8_t* unit = server->FindRecord(number.c_str(), tables::TARN::kId);
             std::string app = TextField(server, tables::TARN::kId, unit, tables::TARN::AppName.name);
-            std::string text = LoadResString(1671);
+            std::string text = LoadResString(IDS_SYSTEMS_OF_KIND);
             if (!app.empty() && text.find("%s") != std::string::npos)
                 return text.replace(text.find("%s"), 2, app);
         }

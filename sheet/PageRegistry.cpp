@@ -35,7 +35,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t IDS_NOT_AVAILABLE = 41010;
     // The page's own title; a class the console does not know by its name: "CGeneralPage"
     // reads "General".
     std::string Title() const
@@ -84,244 +83,244 @@ constexpr const char* kUpdatePages[] = {
 // The kinds in registry order; a kind's pages in the order of its sheet.
 // Kivo set (high 0x1000)
 constexpr Item kKivoSet[] = {
-    {kEndpointSet, 0}, {kUpdateSet, 10}, {"CConversationVideoPage", 2}, {"CConversationDataKivoPage", 2},
-    {"CIncomingCallsPage", 4}, {"COutgoingCallsPage", 4}, {"CCallManagementRingingPage", 4},
-    {"CCallManagementIPTVPage", 4}, {"CCallManagementMulticastPage", 4}, {"CUserInfoKivoPage", 5},
-    {"CCommunicationLanPage", 6}, {"CFirewallPage", 6}, {"CCommunicationLoginPage", 6},
-    {"CConversationAudioSWOnlyPage", 8}, {"CConversationAudioPaloPage", 8}, {"CHWCameraPage", 8},
-    {"CHWBoardInfoPage", 9}, {"CCommunicationQOSPage", 9}, {"CConversationVideoCapabilitiesPage", 9},
-    {"CConversationAudioCapabilitiesPage", 9}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}, {"CConversationVideoPage", PAGE_CATEGORY_CONVERSATION}, {"CConversationDataKivoPage", PAGE_CATEGORY_CONVERSATION},
+    {"CIncomingCallsPage", PAGE_CATEGORY_CALLS}, {"COutgoingCallsPage", PAGE_CATEGORY_CALLS}, {"CCallManagementRingingPage", PAGE_CATEGORY_CALLS},
+    {"CCallManagementIPTVPage", PAGE_CATEGORY_CALLS}, {"CCallManagementMulticastPage", PAGE_CATEGORY_CALLS}, {"CUserInfoKivoPage", PAGE_CATEGORY_USER_DATA},
+    {"CCommunicationLanPage", PAGE_CATEGORY_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_NETWORK}, {"CCommunicationLoginPage", PAGE_CATEGORY_NETWORK},
+    {"CConversationAudioSWOnlyPage", PAGE_CATEGORY_HARDWARE}, {"CConversationAudioPaloPage", PAGE_CATEGORY_HARDWARE}, {"CHWCameraPage", PAGE_CATEGORY_HARDWARE},
+    {"CHWBoardInfoPage", PAGE_CATEGORY_ADVANCED}, {"CCommunicationQOSPage", PAGE_CATEGORY_ADVANCED}, {"CConversationVideoCapabilitiesPage", PAGE_CATEGORY_ADVANCED},
+    {"CConversationAudioCapabilitiesPage", PAGE_CATEGORY_ADVANCED}
 };
 // Desktop set (low 0x200)
 constexpr Item kDesktopSet[] = {
-    {kEndpointSet, 0}, {"CConversationVideoPage", 2}, {"CConversationDataPage", 2}, {"CIncomingCallsPage", 4},
-    {"CCallManagementRingingPage", 4}, {"CCallManagementIPTVPage", 4}, {"CCallManagementMulticastPage", 4},
-    {"CUserDataGeneralPage", 5}, {"CUserDataLocationPage", 5}, {"CCommunicationMVIPPage", 6},
-    {"CCommunicationLanPage", 6}, {"CFirewallPage", 6}, {"CCommunicationLoginPage", 6},
-    {"CTelephonyPhoneNumbersPage", 7}, {"CTelephonySPIDNumbersPage", 7}, {"CTelephonySwitchTypePage", 7},
-    {"CTelephonyMSNPage", 7}, {"CTelephonySubAddressingPage", 7}, {"CTelephonyDialingPage", 7},
-    {"CConversationAudioTevloPage", 8}, {"CConversationAudioOstrelPage", 8}, {"CConversationAudioPaloPage", 8},
-    {"CHWCameraPage", 8}, {"CHWBoardInfoPage", 9}, {"CCommunicationQOSPage", 9},
-    {"CCommunicationMultipleIntrasPage", 9}, {"CConversationVideoCapabilitiesPage", 9},
-    {"CConversationAudioCapabilitiesPage", 9}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {"CConversationVideoPage", PAGE_CATEGORY_CONVERSATION}, {"CConversationDataPage", PAGE_CATEGORY_CONVERSATION}, {"CIncomingCallsPage", PAGE_CATEGORY_CALLS},
+    {"CCallManagementRingingPage", PAGE_CATEGORY_CALLS}, {"CCallManagementIPTVPage", PAGE_CATEGORY_CALLS}, {"CCallManagementMulticastPage", PAGE_CATEGORY_CALLS},
+    {"CUserDataGeneralPage", PAGE_CATEGORY_USER_DATA}, {"CUserDataLocationPage", PAGE_CATEGORY_USER_DATA}, {"CCommunicationMVIPPage", PAGE_CATEGORY_NETWORK},
+    {"CCommunicationLanPage", PAGE_CATEGORY_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_NETWORK}, {"CCommunicationLoginPage", PAGE_CATEGORY_NETWORK},
+    {"CTelephonyPhoneNumbersPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonySPIDNumbersPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonySwitchTypePage", PAGE_CATEGORY_TELEPHONY},
+    {"CTelephonyMSNPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonySubAddressingPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonyDialingPage", PAGE_CATEGORY_TELEPHONY},
+    {"CConversationAudioTevloPage", PAGE_CATEGORY_HARDWARE}, {"CConversationAudioOstrelPage", PAGE_CATEGORY_HARDWARE}, {"CConversationAudioPaloPage", PAGE_CATEGORY_HARDWARE},
+    {"CHWCameraPage", PAGE_CATEGORY_HARDWARE}, {"CHWBoardInfoPage", PAGE_CATEGORY_ADVANCED}, {"CCommunicationQOSPage", PAGE_CATEGORY_ADVANCED},
+    {"CCommunicationMultipleIntrasPage", PAGE_CATEGORY_ADVANCED}, {"CConversationVideoCapabilitiesPage", PAGE_CATEGORY_ADVANCED},
+    {"CConversationAudioCapabilitiesPage", PAGE_CATEGORY_ADVANCED}
 };
 // server root (low 0x1)
 constexpr Item kServerRoot[] = {
-    {"CKernelDataPage", 0}, {"CSystemInfoPage", 0}, {"CSystemDialPlanPage", 0}, {"CLDAPSettingsPage", 0},
-    {"CSystemBandwidthControlPage", 19}, {"CSystemCallSettingsPage", 19}, {"CMCUAdHocsPage", 19},
-    {"CNumberManipulation", 19}, {"CNumberManipulationGroups", 19}, {"CLCRSysLocationPage", 20},
-    {"CLCRPrefixesPage", 20}, {"CSystemSecurityPage", 16}, {"CSystemNREP", 16}, {"CSystemZonePage", 17},
-    {"CSystemAdvancedH323Page", 17}, {"CSystemBillingPage", 18}, {"CSystemLoggingPage", 18}
+    {"CKernelDataPage", PAGE_CATEGORY_OVX}, {"CSystemInfoPage", PAGE_CATEGORY_OVX}, {"CSystemDialPlanPage", PAGE_CATEGORY_OVX}, {"CLDAPSettingsPage", PAGE_CATEGORY_OVX},
+    {"CSystemBandwidthControlPage", PAGE_CATEGORY_CALL_CONTROL}, {"CSystemCallSettingsPage", PAGE_CATEGORY_CALL_CONTROL}, {"CMCUAdHocsPage", PAGE_CATEGORY_CALL_CONTROL},
+    {"CNumberManipulation", PAGE_CATEGORY_CALL_CONTROL}, {"CNumberManipulationGroups", PAGE_CATEGORY_CALL_CONTROL}, {"CLCRSysLocationPage", PAGE_CATEGORY_ISDN_CALL_ROUTING},
+    {"CLCRPrefixesPage", PAGE_CATEGORY_ISDN_CALL_ROUTING}, {"CSystemSecurityPage", PAGE_CATEGORY_SECURITY}, {"CSystemNREP", PAGE_CATEGORY_SECURITY}, {"CSystemZonePage", PAGE_CATEGORY_H323_SIP},
+    {"CSystemAdvancedH323Page", PAGE_CATEGORY_H323_SIP}, {"CSystemBillingPage", PAGE_CATEGORY_REPORTING}, {"CSystemLoggingPage", PAGE_CATEGORY_REPORTING}
 };
 // Administrator (low 0x2)
 constexpr Item kAdministrator[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CAdminPage", 21}, {kUpdateSet, 10}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CAdminPage", PAGE_CATEGORY_NONE}, {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}
 };
 // Hunting Group (low 0x8)
 constexpr Item kHuntingGroup[] = {
-    {"CGeneralPage", 21}, {"CGroupCallRedirectionPage", 21}, {"CWorkGroupPage", 21}, {"CNodeLDAPPage", 21},
-    {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CGroupCallRedirectionPage", PAGE_CATEGORY_NONE}, {"CWorkGroupPage", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE},
+    {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // Group (low 0x40)
 constexpr Item kGroup[] = {
-    {"CGeneralPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}
 };
 // GW Service HG (low 0x4000)
 constexpr Item kGwServiceHg[] = {
-    {"CGeneralPage", 21}, {"CGWServiceWorkGroupPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CGWServiceWorkGroupPage", PAGE_CATEGORY_NONE}
 };
 // MCU Permission Group (low 0x1000000)
 constexpr Item kMcuPermissionGroup[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePermissionGroupPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePermissionGroupPage", PAGE_CATEGORY_NONE}
 };
 // Ad-Hoc Permission Group (high 0x8000)
 constexpr Item kAdHocPermissionGroup[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePermissionGroupPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePermissionGroupPage", PAGE_CATEGORY_NONE}
 };
 // Rurare Hunting Group (low 0x800000)
 constexpr Item kRurareHuntingGroup[] = {
-    {"CGeneralPage", 21}, {"CRadureZEVGroupPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CRadureZEVGroupPage", PAGE_CATEGORY_NONE}
 };
 // Rurare Meeting Room (low 0x80000000)
 constexpr Item kRurareMeetingRoom[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePage", 21}, {"CRurazoVevudezUdazGroupPage", 21}, {"CNodeLDAPPage", 21},
-    {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePage", PAGE_CATEGORY_NONE}, {"CRurazoVevudezUdazGroupPage", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE},
+    {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // Brisa (low 0x8000)
 constexpr Item kBrisa[] = {
-    {kEndpointSet, 0}, {"CBrisaLANPage", 11}, {"CFirewallPage", 11}, {"CBrisaH323Page", 11},
-    {"CBrisaQoSPage", 11}, {"CBrisaISDNNumbersPage", 11}, {"CBrisaSwitchTypePage", 11},
-    {"CBrisaSPIDNumbersPage", 11}, {"CBrisaVideoPage", 12}, {"CBrisaAudioPage", 14}, {"CBrisaOptionsPage", 15},
-    {"CBrisaGeneralPage", 15}, {"CBrisaSecurityPage", 15}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {"CBrisaLANPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaH323Page", PAGE_CATEGORY_BRISA_NETWORK},
+    {"CBrisaQoSPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaISDNNumbersPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaSwitchTypePage", PAGE_CATEGORY_BRISA_NETWORK},
+    {"CBrisaSPIDNumbersPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaVideoPage", PAGE_CATEGORY_VIDEO}, {"CBrisaAudioPage", PAGE_CATEGORY_AUDIO}, {"CBrisaOptionsPage", PAGE_CATEGORY_OPTIONS},
+    {"CBrisaGeneralPage", PAGE_CATEGORY_OPTIONS}, {"CBrisaSecurityPage", PAGE_CATEGORY_OPTIONS}
 };
 // Zephra (high 0x80000)
 constexpr Item kZephra[] = {
-    {kEndpointSet, 0}, {"CBrisaLANPage", 11}, {"CHDStreaming", 11}, {"CFirewallPage", 11},
-    {"CBrisaH323Page", 11}, {"CBrisaQoSPage", 11}, {"CBrisaISDNNumbersPage", 11}, {"CBrisaSwitchTypePage", 11},
-    {"CBrisaSPIDNumbersPage", 11}, {"CHDCameraPage", 13}, {"CHDAudio", 14}, {"CHDOptionsPage", 15},
-    {"CHDCallsPage", 15}, {"CHDMcuCalls", 15}, {"CHDMonitor", 15}, {"CZephraSecurityPage", 15},
-    {"CHDVersionPage", 15}, {"CHDFTPPage", 15}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {"CBrisaLANPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CHDStreaming", PAGE_CATEGORY_BRISA_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_BRISA_NETWORK},
+    {"CBrisaH323Page", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaQoSPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaISDNNumbersPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CBrisaSwitchTypePage", PAGE_CATEGORY_BRISA_NETWORK},
+    {"CBrisaSPIDNumbersPage", PAGE_CATEGORY_BRISA_NETWORK}, {"CHDCameraPage", PAGE_CATEGORY_CAMERA}, {"CHDAudio", PAGE_CATEGORY_AUDIO}, {"CHDOptionsPage", PAGE_CATEGORY_OPTIONS},
+    {"CHDCallsPage", PAGE_CATEGORY_OPTIONS}, {"CHDMcuCalls", PAGE_CATEGORY_OPTIONS}, {"CHDMonitor", PAGE_CATEGORY_OPTIONS}, {"CZephraSecurityPage", PAGE_CATEGORY_OPTIONS},
+    {"CHDVersionPage", PAGE_CATEGORY_OPTIONS}, {"CHDFTPPage", PAGE_CATEGORY_OPTIONS}
 };
 // H.323 End Point (low 0x10)
 constexpr Item kH323EndPoint[] = {
-    {kEndpointSet, 21}
+    {kEndpointSet, PAGE_CATEGORY_NONE}
 };
 // Halvo (low 0x2000000)
 constexpr Item kHalvo[] = {
-    {kEndpointSet, 21}
+    {kEndpointSet, PAGE_CATEGORY_NONE}
 };
 // H.323 Gatekeeper (low 0x100)
 constexpr Item kH323Gatekeeper[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // LDAP Proxy (low 0x10000)
 constexpr Item kLdapProxy[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // Gateway (low 0x1000)
 constexpr Item kGateway[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CH323Page", 21}, {"CH323Advanced", 21},
-    {"CH323GatewayPage", 21}, {"CLCRGatewayPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CH323Page", PAGE_CATEGORY_NONE}, {"CH323Advanced", PAGE_CATEGORY_NONE},
+    {"CH323GatewayPage", PAGE_CATEGORY_NONE}, {"CLCRGatewayPage", PAGE_CATEGORY_NONE}
 };
 // Gateway Service (low 0x2000)
 constexpr Item kGatewayService[] = {
-    {"CGeneralPage", 21}, {"CBandwidthControlPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE}
 };
 // MCU (low 0x400)
 constexpr Item kMcu[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CBandwidthControlPage", 21}, {"CH323Page", 21},
-    {"CH323Advanced", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE}, {"CH323Page", PAGE_CATEGORY_NONE},
+    {"CH323Advanced", PAGE_CATEGORY_NONE}
 };
 // MCU Service (low 0x800)
 constexpr Item kMcuService[] = {
-    {"CGeneralPage", 21}, {"CBandwidthControlPage", 21}, {"CMCUServicePage", 21}, {"CNodeLDAPPage", 21},
-    {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE}, {"CMCUServicePage", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE},
+    {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // ZRB (high 0x1)
 constexpr Item kZrb[] = {
-    {"CGeneralPage", 0}, {"CStatusPage", 0}, {"CZRBFirewallPage", 0}, {"CH323Page", 0}, {"CH323Advanced", 0},
-    {kUpdateSet, 10}
+    {"CGeneralPage", PAGE_CATEGORY_OVX}, {"CStatusPage", PAGE_CATEGORY_OVX}, {"CZRBFirewallPage", PAGE_CATEGORY_OVX}, {"CH323Page", PAGE_CATEGORY_OVX}, {"CH323Advanced", PAGE_CATEGORY_OVX},
+    {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}
 };
 // ZRB Service (high 0x10000)
 constexpr Item kZrbService[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePage", 21}, {"CZRBridgeSessionPage", 21}, {"CZRBDualVideo", 21},
-    {"CZRBMulticastPage", 21}, {"CZRBParameters", 21}, {"CZRBridgeAdvancedPage", 21}, {"CZRBH263Annexes", 21},
-    {"CZRBServiceAudio", 21}, {"CZRBQoSPage", 21}, {"CZRBNetworkSettings", 21}, {"CNodeLDAPPage", 21},
-    {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePage", PAGE_CATEGORY_NONE}, {"CZRBridgeSessionPage", PAGE_CATEGORY_NONE}, {"CZRBDualVideo", PAGE_CATEGORY_NONE},
+    {"CZRBMulticastPage", PAGE_CATEGORY_NONE}, {"CZRBParameters", PAGE_CATEGORY_NONE}, {"CZRBridgeAdvancedPage", PAGE_CATEGORY_NONE}, {"CZRBH263Annexes", PAGE_CATEGORY_NONE},
+    {"CZRBServiceAudio", PAGE_CATEGORY_NONE}, {"CZRBQoSPage", PAGE_CATEGORY_NONE}, {"CZRBNetworkSettings", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE},
+    {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // ZRB-A (high 0x400000)
 constexpr Item kZrbA[] = {
-    {"CGeneralPage", 0}, {"CStatusPage", 0}, {"CZRBFirewallPage", 0}, {"CH323Page", 0}, {"CH323Advanced", 0},
-    {kUpdateSet, 10}
+    {"CGeneralPage", PAGE_CATEGORY_OVX}, {"CStatusPage", PAGE_CATEGORY_OVX}, {"CZRBFirewallPage", PAGE_CATEGORY_OVX}, {"CH323Page", PAGE_CATEGORY_OVX}, {"CH323Advanced", PAGE_CATEGORY_OVX},
+    {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}
 };
 // ZRB-A Service (high 0x2000000)
 constexpr Item kZrbAService[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePage", 21}, {"CZRBridgeSessionPage", 21}, {"CZRBDualVideo", 21},
-    {"CZRBMulticastPage", 21}, {"CZRBParameters", 21}, {"CZRBridgeAdvancedPage", 21}, {"CZRBH263Annexes", 21},
-    {"CZRBServiceAudio", 21}, {"CZRBQoSPage", 21}, {"CNodeLDAPPage", 21}, {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePage", PAGE_CATEGORY_NONE}, {"CZRBridgeSessionPage", PAGE_CATEGORY_NONE}, {"CZRBDualVideo", PAGE_CATEGORY_NONE},
+    {"CZRBMulticastPage", PAGE_CATEGORY_NONE}, {"CZRBParameters", PAGE_CATEGORY_NONE}, {"CZRBridgeAdvancedPage", PAGE_CATEGORY_NONE}, {"CZRBH263Annexes", PAGE_CATEGORY_NONE},
+    {"CZRBServiceAudio", PAGE_CATEGORY_NONE}, {"CZRBQoSPage", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE}, {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // ZRB-B (high 0x1000000)
 constexpr Item kZrbB[] = {
-    {"CGeneralPage", 0}, {"CStatusPage", 0}, {"CZRBFirewallPage", 0}, {"CH323Page", 0}, {"CH323Advanced", 0},
-    {kUpdateSet, 10}
+    {"CGeneralPage", PAGE_CATEGORY_OVX}, {"CStatusPage", PAGE_CATEGORY_OVX}, {"CZRBFirewallPage", PAGE_CATEGORY_OVX}, {"CH323Page", PAGE_CATEGORY_OVX}, {"CH323Advanced", PAGE_CATEGORY_OVX},
+    {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}
 };
 // ZRB-B Service (high 0x4000000)
 constexpr Item kZrbBService[] = {
-    {"CGeneralPage", 21}, {"CMCUServicePage", 21}, {"CZRBridgeSessionPage", 21}, {"CZRBDualVideo", 21},
-    {"CZRBMulticastPage", 21}, {"CZRBParameters", 21}, {"CZRBridgeAdvancedPage", 21}, {"CZRBH263Annexes", 21},
-    {"CZRBServiceAudio", 21}, {"CZRBQoSPage", 21}, {"CZRBNetworkSettings", 21}, {"CNodeLDAPPage", 21},
-    {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMCUServicePage", PAGE_CATEGORY_NONE}, {"CZRBridgeSessionPage", PAGE_CATEGORY_NONE}, {"CZRBDualVideo", PAGE_CATEGORY_NONE},
+    {"CZRBMulticastPage", PAGE_CATEGORY_NONE}, {"CZRBParameters", PAGE_CATEGORY_NONE}, {"CZRBridgeAdvancedPage", PAGE_CATEGORY_NONE}, {"CZRBH263Annexes", PAGE_CATEGORY_NONE},
+    {"CZRBServiceAudio", PAGE_CATEGORY_NONE}, {"CZRBQoSPage", PAGE_CATEGORY_NONE}, {"CZRBNetworkSettings", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE},
+    {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // Zone (low 0x4000000)
 constexpr Item kZone[] = {
-    {"CGeneralPage", 21}, {"CZoneSettingsPage", 21}, {"CBandwidthControlPage", 21}, {"CMCUServicesPage", 21},
-    {"CGWServicesPage", 21}, {"CLCREndpointPage", 21}, {"CH323Advanced", 21}, {"CAdditionalIDsPage", 21},
-    {"CGKRedundancyPage", 21}, {"CZoneAdvanced", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CZoneSettingsPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE}, {"CMCUServicesPage", PAGE_CATEGORY_NONE},
+    {"CGWServicesPage", PAGE_CATEGORY_NONE}, {"CLCREndpointPage", PAGE_CATEGORY_NONE}, {"CH323Advanced", PAGE_CATEGORY_NONE}, {"CAdditionalIDsPage", PAGE_CATEGORY_NONE},
+    {"CGKRedundancyPage", PAGE_CATEGORY_NONE}, {"CZoneAdvanced", PAGE_CATEGORY_NONE}
 };
 // NRD (low 0x10000000)
 constexpr Item kNrd[] = {
-    {"CGeneralPage", 21}, {"CCallRedirectionPage", 21}, {"CBandwidthControlPage", 21},
-    {"CPickupPermisionsPage", 21}, {"CMCUServicesPage", 21}, {"CGWServicesPage", 21}, {"CLCREndpointPage", 21},
-    {"CZoneAdvanced", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CCallRedirectionPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE},
+    {"CPickupPermisionsPage", PAGE_CATEGORY_NONE}, {"CMCUServicesPage", PAGE_CATEGORY_NONE}, {"CGWServicesPage", PAGE_CATEGORY_NONE}, {"CLCREndpointPage", PAGE_CATEGORY_NONE},
+    {"CZoneAdvanced", PAGE_CATEGORY_NONE}
 };
 // PNRD (low 0x20000000)
 constexpr Item kPnrd[] = {
-    {"CGeneralPage", 21}, {"CCallRedirectionPage", 21}, {"CBandwidthControlPage", 21},
-    {"CPickupPermisionsPage", 21}, {"CMCUServicesPage", 21}, {"CGWServicesPage", 21}, {"CLCREndpointPage", 21},
-    {"CH323Page", 21}, {"CH323Advanced", 21}, {"CNodeLDAPPage", 21}, {"CAdditionalIDsPage", 21},
-    {"CZoneAdvanced", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CCallRedirectionPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE},
+    {"CPickupPermisionsPage", PAGE_CATEGORY_NONE}, {"CMCUServicesPage", PAGE_CATEGORY_NONE}, {"CGWServicesPage", PAGE_CATEGORY_NONE}, {"CLCREndpointPage", PAGE_CATEGORY_NONE},
+    {"CH323Page", PAGE_CATEGORY_NONE}, {"CH323Advanced", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE}, {"CAdditionalIDsPage", PAGE_CATEGORY_NONE},
+    {"CZoneAdvanced", PAGE_CATEGORY_NONE}
 };
 // Short Dial (low 0x40000000)
 constexpr Item kShortDial[] = {
-    {"CGeneralPage", 21}, {"CCallRedirectionPage", 21}, {"CNodeLDAPPage", 21}, {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CCallRedirectionPage", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE}, {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // QLM (high 0x2)
 constexpr Item kQlm[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // Sonara Phone (high 0x4)
 constexpr Item kSonaraPhone[] = {
-    {"CGeneralPage", 21}, {"CMitelPhonePage", 21}, {"CMitelVideoPage", 21}, {"CSonaraApps", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CMitelPhonePage", PAGE_CATEGORY_NONE}, {"CMitelVideoPage", PAGE_CATEGORY_NONE}, {"CSonaraApps", PAGE_CATEGORY_NONE}
 };
 // SIP Proxy (high 0x100)
 constexpr Item kSipProxy[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // SIP UA (high 0x200)
 constexpr Item kSipUa[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CCallRedirectionPage", 21}, {"CBandwidthControlPage", 21},
-    {"CPickupPermisionsPage", 21}, {"CMCUServicesPage", 21}, {"CGWServicesPage", 21}, {"CLCREndpointPage", 21},
-    {"CH323Page", 21}, {"CNodeLDAPPage", 21}, {"CAdditionalIDsPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CCallRedirectionPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE},
+    {"CPickupPermisionsPage", PAGE_CATEGORY_NONE}, {"CMCUServicesPage", PAGE_CATEGORY_NONE}, {"CGWServicesPage", PAGE_CATEGORY_NONE}, {"CLCREndpointPage", PAGE_CATEGORY_NONE},
+    {"CH323Page", PAGE_CATEGORY_NONE}, {"CNodeLDAPPage", PAGE_CATEGORY_NONE}, {"CAdditionalIDsPage", PAGE_CATEGORY_NONE}
 };
 // Strovia (high 0x80)
 constexpr Item kStrovia[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CStroviaFTPPage", 21}, {"CStroviaMixPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CStroviaFTPPage", PAGE_CATEGORY_NONE}, {"CStroviaMixPage", PAGE_CATEGORY_NONE}
 };
 // Presidio (high 0x200000)
 constexpr Item kPresidio[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // Rurare Gateway (high 0x400)
 constexpr Item kRurareGateway[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CH323GatewayPage", 21}, {"CAccordGWResources", 21},
-    {"CLCRGatewayPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CH323GatewayPage", PAGE_CATEGORY_NONE}, {"CAccordGWResources", PAGE_CATEGORY_NONE},
+    {"CLCRGatewayPage", PAGE_CATEGORY_NONE}
 };
 // Gateway Location (high 0x800)
 constexpr Item kGatewayLocation[] = {
-    {"CLCRLocationGeneralPage", 21}, {"CLCRLocationDialingRulesPage", 21}
+    {"CLCRLocationGeneralPage", PAGE_CATEGORY_NONE}, {"CLCRLocationDialingRulesPage", PAGE_CATEGORY_NONE}
 };
 // ALG (high 0x20000)
 constexpr Item kAlg[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}, {"CQJSettingsProprtyPage", 21}, {"CBandwidthControlPage", 21},
-    {"CQJVPNSettings", 21}, {"CQJTimeouts", 21}, {"CQJAdvanced", 21}, {"CALGMulticastPage", 21},
-    {"CQJQoSPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}, {"CQJSettingsProprtyPage", PAGE_CATEGORY_NONE}, {"CBandwidthControlPage", PAGE_CATEGORY_NONE},
+    {"CQJVPNSettings", PAGE_CATEGORY_NONE}, {"CQJTimeouts", PAGE_CATEGORY_NONE}, {"CQJAdvanced", PAGE_CATEGORY_NONE}, {"CALGMulticastPage", PAGE_CATEGORY_NONE},
+    {"CQJQoSPage", PAGE_CATEGORY_NONE}
 };
 // Auth Proxy (high 0x10)
 constexpr Item kAuthProxy[] = {
-    {"CGeneralPage", 21}, {"CStatusPage", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CStatusPage", PAGE_CATEGORY_NONE}
 };
 // Corsa (high 0x100000)
 constexpr Item kCorsa[] = {
-    {kEndpointSet, 0}, {kUpdateSet, 10}, {"CIncomingCallsPage", 4}, {"COutgoingCallsPage", 4},
-    {"CHDBroadcastPage", 4}, {"CUserInfoKivoPage", 5}, {"CCommunicationLanPage", 6}, {"CFirewallPage", 6},
-    {"CCommunicationLoginPage", 6}, {"CTelephonyPhoneNumbersPage", 7}, {"CTelephonySPIDNumbersPage", 7},
-    {"CTelephonySwitchTypePage", 7}, {"CTelephonyMSNPage", 7}, {"CTelephonySubAddressingPage", 7},
-    {"CTelephonyDialingPage", 7}, {"CConversationAudioSWOnlyPage", 8}, {"CConversationAudioPaloPage", 8},
-    {"CHWCameraPage", 8}, {"CHWBoardInfoPage", 9}, {"CHDGeneralOptions", 9}, {"CCommunicationQOSPage", 9},
-    {"CConversationVideoCapabilitiesPage", 9}, {"CConversationAudioCapabilitiesPage", 9}, {"CH264Page", 9}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}, {"CIncomingCallsPage", PAGE_CATEGORY_CALLS}, {"COutgoingCallsPage", PAGE_CATEGORY_CALLS},
+    {"CHDBroadcastPage", PAGE_CATEGORY_CALLS}, {"CUserInfoKivoPage", PAGE_CATEGORY_USER_DATA}, {"CCommunicationLanPage", PAGE_CATEGORY_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_NETWORK},
+    {"CCommunicationLoginPage", PAGE_CATEGORY_NETWORK}, {"CTelephonyPhoneNumbersPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonySPIDNumbersPage", PAGE_CATEGORY_TELEPHONY},
+    {"CTelephonySwitchTypePage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonyMSNPage", PAGE_CATEGORY_TELEPHONY}, {"CTelephonySubAddressingPage", PAGE_CATEGORY_TELEPHONY},
+    {"CTelephonyDialingPage", PAGE_CATEGORY_TELEPHONY}, {"CConversationAudioSWOnlyPage", PAGE_CATEGORY_HARDWARE}, {"CConversationAudioPaloPage", PAGE_CATEGORY_HARDWARE},
+    {"CHWCameraPage", PAGE_CATEGORY_HARDWARE}, {"CHWBoardInfoPage", PAGE_CATEGORY_ADVANCED}, {"CHDGeneralOptions", PAGE_CATEGORY_ADVANCED}, {"CCommunicationQOSPage", PAGE_CATEGORY_ADVANCED},
+    {"CConversationVideoCapabilitiesPage", PAGE_CATEGORY_ADVANCED}, {"CConversationAudioCapabilitiesPage", PAGE_CATEGORY_ADVANCED}, {"CH264Page", PAGE_CATEGORY_ADVANCED}
 };
 // Kivo HD (high 0x800000)
 constexpr Item kKivoHd[] = {
-    {kEndpointSet, 0}, {kUpdateSet, 10}, {"CIncomingCallsPage", 4}, {"COutgoingCallsPage", 4},
-    {"CCallManagementRingingPage", 4}, {"CHDBroadcastPage", 4}, {"CUserInfoKivoPage", 5},
-    {"CCommunicationLanPage", 6}, {"CFirewallPage", 6}, {"CCommunicationLoginPage", 6}, {"CHDVaultisPage", 6},
-    {"CConversationAudioSWOnlyPage", 8}, {"CConversationAudioPaloPage", 8}, {"CHWCameraPage", 8},
-    {"CHWBoardInfoPage", 9}, {"CHDGeneralOptions", 9}, {"CCommunicationQOSPage", 9},
-    {"CConversationVideoCapabilitiesPage", 9}, {"CConversationAudioCapabilitiesPage", 9}, {"CH264Page", 9}
+    {kEndpointSet, PAGE_CATEGORY_OVX}, {kUpdateSet, PAGE_CATEGORY_SOFTWARE_UPDATE}, {"CIncomingCallsPage", PAGE_CATEGORY_CALLS}, {"COutgoingCallsPage", PAGE_CATEGORY_CALLS},
+    {"CCallManagementRingingPage", PAGE_CATEGORY_CALLS}, {"CHDBroadcastPage", PAGE_CATEGORY_CALLS}, {"CUserInfoKivoPage", PAGE_CATEGORY_USER_DATA},
+    {"CCommunicationLanPage", PAGE_CATEGORY_NETWORK}, {"CFirewallPage", PAGE_CATEGORY_NETWORK}, {"CCommunicationLoginPage", PAGE_CATEGORY_NETWORK}, {"CHDVaultisPage", PAGE_CATEGORY_NETWORK},
+    {"CConversationAudioSWOnlyPage", PAGE_CATEGORY_HARDWARE}, {"CConversationAudioPaloPage", PAGE_CATEGORY_HARDWARE}, {"CHWCameraPage", PAGE_CATEGORY_HARDWARE},
+    {"CHWBoardInfoPage", PAGE_CATEGORY_ADVANCED}, {"CHDGeneralOptions", PAGE_CATEGORY_ADVANCED}, {"CCommunicationQOSPage", PAGE_CATEGORY_ADVANCED},
+    {"CConversationVideoCapabilitiesPage", PAGE_CATEGORY_ADVANCED}, {"CConversationAudioCapabilitiesPage", PAGE_CATEGORY_ADVANCED}, {"CH264Page", PAGE_CATEGORY_ADVANCED}
 };
 // Bandwidth Group (high 0x40000)
 constexpr Item kBandwidthGroup[] = {
-    {"CGeneralPage", 21}, {"CBWGroupsNetwork", 21}, {"CBWGroupBandwidth", 21}
+    {"CGeneralPage", PAGE_CATEGORY_NONE}, {"CBWGroupsNetwork", PAGE_CATEGORY_NONE}, {"CBWGroupBandwidth", PAGE_CATEGORY_NONE}
 };
 
 constexpr KindPages kKinds[] = {
@@ -397,9 +396,31 @@ std::vector<const PageClass*>& Registered()
     return classes;
 }
 
-// The names of the categories 0 to 20.
-constexpr uint32_t kCategoryNames[] = {2502, 26018, 26019, 26020, 26021, 26022, 26023, 26024, 26025, 2509, 1674,
-                                       2064, 2061,  2062,  2060,  2063,  1569,  1570,  1571,  1588,  1647};
+// The names of the categories, in their order.
+constexpr uint32_t kCategoryNames[] = {
+    IDS_CATEGORY_OVX,
+    IDS_CATEGORY_DISPLAY,
+    IDS_CATEGORY_CONVERSATION,
+    IDS_CATEGORY_ADDRESS_BOOK,
+    IDS_CATEGORY_CALLS,
+    IDS_CATEGORY_USER_DATA,
+    IDS_CATEGORY_NETWORK,
+    IDS_CATEGORY_TELEPHONY,
+    IDS_CATEGORY_HARDWARE,
+    IDS_CATEGORY_ADVANCED,
+    IDS_CATEGORY_SOFTWARE_UPDATE,
+    IDS_CATEGORY_BRISA_NETWORK,
+    IDS_CATEGORY_VIDEO,
+    IDS_CATEGORY_CAMERA,
+    IDS_CATEGORY_AUDIO,
+    IDS_CATEGORY_OPTIONS,
+    IDS_CATEGORY_SECURITY,
+    IDS_CATEGORY_H323_SIP,
+    IDS_CATEGORY_REPORTING,
+    IDS_CATEGORY_CALL_CONTROL,
+    IDS_CATEGORY_ISDN_CALL_ROUTING,
+};
+static_assert(std::size(kCategoryNames) == PAGE_CATEGORY_NONE);
 
 } // namespace
 

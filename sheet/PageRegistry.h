@@ -14,11 +14,35 @@ struct PageRegistryEntry {
     uint32_t kindLow;
     uint32_t kindHigh;
     const char* page; // the page class name
-    uint32_t category; // 0 to 20, 21: no category
+    uint32_t category; // a PageCategory
 };
 
-inline constexpr int PAGE_CATEGORY_NONE = 21;
-inline constexpr int PAGE_CATEGORY_SOFTWARE_UPDATE = 10;
+// The categories of the sheet's category bar, in the bar's order (each has a name in
+// the string table and an icon); PAGE_CATEGORY_NONE puts a page under none.
+enum PageCategory : int {
+    PAGE_CATEGORY_OVX,
+    PAGE_CATEGORY_DISPLAY,
+    PAGE_CATEGORY_CONVERSATION,
+    PAGE_CATEGORY_ADDRESS_BOOK,
+    PAGE_CATEGORY_CALLS,
+    PAGE_CATEGORY_USER_DATA,
+    PAGE_CATEGORY_NETWORK,
+    PAGE_CATEGORY_TELEPHONY,
+    PAGE_CATEGORY_HARDWARE,
+    PAGE_CATEGORY_ADVANCED,
+    PAGE_CATEGORY_SOFTWARE_UPDATE,
+    PAGE_CATEGORY_BRISA_NETWORK,
+    PAGE_CATEGORY_VIDEO,
+    PAGE_CATEGORY_CAMERA,
+    PAGE_CATEGORY_AUDIO,
+    PAGE_CATEGORY_OPTIONS,
+    PAGE_CATEGORY_SECURITY,
+    PAGE_CATEGORY_H323_SIP,
+    PAGE_CATEGORY_REPORTING,
+    PAGE_CATEGORY_CALL_CONTROL,
+    PAGE_CATEGORY_ISDN_CALL_ROUTING,
+    PAGE_CATEGORY_NONE,
+};
 
 // Every row, in registry order (a kind's rows in the order of its pages).
 std::span<const PageRegistryEntry> PageRegistry();

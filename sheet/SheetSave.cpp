@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_UPDATE_FAILED = 1029;
-constexpr uint32_t IDS_NO_SERVER = 41011;
-constexpr uint32_t IDS_LIST_PUT_BACK = 41012;
-constexpr uint32_t IDS_LIST_NOT_PUT_BACK = 41013;
-
 std::vector<int16_t> TableIds(CDataSet& set)
 {
     std::vector<int16_t> ids;

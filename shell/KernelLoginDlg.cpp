@@ -11,16 +11,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_ALREADY_CONNECTED = 1005,
-    IDS_TYPE_USER_NAME = 1006,
-    IDS_TYPE_PASSWORD = 1007,
-    IDS_LOGIN_TO = 1017,
-    IDS_WRONG_LOGIN = 1026,
-    IDS_TYPE_VALID_ADDRESS = 25500,
-    IDS_PASSWORD_TOO_LONG = 25502,
-};
-
 } // namespace
 
 CKernelLoginDlg::CKernelLoginDlg(BOOL retry, std::vector<std::string> otherAddresses,
@@ -127,7 +117,7 @@ void CKernelLoginDlg::DoDataExchange(CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate && m_comboAddress.IsWindowEnabled()) {
         std::string address;
         if (!m_comboAddress.GetText(address)) {
-            pDX->FailOn(IDC_ADDRESS, LoadResString(IDS_TYPE_VALID_ADDRESS));
+            pDX->FailOn(IDC_ADDRESS, LoadResString(IDS_INVALID_ADDRESS));
             return;
         }
         if (std::find(m_otherAddresses.begin(), m_otherAddresses.end(), address) != m_otherAddresses.end()) {

@@ -32,11 +32,11 @@ struct ButtonText {
     uint32_t stringId;
 };
 constexpr ButtonText kButtonTexts[] = {
-    {IDOK, Ids::IDS_BUTTON_OK},         {IDCANCEL, Ids::IDS_BUTTON_CANCEL},
-    {IDABORT, Ids::IDS_BUTTON_ABORT},   {IDRETRY, Ids::IDS_BUTTON_RETRY},
-    {IDIGNORE, Ids::IDS_BUTTON_IGNORE}, {IDYES, Ids::IDS_BUTTON_YES},
-    {IDNO, Ids::IDS_BUTTON_NO},         {IDHELP, Ids::IDS_BUTTON_HELP},
-    {IDYESTOALL, Ids::IDS_BUTTON_YES_TO_ALL}, {IDNOTOALL, Ids::IDS_BUTTON_NO_TO_ALL},
+    {IDOK, IDS_BUTTON_OK},         {IDCANCEL, IDS_BUTTON_CANCEL},
+    {IDABORT, IDS_BUTTON_ABORT},   {IDRETRY, IDS_BUTTON_RETRY},
+    {IDIGNORE, IDS_BUTTON_IGNORE}, {IDYES, IDS_BUTTON_YES},
+    {IDNO, IDS_BUTTON_NO},         {IDHELP, IDS_BUTTON_HELP},
+    {IDYESTOALL, IDS_BUTTON_YES_TO_ALL}, {IDNOTOALL, IDS_BUTTON_NO_TO_ALL},
 };
 
 bool Has(const std::vector<int32_t>& buttons, int32_t id)
@@ -179,7 +179,7 @@ MessageBoxRequest MakeMessageBoxRequest(const std::string& text, uint32_t flags,
     if ((flags & MB_ICONMASK) == 0 && (type == MB_OK || type == MB_OKCANCEL || type == MB_YESNOCANCEL || type == MB_YESNO))
         flags |= MB_ICONEXCLAMATION;
     r.text = text;
-    r.title = LoadResString(Ids::IDS_APP_TITLE);
+    r.title = LoadResString(IDS_APP_TITLE);
     r.flags = flags;
     r.helpId = helpId;
     r.buttons = MessageBoxButtons(flags);
@@ -215,7 +215,7 @@ int32_t AdminMessageBox(uint32_t textId, uint32_t flags, const char* registryPat
         r.showCheckBox = true;
         std::string check;
         if (checkTextId == 0 || !LoadResString(checkTextId, check))
-            check = LoadResString(Ids::IDS_DONT_SHOW_AGAIN);
+            check = LoadResString(IDS_DONT_SHOW_AGAIN);
         r.checkBoxText = check;
     }
     return ShowMessageBox(r);

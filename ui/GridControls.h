@@ -4,22 +4,13 @@
 // the spin step of FilterSpin.h, CKQIPEdit).
 #pragma once
 
+// The cell controls and user attributes are named by their rows of
+// res/strings/SharedControls.inc.
+#include "res/StringIds.h"
 #include "ui/FilterEdit.h"
 #include "ui/FilterSpin.h"
 #include "ui/Grid.h"
 #include "ui/KQIPEdit.h"
-
-// The console's cell controls and user attributes (ids of res/strings/SharedControls.inc).
-enum : int32_t {
-    IDS_CTRL_IPMASK = 25503,
-    IDS_UA_ALLOWED_CHARS = 25504,
-    IDS_UA_EXCLUDED_CHARS = 25505,
-    IDS_CTRL_FILTEREDIT = 25506,      // in the table views
-    IDS_UA_IP_ALLOW_EMPTY = 25507,
-    IDS_CTRL_FILTERSPIN = 25509,
-    IDS_UA_SPIN_STEP = 25510,
-    IDS_CTRL_FILTEREDIT_PAGE = 25511, // in the page grids
-};
 
 // What every cell control is to its grid.
 class CGXControl {

@@ -7,6 +7,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/RecordFields.h"
+#include "res/StringIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,7 @@ bool CKernelData::Serialize(CArchive& ar)
 
     int32_t schema = ar.GetObjectSchema();
     if (schema > kSchema) {
-        KernelReport(1078);
+        KernelReport(IDS_BAD_FILE_VERSION);
         return ar.Fail(ArchiveError::UserAbort);
     }
     std::unique_ptr<CObject> connection;

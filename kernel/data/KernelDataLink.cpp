@@ -71,7 +71,7 @@ bool CKernelData::SendDBMessage(CDataSet& set, int16_t action, uint32_t errorStr
 
     ServerMsgPtr reply;
     if (m_connection->SendAndWait(*message, &reply, CServerConnection::kUseAckTimeout) == -1 || !reply) {
-        report(1030, {address});
+        report(IDS_UPDATE_NOT_ANSWERED, {address});
         dbg_Message(DBG_DBOUT, 1, "SendDBMessage - Server failed to repond\n");
         return false;
     }

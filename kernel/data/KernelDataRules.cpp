@@ -8,6 +8,7 @@
 #include "kernel/KernelPrompt.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
+#include "res/StringIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -176,7 +177,7 @@ bool CKernelData::IsDialableNumber(const std::string& number, uint32_t* errorId,
         if (errorId)
             *errorId = 1019;
         else
-            KernelReport(1015);
+            KernelReport(IDS_TYPE_DIALABLE_NUMBER);
         return false;
     };
     if (number.empty())
@@ -359,7 +360,7 @@ bool CKernelData::CheckAlias(const std::string& alias, const std::string& curren
     if (aliasType == 4) {
         size_t at = alias.find('@');
         if (at == std::string::npos || at == 0 || at == alias.size() - 1) {
-            KernelReport(1567);
+            KernelReport(IDS_TYPE_VALID_EMAIL);
             return false;
         }
     }

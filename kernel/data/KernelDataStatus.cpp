@@ -9,6 +9,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/status/StatusNetMsg.h"
 #include "kernel/KernelPrompt.h"
+#include "res/StringIds.h"
 
 #include <unordered_set>
 
@@ -153,7 +154,7 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
                     return true;
                 }
                 dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is busy\n", real.c_str());
-                return question(1592, node, real);
+                return question(IDS_CALL_WILL_FAIL_BUSY, node, real);
             }
             std::string forward = onNoAnswer.Get(node);
             if (fonaEnabled.Get(node) && forward != "*") {
@@ -163,7 +164,7 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
                 continue;
             }
             dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is unreachable\n", real.c_str());
-            return question(1593, node, real);
+            return question(IDS_CALL_WILL_FAIL_UNREACHABLE, node, real);
         }
         bool free = isdnIdle && (room || ((flags & kMulticastKnown) && !(flags & kMulticastOther)));
         if (free) {
@@ -178,6 +179,6 @@ bool CKernelData::GetDestForCallInitiation(const std::string& party, std::string
             continue;
         }
         dbg_Message(DBG_RCI, 3, "GetDestForCallInitiation: %s is busy\n", real.c_str());
-        return question(1592, node, real);
+        return question(IDS_CALL_WILL_FAIL_BUSY, node, real);
     }
 }

@@ -1,6 +1,7 @@
 #include "kernel/link/ConnectionArchive.h"
 
 #include "kernel/KernelPrompt.h"
+#include "res/StringIds.h"
 
 const CRuntimeClass CConnectionArchive::kClass = {"CAdminKernelConnection", 1 | CRuntimeClass::kVersionableSchema,
                                                   [] { return std::unique_ptr<CObject>(new CConnectionArchive); }};
@@ -10,7 +11,7 @@ namespace {
 // A version byte this program cannot read: the user is told, and the load stops.
 bool RefuseVersion(CArchive& ar)
 {
-    KernelReport(1078);
+    KernelReport(IDS_BAD_FILE_VERSION);
     return ar.Fail(ArchiveError::UserAbort);
 }
 

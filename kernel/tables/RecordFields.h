@@ -1,10 +1,11 @@
-// Reading fields of the packed rows of a received table, whose layout comes from the
-// kernel's schema and may differ from the catalogue's (a kernel with more fields). A
-// field is named by its typed catalogue reference (tables::NodeBase::FONEnabled), found
-// once in the received layout by its name and then read from any row. It is found only
-// on its own table and only with the catalogue's type code (and, for a number, its
-// width); otherwise it reads as the type's zero value. Texts end at their NUL or at the
-// received field's end.
+// Reading and writing fields of the packed rows of a received table, whose layout comes
+// from the kernel's schema and may differ from the catalogue's (a kernel with more fields).
+// A field is named by its typed catalogue reference (tables::NodeBase::FONEnabled), found
+// once in the received layout by its name and then read from or written into any row. It
+// is found only on its own table and only with the catalogue's type code (and, for a
+// number, its width); otherwise it reads as the type's zero value and takes no writes.
+// Texts end at their NUL or at the received field's end; a text written is cut to the
+// field's size less one.
 #pragma once
 
 #include "kernel/tables/BaseData.h"
@@ -16,50 +17,131 @@
 #include <string_view>
 #include <type_traits>
 
+// Where a field lies in one table's layout, found by name, type and width. The untyped
+// reads widen numbers to 64 bits (flags read 0/1, times unsigned).
+class FieldSlot {
+public:
+    FieldSlot() = default;
+    static FieldSlot Find(const CBaseData* table, int16_t tableId, const char* name, uint32_t type, uint16_t size)
+    {
+        if (!table || !name || table->GetTypeId() != tableId)
+            return {};
+        return At(*table, table->GetFieldIndex(name), type, size, -1);
+    }
+    // The field as key `name` of the table's saved-key records.
+    static FieldSlot FindKey(const CBaseData* table, int16_t tableId, const char* name, uint32_t type, uint16_t size)
+    {
+        if (!table || !name || table->GetTypeId() != tableId)
+            return {};
+        const int key = table->GetKeyIndex(name);
+        return key < 0 ? FieldSlot{} : At(*table, table->GetKeyFieldIndex(key), type, size, key);
+    }
+
+    bool ok() const { return m_size != 0; }
+    uint16_t Size() const { return m_size; }
+    bool IsText() const { return m_type == CATALOGUE_TEXT; }
+
+    template <class T> T Load(const uint8_t* record) const
+    {
+        return ok() && record ? tablefield::Load<T>(record + m_offset, m_size) : T{};
+    }
+    template <class T> bool Store(uint8_t* record, const T& value) const
+    {
+        if (!ok() || !record)
+            return false;
+        tablefield::Store(record + m_offset, m_size, value);
+        return true;
+    }
+    // A text's bytes up to its NUL, read in place: for comparisons without a copy.
+    std::string_view View(const uint8_t* record) const
+    {
+        if (!ok() || !record || !IsText())
+            return {};
+        const char* text = reinterpret_cast<const char*>(record + m_offset);
+        return std::string_view(text, strnlen(text, m_size));
+    }
+
+    bool ReadInt(const uint8_t* record, int64_t& out) const
+    {
+        if (!ok() || !record || IsText())
+            return false;
+        const uint8_t* at = record + m_offset;
+        switch (m_type) {
+        case CATALOGUE_BOOL: out = at[0] != 0; break;
+        case CATALOGUE_TIME: out = int64_t(uint32_t(LoadIntLE(at, 4))); break;
+        default: out = LoadIntLE(at, m_size); break;
+        }
+        return true;
+    }
+    bool ReadText(const uint8_t* record, std::string& out) const
+    {
+        if (!ok() || !record || !IsText())
+            return false;
+        out.assign(View(record));
+        return true;
+    }
+    bool WriteInt(uint8_t* record, int64_t value) const
+    {
+        if (!ok() || !record || IsText())
+            return false;
+        if (m_type == CATALOGUE_BOOL)
+            value = value != 0;
+        StoreIntLE(record + m_offset, m_size, uint64_t(value));
+        return true;
+    }
+    bool WriteText(uint8_t* record, const std::string& value) const
+    {
+        return IsText() && Store(record, value);
+    }
+
+private:
+    static FieldSlot At(const CBaseData& table, int index, uint32_t type, uint16_t size, int keyIndex)
+    {
+        if (index < 0 || table.GetFieldType(index) != int32_t(type))
+            return {};
+        const uint16_t received = table.GetFieldSizeByIndex(index);
+        if (type == CATALOGUE_TEXT ? received == 0 : received != size)
+            return {};
+        FieldSlot slot;
+        slot.m_offset = keyIndex < 0 ? table.GetFieldOffset(index) : table.GetKeyOffset(keyIndex);
+        slot.m_size = received;
+        slot.m_type = type;
+        return slot;
+    }
+
+    uint32_t m_offset = 0;
+    uint16_t m_size = 0;
+    uint32_t m_type = 0;
+};
+
+// A field of table S with its type: RecordField(table, tables::X::F).
 template <class S, uint32_t C> class RecordField {
 public:
     using value_type = typename TableField<S, C>::value_type;
 
     RecordField() = default;
     RecordField(const CBaseData* table, const TableField<S, C>& field)
+        : m_slot(FieldSlot::Find(table, S::kId, field.name, C, field.size))
     {
-        if (table && table->GetTypeId() == S::kId)
-            Resolve(*table, table->GetFieldIndex(field.name), field);
     }
-    bool ok() const { return m_size != 0; }
+    bool ok() const { return m_slot.ok(); }
+    // Text fields hold at most their size less one characters.
+    uint16_t Size() const { return m_slot.Size(); }
 
     // The field of a row (or, for a KeyField, of a saved-key record).
-    value_type Get(const uint8_t* record) const
-    {
-        if (!ok() || !record)
-            return value_type{};
-        return tablefield::Load<value_type>(record + m_offset, m_size);
-    }
-    // A text field's bytes up to its NUL, read in place: for comparisons without a copy.
+    value_type Get(const uint8_t* record) const { return m_slot.template Load<value_type>(record); }
     std::string_view View(const uint8_t* record) const
         requires(C == CATALOGUE_TEXT)
     {
-        if (!ok() || !record)
-            return {};
-        const char* text = reinterpret_cast<const char*>(record + m_offset);
-        return std::string_view(text, strnlen(text, m_size));
+        return m_slot.View(record);
     }
+    bool Set(uint8_t* record, const value_type& value) const { return m_slot.Store(record, value); }
 
 protected:
-    void Resolve(const CBaseData& table, int index, const TableField<S, C>& field, int keyIndex = -1)
-    {
-        if (index < 0 || table.GetFieldType(index) != int32_t(C))
-            return;
-        const uint16_t size = table.GetFieldSizeByIndex(index);
-        if (C == CATALOGUE_TEXT ? size == 0 : size != field.size)
-            return;
-        m_offset = keyIndex < 0 ? table.GetFieldOffset(index) : table.GetKeyOffset(keyIndex);
-        m_size = size;
-    }
+    explicit RecordField(FieldSlot slot) : m_slot(slot) {}
 
 private:
-    uint32_t m_offset = 0;
-    uint16_t m_size = 0;
+    FieldSlot m_slot;
 };
 
 // The reader type of a catalogue field, for members that hold one: FieldReader<N::Number>.
@@ -70,13 +152,26 @@ template <const auto& F> using FieldReader = RecordField<typename std::remove_cv
 template <class S, uint32_t C> class KeyField : public RecordField<S, C> {
 public:
     KeyField(const CBaseData* table, const TableField<S, C>& field)
+        : RecordField<S, C>(FieldSlot::FindKey(table, S::kId, field.name, C, field.size))
     {
-        if (!table || table->GetTypeId() != S::kId)
-            return;
-        const int key = table->GetKeyIndex(field.name);
-        if (key >= 0)
-            this->Resolve(*table, table->GetKeyFieldIndex(key), field, key);
     }
+};
+
+// A catalogue field with its type erased, for tables that mix fields of any type (a
+// page's bindings): it names the field; Resolve finds it in one table's layout, once
+// per table, and the slot then reads and writes any of its rows.
+struct AnyField {
+    int16_t table = 0;
+    const char* name = nullptr;
+    uint32_t type = 0;
+    uint16_t size = 0;
+
+    constexpr AnyField() = default;
+    template <class S, uint32_t C>
+    constexpr AnyField(const TableField<S, C>& f) : table(S::kId), name(f.name), type(C), size(f.size)
+    {
+    }
+    FieldSlot Resolve(const CBaseData& data) const { return FieldSlot::Find(&data, table, name, type, size); }
 };
 
 // Text comparison of the kernel's 8-bit texts: exact, or folding ASCII letters only.

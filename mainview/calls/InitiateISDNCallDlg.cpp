@@ -17,16 +17,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_TYPE_CALL_NAME = 1572,
-    IDS_TYPE_INITIATOR = 1573,
-    IDS_TYPE_TAB_NAME = 1577,
-    IDS_SEND_FAILED = 1580,
-    IDS_NOT_LOGGED_ON = 1677,
-    IDS_BUSY = 1678,
-    IDS_INVALID_ISDN = 2105,
-};
-
 constexpr int32_t kMaxCallName = 64;
 constexpr int32_t kMaxText = 32;
 constexpr uint32_t kLoggedIn = 0x40000;

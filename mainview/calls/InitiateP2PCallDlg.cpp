@@ -17,17 +17,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_TYPE_CALL_NAME = 1572,
-    IDS_TYPE_INITIATOR = 1573,
-    IDS_TYPE_PARTY = 1574,
-    IDS_NOT_DIALABLE = 1575,
-    IDS_TYPE_TAB_NAME = 1577,
-    IDS_SEND_FAILED = 1580,
-    IDS_SAME_PARTIES = 1581,
-    IDS_REDIRECTED = 1604,
-};
-
 constexpr uint32_t kSamePartiesHelp = 7;
 constexpr int32_t kMaxCallName = 64;
 constexpr int32_t kMaxParty = 32;

@@ -5,13 +5,12 @@
 #include "kernel/data/SheetOwner.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
+#include "res/StringIds.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-constexpr uint32_t IDS_NODE_STATUS_UPDATE_FAILED = 1579;
 
 using Tabs = tables::DistributionTabs;
 using Groups = tables::DistributionGroups;

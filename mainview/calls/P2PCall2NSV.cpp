@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_CANNOT_BE_WATCHED = 1578;
-
 } // namespace
 
 std::string CurrentCallName()

@@ -14,15 +14,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_PING_NOT_ALLOWED = 41100,
-    IDS_PING_NO_SOCKET = 41101,
-    IDS_PING_HOST_NOT_FOUND = 41102,
-    IDS_PING_TIMED_OUT = 41103,
-    IDS_PING_UNEXPECTED_REPLY = 41104,
-    IDS_PING_SEND_FAILED = 41105,
-};
-
 thread_local uint32_t t_lastError = CPing::kNoError;
 thread_local uint32_t t_lastText = 0;
 thread_local int t_lastErrno = 0;

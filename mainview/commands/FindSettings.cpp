@@ -2,14 +2,13 @@
 
 #include "mainview/MainTree.h"
 #include "mainview/WorkspaceValues.h"
+#include "res/StringIds.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-constexpr uint32_t IDS_FINISHED_SEARCHING = 33079;
 
 std::string Key(const char* section, const char* name)
 {

@@ -28,9 +28,6 @@ constexpr uint64_t kAdministrativeGroupType = MakeMask(0x40000, 0);
 constexpr uint64_t kBandwidthGroupType = MakeMask(0, 0x200000);
 constexpr uint64_t kZoneDevices = NODE_KIND_MCU | NODE_KIND_GATEWAY | NODE_KIND_RURARE_GATEWAY;
 constexpr int16_t kCreateNew = DB_CREATENEW, kAddNew = DB_ADDNEW, kUpdate = DB_UPDATE, kDelete = DB_DELETE;
-constexpr uint32_t IDS_SAME_FOLDER = 2007, IDS_SUBFOLDER = 2008, IDS_OVERRIDE_DEVICE = 2074;
-constexpr uint32_t IDS_UPDATE_FAILED = 1029, IDS_DELETE_NODES_FAILED = 1035, IDS_CREATE_FAILED = 1041,
-                   IDS_DELETE_FAILED = 1050;
 constexpr size_t kTextField = 32;
 
 std::string Cut(std::string text)

@@ -11,6 +11,7 @@
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "res/CommandIds.h"
+#include "res/StringIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/CallCommands.h"
 #include "shell/document/OpenViews.h"
@@ -30,7 +31,6 @@ using S = SelectionInfo;
 constexpr uint8_t kViewLevel = 2, kChangeLevel = 3;
 constexpr int kDefaultCategory = 21;
 constexpr int kPagesPerCategory = 20;
-constexpr uint32_t IDS_DELETE_LOGIN_REQUESTS = 2069, IDS_DELETE_FAILED = 1050;
 
 NodeLifecycle& Life()
 {

@@ -30,7 +30,7 @@ constexpr DisplayMode kModes[] = {{V::IDC_SINGLE, 1, 253}, {V::IDC_DUAL, 0, 1}, 
 constexpr int64_t kH261Set = 0, kH261Cleared = 3;
 constexpr int32_t kNewWindowVersion = 50000;
 
-int32_t Merged(CItemPropertyPage& page, const std::vector<uint8_t*>& records, const binding::FieldRef& field)
+int32_t Merged(CItemPropertyPage& page, const std::vector<uint8_t*>& records, const AnyField& field)
 {
     int32_t merged = MERGE_UNSET;
     const CBaseData* table = page.GetCachedTable(field.table);
@@ -174,7 +174,7 @@ void CConversationVideoPage::OnOK()
     auto* h261Box = GetDlgItemAs<CButton>(V::IDC_H261_ISDN);
     auto* slider = GetDlgItemAs<CSliderCtrl>(V::IDC_QUANTIZATION);
     // Writes one field into the copies of a table's records where it differs.
-    auto write = [&](int16_t tableId, const std::vector<uint8_t*>& records, const binding::FieldRef& field,
+    auto write = [&](int16_t tableId, const std::vector<uint8_t*>& records, const AnyField& field,
                      int64_t value) {
         CBaseData* changes = records.empty() ? nullptr : GetChangeTable(&m_pSheet->GetUpdates(), tableId);
         for (const uint8_t* record : records) {

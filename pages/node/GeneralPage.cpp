@@ -58,11 +58,6 @@ constexpr HelpRow kHelp[] = {
 };
 constexpr uint32_t kDefaultHelp = 23;
 
-constexpr uint32_t IDS_H323_ADDRESS = 33137, IDS_SIP_ADDRESS = 33138, IDS_NAME = 1178, IDS_DESCRIPTION = 1179,
-                   IDS_ZONE_PREFIX = 1594, IDS_DIRECTORY_NUMBER = 1595, IDS_TYPE_NUMBER = 1018,
-                   IDS_TYPE_DESCRIPTION = 1036, IDS_TYPE_ALIAS = 1515, IDS_NUMERIC_H323_ID = 1189,
-                   IDS_CARRY_NAME = 1613, IDS_ALIAS_CHANGE = 1614, IDS_OFFLINE_ALIAS_CHANGE = 1615,
-                   IDS_BAD_ADDRESS = 25500;
 constexpr uint32_t kFieldChars = 32, kAliasChars = 255, kAddressChars = 16;
 constexpr int32_t kNoH323 = 253, kMixedTypes = 252;
 const char* const kAliasTypes[] = {"E.164", "H.323 ID", "Transport Address", "URL", "Email", "Other"};
@@ -338,7 +333,7 @@ void CGeneralPage::OnValidate(CDataExchange* pDX)
         !(m_address.GetSafeHwnd() && m_address.GetSafeHwnd()->readOnly)) {
         std::string dotted;
         if (!m_address.GetAddress(dotted))
-            pDX->FailOn(Ids::IDC_ADDRESS, LoadResString(IDS_BAD_ADDRESS));
+            pDX->FailOn(Ids::IDC_ADDRESS, LoadResString(IDS_INVALID_ADDRESS));
     }
 }
 

@@ -71,7 +71,7 @@ public:
         return TRUE;
     }
     int16_t GetQosTableId() const override { return tables::GKRelay::kId; }
-    binding::FieldRef GetPriorityField(Stream stream) const override;
+    AnyField GetPriorityField(Stream stream) const override;
     void MergePriorityType(int32_t* merged, const uint8_t* record) override;
     bool SavePriorityType(CBaseData& table, uint8_t* copy) override;
 };

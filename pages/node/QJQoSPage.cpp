@@ -7,7 +7,7 @@ const PageRegistration registered(CQJQoSPage::kClass);
 
 CQJQoSPage::CQJQoSPage() : CBaseQOSPage(kHelpId) {}
 
-binding::FieldRef CQJQoSPage::GetPriorityField(Stream stream) const
+AnyField CQJQoSPage::GetPriorityField(Stream stream) const
 {
     using G = tables::GKRelay;
     switch (stream) {

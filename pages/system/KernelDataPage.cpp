@@ -19,22 +19,6 @@ using Ids = KernelDataPageIds;
 constexpr const char* kRecentSection = "MRU Management Servers";
 constexpr uint32_t kMaxUserName = 32;
 enum : uint32_t { TOUCH_USER = 0x01, TOUCH_KEEP_ALIVE = 0x02, TOUCH_ACK = 0x04, TOUCH_AUTO = 0x08, TOUCH_PORT = 0x10 };
-enum : uint32_t {
-    IDS_USER_NAME = 1006,
-    IDS_ALREADY_CONNECTED = 1005,
-    IDS_VALID_ADDRESS = 25500,
-    IDS_CONNECTED = 1087,
-    IDS_TRYING = 1088,
-    IDS_NOT_TRYING = 1089,
-    IDS_LOGGING_IN = 1090,
-    IDS_AUTHENTICATING = 1083,
-    IDS_LOGGED_IN = 1096,
-    IDS_INCOMPATIBLE = 1099,
-    IDS_CHANGE_ADMIN_ON = 1098,
-    IDS_UNKNOWN = 1100,
-    IDS_NOT_CONNECTED = 1101,
-    IDS_LEVEL_MONITOR = 1079,
-};
 
 bool IsConnected(const CKernelData* s)
 {
@@ -74,13 +58,13 @@ std::string LoginStatusText(CKernelData* s)
     if (!IsConnected(s))
         return LoadResString(IDS_NOT_CONNECTED);
     if (s->IsLoggingIn())
-        return LoadResString(IDS_LOGGING_IN);
+        return LoadResString(IDS_STATE_LOGGING_IN);
     switch (s->GetLastLoginResult()) {
     case 1: return LoadResString(IDS_LOGGED_IN);
-    case 2: return LoadResString(IDS_INCOMPATIBLE);
-    case 7: return LoadResString(IDS_CHANGE_ADMIN_ON);
+    case 2: return LoadResString(IDS_VERSION_REFUSED);
+    case 7: return LoadResString(IDS_WRITER_LOGGED_IN);
     case 9:
-    case 10: return LoadResString(IDS_AUTHENTICATING);
+    case 10: return LoadResString(IDS_STATE_AUTHENTICATING);
     case 3:
     case 4: return std::string();
     default: return LoadResString(IDS_UNKNOWN);
@@ -157,7 +141,7 @@ void CKernelDataPage::ShowAddress()
 void CKernelDataPage::ShowConnectionState()
 {
     SetDlgItemText(Ids::IDC_STATE, Common(Servers(), [](CKernelData* s) {
-                       return LoadResString(IsConnected(s) ? IDS_CONNECTED : IsTrying(s) ? IDS_TRYING : IDS_NOT_TRYING);
+                       return LoadResString(IsConnected(s) ? IDS_CONNECTED : IsTrying(s) ? IDS_STATE_TRYING : IDS_NOT_TRYING);
                    }));
 }
 
@@ -346,7 +330,7 @@ void CKernelDataPage::DoDataExchange(CDataExchange* pDX)
     if (IsSingle() && m_address.IsWindowEnabled() && !servers.empty()) {
         std::string address;
         if (!m_address.GetText(address)) {
-            pDX->FailOn(Ids::IDC_ADDRESS, LoadResString(IDS_VALID_ADDRESS));
+            pDX->FailOn(Ids::IDC_ADDRESS, LoadResString(IDS_INVALID_ADDRESS));
             return;
         }
         CAdminDoc* doc = m_pSheet->GetDocument();
@@ -362,7 +346,7 @@ void CKernelDataPage::DoDataExchange(CDataExchange* pDX)
             return;
     }
     if ((m_nModifiedGroups & TOUCH_USER) && m_userEdit.GetWindowText().empty()) {
-        pDX->FailOn(Ids::IDC_USER, LoadResString(IDS_USER_NAME));
+        pDX->FailOn(Ids::IDC_USER, LoadResString(IDS_TYPE_USER_NAME));
         return;
     }
     int32_t seconds = 0;

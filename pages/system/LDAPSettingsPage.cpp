@@ -16,8 +16,6 @@ const binding::Binding kBindings[] = {
     binding::Int(Ids::IDC_TIME_TO_LIVE, S::SysPendingMessageTimeToLive).Spin(Ids::IDC_TIME_TO_LIVE_SPIN).Unit(60).Range(1, 43200).Touched(0x08),
 };
 
-constexpr uint32_t IDS_TTL_SHORTER = 1170;
-
 } // namespace
 
 const PageClass CLDAPSettingsPage::kClass = MakePageClass<CLDAPSettingsPage>("CLDAPSettingsPage");

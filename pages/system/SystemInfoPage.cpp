@@ -22,10 +22,7 @@ const binding::Binding kBindings[] = {
     binding::Text(Ids::IDC_OPERATING_SYSTEM, H::OperatingSystem).ReadOnly(),
 };
 
-constexpr uint32_t IDS_TYPE_NAME = 1024;
-constexpr uint32_t IDS_NAME_IN_USE = 1025;
-
-int64_t Number(const CBaseData& table, const uint8_t* row, const binding::FieldRef& field)
+int64_t Number(const CBaseData& table, const uint8_t* row, const AnyField& field)
 {
     int64_t v = 0;
     CBindingEngine::ReadInt(table, row, field, v);
@@ -85,5 +82,5 @@ void CSystemInfoPage::OnValidate(CDataExchange* pDX)
     if (name.empty())
         pDX->Fail(LoadResString(IDS_TYPE_NAME));
     else if (doc && doc->FindKernelDataByName(name))
-        pDX->Fail(LoadResString(IDS_NAME_IN_USE));
+        pDX->Fail(LoadResString(IDS_SYSTEM_NAME_IN_USE));
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_ADDRESS_LINE = 25512;
-constexpr uint32_t IDS_UNAVAILABLE = 25513;
 
 } // namespace
 

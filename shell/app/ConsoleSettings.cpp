@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* kRegistryKey = "TARN";
-constexpr uint32_t IDS_APP_TITLE = 57344;
-constexpr uint32_t IDS_VERSION = 25515;
 constexpr const char* kWorkspaces = "Workspaces";
 constexpr const char* kIdleLimit = "MaxIdleDisconnectTime";
 constexpr uint32_t kDefaultIdleMinutes = 15;

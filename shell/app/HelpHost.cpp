@@ -1,11 +1,11 @@
 #include "shell/app/HelpHost.h"
 
+#include "res/StringIds.h"
 #include "shell/app/ConsoleSettings.h"
 #include "ui/AdminMessageBox.h"
 
 namespace {
 
-constexpr uint32_t IDS_NO_HELP = 2065;
 constexpr const char* kHelpBoxValue = "Help Condrol";
 constexpr uint32_t kLastContext = 0x27FFE;
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_MCI_ERROR = 25548;
-constexpr uint32_t IDS_UNKNOWN_ERROR = 25549;
 // What a missing player reports, as a device that cannot be opened would.
 constexpr int32_t kNoPlayer = 263;
 

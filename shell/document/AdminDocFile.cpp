@@ -14,13 +14,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_INVALID_FILE_VERSION = 1009,
-    IDS_OPEN_FAILED = 25530,
-    IDS_SAVE_FAILED = 25531,
-    IDS_ASK_TO_SAVE = 0xF103,
-};
-
 } // namespace
 
 // The version of a configuration document: an object of no fields whose schema is the

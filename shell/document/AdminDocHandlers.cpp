@@ -19,15 +19,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_LOGIN_FAILED = 1085,
-    IDS_WRITER_LOGGED_IN = 1098,
-    IDS_VERSION_REFUSED = 1099,
-    IDS_NEWER_VERSION = 1525,
-    IDS_TAKEN_OVER = 1552,
-    IDS_LOGGED_ELSEWHERE = 1553,
-};
-
 // Status flags of a multicast session: such a status is the node's own, never its
 // bandwidth group's.
 constexpr uint32_t kMulticastBits = 0x838000;
@@ -96,7 +87,7 @@ void CAdminDoc::OnLoginReply(CKernelData& server)
         AfxMessageBox(LoadResString(IDS_WRITER_LOGGED_IN), MB_OK);
         return;
     default:
-        AfxMessageBox(LoadResString(IDS_LOGIN_FAILED), MB_OK);
+        AfxMessageBox(LoadResString(IDS_STATE_LOGIN_FAILED), MB_OK);
         return;
     }
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_REMOVE_ONE_SERVER = 1008;
-constexpr uint32_t IDS_REMOVE_SERVERS = 1052;
 constexpr const char* kLocalServerAddress = "127.0.0.1";
 
 // The distinct servers of the selection's items, in item order.

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_PROPERTIES = 1023;
-constexpr uint32_t IDS_ITEMS = 1113;
-constexpr uint32_t IDS_APPLY_PENDING = 1042;
-
 // Non-Registered Devices have no properties of their own.
 void DropNonRegisteredDevices(SelectionInfo& selection)
 {

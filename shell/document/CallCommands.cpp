@@ -19,10 +19,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_HANG_UP_SELECTION = 1185,
-    IDS_HANG_UP_SYSTEM = 1186,
-};
 constexpr uint32_t kHangUpHelp = 128;
 constexpr uint32_t kLevelMonitor = 1;
 constexpr uint32_t kLevelChange = 3;

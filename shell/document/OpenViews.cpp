@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint8_t kViewLevel = 2;
-constexpr uint32_t IDS_EVENTS_FOR = 1190;
 constexpr const char* kMitelPbx = "Mitel PBX";
 constexpr const char* kSonaraPbx = "Sonara";
 constexpr const char* kSystemLogging = "System Logging";

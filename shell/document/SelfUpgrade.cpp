@@ -17,15 +17,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_NEW_VERSION = 1683,
-    IDS_RUN_FAILED = 1684,
-    IDS_UPGRADE_PROGRAM = 25570,
-    IDS_UPGRADE_PAGE = 25571,
-    IDS_UPGRADE_REFUSED = 25572,
-    IDS_UPGRADE_PAGE_FAILED = 25573,
-};
-
 constexpr const char* kAgentKey = "SOFTWARE\\TARN\\UpdateIP";
 
 const uint8_t* FindRow(const CBaseData& table, const std::function<bool(const uint8_t*)>& match)

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_WORKSPACE_NOT_OPENED = 25540;
-constexpr uint32_t IDS_WORKSPACE_NOT_SAVED = 25541;
-constexpr uint32_t IDS_NO_FOLDER = 25547;
-
 void Report(const std::function<void(const std::string&)>& report, const std::string& message)
 {
     if (report)

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_IDLE_MESSAGE = 57345;
-
 } // namespace
 
 MarqueeCustomStatusBar::MarqueeCustomStatusBar()

@@ -22,14 +22,6 @@ namespace tools {
 
 namespace {
 
-enum : uint32_t {
-    IDS_UPGRADE_REMOTE_ACCESS = 1601,
-    IDS_UPGRADE_IN_CALL = 1602,
-    IDS_REBOOT_QUESTION = 1637,
-    IDS_REBOOT_ENDS_CALLS = 1666,
-    IDS_PING_FAILED = 2516,
-    IDS_PING_ANSWERED = 2517,
-};
 constexpr uint32_t kLoggedIn = 0x40000;
 constexpr uint8_t kLevelChange = 3;
 constexpr uint64_t kRebootKinds = NODE_KIND_BRISA | NODE_KIND_ZEPHRA | NODE_KIND_CORSA;

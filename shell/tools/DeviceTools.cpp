@@ -3,6 +3,7 @@
 #include "infra/KQRegistry.h"
 #include "infra/Trace.h"
 #include "platform/Spawn.h"
+#include "res/StringIds.h"
 #include "shell/web/WebAddress.h"
 
 #include <sys/stat.h>
@@ -12,12 +13,6 @@
 namespace tools {
 
 namespace {
-
-enum : uint32_t {
-    IDS_INSTALL_UPGRADE = 1568,
-    IDS_INSTALL_HD_UTILITIES = 1576,
-    IDS_INSTALL_HD_UTILITIES_QDX = 1709,
-};
 
 const ToolEntry kTools[] = {
     {DeviceTool::BrisaUpgrade, 33083, "SOFTWARE\\TARN\\BrisaIP Upgrade", "BrisaIP Upgrade", IDS_INSTALL_UPGRADE},

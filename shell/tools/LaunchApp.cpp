@@ -11,10 +11,6 @@ namespace tools {
 
 namespace {
 
-enum : uint32_t {
-    IDS_CHOOSE_APPLICATION = 2518,
-    IDS_LAUNCH_FAILED = 2519,
-};
 constexpr const char* kAllFiles = "All Files (*.*)|*.*|";
 
 ProgramChooser& Chooser()

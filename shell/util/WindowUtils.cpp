@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_UNIT_STEPS = 1028;
-
 constexpr const char* kDefaultGroups[] = {
     "Def Video GW Service HG", "Def Audio GW Service HG", "Def MCU Service Permission Group",
     "Def Ad-Hoc Permission Group", "No Group", "Attendant",

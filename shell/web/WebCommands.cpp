@@ -19,11 +19,6 @@ namespace web {
 
 namespace {
 
-enum : uint32_t {
-    IDS_ENABLE_REMOTE_ACCESS = 1603,
-    IDS_ENABLE_WEB_SERVER = 1704,
-    IDS_UPDATE_FAILED = 1029,
-};
 constexpr uint32_t kLoggedIn = 0x40000;
 constexpr uint8_t kLevelReports = 2;
 constexpr int16_t kUpdate = 2;

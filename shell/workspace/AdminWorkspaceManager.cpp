@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_BAD_NAME = 25550;
-constexpr uint32_t IDS_MISSING_DOCUMENTS = 25560;
-constexpr uint32_t IDS_MORE_MISSING = 25561;
 // Paths the missing-documents box lists before it only counts the rest.
 constexpr size_t kListedMissing = 10;
 constexpr const char* kMainWindow = "Main Window";

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_WORKSPACE_NOT_OPENED = 25540;
-
 } // namespace
 
 bool IsWorkspaceFileName(const std::string& name)

@@ -12,9 +12,6 @@ namespace workspace {
 
 namespace {
 
-constexpr uint32_t IDS_NOT_A_WORKSPACE = 25543;
-constexpr uint32_t IDS_NO_SUCH_WORKSPACE = 25542;
-constexpr uint32_t IDS_REGISTRY_NOT_WRITTEN = 25546;
 constexpr size_t kMaxFileBytes = size_t(16) << 20;
 constexpr const char* kComment = "; Corvane workspace\n";
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_MAIN_SUFFIX = 1102; // " - Main"
-
 } // namespace
 
 CBaseChildFrame::CBaseChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, uint32_t titleSuffixId)

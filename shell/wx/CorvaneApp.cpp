@@ -48,9 +48,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_APP_TITLE = 57344;
-constexpr uint32_t IDS_WEB_PAGE = 1004;
-constexpr uint32_t IDS_NO_TIPS = 25552;
 constexpr const char* kVersionKey = "SOFTWARE\\TARN\\Administrator\\1.0";
 constexpr const char* kHelpBook = "OvX.htb";
 constexpr const char* kTipFile = "ZRTOD.tip";
@@ -472,7 +469,7 @@ void CCorvaneApp::OpenRecentDocument(uint32_t index)
     // One that is gone leaves the list, as the framework's does.
     if (!wxFileName::FileExists(wxString(recent[index].c_str(), *wxConvFileName))) {
         RecentDocumentList().Remove(recent[index]);
-        AfxMessageBox(FormatResString(25530, {recent[index], "The file does not exist."}), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FormatResString(IDS_OPEN_FAILED, {recent[index], "The file does not exist."}), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     OpenDocumentFile(recent[index]);

@@ -42,12 +42,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_OPTIONS = 1010;
-constexpr uint32_t IDS_WORKSPACE_FILES = 1068;
-constexpr uint32_t IDS_WORKSPACE_NOT_OPENED = 25540;
-constexpr uint32_t IDS_WORKSPACE_NOT_SAVED = 25541;
-constexpr uint32_t IDS_NO_SAVED_WORKSPACE = 25551;
-
 // The toolkit's ids of our commands: the three blocks of CommandIdMap.
 constexpr int kFirstToolkitId = 0x2000;
 constexpr int kLastToolkitId = 0x4FFF;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_ADDRESS = 1173;
-constexpr uint32_t IDS_WEB_BROWSER = 1174;
 constexpr const char* kWebBrowserName = "Web Browser";
 
 // The text sizes of the commands, largest first.

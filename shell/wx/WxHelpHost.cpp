@@ -17,7 +17,7 @@ wxHtmlHelpController* CWxHelpHost::Controller()
 {
     if (!m_available) {
         // Each request says why nothing opens.
-        AfxMessageBox(FormatResString(25553, {m_book}), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(FormatResString(IDS_NO_HELP_BOOK, {m_book}), MB_OK | MB_ICONINFORMATION);
         return nullptr;
     }
     if (!m_controller) {

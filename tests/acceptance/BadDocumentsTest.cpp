@@ -85,8 +85,9 @@ TEST_F(BadDocuments, EachIsRefusedWithItsMessageAndNothingReachesTheKernel)
         })) << "no message for " << c.path << ":\n"
             << Describe(console.Windows());
         Dialog message(console, *box);
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(Squeeze(message.Text()), c.message);
+        }
         message.Press("OK");
         ASSERT_TRUE(message.WaitClosed());
         EXPECT_TRUE(console.Healthy());

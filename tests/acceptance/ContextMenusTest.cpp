@@ -123,8 +123,9 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
             EXPECT_NE(std::find(pages.begin(), pages.end(), "5. Pickup Permissions"), pages.end())
                 << "a page's title, not its class";
         }
-        if (c.what == "the server and a login request")
+        if (c.what == "the server and a login request") {
             EXPECT_FALSE(Entry(menu, "<Mixed Item Selection>")->Flag("enabled"));
+        }
         console.CloseMenus();
     }
 }

@@ -132,9 +132,10 @@ void FirstMinutes::Explore(Fields root)
 
     // Every column of the tree is wide enough to be read.
     for (const Fields& c : console.Controls(frame.Get("id"))) {
-        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"))
+        if (c.Get("class") == "wxDataViewCtrl" && c.Flag("shown")) {
             for (const std::string& width : c.List("widths"))
                 EXPECT_GE(std::atoi(width.c_str()), 40) << c.Line();
+        }
     }
 
     // Every view of the View menu, opened on the server.

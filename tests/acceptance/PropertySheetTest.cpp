@@ -159,8 +159,9 @@ TEST_F(PropertySheet, SeveralNodesShowWhatTheyShare)
             now = Sheet();
             return now && (!c.title || now->Get("title") == c.title) && (c.title || !Contains(now->Get("title"), "Desktop"));
         })) << (now ? now->Line() : "no sheet");
-        if (c.bar >= 0)
+        if (c.bar >= 0) {
             EXPECT_EQ(CategoryBar(*now).has_value(), c.bar == 1);
+        }
         if (!c.tabs.empty()) {
             EXPECT_EQ(Tabs(*now), c.tabs);
         } else if (!c.message) {

@@ -104,8 +104,9 @@ TEST_F(TreeStructure, ExpandAllShowsEachKindInItsFolderSortedWithItsColumns)
         "MCU Permission Groups", "Non-Registered Devices", "SIP User Agents", "ALG Proxy Servers",
         "Mitel Phones", "Mitel Conferencing Devices"};
     for (const Fields& r : rows)
-        if (folders.count(r.Get("c1")) && r.Get("c2").empty())
+        if (folders.count(r.Get("c1")) && r.Get("c2").empty()) {
             EXPECT_TRUE(r.Flag("children")) << "an empty folder: " << r.Get("path");
+        }
 
     // Order: items with children first, then by name ignoring case, under every parent.
     std::map<std::string, std::vector<Fields>> children;

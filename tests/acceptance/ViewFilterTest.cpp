@@ -96,8 +96,9 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
         // No zone and nothing in one (the zones' gatekeeper logs in, and stays).
         EXPECT_FALSE(Contains(path, " Zone")) << path;
         // Every node that logs in and is shown has not logged in.
-        if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root)
+        if (!row->Get("c3").empty() && !Contains(path, ";Bandwidth Groups;") && path != root) {
             EXPECT_EQ(row->Get("c3"), "Not Logged In") << path;
+        }
     }
     // Not logged in, outside the zones.
     EXPECT_TRUE(filtered.count(root + ";System Items;H.323 End Points;Visitor End Point"));

@@ -5,6 +5,7 @@
 #include "infra/Trace.h"
 #include "platform/Registry.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,6 @@ protected:
         ASSERT_EQ(key.SetDword("DebugLevel", level), platform::REG_OK);
     }
 };
-
-template <class Pred>
-bool WaitUntil(Pred pred)
-{
-    for (int i = 0; i < 2000 && !pred(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return pred();
-}
 
 } // namespace
 

@@ -74,12 +74,12 @@ protected:
         return PumpUntil(ui, [&] {
             const std::vector<int> codes = s.log.Codes();
             return size_t(std::count(codes.begin(), codes.end(), KernelHint::kLoginResult)) >= replies;
-        }, 10000);
+        }, std::chrono::seconds(10));
     }
     bool Loaded(Server& s)
     {
         return PumpUntil(ui, [&] { return s.kd.GetCache() && !s.kd.IsInitialLoadPending() && s.kd.GetTable(tables::NodeBase::kId); },
-                         10000);
+                         std::chrono::seconds(10));
     }
     static bool LinkStopped(Server& s) { return !s.kd.GetConnection()->IsStarted(); }
 
@@ -281,7 +281,7 @@ TEST_F(KernelDataSession, LinkComesUpLateAndComesBackAfterALoss)
         const auto codes = s.log.Codes();
         return std::count(codes.begin(), codes.end(), KernelHint::kDisconnected) == 1 && s.kd.GetCache() &&
                !s.kd.IsInitialLoadPending() && s.kd.GetTable(tables::NodeBase::kId);
-    }, 10000));
+    }, std::chrono::seconds(10)));
     EXPECT_EQ(kernel.ReceivedCount(MSG_REGISTER), 2u);
     EXPECT_EQ(s.kd.GetLastLoginResult(), REGISTER_OK);
 }

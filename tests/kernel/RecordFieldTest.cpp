@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace corvane::test;
 
 namespace {
@@ -62,6 +64,67 @@ TEST(RecordField, WhatTheReceivedTableLacksReadsEmpty)
     h323.Add({{"Number", std::string("100")}});
     EXPECT_FALSE(RecordField(h323.table.get(), N::Number).ok());
     EXPECT_EQ(RecordField(h323.table.get(), tables::H323::Number).Get(h323.table->GetRow(0)), "100");
+}
+
+TEST(RecordField, WritesLandInTheReceivedLayoutAndNowhereElse)
+{
+    auto nodes = ReceivedNodes();
+    std::vector<uint8_t> row(nodes->GetRow(0), nodes->GetRow(0) + nodes->GetRowLength());
+    const std::vector<uint8_t> before = row;
+    EXPECT_TRUE(RecordField(nodes.get(), N::Description).Set(row.data(), "Board room"));
+    EXPECT_TRUE(RecordField(nodes.get(), N::UniqueID).Set(row.data(), 12345));
+    EXPECT_FALSE(RecordField(nodes.get(), N::NodeTypeMask).Set(row.data(), 1)) << "declared wider than received";
+    EXPECT_FALSE(RecordField(nodes.get(), N::MACAddress).Set(row.data(), "00")) << "not received";
+
+    EXPECT_EQ(RecordField(nodes.get(), N::Description).Get(row.data()), "Boar") << "cut to the received size";
+    EXPECT_EQ(RecordField(nodes.get(), N::UniqueID).Get(row.data()), 12345);
+    EXPECT_EQ(RecordField(nodes.get(), N::Number).Get(row.data()), "100");
+    EXPECT_EQ(RecordField(nodes.get(), N::NodeTypeMask).Get(row.data()), 0);
+    const int extra = nodes->GetFieldIndex("Extra");
+    EXPECT_EQ(0, std::memcmp(row.data() + nodes->GetFieldOffset(extra), before.data() + nodes->GetFieldOffset(extra),
+                             nodes->GetFieldSizeByIndex(extra)))
+        << "the field before the written ones is untouched";
+}
+
+// The type-erased form (what a page's table of bindings holds) finds the same place as
+// the typed one and reads numbers widened: flags 0/1, texts up to their NUL.
+TEST(RecordField, TheTypeErasedFormResolvesOncePerTable)
+{
+    auto nodes = ReceivedNodes();
+    std::vector<uint8_t> row(nodes->GetRow(0), nodes->GetRow(0) + nodes->GetRowLength());
+    struct Case {
+        AnyField field;
+        bool found;
+        bool text;
+        int64_t number;
+        std::string_view shown;
+    } const cases[] = {
+        {N::Number, true, true, 0, "100"},       {N::Description, true, true, 0, "Desk"},
+        {N::FONEnabled, true, false, 1, ""},     {N::UniqueID, true, false, -7, ""},
+        {N::NodeTypeMask, false, false, 0, ""},  {tables::H323::Number, false, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.name);
+        const FieldSlot slot = c.field.Resolve(*nodes);
+        EXPECT_EQ(slot.ok(), c.found);
+        int64_t number = 0;
+        std::string text;
+        EXPECT_EQ(slot.ReadInt(row.data(), number), c.found && !c.text);
+        EXPECT_EQ(slot.ReadText(row.data(), text), c.found && c.text);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(text, c.shown);
+        EXPECT_EQ(slot.View(row.data()), c.shown);
+    }
+
+    const FieldSlot flag = AnyField(N::FONEnabled).Resolve(*nodes);
+    EXPECT_TRUE(flag.WriteInt(row.data(), 5));
+    EXPECT_EQ(RecordField(nodes.get(), N::FONEnabled).Get(row.data()), true);
+    EXPECT_EQ(row[nodes->GetFieldOffset(nodes->GetFieldIndex("FONEnabled"))], 1) << "a flag is stored as 0/1";
+    EXPECT_FALSE(flag.WriteText(row.data(), "1")) << "a number takes no text";
+    const FieldSlot description = AnyField(N::Description).Resolve(*nodes);
+    EXPECT_TRUE(description.WriteText(row.data(), "Lobby"));
+    EXPECT_FALSE(description.WriteInt(row.data(), 1)) << "a text takes no number";
+    EXPECT_EQ(RecordField(nodes.get(), N::Description).Get(row.data()), "Lobb");
 }
 
 } // namespace

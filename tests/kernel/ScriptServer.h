@@ -10,6 +10,7 @@
 #include "kernel/link/ServerConnection.h"
 #include "kernel/link/ServerDispInterface.h"
 #include "kernel/link/ServerMsg.h"
+#include "support/Wait.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -235,23 +236,12 @@ private:
     size_t m_counts[256] = {};
 };
 
-// Pumps the UI executor until the condition holds or the time is up.
-inline bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        ui.Pump();
-        if (done())
-            return true;
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
+using corvane::test::PumpUntil;
 
+// Runs the UI executor for a while, for what must not happen in that time.
 inline void PumpFor(ManualExecutor& ui, int ms)
 {
-    PumpUntil(ui, [] { return false; }, ms);
+    PumpUntil(ui, [] { return false; }, std::chrono::milliseconds(ms));
 }
 
 inline ConnectionTimings FastTimings(int ackMs = 300)

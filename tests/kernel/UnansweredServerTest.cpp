@@ -75,7 +75,7 @@ protected:
             steps();
             done = true;
         });
-        ASSERT_TRUE(PumpUntil(ui, [&] { return done.load(); }, 60000));
+        ASSERT_TRUE(PumpUntil(ui, [&] { return done.load(); }, std::chrono::seconds(60)));
     }
     std::string TreeText()
     {

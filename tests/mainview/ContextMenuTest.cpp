@@ -4,7 +4,7 @@
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/GroupDrops.h"
 
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "shell/DocTestSupport.h"

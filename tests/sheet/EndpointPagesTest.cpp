@@ -57,7 +57,7 @@ TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouche
 
     const struct {
         int32_t click;
-        const binding::FieldRef field;
+        const AnyField field;
         int64_t stored;
     } cases[] = {
         {D::IDC_NETMEETING, tables::DeskTopData::DataApplications, 1},

@@ -72,7 +72,7 @@ protected:
     {
         return PushRow(N::kId, number, action, edit);
     }
-    std::string KernelText(const std::string& number, const binding::FieldRef& field)
+    std::string KernelText(const std::string& number, const AnyField& field)
     {
         std::string text;
         w.kernel.WithDatabase([&](CSimDatabase& db) {
@@ -83,7 +83,7 @@ protected:
         });
         return text;
     }
-    int64_t KernelInt(const std::string& number, const binding::FieldRef& field)
+    int64_t KernelInt(const std::string& number, const AnyField& field)
     {
         int64_t v = -999;
         w.kernel.WithDatabase([&](CSimDatabase& db) {

@@ -192,7 +192,7 @@ protected:
                 if ((Calls(n) != 0) != in)
                     return false;
             return true;
-        }, 10000);
+        }, std::chrono::seconds(10));
     }
     // The call requests the kernel got, as it read them.
     std::vector<std::pair<int32_t, int32_t>> LastHangUp()
@@ -265,7 +265,7 @@ TEST_F(CallsAgainstTheKernel, ACallFromTheDialogShowsOnTheConsoleAndEndsFromIt)
     party.kind = GetNodeKindMaskByKey(server->GetCache(), "10000");
     party.key = "10000";
     party.server = server;
-    EXPECT_TRUE(conntest::PumpUntil(ui, [&] { return ComputeStateText(party) == "In call : 2*512 Kbps"; }, 10000))
+    EXPECT_TRUE(conntest::PumpUntil(ui, [&] { return ComputeStateText(party) == "In call : 2*512 Kbps"; }, std::chrono::seconds(10)))
         << ComputeStateText(party).value_or("<none>");
     ASSERT_EQ(server->GetNodeStatus("10000")->GetPbxCalls().size(), 1u);
     EXPECT_TRUE(server->GetNodeStatus("10000")->GetEndpointCalls().empty());
@@ -345,7 +345,7 @@ TEST_F(CallsAgainstTheKernel, AnIsdnCallFromTheDialog)
         kernel.PushNodeStatus(v);
     }
     const SelectionInfo units = Items({"10003", "10004"});
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return CanInitiateIsdnCall(&units); }, 10000));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return CanInitiateIsdnCall(&units); }, std::chrono::seconds(10)));
     host.Expect(CInitiateISDNCallDlg::IDD, [](CDialog& d) {
         DialogUser u(d);
         u.Click(IDOK);

@@ -100,7 +100,7 @@ TEST_F(DeviceCommandsAgainstTheKernel, RebootAsksAndSendsOneCommandPerLoggedInUn
     ASSERT_EQ(2u, boxes.shown.size());
     EXPECT_EQ(LoadResString(1637) + "\n" + LoadResString(1666), boxes.shown[1].text);
     const std::vector<int32_t> expected = {UniqueIdOf("10004"), UniqueIdOf("10013"), UniqueIdOf("10003")};
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return RebootTargets().size() >= 3; }, 10000));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return RebootTargets().size() >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ(expected, RebootTargets()); // only the one answered Yes
 }
 

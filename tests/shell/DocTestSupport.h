@@ -8,6 +8,7 @@
 #include "kernel/tables/TableCatalogue.h"
 #include "shell/document/AdminDoc.h"
 #include "simkernel/SimDatabase.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,21 +107,6 @@ private:
     HintLog& m_log;
     std::string m_name;
 };
-
-// Pumps the UI tasks until the condition holds; false after the deadline.
-inline bool PumpUntil(ManualExecutor& ui, const std::function<bool()>& done,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(10))
-{
-    auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        ui.Pump();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 // A new server of the document logged in as admin to the kernel listening on 127.0.0.2 at
 // the port, through the document's own link start; null when the link did not start.

@@ -45,7 +45,7 @@ inline CKernelData* LogInTo(CAdminDoc& doc, ManualExecutor& ui, SimKernel& kerne
     server->GetConnection()->SetTimings(conntest::FastTimings(5000));
     const bool loaded = conntest::PumpUntil(ui, [&] {
         return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-    }, 10000);
+    }, std::chrono::seconds(10));
     return loaded ? server : nullptr;
 }
 
@@ -86,7 +86,7 @@ protected:
                     return false;
             }
             return true;
-        }, 10000));
+        }, std::chrono::seconds(10)));
     }
     SelectionInfo Items(std::initializer_list<const char*> keys) { return NodeItems(*server, keys); }
 

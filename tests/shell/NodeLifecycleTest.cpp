@@ -5,7 +5,7 @@
 #include "LoggedInConsole.h"
 
 #include "infra/EncryptedString.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableFactory.h"
 #include "mainview/NewServicesDlg.h"
 #include "shell/document/nodes/ZRBGrantServicesDlg.h"
@@ -194,7 +194,7 @@ protected:
     {
         std::vector<std::string> out;
         for (uint32_t r = 0; table && r < table->GetRowCount(); ++r)
-            out.push_back(FieldRef(table, N::Number).Get(table->GetRow(r)));
+            out.push_back(RecordField(table, N::Number).Get(table->GetRow(r)));
         return out;
     }
     // The user goes through the wizard; where the General page refuses to go on, the user
@@ -246,7 +246,7 @@ protected:
         });
         ASSERT_TRUE(kernel.ApplyChange(forward, DB_UPDATE));
         ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return simrow::GetText(Cached(number).data(), field) == target; },
-                                        10000));
+                                        std::chrono::seconds(10)));
     }
     // The cached login request of that name (null when none).
     const uint8_t* Request(const std::string& name)
@@ -254,7 +254,7 @@ protected:
         using L = tables::LoginStatus;
         const CBaseData* t = server->GetTable(L::kId);
         for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == name)
+            if (RecordField(t, L::LoginName).Get(t->GetRow(r)) == name)
                 return t->GetRow(r);
         return nullptr;
     }
@@ -373,7 +373,7 @@ TEST_F(NodeLifecycle, EveryAddCommandOfTheDemoOpensItsWizardAndAMissingTemplateO
             rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
         });
         ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, 10000));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return !server->FindRecord(m.key, m.table); }, std::chrono::seconds(10)));
         boxes.Answer(IDOK);
         EXPECT_FALSE(m.run());
         ASSERT_EQ(boxes.shown.size(), 1u) << m.key;
@@ -408,7 +408,7 @@ TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromT
     simrow::PutText(expected.data(), N::Description, "New node");
     simrow::PutText(expected.data(), N::StrIPAddress, "");
     simrow::PutInt(expected.data(), N::UniqueID, -1);
-    simrow::PutInt(expected.data(), N::ParentUniqueID, FieldRef(server->GetTable(N::kId), N::UniqueID).Get(
+    simrow::PutInt(expected.data(), N::ParentUniqueID, RecordField(server->GetTable(N::kId), N::UniqueID).Get(
                                                            server->FindRecord("9001", N::kId)));
     EXPECT_EQ(std::vector<uint8_t>(nodeTable->GetRow(0), nodeTable->GetRow(0) + N::kRowBytes), expected);
     // The template's H.323 record under the new number; an end point's E.164 alias is
@@ -619,7 +619,7 @@ TEST_F(NodeLifecycle, ImportCreatesEachUserOnTheSelectedServerWithTheirAccents)
     EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, path), 2);
     const std::vector<CDataSet> sent = SentSince(from);
     ASSERT_EQ(sent.size(), 4u) << "a creation and a password update per user";
-    const int32_t zoneId = FieldRef(server->GetTable(N::kId), N::UniqueID).Get(server->FindRecord("9001", N::kId));
+    const int32_t zoneId = RecordField(server->GetTable(N::kId), N::UniqueID).Get(server->FindRecord("9001", N::kId));
     const struct {
         std::string number, name, first, last, app;
         uint64_t type;
@@ -670,7 +670,7 @@ TEST_F(NodeLifecycle, ALineThatMakesNoNodeIsSkippedAndSaidAfterTheOthersAreImpor
         rows->AddRow(t->GetRow(uint32_t(at)), t->GetKeyRow(uint32_t(at)));
     });
     ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, 10000));
+    ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return Cached("KivoHD").empty(); }, std::chrono::seconds(10)));
     const std::string path = m_dir.file("users.txt");
     {
         std::ofstream out(path, std::ios::binary);
@@ -816,7 +816,7 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
     auto request = [&]() -> const uint8_t* {
         const CBaseData* t = server->GetTable(L::kId);
         for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-            if (FieldRef(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
+            if (RecordField(t, L::LoginName).Get(t->GetRow(r)) == "room-1")
                 return t->GetRow(r);
         return nullptr;
     };
@@ -844,7 +844,7 @@ TEST_F(NodeLifecycle, GrantingALoginRequestMakesItsNodeEvenWhenTheRequestGoesMea
                     rows->AddRow(t->GetRow(r), t->GetKeyRow(r));
         });
         ASSERT_TRUE(kernel.ApplyChange(gone, DB_DELETE));
-        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, 10000));
+        ASSERT_TRUE(conntest::PumpUntil(ui, [&] { return request() == nullptr; }, std::chrono::seconds(10)));
         GoThroughWizard(s);
     });
     from = Mark();

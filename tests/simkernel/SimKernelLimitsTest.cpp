@@ -190,7 +190,7 @@ TEST_F(SimKernelLimits, IdleLinkFloodNeitherSpinsTheServerNorKeepsAConsoleOut)
     console.TakeLoginResults(login);
     ASSERT_TRUE(console.Connect(&ui));
     EXPECT_TRUE(conntest::PumpUntil(
-        ui, [&] { return console.GetTable(tables::NodeBase::kId) && !console.IsInitialLoadPending(); }, 20000));
+        ui, [&] { return console.GetTable(tables::NodeBase::kId) && !console.IsInitialLoadPending(); }, std::chrono::seconds(20)));
     EXPECT_EQ(console.GetLastLoginResult(), REGISTER_OK);
     EXPECT_LE(kernel.Consoles().size(), 8u);
     console.SetConnection(nullptr);

@@ -505,7 +505,8 @@ TEST_F(SimKernelProgram, RefusesTheNextChangeWithTheGivenTextAndAgainAfterSigusr
             while (!line.empty() && line != "simkernel: the next change will be refused");
             ASSERT_FALSE(line.empty());
         }
-        ASSERT_TRUE(c.Send(c.Request(rename("Step " + std::to_string(ack)), DB_UPDATE, ++ack)));
+        ++ack;
+        ASSERT_TRUE(c.Send(c.Request(rename("Step " + std::to_string(ack)), DB_UPDATE, ack)));
         EXPECT_EQ(answer(ack), step.expected) << int(ack);
     }
     EXPECT_EQ(p.Stop(), 0);

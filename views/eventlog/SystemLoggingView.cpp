@@ -15,7 +15,6 @@
 #include "views/eventlog/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 #include "views/eventlog/TraceLogRow.h"
-#include "kernel/tables/FieldRef.h"
 
 #include <algorithm>
 #include <numeric>
@@ -147,17 +146,17 @@ void CSystemLoggingView::OnPageApplied()
 std::string CSystemLoggingView::GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId)
 {
     switch (columnId) {
-    case COL_HANDLED: return FieldRef(&table, T::Handled).Get(record) ? "1" : "0";
+    case COL_HANDLED: return RecordField(&table, T::Handled).Get(record) ? "1" : "0";
     case COL_NAME: {
-        std::string name = FieldRef(&table, T::Description).Get(record);
+        std::string name = RecordField(&table, T::Description).Get(record);
         return name.empty() ? "---" : name;
     }
-    case COL_SEVERITY: return GetSeverityName(uint32_t(uint16_t(FieldRef(&table, T::Severity).Get(record))));
-    case COL_TIME: return FormatEventTime(int32_t(FieldRef(&table, T::Time).Get(record)));
-    case COL_APP_TYPE: return GetAppTypeName(uint64_t(FieldRef(&table, T::AppType).Get(record)));
-    case COL_ADDRESS: return FieldRef(&table, T::AppIP).Get(record);
-    case COL_CODE: return std::to_string(FieldRef(&table, T::Code).Get(record));
-    case COL_DETAILS: return FieldRef(&table, T::Info).Get(record);
+    case COL_SEVERITY: return GetSeverityName(uint32_t(uint16_t(RecordField(&table, T::Severity).Get(record))));
+    case COL_TIME: return FormatEventTime(int32_t(RecordField(&table, T::Time).Get(record)));
+    case COL_APP_TYPE: return GetAppTypeName(uint64_t(RecordField(&table, T::AppType).Get(record)));
+    case COL_ADDRESS: return RecordField(&table, T::AppIP).Get(record);
+    case COL_CODE: return std::to_string(RecordField(&table, T::Code).Get(record));
+    case COL_DETAILS: return RecordField(&table, T::Info).Get(record);
     default: return std::string();
     }
 }
@@ -167,7 +166,7 @@ uint32_t CSystemLoggingView::GetValueIcon(CBaseData& table, const uint8_t* recor
     if (columnId != COL_SEVERITY)
         return 0;
     // As its name is found: by the low byte.
-    const uint32_t severity = uint32_t(FieldRef(&table, T::Severity).Get(record)) & 0xFF;
+    const uint32_t severity = uint32_t(RecordField(&table, T::Severity).Get(record)) & 0xFF;
     for (int i = 0; i < GetSeverityCount(); ++i)
         if (GetSeverityBit(i) == severity)
             return IDI_SEVERITY_FIRST + uint32_t(i);
@@ -186,7 +185,7 @@ void CSystemLoggingView::SetColumnStyle(CBaseData& table, const uint8_t* record,
     }
     if (!record)
         return;
-    const uint32_t severity = uint16_t(FieldRef(&table, T::Severity).Get(record));
+    const uint32_t severity = uint16_t(RecordField(&table, T::Severity).Get(record));
     for (const SeverityStyle& s : kSeverityStyles)
         if (s.bit == severity)
             if (const CGridNamedStyle* named = GetParam()->styles.FindStyle(std::string(s.name)))
@@ -197,7 +196,7 @@ void CSystemLoggingView::StoreField(CBaseData& table, int32_t columnId, int32_t,
                                     std::string&)
 {
     if (columnId == COL_HANDLED)
-        FieldRef(&table, T::Handled).Set(RecordBuffer(), text == "1");
+        RecordField(&table, T::Handled).Set(RecordBuffer(), text == "1");
 }
 
 // ---------------------------------------------------------------- queries

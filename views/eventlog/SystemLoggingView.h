@@ -10,6 +10,7 @@
 // should follow the filters.
 #pragma once
 
+#include "res/StringIds.h"
 #include "views/eventlog/EventLogPaging.h"
 #include "views/tables/ServerTableView.h"
 
@@ -30,8 +31,8 @@ public:
 class CSystemLoggingView : public CServerTableView {
 public:
     static constexpr uint32_t kLayoutId = 102;
-    static constexpr uint32_t kCaptionId = 1059;
-    static constexpr uint32_t kFrameTitleId = 1058;
+    static constexpr uint32_t kCaptionId = IDS_EMPTY;
+    static constexpr uint32_t kFrameTitleId = IDS_EVENT_LOG;
     static constexpr uint32_t kHelpId = 60;
     static constexpr int32_t kLayoutVersion = 7;
     static constexpr const char* kTitle = "System Logging";

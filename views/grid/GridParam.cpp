@@ -14,10 +14,6 @@ template <class T> std::unique_ptr<CObject> Make()
     return std::make_unique<T>();
 }
 
-enum : uint32_t {
-    IDS_OLD_LAYOUT_VERSION = 2034,
-};
-
 // A zoom past what the zoom commands reach is brought back into their range.
 constexpr int32_t kLargestZoom = 330;
 

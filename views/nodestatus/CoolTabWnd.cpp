@@ -1,5 +1,6 @@
 #include "views/nodestatus/CoolTabWnd.h"
 
+#include "res/StringIds.h"
 #include "shell/document/AdminDoc.h"
 #include "ui/AdminMessageBox.h"
 #include "views/nodestatus/NodeStatusView.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t IDS_DELETE_STORED_TAB = 1161;
 
 // A clipboard of the window's own, for sheets shown by no toolkit.
 class OwnClipboard : public SheetClipboard {

@@ -28,8 +28,6 @@ enum : uint32_t {
 
 inline constexpr int kMaxTabs = 100;
 inline constexpr int kMinTabs = 3;
-// Shown when a tab name is cut to the length the servers store.
-inline constexpr uint32_t IDS_TAB_NAME_TOO_LONG = 1166;
 
 // The clipboard of the sheets' Copy, Cut and Paste: the console's private flags (bit 0
 // copied nodes, bit 31 a cut), and after a Copy the copied cells' texts beside them.

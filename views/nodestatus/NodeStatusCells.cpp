@@ -122,7 +122,7 @@ std::string GetNumberText(int64_t value)
 
 std::string GetInOutText(const std::string& in, const std::string& out)
 {
-    return in == out ? in : FormatResString(2082, {in, out});
+    return in == out ? in : FormatResString(IDS_IN_OUT, {in, out});
 }
 
 const CallRecord* CNodeStatusDB::ShownCall(NSV_NODE_ROW& row, int32_t d)
@@ -174,13 +174,13 @@ int CNodeStatusDB::GetStatus(NSV_NODE_ROW& row, int32_t d, std::string* output)
             const int64_t state = Number(*conversations, uint32_t(conv), "F_CONV_STATE");
             if (state == 2) {
                 image = 5;
-                textId = 2097;
+                textId = IDS_NODE_IN_CALL;
                 decided = true;
             } else if (state == 1) {
                 const int64_t reason = Number(*conversations, uint32_t(conv), "F_CONV_LAST_DICONNECT_REASON");
                 if (reason != 0 && reason != 16 && reason != 31) {
                     image = 1;
-                    textId = 2104;
+                    textId = IDS_CALL_DISCONNECT_REASON;
                     arg = Decimal(reason);
                     for (const DisconnectText& t : kDisconnects)
                         if (t.reason == reason) {
@@ -198,11 +198,11 @@ int CNodeStatusDB::GetStatus(NSV_NODE_ROW& row, int32_t d, std::string* output)
                 textId = kMulticastText;
             } else if (high & TEL_FOLLOWON_STATE) {
                 image = 9;
-                textId = 1156;
+                textId = IDS_UNCONDITIONAL_FORWARD_TO;
                 arg = status.GetStateText();
             } else if (high & TEL_DND_STATE) {
                 image = 7;
-                textId = 1155;
+                textId = IDS_DO_NOT_DISTURB;
             } else {
                 CKernelData* server = row.entry->server;
                 const uint8_t* record = server->FindRecord(row.number.c_str(), Nodes::kId);
@@ -215,7 +215,7 @@ int CNodeStatusDB::GetStatus(NSV_NODE_ROW& row, int32_t d, std::string* output)
                     b = (lo & 0x13600) || (hi & 0x80001);
                 }
                 textId = GetConnectStateStringId(a, b, status);
-                image = textId == 1150 ? 11 : (textId == 1151 || textId == 1187 || textId == 1188) ? 6 : 10;
+                image = textId == IDS_NOT_LOGGED_IN ? 11 : (textId == IDS_NODE_LOGGED_IN || textId == IDS_LOGGED_GATEKEEPER || textId == IDS_LOGGED_MANAGEMENT_SERVER) ? 6 : 10;
             }
         }
     }
@@ -235,7 +235,7 @@ std::string CNodeStatusDB::SubRowLabel(NSV_NODE_ROW& row, int32_t d)
     // lines, however many calls it has.
     const int32_t k = row.single ? d + p : d;
     if (k <= p)
-        return FormatResString(2024, {Decimal(k)});
+        return FormatResString(IDS_CALL_NUMBER, {Decimal(k)});
     const CBaseData* lines = SetTable(status, ENDPOINT_SET_LINES);
     const int64_t index = k - p - 1;
     std::string line = "---";
@@ -246,7 +246,7 @@ std::string CNodeStatusDB::SubRowLabel(NSV_NODE_ROW& row, int32_t d)
         if (!phone.empty())
             line += " (" + phone + ")";
     }
-    return FormatResString(2083, {line});
+    return FormatResString(IDS_LINE_NUMBER, {line});
 }
 
 std::string CNodeStatusDB::ConversationText(NSV_NODE_ROW& row, int32_t d, int column)
@@ -270,7 +270,7 @@ std::string CNodeStatusDB::ConversationText(NSV_NODE_ROW& row, int32_t d, int co
         return Decimal(Number(*t, r, "F_CONV_BANDWIDTH") / 1000);
     case NSV_COL_AUDIO: {
         auto codec = [&](const char* name, const char* bw) {
-            return FormatInOrder(LoadResString(2099), {Text(*t, r, name), Decimal(Number(*t, r, bw) / 1000)});
+            return FormatInOrder(LoadResString(IDS_NAME_AND_KBPS), {Text(*t, r, name), Decimal(Number(*t, r, bw) / 1000)});
         };
         return GetInOutText(codec("F_CONV_AUDIO_CODEC_IN", "F_CONV_AUDIO_BW_IN"),
                             codec("F_CONV_AUDIO_CODEC_OUT", "F_CONV_AUDIO_BW_OUT"));

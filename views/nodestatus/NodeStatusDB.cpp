@@ -1,6 +1,7 @@
 #include "views/nodestatus/NodeStatusDB.h"
 
 #include "infra/Trace.h"
+#include "res/StringIds.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/data/SheetOwner.h"
 #include "kernel/status/EndpointRecordSets.h"
@@ -671,7 +672,7 @@ bool CNodeStatusDB::SendSheetRecord(NodeStatusSheet* view, CKernelData* server, 
     table->SaveKeys(true);
     if (newName)
         PutText(*table, Tabs::Name.name, newName->substr(0, kMaxSheetName));
-    return server->SendDBMessage(set, action, IDS_SHEET_UPDATE_FAILED);
+    return server->SendDBMessage(set, action, IDS_UPDATE_FAILED);
 }
 
 bool CNodeStatusDB::SaveSheet(NodeStatusSheet* view, CKernelData* server)
@@ -716,7 +717,7 @@ bool CNodeStatusDB::SendSheetMembers(NodeStatusSheet* view, const std::vector<st
     }
     if (made == 0)
         return true;
-    return server->SendDBMessage(set, action, IDS_SHEET_UPDATE_FAILED);
+    return server->SendDBMessage(set, action, IDS_UPDATE_FAILED);
 }
 
 void CNodeStatusDB::UpdateCopiedNodes(CKernelData* server, const std::string* number, const std::string* newNumber)

@@ -111,8 +111,6 @@ struct alignas(64) NSV_NODE_ROW {
 inline constexpr int64_t kSheetMemberBits = 0x01FF878787878787;
 // Sheet names are stored with at most this many characters.
 inline constexpr size_t kMaxSheetName = 32;
-// The rejected-write text.
-inline constexpr uint32_t IDS_SHEET_UPDATE_FAILED = 1029;
 
 class CNodeStatusDB {
 public:

@@ -1,5 +1,6 @@
 // A sheet's selections, members and name. The sheet never changes its own rows: it sends
 // the change to each server and shows it when the server sends it back.
+#include "res/StringIds.h"
 #include "views/nodestatus/NodeStatusView.h"
 
 #include "kernel/data/KernelData.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t IDS_DELETE_RECORDS = 1051;
-constexpr uint32_t IDS_NAME_IN_USE = 1165;
 constexpr uint32_t kClipboardNodes = 0x1;
 constexpr uint32_t kClipboardCut = 0x80000000;
 
@@ -241,7 +240,7 @@ void CNodeStatusView::OnTabRenamed(const std::string& typed)
 void CNodeStatusView::ApplyRename(const std::string& name)
 {
     if (m_tabs.FindTab(name) >= 0) {
-        AfxMessageBox(IDS_NAME_IN_USE, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_TAB_NAME_IN_USE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const int tab = m_tabs.IndexOf(this);

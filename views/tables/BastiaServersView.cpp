@@ -4,7 +4,7 @@
 #include "res/CommandIds.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ CBASTIAServersView::CBASTIAServersView() : CServerTableView(kTitle, kLayoutId, B
 std::string CBASTIAServersView::GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId)
 {
     switch (columnId) {
-    case COL_DESCRIPTION: return FieldRef(&table, B::Description).Get(record);
-    case COL_ADDRESS: return FieldRef(&table, B::IP).Get(record);
-    case COL_PORT: return std::to_string(FieldRef(&table, B::Port).Get(record));
-    case COL_URL: return FieldRef(&table, B::URL).Get(record);
+    case COL_DESCRIPTION: return RecordField(&table, B::Description).Get(record);
+    case COL_ADDRESS: return RecordField(&table, B::IP).Get(record);
+    case COL_PORT: return std::to_string(RecordField(&table, B::Port).Get(record));
+    case COL_URL: return RecordField(&table, B::URL).Get(record);
     default: return std::string();
     }
 }
@@ -39,10 +39,10 @@ void CBASTIAServersView::StoreField(CBaseData& table, int32_t columnId, int32_t,
 {
     uint8_t* record = RecordBuffer();
     switch (columnId) {
-    case COL_DESCRIPTION: FieldRef(&table, B::Description).Set(record, text); break;
-    case COL_ADDRESS: FieldRef(&table, B::IP).Set(record, text); break;
-    case COL_PORT: FieldRef(&table, B::Port).Set(record, int16_t(DecimalOf(text))); break;
-    case COL_URL: FieldRef(&table, B::URL).Set(record, text); break;
+    case COL_DESCRIPTION: RecordField(&table, B::Description).Set(record, text); break;
+    case COL_ADDRESS: RecordField(&table, B::IP).Set(record, text); break;
+    case COL_PORT: RecordField(&table, B::Port).Set(record, int16_t(DecimalOf(text))); break;
+    case COL_URL: RecordField(&table, B::URL).Set(record, text); break;
     default: break;
     }
 }

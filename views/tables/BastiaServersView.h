@@ -3,13 +3,14 @@
 // needs change rights); deleting is refused with a warning beep.
 #pragma once
 
+#include "res/StringIds.h"
 #include "views/tables/ServerTableView.h"
 
 class CBASTIAServersView : public CServerTableView {
 public:
     static constexpr uint32_t kLayoutId = 204;
-    static constexpr uint32_t kCaptionId = 1713;
-    static constexpr uint32_t kFrameTitleId = 1712;
+    static constexpr uint32_t kCaptionId = IDS_BASTIA_SERVERS_CAPTION;
+    static constexpr uint32_t kFrameTitleId = IDS_BASTIA_SERVERS;
     static constexpr uint32_t kHelpId = 50;
     static constexpr int32_t kLayoutVersion = 3;
     static constexpr const char* kTitle = "BASTIA Servers";

@@ -8,7 +8,7 @@
 #include "shell/document/SelectionInfo.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "views/tables/TableViewCommands.h"
 
 namespace {
@@ -16,8 +16,6 @@ namespace {
 using L = tables::LDAPServers;
 
 enum : int32_t { COL_TYPE, COL_NAME, COL_HOST, COL_PORT, COL_REFRESH, COL_BASE_DN, COL_DOMAIN, COL_USER, COL_PASSWORD };
-
-enum : uint32_t { IDS_PASSWORD_TOO_LONG = 25502 };
 
 constexpr ServerColumn kColumns[] = {
     {COL_TYPE, ServerColumn::ReadOnly, 0, false},
@@ -55,15 +53,15 @@ std::string CLDAPServersView::ServerTypeName(int32_t type)
 std::string CLDAPServersView::GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId)
 {
     switch (columnId) {
-    case COL_TYPE: return ServerTypeName(FieldRef(&table, L::ServerType).Get(record));
-    case COL_NAME: return FieldRef(&table, L::ServerName).Get(record);
-    case COL_HOST: return FieldRef(&table, L::Host).Get(record);
-    case COL_PORT: return std::to_string(FieldRef(&table, L::Port).Get(record));
-    case COL_REFRESH: return std::to_string(FieldRef(&table, L::RefreshConnectionTime).Get(record));
-    case COL_BASE_DN: return FieldRef(&table, L::DefaultBaseDN).Get(record);
-    case COL_DOMAIN: return FieldRef(&table, L::Domain).Get(record);
-    case COL_USER: return FieldRef(&table, L::UserName).Get(record);
-    case COL_PASSWORD: return FieldRef(&table, L::UserPwd).Get(record).empty() ? std::string() : kHiddenPassword;
+    case COL_TYPE: return ServerTypeName(RecordField(&table, L::ServerType).Get(record));
+    case COL_NAME: return RecordField(&table, L::ServerName).Get(record);
+    case COL_HOST: return RecordField(&table, L::Host).Get(record);
+    case COL_PORT: return std::to_string(RecordField(&table, L::Port).Get(record));
+    case COL_REFRESH: return std::to_string(RecordField(&table, L::RefreshConnectionTime).Get(record));
+    case COL_BASE_DN: return RecordField(&table, L::DefaultBaseDN).Get(record);
+    case COL_DOMAIN: return RecordField(&table, L::Domain).Get(record);
+    case COL_USER: return RecordField(&table, L::UserName).Get(record);
+    case COL_PASSWORD: return RecordField(&table, L::UserPwd).Get(record).empty() ? std::string() : kHiddenPassword;
     default: return std::string();
     }
 }
@@ -73,18 +71,18 @@ void CLDAPServersView::StoreField(CBaseData& table, int32_t columnId, int32_t, c
 {
     uint8_t* record = RecordBuffer();
     switch (columnId) {
-    case COL_NAME: FieldRef(&table, L::ServerName).Set(record, text); break;
-    case COL_HOST: FieldRef(&table, L::Host).Set(record, text); break;
-    case COL_PORT: FieldRef(&table, L::Port).Set(record, int16_t(DecimalOf(text))); break;
-    case COL_REFRESH: FieldRef(&table, L::RefreshConnectionTime).Set(record, int16_t(DecimalOf(text))); break;
-    case COL_BASE_DN: FieldRef(&table, L::DefaultBaseDN).Set(record, text); break;
-    case COL_DOMAIN: FieldRef(&table, L::Domain).Set(record, text); break;
-    case COL_USER: FieldRef(&table, L::UserName).Set(record, text); break;
+    case COL_NAME: RecordField(&table, L::ServerName).Set(record, text); break;
+    case COL_HOST: RecordField(&table, L::Host).Set(record, text); break;
+    case COL_PORT: RecordField(&table, L::Port).Set(record, int16_t(DecimalOf(text))); break;
+    case COL_REFRESH: RecordField(&table, L::RefreshConnectionTime).Set(record, int16_t(DecimalOf(text))); break;
+    case COL_BASE_DN: RecordField(&table, L::DefaultBaseDN).Set(record, text); break;
+    case COL_DOMAIN: RecordField(&table, L::Domain).Set(record, text); break;
+    case COL_USER: RecordField(&table, L::UserName).Set(record, text); break;
     case COL_PASSWORD: {
         if (text == kHiddenPassword)
             break; // the cell as shown: the stored password stays
         if (text.empty()) {
-            FieldRef(&table, L::UserPwd).Set(record, std::string());
+            RecordField(&table, L::UserPwd).Set(record, std::string());
             break;
         }
         CEncryptedString scrambled;
@@ -93,7 +91,7 @@ void CLDAPServersView::StoreField(CBaseData& table, int32_t columnId, int32_t, c
             error = LoadResString(IDS_PASSWORD_TOO_LONG);
             break;
         }
-        FieldRef(&table, L::UserPwd).Set(record, std::string(scrambled));
+        RecordField(&table, L::UserPwd).Set(record, std::string(scrambled));
         break;
     }
     default: break;
@@ -108,7 +106,7 @@ std::vector<uint8_t> CLDAPServersView::InitNewRecord()
 bool CLDAPServersView::IsRecordVisible(const uint8_t* record)
 {
     CBaseData* table = GetTable();
-    return !record || !table || FieldRef(table, L::ServerType).Get(record) != 0;
+    return !record || !table || RecordField(table, L::ServerType).Get(record) != 0;
 }
 
 void CLDAPServersView::DeleteRecords()

@@ -6,6 +6,7 @@
 // unscrambled again).
 #pragma once
 
+#include "res/StringIds.h"
 #include "views/tables/ServerTableView.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@
 class CLDAPServersView : public CServerTableView {
 public:
     static constexpr uint32_t kLayoutId = 201;
-    static constexpr uint32_t kCaptionId = 1534;
-    static constexpr uint32_t kFrameTitleId = 1533;
+    static constexpr uint32_t kCaptionId = IDS_LDAP_SERVERS_CAPTION;
+    static constexpr uint32_t kFrameTitleId = IDS_LDAP_SERVERS;
     static constexpr uint32_t kHelpId = 50;
     static constexpr int32_t kLayoutVersion = 3;
     static constexpr const char* kTitle = "LDAP Servers";

@@ -7,7 +7,6 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "kernel/tables/FieldRef.h"
 #include "views/tables/TableViewCommands.h"
 
 #include <array>
@@ -18,7 +17,6 @@ namespace {
 using S = tables::LoginStatus;
 
 enum : int32_t { COL_CATEGORY, COL_ADDRESS, COL_ALIAS, COL_LOGIN_NAME, COL_STATUS };
-enum : uint32_t { IDS_NAME_OR_ADDRESS = 1055, IDS_RECORD_EXISTS = 1056, IDS_ADDRESS_NEEDED = 1526 };
 
 constexpr const char* kNotAvailable = "N/A";
 
@@ -134,11 +132,11 @@ void CLoginStatusView::OnInitialUpdate(CAdminDoc* doc, CKernelData* server)
 std::string CLoginStatusView::GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId)
 {
     switch (columnId) {
-    case COL_CATEGORY: return CategoryName(uint64_t(FieldRef(&table, S::NodeTypeMask).Get(record)));
-    case COL_ADDRESS: return FieldRef(&table, S::StrIPAddress).Get(record);
-    case COL_ALIAS: return FieldRef(&table, S::H323EndPointAlias).Get(record);
-    case COL_LOGIN_NAME: return FieldRef(&table, S::LoginName).Get(record);
-    case COL_STATUS: return StateName(FieldRef(&table, S::Status).Get(record));
+    case COL_CATEGORY: return CategoryName(uint64_t(RecordField(&table, S::NodeTypeMask).Get(record)));
+    case COL_ADDRESS: return RecordField(&table, S::StrIPAddress).Get(record);
+    case COL_ALIAS: return RecordField(&table, S::H323EndPointAlias).Get(record);
+    case COL_LOGIN_NAME: return RecordField(&table, S::LoginName).Get(record);
+    case COL_STATUS: return StateName(RecordField(&table, S::Status).Get(record));
     default: return std::string();
     }
 }
@@ -156,7 +154,7 @@ void CLoginStatusView::SetColumnStyle(CBaseData& table, const uint8_t* record, i
 {
     CServerTableView::SetColumnStyle(table, record, columnId, style);
     MakeStateStylesSystem();
-    const int32_t state = record ? FieldRef(&table, S::Status).Get(record) : 0;
+    const int32_t state = record ? RecordField(&table, S::Status).Get(record) : 0;
     switch (columnId) {
     case COL_CATEGORY:
         // Only the request's own category may be chosen.
@@ -226,14 +224,14 @@ void CLoginStatusView::StoreField(CBaseData& table, int32_t columnId, int32_t ro
     }
     const std::string orNA = text.empty() ? std::string(kNotAvailable) : text;
     switch (columnId) {
-    case COL_CATEGORY: FieldRef(&table, S::NodeTypeMask).Set(record, int64_t(CategoryMask(text))); break;
+    case COL_CATEGORY: RecordField(&table, S::NodeTypeMask).Set(record, int64_t(CategoryMask(text))); break;
     case COL_ADDRESS:
-        FieldRef(&table, S::StrIPAddress).Set(record, orNA);
-        FieldRef(&table, S::StrMACAddress).Set(record, orNA);
+        RecordField(&table, S::StrIPAddress).Set(record, orNA);
+        RecordField(&table, S::StrMACAddress).Set(record, orNA);
         break;
-    case COL_ALIAS: FieldRef(&table, S::H323EndPointAlias).Set(record, text); break;
-    case COL_LOGIN_NAME: FieldRef(&table, S::LoginName).Set(record, orNA); break;
-    case COL_STATUS: FieldRef(&table, S::Status).Set(record, int8_t(StateCode(text))); break;
+    case COL_ALIAS: RecordField(&table, S::H323EndPointAlias).Set(record, text); break;
+    case COL_LOGIN_NAME: RecordField(&table, S::LoginName).Set(record, orNA); break;
+    case COL_STATUS: RecordField(&table, S::Status).Set(record, int8_t(StateCode(text))); break;
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 // an address; one record per login) and sent as updates.
 #pragma once
 
+#include "res/StringIds.h"
 #include "views/tables/ServerTableView.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ struct LoginCategory {
 class CLoginStatusView : public CServerTableView {
 public:
     static constexpr uint32_t kLayoutId = 101;
-    static constexpr uint32_t kCaptionId = 1053;
-    static constexpr uint32_t kFrameTitleId = 1057;
+    static constexpr uint32_t kCaptionId = IDS_LOGIN_STATUS_CAPTION;
+    static constexpr uint32_t kFrameTitleId = IDS_LOGIN_STATUS;
     static constexpr uint32_t kHelpId = 58;
     static constexpr int32_t kLayoutVersion = 4;
     static constexpr const char* kTitle = "Login Status";

@@ -3,14 +3,12 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "kernel/tables/FieldRef.h"
 
 namespace {
 
 using P = tables::MitelPBX;
 
 enum : int32_t { COL_NAME, COL_ADDRESS, COL_ACTIVE, COL_NODE_ID, COL_PORT, COL_RETRY };
-enum : uint32_t { IDS_PBX_NAME_TAKEN = 1632, IDS_PBX_ADDRESS_TAKEN = 1633 };
 
 constexpr ServerColumn kColumns[] = {
     {COL_NAME, ServerColumn::Text, 32, true},
@@ -37,12 +35,12 @@ int& CMitelPBXView::PbxViewKind()
 std::string CMitelPBXView::GetCellValue(CBaseData& table, const uint8_t* record, int32_t columnId)
 {
     switch (columnId) {
-    case COL_NAME: return FieldRef(&table, P::Name).Get(record);
-    case COL_ADDRESS: return FieldRef(&table, P::IPAddress).Get(record);
-    case COL_ACTIVE: return FieldRef(&table, P::Active).Get(record) ? "1" : "0";
-    case COL_NODE_ID: return FieldRef(&table, P::AccessCode).Get(record);
-    case COL_PORT: return std::to_string(FieldRef(&table, P::Port).Get(record));
-    case COL_RETRY: return std::to_string(FieldRef(&table, P::OpenRetry).Get(record));
+    case COL_NAME: return RecordField(&table, P::Name).Get(record);
+    case COL_ADDRESS: return RecordField(&table, P::IPAddress).Get(record);
+    case COL_ACTIVE: return RecordField(&table, P::Active).Get(record) ? "1" : "0";
+    case COL_NODE_ID: return RecordField(&table, P::AccessCode).Get(record);
+    case COL_PORT: return std::to_string(RecordField(&table, P::Port).Get(record));
+    case COL_RETRY: return std::to_string(RecordField(&table, P::OpenRetry).Get(record));
     default: return std::string();
     }
 }
@@ -63,7 +61,7 @@ void CMitelPBXView::StoreField(CBaseData& table, int32_t columnId, int32_t, cons
     switch (columnId) {
     case COL_NAME: {
         // The row being edited counts too: a rename that only changes letter case is refused.
-        const FieldRef name(&table, P::Name);
+        const RecordField name(&table, P::Name);
         for (uint32_t r = 0; r < table.GetRowCount(); ++r)
             if (TextEqualsNoCase(name.Get(table.GetRow(r)), text)) {
                 error = LoadResString(IDS_PBX_NAME_TAKEN);
@@ -79,13 +77,13 @@ void CMitelPBXView::StoreField(CBaseData& table, int32_t columnId, int32_t, cons
                 error = LoadResString(IDS_PBX_ADDRESS_TAKEN);
                 return;
             }
-        FieldRef(&table, P::IPAddress).Set(record, text);
+        RecordField(&table, P::IPAddress).Set(record, text);
         break;
     }
-    case COL_ACTIVE: FieldRef(&table, P::Active).Set(record, DecimalOf(text) != 0); break;
-    case COL_NODE_ID: FieldRef(&table, P::AccessCode).Set(record, text); break;
-    case COL_PORT: FieldRef(&table, P::Port).Set(record, int16_t(DecimalOf(text))); break;
-    case COL_RETRY: FieldRef(&table, P::OpenRetry).Set(record, DecimalOf(text)); break;
+    case COL_ACTIVE: RecordField(&table, P::Active).Set(record, DecimalOf(text) != 0); break;
+    case COL_NODE_ID: RecordField(&table, P::AccessCode).Set(record, text); break;
+    case COL_PORT: RecordField(&table, P::Port).Set(record, int16_t(DecimalOf(text))); break;
+    case COL_RETRY: RecordField(&table, P::OpenRetry).Set(record, DecimalOf(text)); break;
     default: break;
     }
 }

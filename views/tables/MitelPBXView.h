@@ -4,12 +4,13 @@
 // same view serves the Mitel and the Sonara PBX windows; only their titles differ.
 #pragma once
 
+#include "res/StringIds.h"
 #include "views/tables/ServerTableView.h"
 
 class CMitelPBXView : public CServerTableView {
 public:
     static constexpr uint32_t kLayoutId = 104;
-    static constexpr uint32_t kCaptionId = 1631;
+    static constexpr uint32_t kCaptionId = IDS_MITEL_PBX_CAPTION;
     static constexpr uint32_t kMitelTitleId = 1634;
     static constexpr uint32_t kSonaraTitleId = 1706;
     static constexpr uint32_t kDeleteQuestionId = 1698;

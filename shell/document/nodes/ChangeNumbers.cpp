@@ -3,7 +3,6 @@
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
@@ -21,11 +20,6 @@ namespace {
 
 using N = tables::NodeBase;
 using H = tables::H323;
-
-enum : uint32_t {
-    IDS_INVALID_RANGE = 1143,
-    IDS_ZRB_SESSION_ENDS = 1605,
-};
 
 constexpr uint64_t kRenumberableKinds = MakeMask(0xE61EEB18, 0x06997308);
 constexpr uint64_t kParentTypes = MakeMask(0x3FFFFFFF, 0xFFFFFFF7);
@@ -63,7 +57,7 @@ bool CanChangeNumbers(const SelectionInfo* selection)
                         kChangeLevel, true, MaskLow(kParentTypes), MaskHigh(kParentTypes)))
         return false;
     CKernelData& server = *selection->GetItem(0).server;
-    const FieldRef description(server.GetTable(N::kId), N::Description);
+    const RecordField description(server.GetTable(N::kId), N::Description);
     for (const SelectionInfo::Item& item : selection->GetItems())
         if (const uint8_t* node = server.FindRecord(item.key.c_str(), N::kId);
             node && IsBuiltInGroup(description.Get(node), false))
@@ -79,8 +73,8 @@ bool BuildRenumbering(CKernelData& server, const SelectionInfo& selection, const
         return false;
     CBaseData* newNodes = set.AddTableSchema(*nodes);
     CBaseData* aliases = server.GetTable(H::kId) ? set.AddTableSchema(*server.GetTable(H::kId)) : nullptr;
-    const FieldRef number(newNodes, N::Number);
-    const FieldRef<N, CATALOGUE_TEXT> forwards[] = {{newNodes, N::FollowOnNumber},
+    const RecordField number(newNodes, N::Number);
+    const RecordField<N, CATALOGUE_TEXT> forwards[] = {{newNodes, N::FollowOnNumber},
                                                     {newNodes, N::ForwardOnNoAnswerNumber},
                                                     {newNodes, N::ForwardOnBusyNumber}};
     for (size_t i = 0; i < selection.GetCount() && i < numbers.size(); ++i) {
@@ -105,9 +99,9 @@ bool BuildRenumbering(CKernelData& server, const SelectionInfo& selection, const
         tablefield::Store(keyRow.data(), N::Number.size, current);
         newNodes->AddRow(row.data(), keyRow.data());
         const uint8_t* alias = aliases ? server.FindRecord(current.c_str(), H::kId) : nullptr;
-        if (alias && FieldRef(aliases, H::AliasType).Get(alias) == 0) {
+        if (alias && RecordField(aliases, H::AliasType).Get(alias) == 0) {
             std::vector<uint8_t> aliasRow(alias, alias + aliases->GetRowLength());
-            FieldRef(aliases, H::Alias).Set(aliasRow.data(), numbers[i]);
+            RecordField(aliases, H::Alias).Set(aliasRow.data(), numbers[i]);
             std::vector<uint8_t> aliasKey(aliases->GetKeyRowLength(), 0);
             tablefield::Store(aliasKey.data(), H::Number.size, current);
             aliases->AddRow(aliasRow.data(), aliasKey.data());

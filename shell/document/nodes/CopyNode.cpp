@@ -1,7 +1,7 @@
 #include "shell/document/nodes/CopyNode.h"
 
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "shell/document/SharedCommands.h"
 #include "shell/document/nodes/NodeCreation.h"
@@ -63,8 +63,8 @@ bool CopyNodeRecords(CKernelData& from, const std::string& key, CKernelData& to,
         const uint8_t* target = to.FindRecord(existing->c_str(), N::kId);
         if (!target)
             return false;
-        number = FieldRef(toNodes, N::Number).Get(target);
-        id = FieldRef(toNodes, N::UniqueID).Get(target);
+        number = RecordField(toNodes, N::Number).Get(target);
+        id = RecordField(toNodes, N::UniqueID).Get(target);
     } else {
         existing = nullptr;
         if (to.CheckE164Alias(key, {}, false))
@@ -74,10 +74,10 @@ bool CopyNodeRecords(CKernelData& from, const std::string& key, CKernelData& to,
     }
 
     std::vector<uint8_t> row(source, source + fromNodes->GetRowLength());
-    FieldRef(fromNodes, N::Number).Set(row.data(), number);
-    FieldRef(fromNodes, N::UniqueID).Set(row.data(), id);
+    RecordField(fromNodes, N::Number).Set(row.data(), number);
+    RecordField(fromNodes, N::UniqueID).Set(row.data(), id);
     if (setParent)
-        FieldRef(fromNodes, N::ParentUniqueID).Set(row.data(), FieldRef(toNodes, N::UniqueID).Get(parent));
+        RecordField(fromNodes, N::ParentUniqueID).Set(row.data(), RecordField(toNodes, N::UniqueID).Get(parent));
     CBaseData* nodes = set.GetTable(N::kId);
     if (!nodes)
         nodes = set.AddTableSchema(*toNodes);
@@ -98,8 +98,8 @@ bool CopyNodeRecords(CKernelData& from, const std::string& key, CKernelData& to,
     CBaseData* device = set.GetTable(P::kId);
     const CBaseData* referenceDevice = reference.GetTable(P::kId);
     if (device && device->GetRowCount() > 0 && referenceDevice && referenceDevice->GetRowCount() > 0)
-        FieldRef(device, P::AutomaticallyAddServicesToGroup)
-            .Set(device->GetRow(0), FieldRef(referenceDevice, P::AutomaticallyAddServicesToGroup)
+        RecordField(device, P::AutomaticallyAddServicesToGroup)
+            .Set(device->GetRow(0), RecordField(referenceDevice, P::AutomaticallyAddServicesToGroup)
                                         .Get(referenceDevice->GetRow(0)));
     return true;
 }

@@ -3,7 +3,6 @@
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
@@ -21,19 +20,6 @@ namespace nodes {
 namespace {
 
 using N = tables::NodeBase;
-
-enum : uint32_t {
-    IDS_CONFIRM_DELETE = 1037,
-    IDS_H323_NOTE = 1038,
-    IDS_REFERENCED = 1075,
-    IDS_CONTAINS_SERVICES = 1501,
-    IDS_WORD_GATEWAY = 1502,
-    IDS_WORD_MCU = 1503,
-    IDS_ACTIVE_CALLS = 1522,
-    IDS_DELETE_THIS_NODE = 1523,
-    IDS_KEEP_MACHINE = 1551,
-    IDS_N_NODES = 41701,
-};
 
 constexpr uint64_t kDeletableKinds = MakeMask(0xF79EFE5A, 0x07DFF61D);
 constexpr uint64_t kDevicesWithChildren = MakeMask(0xC0008004, 0x88);
@@ -94,10 +80,10 @@ private:
 
     CKernelData& m_server;
     CBaseData& m_nodes;
-    FieldRef<N, CATALOGUE_TEXT> m_number, m_description, m_address;
-    FieldRef<N, CATALOGUE_INT64> m_type;
-    FieldRef<N, CATALOGUE_INT32> m_id, m_parent;
-    FieldRef<N, CATALOGUE_TEXT> m_mac;
+    RecordField<N, CATALOGUE_TEXT> m_number, m_description, m_address;
+    RecordField<N, CATALOGUE_INT64> m_type;
+    RecordField<N, CATALOGUE_INT32> m_id, m_parent;
+    RecordField<N, CATALOGUE_TEXT> m_mac;
     CDataSet m_deletes;
     bool m_h323Note = false;
     enum class AllAnswer { None, KeepAll, DeleteAll } m_machines = AllAnswer::None;
@@ -253,7 +239,7 @@ void Deletion::Send(CAdminDoc& doc)
     for (const std::string& room : rooms) {
         using R = tables::RurazoVevudezUdaz;
         const uint8_t* link = m_server.FindRecord(room.c_str(), R::kId);
-        const std::string group = link ? FieldRef(m_server.GetTable(R::kId), R::HuntingGroup).Get(link) : std::string();
+        const std::string group = link ? RecordField(m_server.GetTable(R::kId), R::HuntingGroup).Get(link) : std::string();
         const uint8_t* node = group.empty() ? nullptr : m_server.FindRecord(group.c_str(), N::kId);
         if (node && !IsDeleted(group))
             AddKeyed(deleted, node);
@@ -277,8 +263,8 @@ bool HasCalls(const CNodeStatus* status)
 
 void CollectChildNodes(int32_t parentId, CBaseData& out, const CBaseData& nodes)
 {
-    const FieldRef parent(&nodes, N::ParentUniqueID);
-    const FieldRef id(&nodes, N::UniqueID);
+    const RecordField parent(&nodes, N::ParentUniqueID);
+    const RecordField id(&nodes, N::UniqueID);
     // Breadth first over an explicit queue: links that lead back to a node already taken
     // (a cycle, or the parent itself) add nothing and the walk ends.
     std::set<int32_t> taken = {parentId};
@@ -311,8 +297,8 @@ bool CanDeleteNodes(const SelectionInfo* selection)
     CBaseData* nodes = server.GetTable(N::kId);
     if (!nodes)
         return false;
-    const FieldRef description(nodes, N::Description);
-    const FieldRef parentId(nodes, N::ParentUniqueID);
+    const RecordField description(nodes, N::Description);
+    const RecordField parentId(nodes, N::ParentUniqueID);
     for (const SelectionInfo::Item& item : selection->GetItems()) {
         if (item.kind == NODE_KIND_ADMINISTRATOR && TextEqualsNoCase(item.key, server.GetAdminKey()))
             return false;

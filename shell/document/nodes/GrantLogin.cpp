@@ -3,7 +3,7 @@
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/NewServicesDlg.h"
 #include "shell/document/nodes/ZRBGrantServicesDlg.h"
@@ -24,15 +24,13 @@ using L = tables::LoginStatus;
 using N = tables::NodeBase;
 using H = tables::H323;
 
-constexpr uint32_t IDS_GRANT_QUESTION = 1528;
-constexpr uint32_t IDS_ADD_REST_OF_SERVICES = 1530;
 constexpr int32_t kTransferModeVersion = 45000;
 
 // What the services of a granted device take from its request.
 struct Request {
     const CBaseData* table;
     const uint8_t* row;
-    std::string Text(const TableField<L, CATALOGUE_TEXT>& f) const { return FieldRef(table, f).Get(row); }
+    std::string Text(const TableField<L, CATALOGUE_TEXT>& f) const { return RecordField(table, f).Get(row); }
 };
 
 // A service's records: named by its alias, at the device's address, with the device's
@@ -41,15 +39,15 @@ void FillService(CDataSet& set, const Request& request, const std::string& alias
 {
     CBaseData* nodes = set.GetTable(N::kId);
     uint8_t* node = nodes->GetRow(0);
-    FieldRef(nodes, N::Description).Set(node, alias);
-    FieldRef(nodes, N::StrIPAddress).Set(node, request.Text(L::StrIPAddress));
+    RecordField(nodes, N::Description).Set(node, alias);
+    RecordField(nodes, N::StrIPAddress).Set(node, request.Text(L::StrIPAddress));
     if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
         uint8_t* row = h323->GetRow(0);
-        FieldRef(h323, H::Alias).Set(row, alias);
-        FieldRef(h323, H::VendorID).Set(row, request.Text(L::VendorID));
-        FieldRef(h323, H::ProductID).Set(row, request.Text(L::ProductID));
-        FieldRef(h323, H::VersionID).Set(row, request.Text(L::VersionID));
-        FieldRef(h323, H::AliasType).Set(row, int8_t(aliasType));
+        RecordField(h323, H::Alias).Set(row, alias);
+        RecordField(h323, H::VendorID).Set(row, request.Text(L::VendorID));
+        RecordField(h323, H::ProductID).Set(row, request.Text(L::ProductID));
+        RecordField(h323, H::VersionID).Set(row, request.Text(L::VersionID));
+        RecordField(h323, H::AliasType).Set(row, int8_t(aliasType));
     }
 }
 
@@ -66,7 +64,7 @@ bool GoOnAfterFailure(CKernelData& server, bool last)
 int32_t UniqueIdOfNumber(CKernelData& server, const std::string& number)
 {
     const uint8_t* node = server.FindRecord(number.c_str(), N::kId);
-    return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
+    return node ? RecordField(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
 }
 
 // The services the device announced, those the user ticks, each through its wizard. Only
@@ -125,7 +123,7 @@ void AddBridgeServices(CAdminDoc& doc, CKernelData& server, const Request& reque
     int found = 0;
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
         if (const uint8_t* row = nodes->GetRow(r);
-            NodeTypeOfRecord(row) == TYPE_BRIDGE && FieldRef(nodes, N::StrIPAddress).Get(row) == address) {
+            NodeTypeOfRecord(row) == TYPE_BRIDGE && RecordField(nodes, N::StrIPAddress).Get(row) == address) {
             bridge = row;
             ++found;
         }
@@ -133,7 +131,7 @@ void AddBridgeServices(CAdminDoc& doc, CKernelData& server, const Request& reque
         dbg_Message(DBG_MAIN, 1, "No single bridge at %s for its services\n", address.c_str());
         return;
     }
-    const int32_t parent = FieldRef(nodes, N::UniqueID).Get(bridge);
+    const int32_t parent = RecordField(nodes, N::UniqueID).Get(bridge);
     for (int32_t i = 0; i < dialog.m_nServices; ++i) {
         const bool last = i + 1 == dialog.m_nServices;
         CDataSet set;
@@ -162,8 +160,8 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
     // Our own copy: the cached row may go while the questions and the wizard run.
     const std::vector<uint8_t> copy(cachedRequest, cachedRequest + requests->GetRowLength());
     const uint8_t* request = copy.data();
-    auto text = [&](const TableField<L, CATALOGUE_TEXT>& f) { return FieldRef(requests, f).Get(request); };
-    const uint64_t type = uint64_t(FieldRef(requests, L::NodeTypeMask).Get(request));
+    auto text = [&](const TableField<L, CATALOGUE_TEXT>& f) { return RecordField(requests, f).Get(request); };
+    const uint64_t type = uint64_t(RecordField(requests, L::NodeTypeMask).Get(request));
 
     std::string device = text(L::AppName);
     if (device.empty())
@@ -178,7 +176,7 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
         return false;
 
     const std::string alias = text(L::H323EndPointAlias);
-    const int aliasType = FieldRef(requests, L::H323AliasType).Get(request);
+    const int aliasType = RecordField(requests, L::H323AliasType).Get(request);
     std::string number;
     if (aliasType == 0 && server.CheckE164Alias(alias, {}, false))
         number = alias;
@@ -188,41 +186,41 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
     if (!CreateNodeOrSay(server, type, set, &number, -1, false))
         return false;
 
-    const int32_t rpxVersion = FieldRef(requests, L::RPXVersion).Get(request);
-    const int32_t appVersion = FieldRef(requests, L::AppVersion).Get(request);
+    const int32_t rpxVersion = RecordField(requests, L::RPXVersion).Get(request);
+    const int32_t appVersion = RecordField(requests, L::AppVersion).Get(request);
     CBaseData* nodes = set.GetTable(N::kId);
     uint8_t* node = nodes->GetRow(0);
-    FieldRef(nodes, N::Description).Set(node, text(L::LoginName));
-    FieldRef(nodes, N::BuildNumber).Set(node, text(L::BuildNumber));
-    FieldRef(nodes, N::StrIPAddress).Set(node, text(L::StrIPAddress));
-    FieldRef(nodes, N::MACAddress).Set(node, text(L::StrMACAddress));
-    FieldRef(nodes, N::RPXVersion).Set(node, rpxVersion);
-    FieldRef(nodes, N::AppVersion).Set(node, appVersion);
+    RecordField(nodes, N::Description).Set(node, text(L::LoginName));
+    RecordField(nodes, N::BuildNumber).Set(node, text(L::BuildNumber));
+    RecordField(nodes, N::StrIPAddress).Set(node, text(L::StrIPAddress));
+    RecordField(nodes, N::MACAddress).Set(node, text(L::StrMACAddress));
+    RecordField(nodes, N::RPXVersion).Set(node, rpxVersion);
+    RecordField(nodes, N::AppVersion).Set(node, appVersion);
     if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
         uint8_t* row = h323->GetRow(0);
         if (aliasType != 0)
-            FieldRef(h323, H::Alias).Set(row, alias);
-        FieldRef(h323, H::VendorID).Set(row, text(L::VendorID));
-        FieldRef(h323, H::ProductID).Set(row, text(L::ProductID));
-        FieldRef(h323, H::VersionID).Set(row, text(L::VersionID));
-        FieldRef(h323, H::AliasType).Set(row, int8_t(aliasType));
+            RecordField(h323, H::Alias).Set(row, alias);
+        RecordField(h323, H::VendorID).Set(row, text(L::VendorID));
+        RecordField(h323, H::ProductID).Set(row, text(L::ProductID));
+        RecordField(h323, H::VersionID).Set(row, text(L::VersionID));
+        RecordField(h323, H::AliasType).Set(row, int8_t(aliasType));
         if (rpxVersion >= kTransferModeVersion)
-            FieldRef(h323, H::SupportsOVXTransferMode).Set(row, true);
+            RecordField(h323, H::SupportsOVXTransferMode).Set(row, true);
     }
     using T = tables::TARN;
     if (CBaseData* tarn = set.GetTable(T::kId); tarn && tarn->GetRowCount() > 0) {
         uint8_t* row = tarn->GetRow(0);
-        FieldRef(tarn, T::RPXVersion).Set(row, rpxVersion);
-        FieldRef(tarn, T::AppVersion).Set(row, appVersion);
-        FieldRef(tarn, T::Password).Set(row, text(L::Password));
-        FieldRef(tarn, T::AppName).Set(row, text(L::AppName));
+        RecordField(tarn, T::RPXVersion).Set(row, rpxVersion);
+        RecordField(tarn, T::AppVersion).Set(row, appVersion);
+        RecordField(tarn, T::Password).Set(row, text(L::Password));
+        RecordField(tarn, T::AppName).Set(row, text(L::AppName));
     }
     using M = tables::MitelPhone;
     if (CBaseData* phone = set.GetTable(M::kId); phone && phone->GetRowCount() > 0) {
         uint8_t* row = phone->GetRow(0);
-        FieldRef(phone, M::VideoButton).Set(row, FieldRef(requests, L::VIPVideoButton).Get(request));
-        FieldRef(phone, M::PBXIP).Set(row, text(L::VIPPBXIP));
-        FieldRef(phone, M::MonitorNumber).Set(row, text(L::VIPMonitorNumber));
+        RecordField(phone, M::VideoButton).Set(row, RecordField(requests, L::VIPVideoButton).Get(request));
+        RecordField(phone, M::PBXIP).Set(row, text(L::VIPPBXIP));
+        RecordField(phone, M::MonitorNumber).Set(row, text(L::VIPMonitorNumber));
     }
     if (!RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), true))
         return false;

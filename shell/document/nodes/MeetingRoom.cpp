@@ -2,7 +2,7 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/nodes/NodeCreation.h"
 
@@ -61,10 +61,10 @@ void AddTemplateMembers(CKernelData& server, const std::string& number)
     const CBaseData* members = server.GetTable(G::kId);
     if (!link || !members)
         return;
-    const std::string templateGroup = FieldRef(server.GetTable(R::kId), R::HuntingGroup).Get(link);
+    const std::string templateGroup = RecordField(server.GetTable(R::kId), R::HuntingGroup).Get(link);
     CDataSet set;
     CBaseData* copies = set.AddTableSchema(*members);
-    const FieldRef group(members, G::HuntingGroupNumber);
+    const RecordField group(members, G::HuntingGroupNumber);
     for (uint32_t r = 0; r < members->GetRowCount(); ++r) {
         if (templateGroup.empty() || group.Get(members->GetRow(r)) != templateGroup)
             continue;
@@ -96,10 +96,10 @@ bool CreateMeetingRoomGroup(CKernelData& server, std::string& number)
     uint8_t* dir = RecordOf(set, server, D::kId, number);
     if (!dir)
         return false;
-    FieldRef(set.GetTable(D::kId), D::HuntingGroupType).Set(dir, kHiddenGroupType);
-    FieldRef(set.GetTable(D::kId), D::HuntingRule).Set(dir, kHiddenGroupRule);
+    RecordField(set.GetTable(D::kId), D::HuntingGroupType).Set(dir, kHiddenGroupType);
+    RecordField(set.GetTable(D::kId), D::HuntingRule).Set(dir, kHiddenGroupRule);
     CBaseData* nodes = set.GetTable(N::kId);
-    FieldRef(nodes, N::Description).Set(nodes->GetRow(0), kHiddenGroupDescription);
+    RecordField(nodes, N::Description).Set(nodes->GetRow(0), kHiddenGroupDescription);
     set.DeleteTable(G::kId);
     if (!server.CreateNodes(set))
         return false;
@@ -132,7 +132,7 @@ bool NewMeetingRoom(CAdminDoc& doc, const SelectionInfo* selection)
     if (created) {
         const std::string room = NewRecordNumber(set);
         if (uint8_t* link = RecordOf(set, server, R::kId, room))
-            FieldRef(set.GetTable(R::kId), R::HuntingGroup).Set(link, group);
+            RecordField(set.GetTable(R::kId), R::HuntingGroup).Set(link, group);
         created = RunNewNodeWizard(doc, server, set, NewRecordKind(server, set), false);
     }
     if (!created) {

@@ -2,7 +2,6 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/RecordFields.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
@@ -27,17 +26,8 @@ const uint8_t* NodeOf(CKernelData& server, const std::string& key)
 
 int32_t UniqueIdOf(CKernelData& server, const uint8_t* node)
 {
-    return node ? FieldRef(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
+    return node ? RecordField(server.GetTable(N::kId), N::UniqueID).Get(node) : -1;
 }
-
-enum : uint32_t {
-    IDS_CANNOT_ADD = 41705,
-    IDS_NO_TEMPLATE = 41706,
-    IDS_MANY_TEMPLATES = 41707,
-    IDS_NO_NUMBER_GROUP = 41708,
-    IDS_NO_FREE_NUMBER = 41709,
-    IDS_NOT_LOADED = 41710,
-};
 
 // The one template record of the type: a second record of the same name makes the
 // template ambiguous, and a new node would copy whichever the lookup met first.
@@ -49,7 +39,7 @@ const uint8_t* UniqueTemplate(CKernelData& server, uint64_t type, CreateFailure&
     why = CreateFailure::NoTemplate;
     if (!found || !name || !nodes)
         return nullptr;
-    const FieldRef number(nodes, N::Number);
+    const RecordField number(nodes, N::Number);
     int count = 0;
     for (uint32_t r = 0; r < nodes->GetRowCount() && count < 2; ++r)
         count += number.Get(nodes->GetRow(r)) == name;
@@ -120,15 +110,15 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
         return false;
     failure = CreateFailure::None;
 
-    const FieldRef numberField(nodes, N::Number);
+    const RecordField numberField(nodes, N::Number);
     const std::string templateNumber = numberField.Get(source);
     std::vector<uint8_t> row(source, source + nodes->GetRowLength());
     numberField.Set(row.data(), newNumber);
-    FieldRef(nodes, N::Description).Set(row.data(), std::string());
-    FieldRef(nodes, N::StrIPAddress).Set(row.data(), std::string());
-    FieldRef(nodes, N::UniqueID).Set(row.data(), -1);
+    RecordField(nodes, N::Description).Set(row.data(), std::string());
+    RecordField(nodes, N::StrIPAddress).Set(row.data(), std::string());
+    RecordField(nodes, N::UniqueID).Set(row.data(), -1);
     if (parent >= 0)
-        FieldRef(nodes, N::ParentUniqueID).Set(row.data(), parent);
+        RecordField(nodes, N::ParentUniqueID).Set(row.data(), parent);
     CBaseData* table = set.GetTable(N::kId);
     if (!table)
         table = set.AddTableSchema(*nodes);
@@ -144,12 +134,12 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
 
     if (CBaseData* h323 = set.GetTable(H::kId); h323 && h323->GetRowCount() > 0) {
         uint8_t* alias = h323->GetRow(0);
-        const FieldRef aliasType(h323, H::AliasType);
+        const RecordField aliasType(h323, H::AliasType);
         if (aliasType.Get(alias) == 0) {
             if (!server.CheckE164Number(newNumber, {}, false) || type == TYPE_H323_END_POINT)
                 aliasType.Set(alias, 1);
             else
-                FieldRef(h323, H::Alias).Set(alias, newNumber);
+                RecordField(h323, H::Alias).Set(alias, newNumber);
         }
     }
     return true;
@@ -158,7 +148,7 @@ bool CreateNodeFromTemplate(CKernelData& server, uint64_t type, CDataSet& set, s
 std::string NewRecordNumber(const CDataSet& set)
 {
     const CBaseData* table = set.GetTable(N::kId);
-    return table && table->GetRowCount() > 0 ? FieldRef(table, N::Number).Get(table->GetRow(0)) : std::string();
+    return table && table->GetRowCount() > 0 ? RecordField(table, N::Number).Get(table->GetRow(0)) : std::string();
 }
 
 uint64_t NewRecordKind(CKernelData& server, const CDataSet& set)
@@ -348,12 +338,12 @@ bool MakePermanent(CAdminDoc& doc, const SelectionInfo* selection)
     const uint8_t* device = NodeOf(server, item.key);
     if (!device)
         return false;
-    const std::string address = FieldRef(server.GetTable(N::kId), N::StrIPAddress).Get(device);
+    const std::string address = RecordField(server.GetTable(N::kId), N::StrIPAddress).Get(device);
     CDataSet set;
     if (!CreateNodeOrSay(server, TYPE_PERMANENT_NON_REGISTERED, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
-    FieldRef(table, N::StrIPAddress).Set(table->GetRow(0), address);
+    RecordField(table, N::StrIPAddress).Set(table->GetRow(0), address);
     return Complete(doc, server, set);
 }
 
@@ -377,8 +367,8 @@ bool NewAdministrativeGroup(CAdminDoc& doc, const std::string* parentGroup, cons
             members = set.AddTableSchema(*cached);
         }
         std::vector<uint8_t> row(members->GetRowLength(), 0);
-        FieldRef(members, G::AdministrativeGroupNumber).Set(row.data(), *parentGroup);
-        FieldRef(members, G::MemberNumber).Set(row.data(), number);
+        RecordField(members, G::AdministrativeGroupNumber).Set(row.data(), *parentGroup);
+        RecordField(members, G::MemberNumber).Set(row.data(), number);
         members->AddRow(row.data());
         members->Move(members->GetRowCount() - 1);
         members->SaveKeys(true);
@@ -398,7 +388,7 @@ bool NewGroup(CAdminDoc& doc, const SelectionInfo* selection, const std::string&
     if (!server || !CreateNodeOrSay(*server, TYPE_BANDWIDTH_GROUP, set, nullptr, -1, false))
         return false;
     CBaseData* table = set.GetTable(N::kId);
-    FieldRef(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
+    RecordField(table, N::ParentUniqueID).Set(table->GetRow(0), UniqueIdOf(*server, NodeOf(*server, parentKey)));
     return Complete(doc, *server, set);
 }
 
@@ -429,7 +419,7 @@ bool CanNewService(uint64_t type, const std::string& parentKey, const SelectionI
         return false;
     CKernelData& server = *selection->GetItem(0).server;
     return type == TYPE_ZRB_SERVICE || !IsMcuLikeType(NodeTypeOfRecord(device)) ||
-           FieldRef(server.GetTable(N::kId), N::ParentUniqueID).Get(device) >= 0;
+           RecordField(server.GetTable(N::kId), N::ParentUniqueID).Get(device) >= 0;
 }
 
 bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, const SelectionInfo* selection)
@@ -445,15 +435,15 @@ bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, con
     CBaseData* nodes = server.GetTable(N::kId);
     CBaseData* table = set.GetTable(N::kId);
     uint8_t* row = table->GetRow(0);
-    FieldRef(table, N::StrIPAddress).Set(row, FieldRef(nodes, N::StrIPAddress).Get(device));
-    FieldRef(table, N::ParentUniqueID).Set(row, FieldRef(nodes, N::UniqueID).Get(device));
-    const std::string deviceKey = FieldRef(nodes, N::Number).Get(device);
+    RecordField(table, N::StrIPAddress).Set(row, RecordField(nodes, N::StrIPAddress).Get(device));
+    RecordField(table, N::ParentUniqueID).Set(row, RecordField(nodes, N::UniqueID).Get(device));
+    const std::string deviceKey = RecordField(nodes, N::Number).Get(device);
     CBaseData* h323 = set.GetTable(H::kId);
     const uint8_t* identity = server.FindRecord(deviceKey.c_str(), H::kId);
     if (h323 && h323->GetRowCount() > 0 && identity) {
         const CBaseData* cached = server.GetTable(H::kId);
         for (const auto& field : {H::ProductID, H::VendorID, H::VersionID})
-            FieldRef(h323, field).Set(h323->GetRow(0), FieldRef(cached, field).Get(identity));
+            RecordField(h323, field).Set(h323->GetRow(0), RecordField(cached, field).Get(identity));
     }
     if (type == TYPE_ZRB_SERVICE) {
         using S = tables::ZRBridgeService;
@@ -461,9 +451,9 @@ bool NewService(CAdminDoc& doc, uint64_t type, const std::string& parentKey, con
         CBaseData* service = set.GetTable(S::kId);
         const uint8_t* bridge = server.FindRecord(deviceKey.c_str(), M::kId);
         if (service && service->GetRowCount() > 0 && bridge) {
-            const FieldRef codecs(service, S::SupportedCodecs);
+            const RecordField codecs(service, S::SupportedCodecs);
             codecs.Set(service->GetRow(0),
-                       codecs.Get(service->GetRow(0)) & FieldRef(server.GetTable(M::kId), M::SupportedCodecs).Get(bridge));
+                       codecs.Get(service->GetRow(0)) & RecordField(server.GetTable(M::kId), M::SupportedCodecs).Get(bridge));
         }
     }
     return Complete(doc, server, set);

@@ -3,7 +3,6 @@
 #include "infra/EncryptedString.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/FieldRef.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
@@ -20,17 +19,6 @@ namespace nodes {
 namespace {
 
 using N = tables::NodeBase;
-
-enum : uint32_t {
-    IDS_CHOOSE_USERS_FILE = 1097,
-    IDS_USERS_FILE_FILTER = 2041,
-    IDS_BAD_USERS_LINE = 41702,
-    IDS_LINE_HAS_NUL = 41703,
-    IDS_LINE_TOO_LONG = 41704,
-    IDS_LINES_SKIPPED = 41711,
-    IDS_SKIPPED_LINE = 41712,
-    IDS_REFUSED = 41713,
-};
 
 constexpr size_t kMaxLineLength = 4096;
 
@@ -82,23 +70,23 @@ bool ImportLine(CKernelData& server, const UserLine& user, int32_t parent, std::
 
     CBaseData* nodes = set.GetTable(N::kId);
     uint8_t* node = nodes->GetRow(0);
-    FieldRef(nodes, N::Description).Set(node, f[1]);
-    FieldRef(nodes, N::LoginName).Set(node, f[1]);
-    FieldRef(nodes, N::LoginPassword).Set(node, password);
-    FieldRef(nodes, N::StrIPAddress).Set(node, "0.0.0.0");
-    FieldRef(nodes, N::MACAddress).Set(node, std::string());
+    RecordField(nodes, N::Description).Set(node, f[1]);
+    RecordField(nodes, N::LoginName).Set(node, f[1]);
+    RecordField(nodes, N::LoginPassword).Set(node, password);
+    RecordField(nodes, N::StrIPAddress).Set(node, "0.0.0.0");
+    RecordField(nodes, N::MACAddress).Set(node, std::string());
     if (CBaseData* h323 = set.GetTable(tables::H323::kId); h323 && h323->GetRowCount() > 0) {
-        FieldRef(h323, tables::H323::Alias).Set(h323->GetRow(0), f[1]);
-        FieldRef(h323, tables::H323::AliasType).Set(h323->GetRow(0), 1);
+        RecordField(h323, tables::H323::Alias).Set(h323->GetRow(0), f[1]);
+        RecordField(h323, tables::H323::AliasType).Set(h323->GetRow(0), 1);
     }
     using D = tables::RPXDeskTopUserData;
     if (CBaseData* desk = set.GetTable(D::kId); desk && desk->GetRowCount() > 0) {
-        FieldRef(desk, D::Email).Set(desk->GetRow(0), f[5]);
-        FieldRef(desk, D::FirstName).Set(desk->GetRow(0), f[3]);
-        FieldRef(desk, D::LastName).Set(desk->GetRow(0), f[4]);
+        RecordField(desk, D::Email).Set(desk->GetRow(0), f[5]);
+        RecordField(desk, D::FirstName).Set(desk->GetRow(0), f[3]);
+        RecordField(desk, D::LastName).Set(desk->GetRow(0), f[4]);
     }
     if (CBaseData* tarn = set.GetTable(tables::TARN::kId); tarn && tarn->GetRowCount() > 0)
-        FieldRef(tarn, tables::TARN::AppName).Set(tarn->GetRow(0), std::string(model.appName));
+        RecordField(tarn, tables::TARN::AppName).Set(tarn->GetRow(0), std::string(model.appName));
 
     const char* failed = "CAdminDoc::ImportUsersFile - Failed creating new device in server database\n";
     if (!server.SendDBMessage(set, DB_CREATENEW, 1029)) {
@@ -109,15 +97,15 @@ bool ImportLine(CKernelData& server, const UserLine& user, int32_t parent, std::
     // The kernel may put its own value in the password of a node it creates: the
     // user's one goes again as an update of the node it pushed back.
     CBaseData* cached = server.GetTable(N::kId);
-    number = FieldRef(nodes, N::Number).Get(node);
+    number = RecordField(nodes, N::Number).Get(node);
     CDataSet update;
     CBaseData* rows = cached ? update.AddTableSchema(*cached) : nullptr;
-    const FieldRef cachedNumber(cached, N::Number);
+    const RecordField cachedNumber(cached, N::Number);
     for (uint32_t r = 0; rows && r < cached->GetRowCount(); ++r)
         if (TextEqualsNoCase(cachedNumber.Get(cached->GetRow(r)), number))
             rows->AddRow(cached->GetRow(r), cached->GetKeyRow(r));
     if (rows && rows->GetRowCount() > 0) {
-        FieldRef(rows, N::LoginPassword).Set(rows->GetRow(0), password);
+        RecordField(rows, N::LoginPassword).Set(rows->GetRow(0), password);
         if (!server.SendDBMessage(update, DB_UPDATE, 1029))
             dbg_Message(DBG_DBOUT, 1, "%s", failed);
     }

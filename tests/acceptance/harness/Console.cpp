@@ -606,8 +606,9 @@ void Console::MenuClick(const std::vector<std::string>& path)
     })) << "no menu bar entry \"" << path[0] << "\":\n"
         << Describe(bar);
     // The bar's own report says whether the item a person is after is greyed.
-    if (const std::optional<Fields> target = MenuItem(path))
+    if (const std::optional<Fields> target = MenuItem(path)) {
         ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
+    }
     const Rect r = entry->GetRect();
     input.Click(r.CentreX(), r.CentreY());
     ClickMenuDown(path, 2);
@@ -1030,8 +1031,9 @@ void AcceptanceTest::TearDown()
     if (consoleStarted && IsSkipped()) {
         console.GetProcess().Stop();
     } else if (consoleStarted) {
-        if (expectAliveAtEnd)
+        if (expectAliveAtEnd) {
             EXPECT_TRUE(console.Healthy());
+        }
         console.GetProcess().Stop();
         const std::vector<std::string> faults = console.StderrFaults();
         EXPECT_TRUE(faults.empty()) << "the console's stderr:\n" << console.Stderr();

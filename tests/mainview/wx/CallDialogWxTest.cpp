@@ -54,7 +54,7 @@ TEST_F(CallDialogWx, StartsACallBetweenTwoDemoEndpoints)
     ASSERT_TRUE(server->Connect(&ui));
     ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
         return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-    }, 10000));
+    }, std::chrono::seconds(10)));
 
     SelectionInfo parties;
     for (const char* key : {"10000", "10001"})

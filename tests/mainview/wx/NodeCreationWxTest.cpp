@@ -7,7 +7,7 @@
 #include "support/TestEnv.h"
 
 #include "kernel/link/AdminKernelConnection.h"
-#include "kernel/tables/FieldRef.h"
+#include "kernel/tables/RecordFields.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
@@ -61,7 +61,7 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
     ASSERT_TRUE(server->Connect(&ui));
     ASSERT_TRUE(conntest::PumpUntil(ui, [&] {
         return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId);
-    }, 10000));
+    }, std::chrono::seconds(10)));
 
     wxFrame* frame = nullptr;
     CMainViewOptions options;

@@ -2,6 +2,7 @@
 // the user closes it, so the workspace it is to save on exit is saved and the test
 // agent's socket is taken away, and it ends normally.
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include "platform/Spawn.h"
 #include "shell/agent/TestAgent.h"
@@ -20,25 +21,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using corvane::test::WaitUntil;
 
 bool Exists(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Checks the condition every few milliseconds until it holds or the time is up.
-template <class Cond>
-bool WaitUntil(Cond cond, std::chrono::seconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (!cond()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 class ConsoleTermination : public corvane::test::IsolatedTest {};

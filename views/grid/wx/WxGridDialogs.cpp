@@ -23,20 +23,6 @@
 
 namespace {
 
-enum : uint32_t {
-    IDS_STYLES = 41301,
-    IDS_STYLE = 41303,
-    IDS_FONT = 41304,
-    IDS_TEXT_COLOUR = 41305,
-    IDS_BACKGROUND = 41306,
-    IDS_ALIGNMENT = 41307,
-    IDS_WRAP = 41308,
-    IDS_MAX_LENGTH = 41309,
-    IDS_LEFT = 41314,
-    IDS_DISPLAY = 41302,
-    IDS_GRID_LINES = 41310,
-};
-
 // The display settings' boxes, in dialog order.
 bool CGridProperties::*const kDisplayFlags[] = {&CGridProperties::gridLines, &CGridProperties::rowHeaders,
                                                  &CGridProperties::colHeaders, &CGridProperties::sortOnHeaderClick};

@@ -4,6 +4,7 @@
 #include "mainview/wx/ContextMenuWx.h"
 #include "mainview/wx/NodeClipboard.h"
 #include "res/CommandIds.h"
+#include "res/StringIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/wx/ChildFrames.h"
 #include "shell/wx/DocTemplates.h"
@@ -508,7 +509,6 @@ bool CNodeStatusWindow::OnCreate(wxDocument* doc, long)
     wxAuiMDIParentFrame* parent = manager ? manager->GetParentFrame() : nullptr;
     if (!parent || !adminDoc)
         return false;
-    constexpr uint32_t IDS_NODE_STATUS_SUFFIX = 1512; // " - Node Status"
     auto* frame = new CBaseChildFrame(doc, this, parent, IDS_NODE_STATUS_SUFFIX);
     m_panel = new WxNodeStatusPanel(frame, adminDoc->GetCore());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
