@@ -7,13 +7,12 @@
 #include "simkernel/SimKernel.h"
 #include "simkernel/SimState.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,20 +52,15 @@ std::vector<uint8_t> ReadAll(const std::string& path)
     return bytes;
 }
 
-// Checks the file now and then until it holds what is asked or the deadline passes.
-bool WaitForFile(const std::string& path, const std::function<bool(const CSimDatabase&)>& holds,
-                 std::chrono::milliseconds limit = 10s)
+// Waits until the file holds what is asked.
+bool WaitForFile(const std::string& path, const std::function<bool(const CSimDatabase&)>& holds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
+    return corvane::test::WaitUntil([&] {
         const std::vector<uint8_t> bytes = ReadAll(path);
         CSimDatabase db;
         std::string error;
-        if (simstate::Decode(bytes.data(), bytes.size(), db, error) && holds(db))
-            return true;
-        std::this_thread::sleep_for(10ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        return simstate::Decode(bytes.data(), bytes.size(), db, error) && holds(db);
+    });
 }
 
 TEST(SimState, TablesComeBackWhole)
