@@ -17,18 +17,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::vector<int16_t> TableIds(CDataSet& set)
-{
-    std::vector<int16_t> ids;
-    for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
-        ids.push_back(set.GetCurrentTable()->GetTypeId());
-    return ids;
-}
-
-} // namespace
-
 BOOL CMultiPropertySheet::AllPagesConfirmApply()
 {
     for (int32_t i = 0; i < GetPageCount(); ++i)
@@ -118,7 +106,7 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
             return stop();
     }
     if (m_inserts.GetTableCount() > 0) {
-        const std::vector<int16_t> inserted = TableIds(m_inserts);
+        const std::vector<int16_t> inserted = m_inserts.TableIds();
         const bool sent = SendSet(server, m_inserts, DB_ADDNEW);
         m_inserts.RemoveAll();
         if (!sent) {
@@ -164,7 +152,7 @@ bool CMultiPropertySheet::SaveNewItem(CKernelData* server)
         if (m_updates.GetTable(id) || m_inserts.GetTable(id) || m_deletes.GetTable(id))
             item.DeleteTable(id);
     // The new records take the pages' edits, and key changes follow into every set.
-    for (int16_t id : TableIds(item)) {
+    for (int16_t id : item.TableIds()) {
         CBaseData* fresh = item.GetTable(id);
         CBaseData* edited = m_updates.GetTable(id);
         if (!edited || !fresh->HasSameLayout(*edited))
@@ -188,7 +176,7 @@ bool CMultiPropertySheet::SaveNewItem(CKernelData* server)
     if (!created)
         return false;
     // Those records were just created with their final values.
-    for (int16_t id : TableIds(item)) {
+    for (int16_t id : item.TableIds()) {
         CBaseData* fresh = item.GetTable(id);
         CBaseData* edited = m_updates.GetTable(id);
         if (!edited || !fresh->HasSameLayout(*edited))

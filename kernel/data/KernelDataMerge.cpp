@@ -85,18 +85,6 @@ bool CKernelData::OnDatabaseMessage(const CReceivedMsg& message)
     return MergeSet(std::move(set), message.Header().lRemoteUniqueID);
 }
 
-namespace {
-
-std::vector<int16_t> TableIds(CDataSet& set)
-{
-    std::vector<int16_t> ids;
-    for (set.MoveFirstTable(); !set.IsEndOfTables(); set.MoveNextTable())
-        ids.push_back(set.GetCurrentTable()->GetTypeId());
-    return ids;
-}
-
-} // namespace
-
 bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
 {
     if (!m_cache)
@@ -110,7 +98,7 @@ bool CKernelData::MergeSet(CDataSet set, int32_t remoteUniqueId)
         m_cache->CopyRelations(m_received);
     if (m_owner && m_owner->OnDatabaseParsed(*this))
         return false;
-    const std::vector<int16_t> tables = TableIds(m_received);
+    const std::vector<int16_t> tables = m_received.TableIds();
     const int16_t action = m_received.GetAction();
     Notify(KernelHint::kDbReceived, tables);
     // A receiver of the hint may have dropped the server's data.

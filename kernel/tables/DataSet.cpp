@@ -131,6 +131,15 @@ bool CDataSet::RemoveCurrentTable()
     return current && RemoveTable(GetTableByName(current->GetName()));
 }
 
+std::vector<int16_t> CDataSet::TableIds() const
+{
+    std::vector<int16_t> ids;
+    ids.reserve(m_tables.size());
+    for (const auto& t : m_tables)
+        ids.push_back(t->GetTypeId());
+    return ids;
+}
+
 void CDataSet::ClearAllRows()
 {
     for (auto& t : m_tables)
