@@ -42,7 +42,7 @@ template <class T> constexpr PageClass MakePageClass(const char* name)
 // outlive it (a namespace-scope PageClass of the same file, or the page's kClass).
 //
 // The registrations run while the program's statics are set up; nothing reads them
-// before main. The console's library is linked whole (cmake/CorvaneHelpers.cmake), as
+// before main. The pages' layer is linked whole (CORVANE_WHOLE_LAYERS), as
 // the linker would otherwise leave out a page file that nothing names.
 class PageRegistration {
 public:

@@ -16,11 +16,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-
-} // namespace
-
 BOOL CMultiPropertySheet::AllPagesConfirmApply()
 {
     for (int32_t i = 0; i < GetPageCount(); ++i)

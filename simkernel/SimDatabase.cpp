@@ -213,6 +213,14 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
     return true;
 }
 
+void CSimDatabase::TakeState(CDataSet&& tables, int32_t nextUniqueId, std::vector<int32_t> endpoints)
+{
+    m_tables = std::move(tables);
+    m_nextUniqueId = nextUniqueId;
+    m_endpoints = std::move(endpoints);
+    ++m_version;
+}
+
 void CSimDatabase::SetLoadLimit(uint64_t bytes)
 {
     m_loadLimit = bytes;

@@ -60,6 +60,10 @@ public:
     CDataSet& Tables() { return m_tables; }
     const CDataSet& Tables() const { return m_tables; }
     int32_t NextUniqueId() { return m_nextUniqueId++; }
+    int32_t PeekNextUniqueId() const { return m_nextUniqueId; }
+    // Takes the tables of a state file (SimState.h) in place of its own, with the unique
+    // id the next node gets and the endpoints the churn walks.
+    void TakeState(CDataSet&& tables, int32_t nextUniqueId, std::vector<int32_t> endpoints);
     // Unique ids of the endpoints of the demo network (for churn and tests).
     const std::vector<int32_t>& EndpointIds() const { return m_endpoints; }
     uint64_t Version() const { return m_version; }

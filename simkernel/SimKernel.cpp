@@ -51,6 +51,8 @@ SimKernel::SimKernel(int endpoints)
 SimKernel::~SimKernel()
 {
     Stop();
+    std::string ignored;
+    CloseStateFile(ignored);
 }
 
 // ---------------------------------------------------------------- start and stop

@@ -21,7 +21,8 @@
 // bound on what waits to be sent to one console and on what links that have not logged
 // in may make it hold, and a growing wait after failed logins.
 //
-// Every public member is safe to call from any thread. The tables live in memory; the event log in SQLite (a file with --db).
+// Every public member is safe to call from any thread. The tables live in memory (kept in a
+// file with OpenStateFile); the event log in SQLite (a file with --db).
 #pragma once
 
 #include "infra/MsgHeader.h"
@@ -155,6 +156,18 @@ public:
     // Runs a function on the event log under the server's lock.
     void WithEventStore(const std::function<void(CEventStore&)>& use);
 
+    // ---- keeping the tables (SimKernelState.cpp)
+    // Keeps the tables in that file (SimState.h): when it exists, its tables replace the
+    // ones held (the demo network); from now on they are written to it at most one
+    // settle time after a change (changes within it are written together) and at
+    // CloseStateFile. False, with the reason and nothing changed, when the file cannot be
+    // read or is not a whole state file.
+    bool OpenStateFile(const std::string& path, std::string& error,
+                       std::chrono::milliseconds settle = std::chrono::milliseconds(500));
+    // Writes what is not written yet and stops keeping the file (the destructor does it
+    // too); false, with the reason, when the last write failed.
+    bool CloseStateFile(std::string& error);
+
     // ---- what happened
     // Writes one line per console request with its outcome to that file from now on
     // (SimJournal.h); false, with the reason, when the file cannot be written.
@@ -213,6 +226,9 @@ private:
     void PushNodeStatusLocked(const NodeStatusValues& values);
     void SendRegistrations(Console& c);
     bool TouchNode(int32_t uniqueId, bool connect, std::string& number);
+    // Keeping the tables (SimKernelState.cpp).
+    void KeepState();
+    bool WriteState(std::unique_lock<std::mutex>& lock, std::string& error);
     // Events the server writes (SimKernelEvents.cpp).
     void LogLogin(const Console& c, const uint8_t* message, int32_t length);
     void LogChange(const std::string& admin, const std::string& peer, int32_t session, const SimChange& change);
@@ -273,4 +289,10 @@ private:
     CSimJournal m_journal;
     std::string m_outcome; // the handled request's outcome, for the journal
     std::function<void(const std::string&)> m_loginReporter;
+    std::string m_statePath;
+    std::chrono::milliseconds m_stateSettle{0};
+    uint64_t m_stateVersion = 0; // the database version the file holds
+    bool m_stateStop = false;
+    std::condition_variable m_stateWake;
+    std::thread m_stateThread;
 };

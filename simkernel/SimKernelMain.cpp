@@ -1,11 +1,13 @@
 // simkernel: the simulated management server for the demo and for load tests.
 //   simkernel [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]
-//             [--refuse-next TEXT] [--journal FILE] [limits]
+//             [--state FILE] [--refuse-next TEXT] [--journal FILE] [limits]
 // The limits against hostile clients (LinkLimits.h) have options of their own.
 // --refuse-next lets a person see how a console shows a refusal: the next change a console
 // sends is refused with TEXT, and each SIGUSR1 arms the refusal again.
-// The tables live in memory; the event log is kept in the SQLite file of --db (made
-// when missing), else in memory too. The demo administrators' passwords are settings: the
+// The tables live in memory, kept in the file of --state when given (SimState.h: read at
+// start in place of the demo network, written after changes and at exit), so a restarted
+// kernel keeps what the consoles stored; the event log is kept in the SQLite file of --db
+// (made when missing), else in memory too. The demo administrators' passwords are settings: the
 // environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
 // and "monitor" when unset (environment rather than arguments: arguments are public).
 #include "platform/CoreDumps.h"
@@ -26,13 +28,15 @@ int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]\n"
-                 "          [--refuse-next TEXT] [--journal FILE] [limits]\n"
+                 "          [--state FILE] [--refuse-next TEXT] [--journal FILE] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
                  "  --port N       TCP port (default 26505; 0: a free one, printed once listening)\n"
                  "  --nodes N      endpoints in the demo network (default %d)\n"
                  "  --churn        endpoints register, call and hang up now and then, pushed to the consoles\n"
                  "  --churn-rate N node status pushes per second (log in, PBX call, bandwidth, hang up)\n"
-                 "  --db PATH      keep the event log in this SQLite file (the tables stay in memory)\n"
+                 "  --db PATH      keep the event log in this SQLite file\n"
+                 "  --state FILE   keep the tables in this file: read at start in place of the demo network\n"
+                 "                 when it exists, written a moment after changes and at exit\n"
                  "  --refuse-next TEXT  refuse the next change a console sends with this text;\n"
                  "                 SIGUSR1 refuses the next one again (with this text, or a text of its own)\n"
                  "  --journal FILE write one line per console request and its outcome to FILE\n"
@@ -57,7 +61,7 @@ int main(int argc, char** argv)
     long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
     bool churn = false;
     long churnRate = 0;
-    std::string db, journal;
+    std::string db, journal, state;
     std::string refusal;
     bool refuseFirst = false;
     SimLimits limits;
@@ -84,6 +88,8 @@ int main(int argc, char** argv)
         }
         else if (arg == "--db" && hasValue)
             db = argv[++i];
+        else if (arg == "--state" && hasValue)
+            state = argv[++i];
         else if (arg == "--refuse-next" && hasValue) {
             refusal = argv[++i];
             refuseFirst = true;
@@ -107,6 +113,10 @@ int main(int argc, char** argv)
 
     SimKernel kernel{int(nodes)};
     kernel.SetLimits(limits);
+    if (std::string error; !state.empty() && !kernel.OpenStateFile(state, error)) {
+        std::fprintf(stderr, "simkernel: --state %s\n", error.c_str());
+        return 1;
+    }
     for (const auto& [variable, admin, level] :
          {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
         const char* password = std::getenv(variable);
@@ -148,5 +158,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     kernel.Stop();
+    if (std::string error; !kernel.CloseStateFile(error)) {
+        std::fprintf(stderr, "simkernel: --state %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

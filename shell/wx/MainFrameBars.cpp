@@ -48,7 +48,7 @@ wxMenu* BuildMenu(const std::vector<MenuItemTemplate>& items, Places& places)
         }
         case MenuItemTemplate::Kind::Separator: menu->AppendSeparator(); break;
         case MenuItemTemplate::Kind::Popup: menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsi(item.text)); break;
-        case MenuItemTemplate::Kind::RecentList: places.push_back({menu, menu->GetMenuItemCount(), item.id}); break;
+        case MenuItemTemplate::Kind::RecentList: places.push_back({menu, menu->GetMenuItemCount(), item.id, {}}); break;
         }
     }
     return menu;

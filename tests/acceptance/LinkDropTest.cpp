@@ -102,11 +102,9 @@ TEST_F(LinkDrop, TheKernelStoppedAndStartedAgainThenDisconnectAndConnect)
     box.reset();
     EXPECT_FALSE(WaitFor([&] { return (box = AnyModal()).has_value(); }, 5s))
         << "a box after the login: " << box->Line() << "\n" << Dialog(console, *box).Text();
-    // The windows fill again: the sheet's rows, and the event log asked for unasked.
-    // simkernel keeps its tables in memory only: its restart loses the sheet the console
-    // stored, which a kernel keeping its database brings back.
-    if (!WaitFor([&] { return RowCount(sheet) == 2; }))
-        KnownFault("simkernel loses the console's stored Node Status sheet when it restarts, so its rows cannot come back");
+    // The windows fill again: the sheet's rows (the kernel kept the sheet the console
+    // stored in it), and the event log asked for unasked.
+    EXPECT_TRUE(WaitFor([&] { return RowCount(sheet) == 2; })) << "the sheet's rows did not come back";
     EXPECT_TRUE(kernel.Journal().WaitFor({"event-log query"}, mark)) << "no new event-log query";
     EXPECT_TRUE(WaitFor([&] { return RowCount(log) > 0; })) << "the event log stayed empty";
 

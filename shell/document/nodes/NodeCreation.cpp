@@ -164,12 +164,12 @@ namespace {
 // any node, and write their edits into the sheet's copies of them.
 class StagedRecords {
 public:
-    StagedRecords(CKernelData& server, CDataSet& set) : m_server(server)
+    StagedRecords(CKernelData& server, const CDataSet& set) : m_server(server)
     {
         CDataSet* cache = server.GetCache();
         if (!cache)
             return;
-        for (const int16_t id : TableIdsOf(set)) {
+        for (const int16_t id : set.TableIds()) {
             const CBaseData* fresh = set.GetTable(id);
             // Rows of a table without keys could not be found again to be taken out.
             if (fresh->GetKeyRowLength() == 0 || fresh->GetRowCount() == 0)
@@ -220,14 +220,6 @@ private:
         Bytes row;
         Bytes key;
     };
-
-    static std::vector<int16_t> TableIdsOf(CDataSet& set)
-    {
-        std::vector<int16_t> ids;
-        for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
-            ids.push_back(set.GetCurrentTable()->GetTypeId());
-        return ids;
-    }
 
     // The record was sent under the staged key (a key the pages changed is another record).
     static bool WasCreated(const CDataSet& created, const Staged& staged)

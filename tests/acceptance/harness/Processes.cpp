@@ -401,6 +401,9 @@ bool Kernel::Start(const Profile& profile, std::string& error, const std::vector
     m_journal = acc::Journal(profile.File("journal.txt"));
     std::vector<std::string> argv = {KernelProgram(), "--listen", m_address, "--port", std::to_string(m_port),
                                      "--journal", m_journal.Path()};
+    // Its tables in the profile, as a real kernel keeps its database: a Start after Stop
+    // in the same test finds what the console stored; each test's profile starts afresh.
+    argv.insert(argv.end(), {"--state", profile.File("simkernel.state")});
     argv.insert(argv.end(), extra.begin(), extra.end());
     if (!m_process.Start(argv, profile.Environment(""), m_out, profile.File("simkernel.err"))) {
         error = "simkernel could not be started";
