@@ -7,7 +7,7 @@
 #include "kernel/tables/TableFactory.h"
 #include "simkernel/EventStore.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "views/grid/GridParam.h"
-#include "views/eventlog/TraceLogFilter.h"
-#include "views/nodestatus/NSVParam.h"
+#include "shell/document/archive/GridParam.h"
+#include "shell/document/archive/TraceLogFilter.h"
+#include "shell/document/archive/NSVParam.h"
 
 namespace {
 

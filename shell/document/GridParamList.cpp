@@ -1,6 +1,6 @@
 #include "shell/document/GridParamList.h"
 
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <utility>
 

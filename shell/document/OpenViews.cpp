@@ -10,7 +10,7 @@
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "views/eventlog/SystemLoggingView.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 #include "views/tables/LoginStatusView.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/KernelPromptBox.h"
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "shell/document/SelectionInfo.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"
-#include "views/eventlog/TraceLogFilter.h"
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/TraceLogFilter.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "simkernel/EventLogWire.h"
 #include "simkernel/SimKernel.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 
 #include <gtest/gtest.h>

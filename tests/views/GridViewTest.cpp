@@ -5,7 +5,7 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 #include "views/tables/LoginStatusView.h"
 #include "views/tables/MitelPBXView.h"
 

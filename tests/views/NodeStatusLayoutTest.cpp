@@ -11,7 +11,7 @@
 #include "shell/document/AdminDoc.h"
 #include "ui/AdminMessageBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
-#include "views/nodestatus/NSVParam.h"
+#include "shell/document/archive/NSVParam.h"
 #include "views/nodestatus/NodeStatusView.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "ui/KernelPromptBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
-#include "views/nodestatus/NSVParam.h"
+#include "shell/document/archive/NSVParam.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "res/StringTable.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <functional>
 

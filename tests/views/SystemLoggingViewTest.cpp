@@ -12,7 +12,7 @@
 #include "ui/UserInput.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
 #include "views/eventlog/SystemLoggingView.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <gtest/gtest.h>
 

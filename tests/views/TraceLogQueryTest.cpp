@@ -7,7 +7,7 @@
 #include "kernel/link/ServerMsg.h"
 #include "shell/DocTestSupport.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <gtest/gtest.h>
 

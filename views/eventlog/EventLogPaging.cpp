@@ -1,7 +1,7 @@
 #include "views/eventlog/EventLogPaging.h"
 
-#include "views/eventlog/OleDateTime.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/OleDateTime.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "res/StringTable.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
-#include "views/eventlog/LogTables.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/LogTables.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <cerrno>
 #include <cstdlib>

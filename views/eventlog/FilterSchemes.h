@@ -7,7 +7,7 @@
 // missing or deleted name falls back to.
 #pragma once
 
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/SpinSteps.h"
-#include "views/eventlog/LogTables.h"
+#include "shell/document/archive/LogTables.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "shell/document/SelectionInfo.h"
 #include "sheet/PageRegistry.h"
 #include "ui/Dialog.h"
-#include "views/eventlog/LogTables.h"
+#include "shell/document/archive/LogTables.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 #include "views/eventlog/TraceLogRow.h"
 

@@ -6,8 +6,8 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "views/eventlog/LogTables.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/LogTables.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <cstdio>
 

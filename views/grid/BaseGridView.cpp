@@ -3,7 +3,7 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "views/grid/GridUndo.h"
+#include "shell/document/archive/GridUndo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "shell/document/DocHint.h"
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "ui/FilterEdit.h"
 #include "ui/FilterSpin.h"
-#include "views/grid/GridStyle.h"
+#include "shell/document/archive/GridStyle.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "shell/document/AdminDoc.h"
 #include "views/grid/GridLayoutLoader.h"
 #include "views/nodestatus/CoolTabWnd.h"
-#include "views/nodestatus/NSVParam.h"
+#include "shell/document/archive/NSVParam.h"
 
 #include <algorithm>
 

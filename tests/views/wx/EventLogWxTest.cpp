@@ -17,7 +17,7 @@
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxTestSupport.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/wx/WxSystemLoggingFrame.h"
 #include "views/grid/wx/WxGridView.h"
 

@@ -4,7 +4,7 @@
 #include "res/StringTable.h"
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include <wx/accel.h>
 #include <wx/choice.h>

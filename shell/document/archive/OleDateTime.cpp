@@ -1,4 +1,4 @@
-#include "views/eventlog/OleDateTime.h"
+#include "shell/document/archive/OleDateTime.h"
 
 #include <cmath>
 #include <cstdio>

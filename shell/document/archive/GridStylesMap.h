@@ -5,7 +5,7 @@
 // dialog may change it but not delete it.
 #pragma once
 
-#include "views/grid/GridStyle.h"
+#include "shell/document/archive/GridStyle.h"
 
 #include <cstdint>
 #include <map>

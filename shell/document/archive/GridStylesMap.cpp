@@ -1,4 +1,4 @@
-#include "views/grid/GridStylesMap.h"
+#include "shell/document/archive/GridStylesMap.h"
 
 #include "platform/Archive.h"
 

@@ -5,7 +5,7 @@
 // same kind in its own lists.
 #pragma once
 
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <memory>
 #include <utility>

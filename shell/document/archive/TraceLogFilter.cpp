@@ -1,4 +1,4 @@
-#include "views/eventlog/TraceLogFilter.h"
+#include "shell/document/archive/TraceLogFilter.h"
 
 #include "infra/Trace.h"
 

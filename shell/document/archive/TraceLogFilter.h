@@ -8,9 +8,9 @@
 #pragma once
 
 #include "platform/Archive.h"
-#include "views/grid/GridParam.h"
-#include "views/eventlog/LogTables.h"
-#include "views/eventlog/OleDateTime.h"
+#include "shell/document/archive/GridParam.h"
+#include "shell/document/archive/LogTables.h"
+#include "shell/document/archive/OleDateTime.h"
 
 #include <cstdint>
 #include <memory>

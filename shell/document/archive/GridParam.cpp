@@ -1,9 +1,9 @@
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include "infra/Trace.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "views/grid/GridUndo.h"
+#include "shell/document/archive/GridUndo.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "kernel/data/GridLayout.h"
-#include "views/grid/GridStylesMap.h"
+#include "shell/document/archive/GridStylesMap.h"
 
 #include <array>
 #include <cstdint>

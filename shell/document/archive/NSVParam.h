@@ -8,7 +8,7 @@
 // the listed column c is shown), LONG the layout version the list was recorded with.
 #pragma once
 
-#include "views/grid/GridParam.h"
+#include "shell/document/archive/GridParam.h"
 
 #include <cstdint>
 #include <functional>

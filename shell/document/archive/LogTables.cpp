@@ -1,4 +1,4 @@
-#include "views/eventlog/LogTables.h"
+#include "shell/document/archive/LogTables.h"
 
 #include "res/StringTable.h"
 

@@ -1,4 +1,4 @@
-#include "views/nodestatus/NSVParam.h"
+#include "shell/document/archive/NSVParam.h"
 
 namespace {
 

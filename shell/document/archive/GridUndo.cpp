@@ -1,4 +1,4 @@
-#include "views/grid/GridUndo.h"
+#include "shell/document/archive/GridUndo.h"
 
 std::unique_ptr<CGridLayoutCommand> CGridLayoutCommand::Capture(const CGXGridParam& param, GridCommandKind kind,
                                                                 const std::vector<int32_t>& cols)

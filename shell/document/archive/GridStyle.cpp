@@ -1,4 +1,4 @@
-#include "views/grid/GridStyle.h"
+#include "shell/document/archive/GridStyle.h"
 
 #include "platform/Archive.h"
 
