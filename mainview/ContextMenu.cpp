@@ -8,7 +8,7 @@
 #include "res/StringTable.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SharedCommands.h"
-#include "shell/document/nodes/NodeCommands.h"
+#include "shell/commands/nodes/NodeCommands.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/PropertyPageSet.h"
 

@@ -10,7 +10,7 @@
 #include "mainview/wx/MainViewWindow.h"
 #include "res/CommandIds.h"
 #include "shell/app/DemoDocument.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/AgentTargets.h"

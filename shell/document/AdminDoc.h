@@ -113,7 +113,8 @@ public:
     // Closes it; a sheet closed while it hears a hint goes once the hint is through.
     void DestroyPropertySheet();
 
-    // ---- property sheets shown for selections (AdminDocSheet.cpp)
+    // ---- property sheets shown for selections: built by the sheet layer (sheet/DocumentSheets.cpp),
+    //      as the document core below it knows sheets only as CDocumentSheet
     static bool HasSelection(const SelectionInfo* selection) { return selection && !selection->IsEmpty(); }
     // The modeless sheet of the selection (made on first use), on a category (21: the
     // one shown, else the first) and a page; the selection loses its Non-Registered

@@ -2,7 +2,7 @@
 // and a server's table views as tabs of the main frame bound to that server.
 #pragma once
 
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 
 #include <functional>
 #include <vector>

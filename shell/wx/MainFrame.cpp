@@ -12,7 +12,7 @@
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"
 #include "shell/app/SoundPlayer.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/FrameClosing.h"

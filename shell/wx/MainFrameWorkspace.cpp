@@ -8,7 +8,7 @@
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"
 #include "shell/wx/FrameViewWindows.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 
 #include "infra/Trace.h"

@@ -3,7 +3,7 @@
 #include "infra/Trace.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
 

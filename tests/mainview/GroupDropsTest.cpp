@@ -6,7 +6,7 @@
 #include "mainview/commands/GroupDrops.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "mainview/commands/TransferFlags.h"
-#include "shell/document/nodes/DocumentNodeLifecycle.h"
+#include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 

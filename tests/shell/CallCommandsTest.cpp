@@ -20,7 +20,7 @@
 #include "mainview/calls/InitiateP2PCallDlg.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"

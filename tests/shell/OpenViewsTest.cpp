@@ -1,7 +1,7 @@
 // Opening views by name (one frame per view, per server for a server's views) and the
 // saved view settings a server borrows from another.
 #include "DocTestSupport.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/document/SelectionInfo.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"

@@ -6,7 +6,7 @@
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCommands.h"
+#include "shell/commands/nodes/NodeCommands.h"
 #include "views/nodestatus/NodeStatusCommands.h"
 #include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/ShowHideCols.h"

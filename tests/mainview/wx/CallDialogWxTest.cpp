@@ -10,7 +10,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "mainview/calls/InitiateISDNCallDlg.h"
 #include "mainview/calls/InitiateP2PCallDlg.h"
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"

@@ -3,7 +3,7 @@
 #include "support/TestEnv.h"
 
 #include "mainview/NewServicesDlg.h"
-#include "shell/document/nodes/ZRBGrantServicesDlg.h"
+#include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"

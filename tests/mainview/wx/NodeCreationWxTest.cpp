@@ -13,7 +13,7 @@
 #include "mainview/wx/MainViewModel.h"
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 #include "shell/wx/AdminDocument.h"
 #include "simkernel/SimKernel.h"
 #include "ui/PropertySheet.h"

@@ -18,7 +18,7 @@
 #include "res/dialogs/CategoryBarIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/nodes/DocumentNodeLifecycle.h"
+#include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "shell/wx/AdminDocument.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"

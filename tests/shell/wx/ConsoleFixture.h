@@ -8,7 +8,7 @@
 #include "kernel/tables/TableClasses.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"

@@ -14,7 +14,7 @@
 #include "mainview/wx/MainViewModel.h"
 #include "res/CommandIds.h"
 #include "shell/KernelLoginDlg.h"
-#include "shell/document/nodes/UsersImport.h"
+#include "shell/commands/nodes/UsersImport.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/workspace/AdminWorkspaceManager.h"

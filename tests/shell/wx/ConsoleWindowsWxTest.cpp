@@ -11,7 +11,7 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/DemoDocument.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/web/HandOver.h"

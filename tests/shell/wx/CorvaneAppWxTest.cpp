@@ -19,7 +19,7 @@
 #include "shell/wx/DocTemplates.h"
 #include "shell/wx/PlaceholderView.h"
 #include "mainview/wx/MainViewWindow.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/document/SelfUpgrade.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 #include "shell/wx/MainFrame.h"

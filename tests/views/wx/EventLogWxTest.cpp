@@ -11,7 +11,7 @@
 #include "res/Icons.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"

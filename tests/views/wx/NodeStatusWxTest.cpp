@@ -13,7 +13,7 @@
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 #include "shell/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/DocTemplates.h"

@@ -3,7 +3,7 @@
 // choices.
 #pragma once
 
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/document/nodes/GrantLogin.h"
+#include "shell/commands/nodes/GrantLogin.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
@@ -7,9 +7,9 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/NewServicesDlg.h"
-#include "shell/document/nodes/ZRBGrantServicesDlg.h"
+#include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "shell/document/nodes/ZRBGrantServicesDlg.h"
+#include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 
 #include "ui/DataExchange.h"
 

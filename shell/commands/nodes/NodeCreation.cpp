@@ -1,4 +1,4 @@
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"

@@ -1,4 +1,4 @@
-#include "shell/document/nodes/DeleteNodes.h"
+#include "shell/commands/nodes/DeleteNodes.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
@@ -7,9 +7,9 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 
 #include <set>

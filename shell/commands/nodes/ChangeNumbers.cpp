@@ -1,4 +1,4 @@
-#include "shell/document/nodes/ChangeNumbers.h"
+#include "shell/commands/nodes/ChangeNumbers.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
@@ -7,8 +7,8 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/DeleteNodes.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/DeleteNodes.h"
+#include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 

@@ -1,12 +1,12 @@
-#include "shell/document/nodes/NodeCommands.h"
+#include "shell/commands/nodes/NodeCommands.h"
 
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/ChangeNumbers.h"
-#include "shell/document/nodes/DeleteNodes.h"
-#include "shell/document/nodes/NodeCreation.h"
-#include "shell/document/nodes/UsersImport.h"
+#include "shell/commands/nodes/ChangeNumbers.h"
+#include "shell/commands/nodes/DeleteNodes.h"
+#include "shell/commands/nodes/NodeCreation.h"
+#include "shell/commands/nodes/UsersImport.h"
 
 namespace nodes {
 

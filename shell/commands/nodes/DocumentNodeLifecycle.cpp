@@ -1,14 +1,14 @@
-#include "shell/document/nodes/DocumentNodeLifecycle.h"
+#include "shell/commands/nodes/DocumentNodeLifecycle.h"
 
 #include "kernel/tables/NodeKind.h"
 #include "mainview/commands/NodeLifecycle.h"
-#include "shell/document/nodes/ChangeNumbers.h"
-#include "shell/document/nodes/CopyNode.h"
-#include "shell/document/nodes/DeleteNodes.h"
-#include "shell/document/nodes/GrantLogin.h"
-#include "shell/document/nodes/MeetingRoom.h"
-#include "shell/document/nodes/NodeCreation.h"
-#include "shell/document/nodes/UsersImport.h"
+#include "shell/commands/nodes/ChangeNumbers.h"
+#include "shell/commands/nodes/CopyNode.h"
+#include "shell/commands/nodes/DeleteNodes.h"
+#include "shell/commands/nodes/GrantLogin.h"
+#include "shell/commands/nodes/MeetingRoom.h"
+#include "shell/commands/nodes/NodeCreation.h"
+#include "shell/commands/nodes/UsersImport.h"
 
 namespace nodes {
 namespace {

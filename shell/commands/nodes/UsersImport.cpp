@@ -1,4 +1,4 @@
-#include "shell/document/nodes/UsersImport.h"
+#include "shell/commands/nodes/UsersImport.h"
 
 #include "infra/EncryptedString.h"
 #include "infra/Trace.h"
@@ -6,7 +6,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 
 #include <cerrno>

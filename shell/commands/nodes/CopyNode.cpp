@@ -1,10 +1,10 @@
-#include "shell/document/nodes/CopyNode.h"
+#include "shell/commands/nodes/CopyNode.h"
 
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
 #include "shell/document/SharedCommands.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 
 #include <vector>
 

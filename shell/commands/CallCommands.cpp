@@ -1,4 +1,4 @@
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"

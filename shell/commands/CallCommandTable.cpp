@@ -1,7 +1,7 @@
 // The call commands by command id, apart from the commands themselves: the program's
 // command ids and the dialog layer's window ids share names.
 #include "res/CommandIds.h"
-#include "shell/document/CallCommands.h"
+#include "shell/commands/CallCommands.h"
 
 namespace {
 

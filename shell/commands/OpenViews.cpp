@@ -1,4 +1,4 @@
-#include "shell/document/OpenViews.h"
+#include "shell/commands/OpenViews.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"

@@ -1,10 +1,10 @@
-#include "shell/document/nodes/MeetingRoom.h"
+#include "shell/commands/nodes/MeetingRoom.h"
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/document/nodes/NodeCreation.h"
+#include "shell/commands/nodes/NodeCreation.h"
 
 #include <vector>
 
