@@ -7,7 +7,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "mainview/TreeItem.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
 #include "shell/document/AdminDoc.h"

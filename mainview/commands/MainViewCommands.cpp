@@ -7,7 +7,7 @@
 #include "kernel/tables/TableClasses.h"
 #include "mainview/MainTree.h"
 #include "mainview/commands/GroupDrops.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "res/CommandIds.h"

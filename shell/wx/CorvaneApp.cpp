@@ -16,7 +16,7 @@
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "shell/commands/nodes/UsersImport.h"
 #include "shell/tools/LaunchApp.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"

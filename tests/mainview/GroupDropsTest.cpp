@@ -4,7 +4,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "mainview/MainTree.h"
 #include "mainview/commands/GroupDrops.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "mainview/commands/TransferFlags.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "tests/mainview/TreeTestSupport.h"

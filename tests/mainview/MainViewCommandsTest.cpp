@@ -11,7 +11,7 @@
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/MainViewCommands.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "shell/commands/OpenViews.h"

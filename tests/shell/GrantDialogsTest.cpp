@@ -2,7 +2,7 @@
 // announced, offered as a check list, and the count and set-up of a bridge's services.
 #include "support/TestEnv.h"
 
-#include "mainview/NewServicesDlg.h"
+#include "shell/commands/nodes/NewServicesDlg.h"
 #include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"

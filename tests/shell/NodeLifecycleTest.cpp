@@ -7,7 +7,7 @@
 #include "infra/EncryptedString.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableFactory.h"
-#include "mainview/NewServicesDlg.h"
+#include "shell/commands/nodes/NewServicesDlg.h"
 #include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"

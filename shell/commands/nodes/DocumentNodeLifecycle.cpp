@@ -1,7 +1,7 @@
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 
 #include "kernel/tables/NodeKind.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "shell/commands/nodes/ChangeNumbers.h"
 #include "shell/commands/nodes/CopyNode.h"
 #include "shell/commands/nodes/DeleteNodes.h"

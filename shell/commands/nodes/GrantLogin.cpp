@@ -6,7 +6,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
-#include "mainview/NewServicesDlg.h"
+#include "shell/commands/nodes/NewServicesDlg.h"
 #include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "shell/commands/nodes/NodeCreation.h"

@@ -2,7 +2,7 @@
 // check list, and a bridge's service count is typed into its field.
 #include "support/TestEnv.h"
 
-#include "mainview/NewServicesDlg.h"
+#include "shell/commands/nodes/NewServicesDlg.h"
 #include "shell/commands/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "ui/wx/WxDialogFixture.h"

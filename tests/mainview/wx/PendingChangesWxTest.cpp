@@ -9,7 +9,7 @@
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "mainview/MainViewOptions.h"
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
 #include "pages/node/NodePages.h"

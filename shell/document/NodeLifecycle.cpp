@@ -1,4 +1,4 @@
-#include "mainview/commands/NodeLifecycle.h"
+#include "shell/document/NodeLifecycle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainview/NewServicesDlg.h"
+#include "shell/commands/nodes/NewServicesDlg.h"
 
 #include "kernel/data/ServerLists.h"
 #include "res/StringTable.h"
