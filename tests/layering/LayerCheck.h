@@ -390,4 +390,95 @@ private:
     std::vector<Layer> m_layers;
 };
 
+// The include graph between the folders of a part of the tree: a folder is a top
+// folder's file or first subfolder (shell/frame), and a wx/ folder beneath that one is a
+// folder of its own (views/tables/wx), as it is a layer of its own.
+using FolderGraph = std::map<std::string, std::map<std::string, int>>; // from -> to -> includes
+
+inline std::string FolderOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (const auto& part : std::filesystem::path(path))
+        parts.push_back(part.generic_string());
+    std::string folder = parts[0];
+    if (parts.size() > 2)
+        folder += "/" + parts[1];
+    if (parts.size() > 3 && parts[2] == "wx")
+        folder += "/wx";
+    return folder;
+}
+
+// The graph of the files under tops: each include of one of them that names a file of
+// another of their folders (from the root or beside the file) is an edge.
+inline FolderGraph ReadFolderGraph(const std::filesystem::path& root, const std::vector<std::string>& tops)
+{
+    FolderGraph graph;
+    const auto inTops = [&](const std::string& path) {
+        return std::any_of(tops.begin(), tops.end(), [&](const std::string& top) {
+            return path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
+        });
+    };
+    for (const std::string& top : tops) {
+        if (!std::filesystem::is_directory(root / top))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
+            if (!entry.is_regular_file() || !IsSourceFile(entry.path()))
+                continue;
+            const std::string file = entry.path().lexically_relative(root).generic_string();
+            const std::string from = FolderOf(file);
+            graph[from];
+            for (const Include& include : ScanIncludes(ReadFile(entry.path()))) {
+                std::string target = include.target;
+                const std::string beside = file.substr(0, file.rfind('/') + 1) + target;
+                if (!include.angled && std::filesystem::exists(root / beside))
+                    target = beside;
+                target = std::filesystem::path(target).lexically_normal().generic_string();
+                if (include.computed || !inTops(target) || !std::filesystem::exists(root / target))
+                    continue;
+                const std::string to = FolderOf(target);
+                if (to != from)
+                    ++graph[from][to];
+            }
+        }
+    }
+    return graph;
+}
+
+// The circles of a graph: each set of two or more folders that all reach each other,
+// as their names in order, one space apart.
+inline std::vector<std::string> Circles(const FolderGraph& graph)
+{
+    std::map<std::string, std::set<std::string>> reach;
+    for (const auto& [from, edges] : graph) {
+        std::set<std::string>& seen = reach[from];
+        std::vector<std::string> open;
+        for (const auto& edge : edges)
+            open.push_back(edge.first);
+        while (!open.empty()) {
+            const std::string name = open.back();
+            open.pop_back();
+            if (!seen.insert(name).second)
+                continue;
+            if (auto it = graph.find(name); it != graph.end())
+                for (const auto& edge : it->second)
+                    open.push_back(edge.first);
+        }
+    }
+    std::vector<std::string> circles;
+    std::set<std::string> placed;
+    for (const auto& [from, reached] : reach) {
+        if (placed.count(from) || !reached.count(from))
+            continue;
+        std::string circle = from;
+        for (const std::string& other : reached)
+            if (other != from && reach[other].count(from)) {
+                circle += " " + other;
+                placed.insert(other);
+            }
+        placed.insert(from);
+        circles.push_back(circle);
+    }
+    return circles;
+}
+
 } // namespace layering

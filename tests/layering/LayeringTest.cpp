@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 
 using namespace layering;
 
@@ -197,6 +198,66 @@ TEST(Layering, OnlyRealIncludesAreRead)
     ASSERT_EQ(includes.size(), 1u);
     EXPECT_EQ(includes[0].line, 10);
     EXPECT_EQ(includes[0].target, "kernel/KernelPrompt.h");
+}
+
+// The console's folders include each other in one direction. The graph is printed, so
+// a new edge shows in the log; a circle that remains is named here with what keeps it.
+TEST(Layering, NoIncludeCircleRunsThroughTheConsole)
+{
+    const FolderGraph graph = ReadFolderGraph(kRoot, {"shell", "mainview", "views", "sheet", "pages", "swupdate"});
+    std::string shown;
+    for (const auto& [from, edges] : graph)
+        for (const auto& [to, count] : edges)
+            shown += from + " -> " + to + " (" + std::to_string(count) + ")\n";
+    std::cout << shown;
+    ASSERT_TRUE(graph.count("shell/document") && graph.count("sheet")) << "the console's folders were not read";
+    const std::vector<std::string> remaining{
+        // The frames of the main view and the node-status view reach the program's document
+        // wrapper, frames and templates in shell/wx, which makes them; that waits for an
+        // interface the program fills.
+        "mainview/wx shell/wx views/nodestatus/wx",
+        // The table views' list of view kinds makes the event-log frame, which is a table
+        // view frame: that waits for view kinds that register themselves.
+        "views/eventlog/wx views/tables/wx",
+    };
+    EXPECT_EQ(Circles(graph), remaining) << shown;
+}
+
+// Circles are found through any number of folders, each once, and a chain is none.
+TEST(Layering, CirclesOfAGraphAreFound)
+{
+    FolderGraph graph;
+    graph["a"]["b"] = 1;
+    graph["b"]["c"] = 2;
+    graph["c"]["a"] = 1; // a -> b -> c -> a
+    graph["c"]["d"] = 1;
+    graph["d"]["e"] = 1; // a chain out of the circle
+    graph["e"]["f"] = 1;
+    graph["f"]["e"] = 1; // e <-> f
+    graph["g"]["a"] = 1; // into the circle, not on it
+    EXPECT_EQ(Circles(graph), (std::vector<std::string>{"a b c", "e f"}));
+    graph.erase("f");
+    graph["e"].clear();
+    graph["c"].erase("a");
+    EXPECT_TRUE(Circles(graph).empty());
+}
+
+// Files of a small tree: a folder is a top folder's first subfolder, with its wx mirror apart.
+TEST(Layering, TheFolderGraphCountsIncludesBetweenFolders)
+{
+    corvane::test::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    Write(root, "views/grid/Grid.h", "#pragma once\n#include \"sheet/Page.h\"\n");
+    Write(root, "views/grid/wx/GridWx.cpp", "#include \"views/grid/Grid.h\"\n#include \"../Grid.h\"\n");
+    Write(root, "views/tables/Table.cpp", "#include \"views/grid/Grid.h\"\n#include \"Table.h\"\n#include <vector>\n");
+    Write(root, "views/tables/Table.h", "#pragma once\n#include \"kernel/Elsewhere.h\"\n");
+    Write(root, "sheet/Page.h", "#pragma once\n// #include \"views/tables/Table.h\"\n");
+    const FolderGraph graph = ReadFolderGraph(root, {"views", "sheet"});
+    EXPECT_EQ(graph, (FolderGraph{{"sheet", {}},
+                                  {"views/grid", {{"sheet", 1}}},
+                                  {"views/grid/wx", {{"views/grid", 2}}},
+                                  {"views/tables", {{"views/grid", 1}}}}));
+    EXPECT_TRUE(Circles(graph).empty());
 }
 
 TEST(Layering, AnUnsoundTableIsReported)
