@@ -4,9 +4,26 @@
 #include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// One field of a key row: resolved once per table, so that hashing a key reads no
+// table metadata.
+struct KeyPart {
+    uint32_t offset;
+    uint32_t size;
+    bool text;
+};
+
+} // namespace
+
+struct CCacheIndex::KeyLayout {
+    std::vector<KeyPart> parts;
+};
 
 // Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) and
 // the key or id is read from the table itself, so an index costs a few bytes per row
@@ -20,6 +37,7 @@ struct CCacheIndex::TableIndex {
     uint32_t idCount = 0;
     uint32_t rowCount = 0;
     int idField = -1; // the UniqueID field, -1 when the table has none
+    KeyLayout layout; // where the key fields lie in a key row, resolved at the build
     bool stale = true;
     // Two rows share a key (or an id): removing one entry cannot tell which row has it
     // next, so such removals rebuild instead.
@@ -51,22 +69,77 @@ constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
 // From this many rows a table's id index is built on a second thread.
 constexpr uint32_t kParallelRows = 50000;
 
-// The hash of a key row under the table's rule: text up to its NUL, ASCII case folded.
-uint64_t HashKey(const CBaseData& table, const uint8_t* keyRow)
+CCacheIndex::KeyLayout LayoutOf(const CBaseData& table)
 {
-    uint64_t h = 0xCBF29CE484222325ull;
+    CCacheIndex::KeyLayout layout;
     for (int k = 0; k < table.GetKeyCount(); ++k) {
         const int field = table.GetKeyFieldIndex(k);
-        const size_t size = table.GetFieldSizeByIndex(field);
-        const uint8_t* v = keyRow + table.GetKeyOffset(k);
-        if (table.GetFieldType(field) == FT_STRING) {
-            for (size_t i = 0; i < size && v[i]; ++i)
-                h = (h ^ Fold(v[i])) * 0x100000001B3ull;
-            h = (h ^ 0xFF) * 0x100000001B3ull; // the text's end
-        } else {
-            for (size_t i = 0; i < size; ++i)
-                h = (h ^ v[i]) * 0x100000001B3ull;
+        layout.parts.push_back(
+            {table.GetKeyOffset(k), table.GetFieldSizeByIndex(field), table.GetFieldType(field) == FT_STRING});
+    }
+    return layout;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// Up to eight bytes as a word whose byte i is bits 8i..8i+7 (the first NUL of a text is
+// then its lowest zero byte).
+static_assert(std::endian::native == std::endian::little);
+inline uint64_t Load(const uint8_t* p, size_t n)
+{
+    uint64_t w = 0;
+    if (n >= 8) {
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    for (size_t i = 0; i < n; ++i)
+        w |= uint64_t(p[i]) << (8 * i);
+    return w;
+}
+
+// ASCII capitals of eight bytes at once turned into small letters (what Fold does to one).
+inline uint64_t FoldWord(uint64_t w)
+{
+    const uint64_t low = w & ~kHighs;
+    const uint64_t aboveZ = low + kOnes * (0x7F - 'Z');
+    const uint64_t fromA = low + kOnes * (0x80 - 'A');
+    const uint64_t upper = (fromA ^ aboveZ) & ~w & kHighs;
+    return w | (upper >> 2);
+}
+
+inline uint64_t Mix(uint64_t h, uint64_t w)
+{
+    h = (h ^ w) * 0x100000001B3ull * kMix;
+    return h ^ (h >> 29);
+}
+
+// The hash of a key row under the table's rule: text up to its NUL, ASCII case folded,
+// eight bytes a step (the bytes from the NUL on are masked out, never measured first).
+uint64_t HashKey(const CCacheIndex::KeyLayout& layout, const uint8_t* keyRow)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const KeyPart& part : layout.parts) {
+        const uint8_t* v = keyRow + part.offset;
+        if (!part.text) {
+            for (uint32_t i = 0; i < part.size; i += 8)
+                h = Mix(h, Load(v + i, part.size - i));
+            continue;
         }
+        for (uint32_t i = 0; i < part.size; i += 8) {
+            uint64_t w = Load(v + i, part.size - i);
+            const uint64_t zero = (w - kOnes) & ~w & kHighs;
+            if (zero) {
+                // Keeps the bytes below the first NUL (the lowest flagged byte).
+                const uint64_t first = zero & (~zero + 1);
+                w &= (first >> 7) - 1;
+                if (w)
+                    h = Mix(h, FoldWord(w));
+                break;
+            }
+            h = Mix(h, FoldWord(w));
+        }
+        h = Mix(h, 0xFF); // the text's end
     }
     return h * kMix;
 }
@@ -272,11 +345,11 @@ void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
 void CCacheIndex::RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row)
 {
     const size_t mask = index.keys.size() - 1;
-    for (size_t at = Home(HashKey(table, keyRow), index.keys.size()); index.keys[at] != 0; at = (at + 1) & mask) {
+    for (size_t at = Home(HashKey(index.layout, keyRow), index.keys.size()); index.keys[at] != 0; at = (at + 1) & mask) {
         if (index.keys[at] != row + 1)
             continue;
         EraseSlot(index.keys, at, [&](uint32_t slot) {
-            return Home(HashKey(table, table.GetKeyRow(slot - 1)), index.keys.size());
+            return Home(HashKey(index.layout, table.GetKeyRow(slot - 1)), index.keys.size());
         });
         --index.keyCount;
         return;
@@ -299,6 +372,7 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
     index.keyDupes = index.idDupes = false;
     index.keyCount = index.idCount = 0;
     index.idField = UniqueIdField(table);
+    index.layout = LayoutOf(table);
     index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
     index.ids.assign(index.idField >= 0 ? SlotsFor(n) : 0, 0);
     index.stale = false;
@@ -337,7 +411,7 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
             if (r >= kAhead)
                 AddKey(table, index, r - kAhead, hashes[r % kAhead]);
             if (r < n) {
-                hashes[r % kAhead] = HashKey(table, table.GetKeyRow(r));
+                hashes[r % kAhead] = HashKey(index.layout, table.GetKeyRow(r));
                 __builtin_prefetch(&index.keys[Home(hashes[r % kAhead], index.keys.size())]);
             }
         }
@@ -366,8 +440,8 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
     if (!keyRow || table.GetKeyRowLength() == 0)
         return -1;
     const uint8_t* key = static_cast<const uint8_t*>(keyRow);
-    const uint64_t hash = HashKey(table, key);
     TableIndex& index = Fresh(table);
+    const uint64_t hash = HashKey(index.layout, key);
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, key, hash, found);
     // A hit is the row's own saved key, read from the table.
@@ -404,7 +478,7 @@ void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
     }
     index.rowCount = table.GetRowCount();
     if (!index.keys.empty())
-        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
+        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     if (index.idField >= 0)
         AddId(index, row, IdAt(table, index.idField, row));
 }
@@ -423,7 +497,7 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
             return;
         }
         RemoveKey(table, index, oldKeyRow, row);
-        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
+        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     }
     if (index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
         if (index.idDupes) {
