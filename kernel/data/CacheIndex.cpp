@@ -25,13 +25,14 @@ struct CCacheIndex::KeyLayout {
     std::vector<KeyPart> parts;
 };
 
-// Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) and
-// the key or id is read from the table itself, so an index costs a few bytes per row
+// Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) beside
+// its key's hash or its id, and the key itself is read from the table only when the
+// hashes agree, so an index costs a few bytes per row
 // and its building allocates nothing per row. A large table arrives whole at the load,
 // and its index is built then, in one pass over its saved keys.
 struct CCacheIndex::TableIndex {
     // Slots of a large table take huge pages like its rows: their accesses are random.
-    std::vector<uint32_t, RowAllocator<uint32_t>> keys; // row + 1 by saved key
+    std::vector<uint64_t, RowAllocator<uint64_t>> keys; // key hash's home bits << 32 | row + 1
     std::vector<uint64_t, RowAllocator<uint64_t>> ids;  // UniqueID << 32 | row + 1
     uint32_t keyCount = 0;
     uint32_t idCount = 0;
@@ -58,11 +59,16 @@ int UniqueIdField(const CBaseData& table)
     return f;
 }
 
-int32_t IdAt(const CBaseData& table, int field, uint32_t row)
+int32_t IdIn(const CBaseData& table, int field, const uint8_t* row)
 {
-    const uint8_t* p = table.GetRow(row) + table.GetFieldOffset(field);
+    const uint8_t* p = row + table.GetFieldOffset(field);
     uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     return int32_t(v);
+}
+
+int32_t IdAt(const CBaseData& table, int field, uint32_t row)
+{
+    return IdIn(table, field, table.GetRow(row));
 }
 
 constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
@@ -193,6 +199,18 @@ size_t Home(uint64_t hash, size_t size)
     return size_t(hash >> 32) & (size - 1);
 }
 
+// What a key slot keeps of its key's hash: the bits its home is taken from, so an entry
+// moved by a deletion finds its home without its key being read and hashed again.
+uint32_t KeyTag(uint64_t hash)
+{
+    return uint32_t(hash >> 32);
+}
+
+uint64_t KeySlot(uint64_t hash, uint32_t row)
+{
+    return uint64_t(KeyTag(hash)) << 32 | (uint64_t(row) + 1);
+}
+
 // Empties slot at and moves up the entries behind it that would no longer be found
 // (backward-shift deletion of linear probing); home gives an entry's first slot.
 template <class Slots, class HomeOf> void EraseSlot(Slots& slots, size_t at, HomeOf home)
@@ -221,8 +239,7 @@ bool ReadUniqueId(const CBaseData& table, const uint8_t* row, int32_t& id)
     int f = UniqueIdField(table);
     if (f < 0 || !row)
         return false;
-    const uint8_t* p = row + table.GetFieldOffset(f);
-    id = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    id = IdIn(table, f, row);
     return true;
 }
 
@@ -272,14 +289,15 @@ size_t ProbeKey(const Slots& slots, const CBaseData& table, const uint8_t* keyRo
                 bool& found)
 {
     const size_t mask = slots.size() - 1;
+    const uint32_t tag = KeyTag(hash);
     for (size_t at = Home(hash, slots.size());; at = (at + 1) & mask) {
-        if (slots[at] == 0 || slots[at] - 1 >= table.GetRowCount()) {
+        if (SlotEmpty(slots[at])) {
             found = false;
-            if (slots[at] == 0)
-                return at;
-            continue; // a row the table no longer has (the caller rebuilds)
+            return at;
         }
-        if (SameKey(table, table.GetKeyRow(slots[at] - 1), keyRow)) {
+        if (uint32_t(slots[at] >> 32) != tag || SlotRow(slots[at]) >= table.GetRowCount())
+            continue; // another key, or a row the table no longer has (the caller rebuilds)
+        if (SameKey(table, table.GetKeyRow(SlotRow(slots[at])), keyRow)) {
             found = true;
             return at;
         }
@@ -314,12 +332,12 @@ void CCacheIndex::AddKey(const CBaseData& table, TableIndex& index, uint32_t row
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, table.GetKeyRow(row), hash, found);
     if (!found) {
-        index.keys[at] = row + 1;
+        index.keys[at] = KeySlot(hash, row);
         ++index.keyCount;
-    } else if (index.keys[at] != row + 1) {
+    } else if (SlotRow(index.keys[at]) != row) {
         index.keyDupes = true;
-        if (row + 1 > index.keys[at])
-            index.keys[at] = row + 1;
+        if (row > SlotRow(index.keys[at]))
+            index.keys[at] = KeySlot(hash, row);
     }
 }
 
@@ -345,12 +363,11 @@ void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
 void CCacheIndex::RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row)
 {
     const size_t mask = index.keys.size() - 1;
-    for (size_t at = Home(HashKey(index.layout, keyRow), index.keys.size()); index.keys[at] != 0; at = (at + 1) & mask) {
-        if (index.keys[at] != row + 1)
+    for (size_t at = Home(HashKey(index.layout, keyRow), index.keys.size()); !SlotEmpty(index.keys[at]);
+         at = (at + 1) & mask) {
+        if (SlotRow(index.keys[at]) != row)
             continue;
-        EraseSlot(index.keys, at, [&](uint32_t slot) {
-            return Home(HashKey(index.layout, table.GetKeyRow(slot - 1)), index.keys.size());
-        });
+        EraseSlot(index.keys, at, [&](uint64_t slot) { return size_t(slot >> 32) & mask; });
         --index.keyCount;
         return;
     }
@@ -382,7 +399,12 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
     // wide. The two indexes share nothing, so a large table builds its ids beside its keys.
     constexpr uint32_t kAhead = 16;
     auto buildIds = [&table, &index, n] {
-        const uint32_t idOffset = table.GetFieldOffset(index.idField);
+        // The rows lie one row length apart: each id is read at its offset, no row looked up.
+        const uint8_t* rows = table.GetRowBuffer();
+        if (!rows)
+            return;
+        const uint8_t* at = rows + table.GetFieldOffset(index.idField);
+        const size_t stride = table.GetRowLength();
         int32_t ids[kAhead] = {};
         for (uint32_t r = 0; r < n + 2 * kAhead; ++r) {
             // Each step first inserts the row whose slot was fetched a while ago, then
@@ -391,11 +413,13 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
                 AddId(index, r - 2 * kAhead, ids[r % kAhead]);
             if (r >= kAhead && r - kAhead < n) {
                 const uint32_t q = r - kAhead;
-                ids[q % kAhead] = IdAt(table, index.idField, q);
+                uint32_t id;
+                std::memcpy(&id, at + size_t(q) * stride, 4);
+                ids[q % kAhead] = int32_t(id);
                 __builtin_prefetch(&index.ids[Home(HashId(ids[q % kAhead]), index.ids.size())]);
             }
             if (r < n)
-                __builtin_prefetch(table.GetRow(r) + idOffset);
+                __builtin_prefetch(at + size_t(r) * stride);
         }
     };
     std::thread beside;
@@ -445,7 +469,7 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, key, hash, found);
     // A hit is the row's own saved key, read from the table.
-    return found ? int64_t(index.keys[at] - 1) : -1;
+    return found ? int64_t(SlotRow(index.keys[at])) : -1;
 }
 
 int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
@@ -464,6 +488,18 @@ int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
         index.stale = true; // changed behind the index's back
     }
     return -1;
+}
+
+bool CCacheIndex::ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const
+{
+    auto found = m_tables.find(&table);
+    if (found == m_tables.end() || found->second->stale)
+        return ReadUniqueId(table, row, id);
+    const int field = found->second->idField;
+    if (field < 0 || !row)
+        return false;
+    id = IdIn(table, field, row);
+    return true;
 }
 
 void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
@@ -526,8 +562,8 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
         RemoveId(index, IdAt(table, index.idField, row), row);
     // The rows behind it move up by one; where an entry lies depends on its key or id,
     // not on its row, so the slots stay put.
-    for (uint32_t& slot : index.keys)
-        if (slot > row + 1)
+    for (uint64_t& slot : index.keys)
+        if (!SlotEmpty(slot) && SlotRow(slot) > row)
             --slot;
     for (uint64_t& slot : index.ids)
         if (!SlotEmpty(slot) && SlotRow(slot) > row)

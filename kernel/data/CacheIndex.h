@@ -39,6 +39,10 @@ public:
     // first lookup or merge does not pay for it.
     void Prepare(const CBaseData& table);
 
+    // ReadUniqueId through the field this index resolved when it was built (the merges
+    // read a row's id before they change it, for every row they change).
+    bool ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const;
+
     // What the merges did. oldKeyRow / oldUniqueId: the row's saved key and id before.
     void RowAppended(const CBaseData& table, uint32_t row);
     void RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId);

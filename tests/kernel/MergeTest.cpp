@@ -251,6 +251,23 @@ TEST(MergeInitialLoad, FieldOfAnUnknownTypeIsLoadedAsItsBytes)
     EXPECT_EQ(std::vector<uint8_t>(found, found + 20), std::vector<uint8_t>(row, row + 20));
 }
 
+// Loads the set with one relation record, node "Number" to H323 "Number", through the
+// parser as the document does; the message built, null when it was not taken.
+std::vector<uint8_t>* LoadWithNumberRelation(CacheFixture& f, CDataSet& load, uint8_t byKey)
+{
+    TABLE_RELATION rel;
+    rel.SourceTableId = tables::NodeBase::kId;
+    rel.SourceField = "Number";
+    rel.TargetTableId = tables::H323::kId;
+    rel.TargetField = "Number";
+    rel.ByKey = byKey;
+    load.SetRelations({rel});
+    std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
+    if (!message || !f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())))
+        return nullptr;
+    return message;
+}
+
 // A database message with relation records, through the parser as the document does.
 TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 {
@@ -261,16 +278,8 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
     h323.Add({{"Number", std::string("100")}, {"Alias", std::string("alpha")}})
         .Add({{"Number", std::string("101")}, {"Alias", std::string("beta")}});
     CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
-    TABLE_RELATION rel;
-    rel.SourceTableId = tables::NodeBase::kId;
-    rel.SourceField = "Number";
-    rel.TargetTableId = tables::H323::kId;
-    rel.TargetField = "Number";
-    rel.ByKey = 1;
-    load.SetRelations({rel});
-    std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
+    std::vector<uint8_t>* message = LoadWithNumberRelation(f, load, 1);
     ASSERT_NE(message, nullptr);
-    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
     ASSERT_EQ(f.kd.GetCache()->GetRelations().size(), 1u) << "the cache takes the first relations";
     ASSERT_NE(f.kd.FindRecord("100", tables::H323::kId), nullptr);
 
@@ -308,16 +317,7 @@ TEST(MergeRelations, IndexKeptThroughACascadeEqualsARebuiltOne)
             h323.Add({{"Number", number}, {"Alias", "alias" + number}});
         }
         CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
-        TABLE_RELATION rel;
-        rel.SourceTableId = tables::NodeBase::kId;
-        rel.SourceField = "Number";
-        rel.TargetTableId = tables::H323::kId;
-        rel.TargetField = "Number";
-        rel.ByKey = byKey;
-        load.SetRelations({rel});
-        std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
-        ASSERT_NE(message, nullptr);
-        ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
+        ASSERT_NE(LoadWithNumberRelation(f, load, byKey), nullptr);
 
         Rows renumber(tables::NodeBase::kId);
         renumber.AddChanged(Node("Bx300", 0x200, 1), {{"Number", std::string("100")}})
