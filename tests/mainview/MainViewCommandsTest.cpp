@@ -15,7 +15,7 @@
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "shell/document/OpenViews.h"
-#include "shell/frame/DocumentCommands.h"
+#include "shell/frame/FrameCommands.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
@@ -216,7 +216,7 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
         ++routed;
         CommandState state;
         const bool view = UpdateMainViewCommand(*host, id, state);
-        const bool document = FindDocumentCommand(id) || FindViewCommand(id);
+        const bool document = GetCommandRegistry().Find(id, CommandReach::Document) != nullptr;
         EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
