@@ -26,11 +26,3 @@ std::span<const DocumentCommand> DocumentCommandTable()
 {
     return kCommands;
 }
-
-const DocumentCommand* FindDocumentCommand(uint32_t id)
-{
-    for (const DocumentCommand& c : kCommands)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}

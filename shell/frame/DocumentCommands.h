@@ -19,4 +19,3 @@ struct DocumentCommand {
 };
 
 std::span<const DocumentCommand> DocumentCommandTable();
-const DocumentCommand* FindDocumentCommand(uint32_t id);

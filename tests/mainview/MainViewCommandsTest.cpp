@@ -7,7 +7,6 @@
 #include "mainview/MainTree.h"
 #include "kernel/link/ServerMsg.h"
 #include "shell/document/WorkspaceValues.h"
-#include "shell/document/nodes/NodeCommands.h"
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/MainViewCommands.h"
@@ -261,7 +260,7 @@ TEST_F(MainViewCommandsTest, EveryEntryAPopupMenuOffersIsCarriedOut)
                 ++offered;
                 seen.insert(entry.id);
                 CommandState state;
-                EXPECT_TRUE(nodes::FindNodeCommand(entry.id) || UpdateMainViewCommand(*host, entry.id, state))
+                EXPECT_TRUE(GetCommandRegistry().Find(entry.id, CommandReach::Node) || UpdateMainViewCommand(*host, entry.id, state))
                     << entry.id << " " << entry.text << " is offered and nobody carries it out";
             }
         };
