@@ -1,6 +1,8 @@
 // CLzoCodec against the LZO library called directly on the same buffers. The codec's
 // cost over raw liblzo is its bookkeeping (reused output buffer, exact-length check).
+// Goal: a message body compressed for a data set (CompressBody) within 5% of raw LZO.
 #include "infra/LzoCodec.h"
+#include "kernel/tables/BodyCodec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,20 @@ void BM_RawLzoCompress(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
+// A message body compressed behind its header, into a buffer the caller keeps, as a
+// data set's message is: the floor is BM_RawLzoCompress of the same size.
+void BM_CompressBody(benchmark::State& state)
+{
+    const auto body = MixedBody(size_t(state.range(0)));
+    const auto* in = reinterpret_cast<const uint8_t*>(body.data());
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        out.assign(42, 0);
+        benchmark::DoNotOptimize(CompressBody(BodyCodec::DbMessage, in, body.size(), out));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
 // A compressed body and room for its expansion, the same input for both decompressors.
 struct Packed {
     explicit Packed(size_t n) : out(n)
@@ -90,6 +106,7 @@ void BM_RawLzoDecompress(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CodecCompress)->Arg(64 << 10)->Arg(4 << 20);
-BENCHMARK(BM_RawLzoCompress)->Arg(64 << 10)->Arg(4 << 20);
+BENCHMARK(BM_RawLzoCompress)->Arg(64 << 10)->Arg(4 << 20)->Repetitions(5);
+BENCHMARK(BM_CompressBody)->Arg(64 << 10)->Arg(4 << 20)->Repetitions(5);
 BENCHMARK(BM_CodecDecompress)->Arg(64 << 10)->Arg(4 << 20);
 BENCHMARK(BM_RawLzoDecompress)->Arg(64 << 10)->Arg(4 << 20);

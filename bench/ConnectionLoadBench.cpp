@@ -1,8 +1,7 @@
 // The console's initial load over its own link, through the production path: the
 // server's data (CKernelData) log in, ask for the session and take the whole database
-// into their cache, for networks of 100,000 and 300,000 endpoints, from a server whose
-// load message is built (warm) and from one that builds it for this login (fresh, as a
-// server's first login does). The floor moves the same compressed message over loopback
+// into their cache, for networks of 100,000 and 300,000 endpoints, from a server that has
+// served logins before (warm) and from one started just before (fresh: its first login). The floor moves the same compressed message over loopback
 // TCP and decompresses it. Counters: nodes, and the heap the console holds afterwards
 // against the raw bytes of its rows and saved keys. Run with --benchmark_filter=ConnectionLoad.
 #include "kernel/data/KernelData.h"
@@ -76,11 +75,12 @@ uint64_t RawRowBytes(CKernelData& kd)
     return bytes;
 }
 
-// Arguments: nodes, and 1 for a server that builds its load message for this login.
+// Arguments: nodes, and 1 for a server started just before this login (its first).
 void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
 {
     SimKernel& kernel = LoadKernel(int(state.range(0)));
     const bool fresh = state.range(1) != 0;
+    std::unique_ptr<SimKernel> started;
     KernelLoginResults login;
     login.address = "127.0.0.2";
     login.port = kernel.Port();
@@ -108,8 +108,12 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
     double rows = 0, heap = 0, raw = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (fresh)
-            kernel.WithDatabase([](CSimDatabase& db) { db.SetLoadLimit(INT32_MAX); }); // forgets the built load
+        if (fresh) {
+            started.reset();
+            started = std::make_unique<SimKernel>(int(state.range(0)));
+            started->Start("127.0.0.2", 0);
+            login.port = started->Port();
+        }
         const size_t before = HeapInUse();
         state.ResumeTiming();
 
@@ -135,12 +139,18 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
 }
 BENCHMARK(BM_ConnectionLoadLoginThroughKernelData)
     ->Args({kLoadNodes, 0})
-    ->Args({kLoadNodes, 1})
     ->Args({kLargeLoadNodes, 0})
-    ->Args({kLargeLoadNodes, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(3.0)
+    ->Repetitions(5);
+// A server started for each login: a few logins, each after a start that is not timed.
+BENCHMARK(BM_ConnectionLoadLoginThroughKernelData)
+    ->Args({kLoadNodes, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Repetitions(5);
 
 // Floor: the same load message across a loopback TCP link, then its body decompressed,
 // into a buffer that stays warm between iterations (second argument 0) or into new
@@ -210,7 +220,8 @@ BENCHMARK(BM_ConnectionLoadFloor)
     ->Args({kLargeLoadNodes, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(3.0)
+    ->Repetitions(5);
 
 // Where the rest goes: the same message parsed into a data set, without any link.
 void BM_ConnectionLoadParseOnly(benchmark::State& state)

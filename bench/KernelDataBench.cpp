@@ -1,6 +1,6 @@
 // What a server's cache costs at the size of a large network (100,000 nodes): merging
 // a pushed update of 1,000 node rows (with the key index ready, as after a load, and
-// cold, as after a cascade invalidated it), against a plain copy of those rows, and
+// cold, as after a refresh rewrote the table), against a plain copy of those rows, and
 // looking records up by key and by parent as the tree and the pages do for every node.
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -109,7 +109,7 @@ void BM_MergeUpdate1000Rows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kChanged);
 }
-BENCHMARK(BM_MergeUpdate1000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeUpdate1000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The floor the merge is measured against: copying the changed rows into place.
 void BM_MemcpyOf1000Rows(benchmark::State& state)
@@ -129,7 +129,7 @@ void BM_MemcpyOf1000Rows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kChanged);
 }
-BENCHMARK(BM_MemcpyOf1000Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyOf1000Rows)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_FindRecordByKey100k(benchmark::State& state)
 {

@@ -13,11 +13,6 @@
 
 namespace {
 
-// A message buffer starts this large and doubles as its bytes arrive: a header alone
-// must not make the receiver hold what it announces. Much smaller first reads make a
-// large message far slower to take in.
-constexpr int32_t kFirstMessageChunk = 1024 * 1024;
-
 void PutI32(char* at, int32_t value)
 {
     StoreIntLE(reinterpret_cast<uint8_t*>(at), 4, uint32_t(value));
@@ -90,20 +85,18 @@ void CKQSocket::ClearSendQueue()
     m_queuedBytes = 0;
 }
 
-bool CKQSocket::GrowMessage()
+// One buffer of the stated length, taken at once, so that no byte is copied as the
+// message grows. Only its address room is taken: the system gives it pages as the
+// bytes arrive and are written, so a header alone does not make the receiver hold
+// what it announces.
+bool CKQSocket::StartMessage()
 {
-    const int32_t want = m_capacity < m_expectedLength / 2 ? std::max(m_capacity * 2, kFirstMessageChunk)
-                                                            : m_expectedLength;
-    const int32_t capacity = std::min(std::max(want, m_headerSize), m_expectedLength);
-    std::unique_ptr<char[]> grown(new (std::nothrow) char[size_t(capacity)]);
-    if (!grown) {
+    m_message.reset(new (std::nothrow) char[size_t(m_expectedLength)]);
+    if (!m_message) {
         dbg_Message(m_dbgId, 1, "No memory for a message of %d bytes on socket %d\n", m_expectedLength, m_socket);
         return false;
     }
-    if (m_collected > 0)
-        std::memcpy(grown.get(), m_message.get(), size_t(m_collected));
-    m_message = std::move(grown);
-    m_capacity = capacity;
+    m_capacity = m_expectedLength;
     return true;
 }
 
@@ -172,7 +165,7 @@ bool CKQSocket::StartBody(int32_t* length)
         return false;
     }
     m_collected = 0;
-    if (!GrowMessage()) {
+    if (!StartMessage()) {
         BrokenLink(length);
         return false;
     }
@@ -231,8 +224,6 @@ char* CKQSocket::Receive(int32_t* length)
     if (!m_message)
         return nullptr;
     if (m_collected < m_expectedLength) {
-        if (m_collected == m_capacity && !GrowMessage())
-            return BrokenLink(length);
         ssize_t n;
         do
             n = ::recv(m_socket, m_message.get() + m_collected, size_t(m_capacity - m_collected), 0);

@@ -130,9 +130,9 @@ public:
     size_t GetSendQueueSize() const { return m_sendQueue.size(); }
     // Bytes queued and not yet sent.
     size_t GetSendQueueBytes() const { return m_queuedBytes; }
-    // Bytes held for the message being received (its buffer grows with what arrives,
-    // not with what the header announces).
-    size_t GetReceiveBufferBytes() const { return m_message ? size_t(m_capacity) : 0; }
+    // Bytes held for the message being received: what has arrived of it (its buffer
+    // takes pages as bytes arrive, not as the header announces).
+    size_t GetReceiveBufferBytes() const { return m_message ? size_t(m_collected) : 0; }
     // A message has begun to arrive and is not yet whole.
     bool IsReceivingMessage() const { return m_headerCount > 0 || !m_awaitingHeader; }
 
@@ -153,8 +153,8 @@ private:
     bool StartSend(const void* message, int length);
     int FlushQueue(bool datagram);
     void ClearSendQueue();
-    // Makes room for at least one more byte of the message being received.
-    bool GrowMessage();
+    // The buffer of the message whose header has come.
+    bool StartMessage();
 
     std::deque<SEND_BUFFER_STRUCT> m_sendQueue;
     size_t m_queuedBytes = 0;

@@ -8,7 +8,7 @@
 #include "res/StringTable.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SharedCommands.h"
-#include "shell/commands/nodes/NodeCommands.h"
+#include "shell/document/CommandRegistry.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/PropertyPageSet.h"
 
@@ -34,12 +34,6 @@ struct KindMenu {
 constexpr KindMenu kKindMenus[] = {
 #include "mainview/ContextMenuKinds.inc"
 };
-
-CommandEnabling& Lookup()
-{
-    static CommandEnabling lookup;
-    return lookup;
-}
 
 // A command entry's text: its own, else its tooltip, else its number.
 std::string TextOf(const MenuItemTemplate& entry)
@@ -290,20 +284,11 @@ void OfferMemberRemoval(ContextMenu& menu)
     RemoveSuperfluousSeparators(menu);
 }
 
-void SetCommandEnabling(CommandEnabling lookup)
-{
-    Lookup() = std::move(lookup);
-}
-
 bool IsCommandEnabled(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id)
 {
-    if (const nodes::NodeCommand* command = nodes::FindNodeCommand(id))
-        return command->can(doc, selection);
-    bool enabled = false;
-    if (Lookup() && Lookup()(doc, selection, id, enabled))
-        return enabled;
     // A command nobody answers for is not offered: choosing it would do nothing.
-    return false;
+    const CommandRow* row = GetCommandRegistry().Find(id, CommandReach::Node);
+    return row && row->Allows({doc, selection}, id);
 }
 
 ContextMenu MenuOfResource(uint32_t menuId)

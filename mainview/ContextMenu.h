@@ -72,11 +72,8 @@ void AddCategorySubmenu(ContextMenu& menu, const std::vector<CategoryTitles>& ca
 // "&1. title" for the first nine, "1&0. title" for the tenth, the bare title after that.
 std::string PageItemText(size_t index, const std::string& title);
 
-// A command's state in the menu: true when enabled. The node commands answer here; the
-// other commands answer through the lookup set by their owner (none enabled while none
-// is set).
-using CommandEnabling = std::function<bool(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id, bool& enabled)>;
-void SetCommandEnabling(CommandEnabling lookup);
+// A node command's state in the menu, from the command registry: true when enabled. The
+// views answer for the other commands of their menus.
 bool IsCommandEnabled(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id);
 
 } // namespace contextmenu

@@ -22,6 +22,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -85,6 +86,12 @@ bool SimKernel::Start(const std::string& address, uint16_t port)
     if (wake < 0) {
         ::close(fd);
         return false;
+    }
+    {
+        // The load message is built with the network, not when the first console asks for
+        // it: a first login costs what any later one does.
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_db.LoadMessage();
     }
     m_listen = fd;
     m_wake = wake;
@@ -636,9 +643,10 @@ void SimKernel::StartStatusChurn(double perSecond)
     if (m_statusNodes.empty()) {
         using N = tables::NodeBase;
         const std::vector<int32_t>& ids = m_db.EndpointIds();
+        const std::unordered_set<int32_t> endpoints(ids.begin(), ids.end());
         const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
         for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
-            if (std::find(ids.begin(), ids.end(), int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))) != ids.end())
+            if (endpoints.count(int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))))
                 m_statusNodes.push_back(simrow::GetText(nodes->GetRow(r), N::Number));
         m_statusPhase.assign(m_statusNodes.size(), 0);
     }

@@ -4,22 +4,41 @@
 #include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-// Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) and
-// the key or id is read from the table itself, so an index costs a few bytes per row
+namespace {
+
+// One field of a key row: resolved once per table, so that hashing a key reads no
+// table metadata.
+struct KeyPart {
+    uint32_t offset;
+    uint32_t size;
+    bool text;
+};
+
+} // namespace
+
+struct CCacheIndex::KeyLayout {
+    std::vector<KeyPart> parts;
+};
+
+// Open addressing with linear probing: a slot holds a row (plus one; 0 is empty) beside
+// its key's hash or its id, and the key itself is read from the table only when the
+// hashes agree, so an index costs a few bytes per row
 // and its building allocates nothing per row. A large table arrives whole at the load,
 // and its index is built then, in one pass over its saved keys.
 struct CCacheIndex::TableIndex {
     // Slots of a large table take huge pages like its rows: their accesses are random.
-    std::vector<uint32_t, RowAllocator<uint32_t>> keys; // row + 1 by saved key
+    std::vector<uint64_t, RowAllocator<uint64_t>> keys; // key hash's home bits << 32 | row + 1
     std::vector<uint64_t, RowAllocator<uint64_t>> ids;  // UniqueID << 32 | row + 1
     uint32_t keyCount = 0;
     uint32_t idCount = 0;
     uint32_t rowCount = 0;
     int idField = -1; // the UniqueID field, -1 when the table has none
+    KeyLayout layout; // where the key fields lie in a key row, resolved at the build
     bool stale = true;
     // Two rows share a key (or an id): removing one entry cannot tell which row has it
     // next, so such removals rebuild instead.
@@ -40,33 +59,93 @@ int UniqueIdField(const CBaseData& table)
     return f;
 }
 
-int32_t IdAt(const CBaseData& table, int field, uint32_t row)
+int32_t IdIn(const CBaseData& table, int field, const uint8_t* row)
 {
-    const uint8_t* p = table.GetRow(row) + table.GetFieldOffset(field);
+    const uint8_t* p = row + table.GetFieldOffset(field);
     uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     return int32_t(v);
+}
+
+int32_t IdAt(const CBaseData& table, int field, uint32_t row)
+{
+    return IdIn(table, field, table.GetRow(row));
 }
 
 constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
 // From this many rows a table's id index is built on a second thread.
 constexpr uint32_t kParallelRows = 50000;
 
-// The hash of a key row under the table's rule: text up to its NUL, ASCII case folded.
-uint64_t HashKey(const CBaseData& table, const uint8_t* keyRow)
+CCacheIndex::KeyLayout LayoutOf(const CBaseData& table)
 {
-    uint64_t h = 0xCBF29CE484222325ull;
+    CCacheIndex::KeyLayout layout;
     for (int k = 0; k < table.GetKeyCount(); ++k) {
         const int field = table.GetKeyFieldIndex(k);
-        const size_t size = table.GetFieldSizeByIndex(field);
-        const uint8_t* v = keyRow + table.GetKeyOffset(k);
-        if (table.GetFieldType(field) == FT_STRING) {
-            for (size_t i = 0; i < size && v[i]; ++i)
-                h = (h ^ Fold(v[i])) * 0x100000001B3ull;
-            h = (h ^ 0xFF) * 0x100000001B3ull; // the text's end
-        } else {
-            for (size_t i = 0; i < size; ++i)
-                h = (h ^ v[i]) * 0x100000001B3ull;
+        layout.parts.push_back(
+            {table.GetKeyOffset(k), table.GetFieldSizeByIndex(field), table.GetFieldType(field) == FT_STRING});
+    }
+    return layout;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// Up to eight bytes as a word whose byte i is bits 8i..8i+7 (the first NUL of a text is
+// then its lowest zero byte).
+static_assert(std::endian::native == std::endian::little);
+inline uint64_t Load(const uint8_t* p, size_t n)
+{
+    uint64_t w = 0;
+    if (n >= 8) {
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    for (size_t i = 0; i < n; ++i)
+        w |= uint64_t(p[i]) << (8 * i);
+    return w;
+}
+
+// ASCII capitals of eight bytes at once turned into small letters (what Fold does to one).
+inline uint64_t FoldWord(uint64_t w)
+{
+    const uint64_t low = w & ~kHighs;
+    const uint64_t aboveZ = low + kOnes * (0x7F - 'Z');
+    const uint64_t fromA = low + kOnes * (0x80 - 'A');
+    const uint64_t upper = (fromA ^ aboveZ) & ~w & kHighs;
+    return w | (upper >> 2);
+}
+
+inline uint64_t Mix(uint64_t h, uint64_t w)
+{
+    h = (h ^ w) * 0x100000001B3ull * kMix;
+    return h ^ (h >> 29);
+}
+
+// The hash of a key row under the table's rule: text up to its NUL, ASCII case folded,
+// eight bytes a step (the bytes from the NUL on are masked out, never measured first).
+uint64_t HashKey(const CCacheIndex::KeyLayout& layout, const uint8_t* keyRow)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const KeyPart& part : layout.parts) {
+        const uint8_t* v = keyRow + part.offset;
+        if (!part.text) {
+            for (uint32_t i = 0; i < part.size; i += 8)
+                h = Mix(h, Load(v + i, part.size - i));
+            continue;
         }
+        for (uint32_t i = 0; i < part.size; i += 8) {
+            uint64_t w = Load(v + i, part.size - i);
+            const uint64_t zero = (w - kOnes) & ~w & kHighs;
+            if (zero) {
+                // Keeps the bytes below the first NUL (the lowest flagged byte).
+                const uint64_t first = zero & (~zero + 1);
+                w &= (first >> 7) - 1;
+                if (w)
+                    h = Mix(h, FoldWord(w));
+                break;
+            }
+            h = Mix(h, FoldWord(w));
+        }
+        h = Mix(h, 0xFF); // the text's end
     }
     return h * kMix;
 }
@@ -120,6 +199,18 @@ size_t Home(uint64_t hash, size_t size)
     return size_t(hash >> 32) & (size - 1);
 }
 
+// What a key slot keeps of its key's hash: the bits its home is taken from, so an entry
+// moved by a deletion finds its home without its key being read and hashed again.
+uint32_t KeyTag(uint64_t hash)
+{
+    return uint32_t(hash >> 32);
+}
+
+uint64_t KeySlot(uint64_t hash, uint32_t row)
+{
+    return uint64_t(KeyTag(hash)) << 32 | (uint64_t(row) + 1);
+}
+
 // Empties slot at and moves up the entries behind it that would no longer be found
 // (backward-shift deletion of linear probing); home gives an entry's first slot.
 template <class Slots, class HomeOf> void EraseSlot(Slots& slots, size_t at, HomeOf home)
@@ -148,8 +239,7 @@ bool ReadUniqueId(const CBaseData& table, const uint8_t* row, int32_t& id)
     int f = UniqueIdField(table);
     if (f < 0 || !row)
         return false;
-    const uint8_t* p = row + table.GetFieldOffset(f);
-    id = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    id = IdIn(table, f, row);
     return true;
 }
 
@@ -199,14 +289,15 @@ size_t ProbeKey(const Slots& slots, const CBaseData& table, const uint8_t* keyRo
                 bool& found)
 {
     const size_t mask = slots.size() - 1;
+    const uint32_t tag = KeyTag(hash);
     for (size_t at = Home(hash, slots.size());; at = (at + 1) & mask) {
-        if (slots[at] == 0 || slots[at] - 1 >= table.GetRowCount()) {
+        if (SlotEmpty(slots[at])) {
             found = false;
-            if (slots[at] == 0)
-                return at;
-            continue; // a row the table no longer has (the caller rebuilds)
+            return at;
         }
-        if (SameKey(table, table.GetKeyRow(slots[at] - 1), keyRow)) {
+        if (uint32_t(slots[at] >> 32) != tag || SlotRow(slots[at]) >= table.GetRowCount())
+            continue; // another key, or a row the table no longer has (the caller rebuilds)
+        if (SameKey(table, table.GetKeyRow(SlotRow(slots[at])), keyRow)) {
             found = true;
             return at;
         }
@@ -241,12 +332,12 @@ void CCacheIndex::AddKey(const CBaseData& table, TableIndex& index, uint32_t row
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, table.GetKeyRow(row), hash, found);
     if (!found) {
-        index.keys[at] = row + 1;
+        index.keys[at] = KeySlot(hash, row);
         ++index.keyCount;
-    } else if (index.keys[at] != row + 1) {
+    } else if (SlotRow(index.keys[at]) != row) {
         index.keyDupes = true;
-        if (row + 1 > index.keys[at])
-            index.keys[at] = row + 1;
+        if (row > SlotRow(index.keys[at]))
+            index.keys[at] = KeySlot(hash, row);
     }
 }
 
@@ -272,12 +363,11 @@ void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
 void CCacheIndex::RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row)
 {
     const size_t mask = index.keys.size() - 1;
-    for (size_t at = Home(HashKey(table, keyRow), index.keys.size()); index.keys[at] != 0; at = (at + 1) & mask) {
-        if (index.keys[at] != row + 1)
+    for (size_t at = Home(HashKey(index.layout, keyRow), index.keys.size()); !SlotEmpty(index.keys[at]);
+         at = (at + 1) & mask) {
+        if (SlotRow(index.keys[at]) != row)
             continue;
-        EraseSlot(index.keys, at, [&](uint32_t slot) {
-            return Home(HashKey(table, table.GetKeyRow(slot - 1)), index.keys.size());
-        });
+        EraseSlot(index.keys, at, [&](uint64_t slot) { return size_t(slot >> 32) & mask; });
         --index.keyCount;
         return;
     }
@@ -299,6 +389,7 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
     index.keyDupes = index.idDupes = false;
     index.keyCount = index.idCount = 0;
     index.idField = UniqueIdField(table);
+    index.layout = LayoutOf(table);
     index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
     index.ids.assign(index.idField >= 0 ? SlotsFor(n) : 0, 0);
     index.stale = false;
@@ -308,7 +399,12 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
     // wide. The two indexes share nothing, so a large table builds its ids beside its keys.
     constexpr uint32_t kAhead = 16;
     auto buildIds = [&table, &index, n] {
-        const uint32_t idOffset = table.GetFieldOffset(index.idField);
+        // The rows lie one row length apart: each id is read at its offset, no row looked up.
+        const uint8_t* rows = table.GetRowBuffer();
+        if (!rows)
+            return;
+        const uint8_t* at = rows + table.GetFieldOffset(index.idField);
+        const size_t stride = table.GetRowLength();
         int32_t ids[kAhead] = {};
         for (uint32_t r = 0; r < n + 2 * kAhead; ++r) {
             // Each step first inserts the row whose slot was fetched a while ago, then
@@ -317,11 +413,13 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
                 AddId(index, r - 2 * kAhead, ids[r % kAhead]);
             if (r >= kAhead && r - kAhead < n) {
                 const uint32_t q = r - kAhead;
-                ids[q % kAhead] = IdAt(table, index.idField, q);
+                uint32_t id;
+                std::memcpy(&id, at + size_t(q) * stride, 4);
+                ids[q % kAhead] = int32_t(id);
                 __builtin_prefetch(&index.ids[Home(HashId(ids[q % kAhead]), index.ids.size())]);
             }
             if (r < n)
-                __builtin_prefetch(table.GetRow(r) + idOffset);
+                __builtin_prefetch(at + size_t(r) * stride);
         }
     };
     std::thread beside;
@@ -337,7 +435,7 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
             if (r >= kAhead)
                 AddKey(table, index, r - kAhead, hashes[r % kAhead]);
             if (r < n) {
-                hashes[r % kAhead] = HashKey(table, table.GetKeyRow(r));
+                hashes[r % kAhead] = HashKey(index.layout, table.GetKeyRow(r));
                 __builtin_prefetch(&index.keys[Home(hashes[r % kAhead], index.keys.size())]);
             }
         }
@@ -366,12 +464,12 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
     if (!keyRow || table.GetKeyRowLength() == 0)
         return -1;
     const uint8_t* key = static_cast<const uint8_t*>(keyRow);
-    const uint64_t hash = HashKey(table, key);
     TableIndex& index = Fresh(table);
+    const uint64_t hash = HashKey(index.layout, key);
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, key, hash, found);
     // A hit is the row's own saved key, read from the table.
-    return found ? int64_t(index.keys[at] - 1) : -1;
+    return found ? int64_t(SlotRow(index.keys[at])) : -1;
 }
 
 int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
@@ -392,6 +490,18 @@ int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
     return -1;
 }
 
+bool CCacheIndex::ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const
+{
+    auto found = m_tables.find(&table);
+    if (found == m_tables.end() || found->second->stale)
+        return ReadUniqueId(table, row, id);
+    const int field = found->second->idField;
+    if (field < 0 || !row)
+        return false;
+    id = IdIn(table, field, row);
+    return true;
+}
+
 void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
 {
     auto found = m_tables.find(&table);
@@ -404,7 +514,7 @@ void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
     }
     index.rowCount = table.GetRowCount();
     if (!index.keys.empty())
-        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
+        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     if (index.idField >= 0)
         AddId(index, row, IdAt(table, index.idField, row));
 }
@@ -423,7 +533,7 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
             return;
         }
         RemoveKey(table, index, oldKeyRow, row);
-        AddKey(table, index, row, HashKey(table, table.GetKeyRow(row)));
+        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     }
     if (index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
         if (index.idDupes) {
@@ -452,8 +562,8 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
         RemoveId(index, IdAt(table, index.idField, row), row);
     // The rows behind it move up by one; where an entry lies depends on its key or id,
     // not on its row, so the slots stay put.
-    for (uint32_t& slot : index.keys)
-        if (slot > row + 1)
+    for (uint64_t& slot : index.keys)
+        if (!SlotEmpty(slot) && SlotRow(slot) > row)
             --slot;
     for (uint64_t& slot : index.ids)
         if (!SlotEmpty(slot) && SlotRow(slot) > row)

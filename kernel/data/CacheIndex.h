@@ -4,11 +4,12 @@
 //    row, under the table's own rule (text keys without regard to ASCII case);
 //  - by "UniqueID" (the node table): the last row with that id, which parent,
 //    bandwidth-group and zone walks follow.
-// The merges report what they change (a row appended, replaced or deleted), which
-// keeps an index current at O(1) per row (O(rows) for a delete, like the delete
-// itself). An index whose table changed behind its back (its row count differs from
-// the one it saw, or a cascade rewrote keys and the index was invalidated) is rebuilt
-// on its next use, and every hit is checked against the row before it is returned.
+// The merges report what they change (a row appended, replaced or deleted, a related
+// row a cascade rewrote), which keeps an index current at O(1) per row (O(rows) for a
+// delete, like the delete itself). An index whose table changed behind its back (its
+// row count differs from the one it saw, or the table was refreshed whole and the index
+// invalidated) is rebuilt on its next use, and every hit is checked against the row
+// before it is returned.
 // The index holds row numbers only (the keys and ids are read from the table), a few
 // bytes per row.
 #pragma once
@@ -38,6 +39,10 @@ public:
     // first lookup or merge does not pay for it.
     void Prepare(const CBaseData& table);
 
+    // ReadUniqueId through the field this index resolved when it was built (the merges
+    // read a row's id before they change it, for every row they change).
+    bool ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const;
+
     // What the merges did. oldKeyRow / oldUniqueId: the row's saved key and id before.
     void RowAppended(const CBaseData& table, uint32_t row);
     void RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId);
@@ -52,6 +57,8 @@ public:
     // The normalized form of a key row under the table's comparison rule (tests, bench).
     static std::string KeyOf(const CBaseData& table, const uint8_t* keyRow);
     static void KeyInto(const CBaseData& table, const uint8_t* keyRow, std::string& key);
+
+    struct KeyLayout;
 
 private:
     struct TableIndex;

@@ -50,7 +50,7 @@ bool CKernelData::UpdateCachedRow(CBaseData& table, const uint8_t* row, const ui
     uint32_t r = uint32_t(at);
     std::vector<uint8_t> oldKey(table.GetKeyRow(r), table.GetKeyRow(r) + table.GetKeyRowLength());
     int32_t oldId = 0;
-    ReadUniqueId(table, table.GetRow(r), oldId);
+    m_index.ReadId(table, table.GetRow(r), oldId);
     table.Move(r);
     table.SetRow(row);
     table.SaveKeys(true);
@@ -204,11 +204,16 @@ void CKernelData::ApplyUpdate()
                 dbg_Message(failModule, 2, "Update of table record failed: %d\n", int(t.GetTypeId()));
                 continue;
             }
-            bool keyChanged = CCacheIndex::KeyOf(t, key) != CCacheIndex::KeyOf(cached, cached.GetCurrentKeyRow());
-            m_cache->CascadeKeyChange(t.GetTypeId(), row, t.GetRowLength(), key, t.GetKeyRowLength());
-            // A cascade rewrites fields (and saved keys) of related rows in place.
-            if (keyChanged && relations)
-                m_index.InvalidateAll();
+            if (!relations)
+                continue;
+            // A cascade rewrites fields (and saved keys) of related rows in place; the
+            // index follows each row it rewrites.
+            m_cache->CascadeKeyChange(t.GetTypeId(), row, t.GetRowLength(), key, t.GetKeyRowLength(),
+                                      [this](CBaseData& table, uint32_t at, const uint8_t* oldKey, const uint8_t* oldRow) {
+                                          int32_t oldId = 0;
+                                          m_index.ReadId(table, oldRow, oldId);
+                                          m_index.RowReplaced(table, at, oldKey, oldId);
+                                      });
         }
     };
 

@@ -239,6 +239,9 @@ public:
         m_rows.reserve(rowBytes);
         m_savedKeys.reserve(keyBytes);
     }
+    // Gives back the row buffer's memory around the rows (once the buffer a table took
+    // its rows from is read whole, the rest of it is dead weight).
+    void ReleaseRowRoom() { m_rows.ShrinkToFit(); }
     // The field descriptors of the schema, field count x 71 bytes.
     std::vector<uint8_t> BuildDescriptors() const;
     bool SetFieldsFromDescriptors(const uint8_t* descriptors, size_t size, int count);

@@ -134,9 +134,14 @@ public:
 
     // ---- relations (DataSetRelations.cpp) ----
     // Row images are the table's row and saved-key row (their sizes are checked).
+    // A change cascade tells rewritten of every related row it wrote, once that row's saved
+    // key is current again, with the saved key and the row it had before.
+    using RowRewritten =
+        std::function<void(CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, const uint8_t* oldRow)>;
     bool CascadeKeyChange(int16_t tableId, const void* newRow, size_t newRowSize, const void* keyRow,
-                          size_t keyRowSize);
-    void CascadeFieldChange(CBaseData* table, const void* newValue, const void* oldValue, int fieldIndex);
+                          size_t keyRowSize, const RowRewritten& rewritten = nullptr);
+    void CascadeFieldChange(CBaseData* table, const void* newValue, const void* oldValue, int fieldIndex,
+                            const RowRewritten& rewritten = nullptr);
     bool CascadeKeyDelete(int16_t tableId, const void* keyRow, size_t keyRowSize);
     void CascadeFieldDelete(CBaseData* table, const void* value, int fieldIndex);
 

@@ -263,6 +263,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         adopterBytes = 0;
     std::vector<std::unique_ptr<CBaseData>> parsed;
     std::map<std::string, CBaseData*> byName;
+    CBaseData* adopted = nullptr;
     for (const BlockSpan& s : spans) {
         auto found = byName.find(s.name);
         if (found != byName.end()) {
@@ -285,8 +286,14 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         if (kept && !kept->HasSameLayout(*table))
             return Refuse("table has another layout than the one held");
         byName[s.name] = table.get();
+        if (adopt)
+            adopted = table.get();
         parsed.push_back(std::move(table));
     }
+    // Every block is read: the expanded body around the adopted rows, the other tables'
+    // bytes (now copied) among them, goes back.
+    if (adopted)
+        adopted->ReleaseRowRoom();
 
     // Everything is checked: the set takes the tables.
     m_action = h.action;

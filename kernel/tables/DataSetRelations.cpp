@@ -51,7 +51,31 @@ void CDataSet::Cascade(CBaseData* table, int fieldIndex, const char* caller, con
     }
 }
 
-void CDataSet::CascadeFieldChange(CBaseData* table, const void* newValue, const void* oldValue, int fieldIndex)
+namespace {
+
+// The rows a cascade step rewrote, as they were: told once the step has saved their keys.
+struct Rewrites {
+    std::vector<uint32_t> rows;
+    std::vector<uint8_t> keys;
+    std::vector<uint8_t> images;
+    void Before(const CBaseData& table, uint32_t row)
+    {
+        rows.push_back(row);
+        keys.insert(keys.end(), table.GetKeyRow(row), table.GetKeyRow(row) + table.GetKeyRowLength());
+        images.insert(images.end(), table.GetRow(row), table.GetRow(row) + table.GetRowLength());
+    }
+    void Tell(CBaseData& table, const CDataSet::RowRewritten& rewritten) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            rewritten(table, rows[i], keys.data() + i * table.GetKeyRowLength(),
+                      images.data() + i * table.GetRowLength());
+    }
+};
+
+} // namespace
+
+void CDataSet::CascadeFieldChange(CBaseData* table, const void* newValue, const void* oldValue, int fieldIndex,
+                                  const RowRewritten& rewritten)
 {
     if (!table || !newValue || !oldValue || fieldIndex < 0 || fieldIndex >= table->GetFieldCount())
         return;
@@ -61,35 +85,42 @@ void CDataSet::CascadeFieldChange(CBaseData* table, const void* newValue, const 
     std::vector<uint8_t> old(static_cast<const uint8_t*>(oldValue), static_cast<const uint8_t*>(oldValue) + size);
     std::vector<Visit> visited;
     auto step = [&](CBaseData& target, int targetField, const TABLE_RELATION& rel) {
+        Rewrites written;
         if (rel.ByKey == 1) {
             int64_t row = target.FindRowIndexByKeyValue(target.GetKeyIndex(rel.TargetField.c_str()), old.data(),
                                                         old.size());
             if (row >= 0) {
+                if (rewritten)
+                    written.Before(target, uint32_t(row));
                 target.Move(uint32_t(row));
                 target.SetFieldByIndex(targetField, now.data(), now.size());
                 target.SaveKeys(false);
             }
-            return;
-        }
-        bool changed = false;
-        for (uint32_t r = 0; r < target.GetRowCount(); ++r) {
-            target.Move(r);
-            const uint8_t* field = target.GetFieldPtr(targetField);
-            if (!target.IsFieldDifferent(field, old.data(), old.size(), targetField) &&
-                target.IsFieldDifferent(field, now.data(), now.size(), targetField)) {
-                target.SetFieldByIndex(targetField, now.data(), now.size());
-                changed = true;
+        } else {
+            bool changed = false;
+            for (uint32_t r = 0; r < target.GetRowCount(); ++r) {
+                target.Move(r);
+                const uint8_t* field = target.GetFieldPtr(targetField);
+                if (!target.IsFieldDifferent(field, old.data(), old.size(), targetField) &&
+                    target.IsFieldDifferent(field, now.data(), now.size(), targetField)) {
+                    if (rewritten)
+                        written.Before(target, r);
+                    target.SetFieldByIndex(targetField, now.data(), now.size());
+                    changed = true;
+                }
             }
+            if (changed)
+                target.SaveKeys(false);
+            target.MoveFirst();
         }
-        if (changed)
-            target.SaveKeys(false);
-        target.MoveFirst();
+        if (rewritten)
+            written.Tell(target, rewritten);
     };
     Cascade(table, fieldIndex, "CascadeFieldChange", step, visited);
 }
 
 bool CDataSet::CascadeKeyChange(int16_t tableId, const void* newRow, size_t newRowSize, const void* keyRow,
-                                size_t keyRowSize)
+                                size_t keyRowSize, const RowRewritten& rewritten)
 {
     CBaseData* table = GetTable(tableId);
     if (!table || !newRow || !keyRow || newRowSize < table->GetRowLength() || keyRowSize < table->GetKeyRowLength())
@@ -101,7 +132,7 @@ bool CDataSet::CascadeKeyChange(int16_t tableId, const void* newRow, size_t newR
         const uint8_t* now = row + table->GetFieldOffset(field);
         const uint8_t* old = keys + table->GetKeyOffset(k);
         if (CBaseData::CompareValues(now, old, table->GetFieldSizeByIndex(field), table->GetFieldType(field)))
-            CascadeFieldChange(table, now, old, field);
+            CascadeFieldChange(table, now, old, field, rewritten);
     }
     return true;
 }

@@ -93,6 +93,31 @@ public:
         m_size = n;
     }
 
+    // Frees the allocation's bytes outside the contents. Bytes before them are moved
+    // away only when they are many: a few leading bytes cost less than moving the rows.
+    void ShrinkToFit()
+    {
+        const size_t lead = size_t(m_data - m_alloc);
+        if (!m_alloc || (lead == 0 && m_capacity == m_size))
+            return;
+        if (m_size == 0) {
+            Release();
+            return;
+        }
+        size_t keep = lead + m_size;
+        if (lead > m_size / 16) {
+            std::memmove(m_alloc, m_data, m_size);
+            m_capacity += lead;
+            m_data = m_alloc;
+            keep = m_size;
+        }
+        // Shrinking in place: a large allocation gives its tail pages back to the system.
+        if (void* shrunk = std::realloc(m_alloc, keep)) {
+            m_data = static_cast<uint8_t*>(shrunk) + (m_data - m_alloc);
+            m_alloc = static_cast<uint8_t*>(shrunk);
+            m_capacity = m_size;
+        }
+    }
     uint8_t* data() { return m_data; }
     const uint8_t* data() const { return m_data; }
     size_t size() const { return m_size; }

@@ -13,12 +13,8 @@
 #include "res/CommandIds.h"
 #include "res/StringIds.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/commands/CallCommands.h"
+#include "shell/document/CommandRegistry.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/commands/nodes/NodeCommands.h"
-#include "shell/frame/DocumentCommands.h"
-#include "shell/tools/DeviceCommands.h"
-#include "shell/web/WebCommands.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>
@@ -156,11 +152,20 @@ void Pin(H&, S& s, int, uint32_t id)
     PinIntoBandwidthGroup(server, group, numbers);
 }
 
-// The hang-up's own selection: a server root stands for all its calls; a folder for the
-// keyed items below it.
-void HangUp(H& host, S& s, int, uint32_t)
+// The rule of a command of the console's tables on the view's selection.
+bool TableAllows(H& host, const S& s, uint32_t id)
 {
-    if (!CanHangUpCalls(&s))
+    const CommandRow* row = GetCommandRegistry().Find(id);
+    return row && row->Allows({host.GetDoc(), s}, id);
+}
+
+// The hang-up's own selection: a server root stands for all its calls; a folder for the
+// keyed items below it. The rule is the one of the selection; the calls table's action
+// ends the calls of the selection made here.
+void HangUp(H& host, S& s, int, uint32_t id)
+{
+    const CommandRow* row = GetCommandRegistry().Find(id);
+    if (!row || !row->run || !row->Allows({host.GetDoc(), s}, id))
         return;
     S calls;
     std::function<void(const CTreeItem*)> addBelow = [&](const CTreeItem* item) {
@@ -181,7 +186,17 @@ void HangUp(H& host, S& s, int, uint32_t)
         else
             addBelow(item);
     }
-    HangUpCalls(host.GetDoc(), &calls, true);
+    row->run({host.GetDoc(), calls}, id);
+}
+
+bool ServerViewRule(H&, const S& s, int, uint32_t)
+{
+    return CheckSelection(&s, 0, 0, false, true, kViewLevel, false);
+}
+
+void RunServerView(H& host, S& s, int, uint32_t id)
+{
+    GetCommandRegistry().Run({host.GetDoc(), s}, id);
 }
 
 bool TreeHasItems(H& host)
@@ -296,11 +311,12 @@ const std::vector<MainViewCommand>& Rows()
             {ID_BACKUP_DATABASE, ID_BACKUP_DATABASE, CAN { (void)host, (void)s, (void)sign, (void)id; return false; },
              RUN { (void)sign, (void)id; host.GetDoc().BackupDatabase(s, 8); }},
 
-            // Views: per-server views for items the administrator may monitor (no folders).
-            {ID_VIEW_LOGIN_STATUS, ID_VIEW_LOGIN_STATUS, nullptr, nullptr},
-            {ID_VIEW_EVENT_LOG, ID_VIEW_EVENT_LOG, nullptr, nullptr},
-            {ID_VIEW_LDAP_SERVERS, ID_VIEW_LDAP_SERVERS, nullptr, nullptr},
-            {ID_VIEW_BASTIA_SERVERS, ID_VIEW_BASTIA_SERVERS, nullptr, nullptr},
+            // Views: per-server views for items the administrator may monitor (no folders),
+            // opened as the document's view commands open them.
+            {ID_VIEW_LOGIN_STATUS, ID_VIEW_LOGIN_STATUS, &ServerViewRule, &RunServerView},
+            {ID_VIEW_EVENT_LOG, ID_VIEW_EVENT_LOG, &ServerViewRule, &RunServerView},
+            {ID_VIEW_LDAP_SERVERS, ID_VIEW_LDAP_SERVERS, &ServerViewRule, &RunServerView},
+            {ID_VIEW_BASTIA_SERVERS, ID_VIEW_BASTIA_SERVERS, &ServerViewRule, &RunServerView},
             {ID_SHOW_IN_LOGIN_STATUS, ID_SHOW_IN_LOGIN_STATUS,
              CAN { (void)host, (void)sign, (void)id; return CanShowInLoginStatus(&s); },
              RUN {
@@ -309,9 +325,7 @@ const std::vector<MainViewCommand>& Rows()
                  const CLSTreeItemParam* request = items.empty() ? nullptr : items.front()->GetLoginParam();
                  ShowInLoginStatus(&s, request ? request->loginKey.data() : nullptr);
              }},
-            {ID_SHOW_IN_NODE_STATUS, ID_SHOW_IN_NODE_STATUS, nullptr,
-             RUN { (void)sign, (void)id; ShowInNodeStatus(host.GetDoc(), &s); }},
-            {ID_HANG_UP_CALLS, ID_HANG_UP_CALLS, CAN { (void)host, (void)sign, (void)id; return CanHangUpCalls(&s); }, &HangUp},
+            {ID_HANG_UP_CALLS, ID_HANG_UP_CALLS, CAN { (void)sign; return TableAllows(host, s, id); }, &HangUp},
 
             // Find and folding.
             {ID_EDIT_FIND, ID_EDIT_FIND, CAN { (void)s, (void)sign, (void)id; return TreeHasItems(host) && !host.IsFindDialogOpen(); },
@@ -348,70 +362,12 @@ const std::vector<MainViewCommand>& Rows()
 #undef CAN
 #undef RUN
 
-// The four per-server view commands: monitoring rights and no folders.
-bool IsServerViewCommand(uint32_t id)
-{
-    return id == ID_VIEW_LOGIN_STATUS || id == ID_VIEW_EVENT_LOG || id == ID_VIEW_LDAP_SERVERS ||
-           id == ID_VIEW_BASTIA_SERVERS;
-}
-
 const MainViewCommand* FindRow(uint32_t id)
 {
     for (const MainViewCommand& c : Rows())
         if (id >= c.first && id <= c.last)
             return &c;
     return nullptr;
-}
-
-// The rule and the action of an id, from the view's rows or the document's tables.
-struct Resolved {
-    bool found = false;
-    bool (*viewCan)(H&, const S&, int, uint32_t) = nullptr;
-    void (*viewRun)(H&, S&, int, uint32_t) = nullptr;
-    bool (*docCan)(const S*) = nullptr;
-    void (*docRun)(CAdminDoc&, const S*) = nullptr;
-    // A view the document opens (the PBX views, a node's events).
-    const ViewCommand* view = nullptr;
-    // The document's server commands (connect, disconnect, refresh, remove, a new login).
-    const DocumentCommand* server = nullptr;
-};
-
-Resolved Resolve(uint32_t id)
-{
-    Resolved r;
-    if (const MainViewCommand* c = FindRow(id)) {
-        r.found = true;
-        r.viewCan = c->can;
-        r.viewRun = c->run;
-        return r;
-    }
-    for (const web::WebCommand& c : web::WebCommandTable())
-        if (c.id == id)
-            return {true, nullptr, nullptr, c.can, c.run};
-    if (const tools::DeviceCommand* c = tools::FindDeviceCommand(id))
-        return {true, nullptr, nullptr, c->can, c->run};
-    if (const CallCommand* c = FindCallCommand(id))
-        return {true, nullptr, nullptr, c->can, c->run};
-    if (const ViewCommand* c = FindViewCommand(id))
-        return {true, nullptr, nullptr, nullptr, nullptr, c};
-    if (const DocumentCommand* c = FindDocumentCommand(id))
-        return {true, nullptr, nullptr, nullptr, nullptr, nullptr, c};
-    return r;
-}
-
-bool Allowed(H& host, const Resolved& r, const S& s, int sign, uint32_t id)
-{
-    if (IsServerViewCommand(id))
-        return CheckSelection(&s, 0, 0, false, true, kViewLevel, false);
-    if (r.view)
-        return CanRunViewCommand(*r.view, &s);
-    if (r.server)
-        return !r.server->can || r.server->can(host.GetDoc(), s);
-    if (r.viewCan)
-        return r.viewCan(host, s, sign, id);
-    if (r.docCan)
-        return r.docCan(&s);
-    return true;
 }
 
 // The selection every command takes (plain, all children) and its membership sign.
@@ -429,40 +385,41 @@ const std::vector<MainViewCommand>& MainViewCommandTable()
     return Rows();
 }
 
+// The view's own rows come first; what they do not carry, the console's tables may.
 bool UpdateMainViewCommand(MainViewCommandHost& host, uint32_t id, CommandState& state)
 {
-    const Resolved r = Resolve(id);
-    if (!r.found)
+    const MainViewCommand* own = FindRow(id);
+    const CommandRow* row = own ? nullptr : GetCommandRegistry().Find(id);
+    if (!own && !row)
         return false;
     S s;
     const int sign = SelectionOf(host, s);
-    state = CommandState{Allowed(host, r, s, sign, id), false};
+    const bool enabled = own ? !own->can || own->can(host, s, sign, id) : row->Allows({host.GetDoc(), s}, id);
+    state = CommandState{enabled, false};
     return true;
 }
 
 bool RunMainViewCommand(MainViewCommandHost& host, uint32_t id)
 {
-    const Resolved r = Resolve(id);
-    if (!r.found)
+    const MainViewCommand* own = FindRow(id);
+    const CommandRow* row = own ? nullptr : GetCommandRegistry().Find(id);
+    if (!own && !row)
         return false;
     S s;
     const int sign = SelectionOf(host, s);
-    if (!Allowed(host, r, s, sign, id))
+    if (row)
+        return row->Run({host.GetDoc(), s}, id);
+    if (own->can && !own->can(host, s, sign, id))
         return false;
-    if (IsServerViewCommand(id) || r.view)
-        return RunViewCommand(id, &s);
-    if (r.server)
-        r.server->run(host.GetDoc(), s);
-    else if (r.viewRun)
-        r.viewRun(host, s, sign, id);
-    else if (r.docRun)
-        r.docRun(host.GetDoc(), &s);
+    if (own->run)
+        own->run(host, s, sign, id);
     return true;
 }
 
+// The node commands of the menu answer on the menu's own selection.
 bool IsContextMenuCommandEnabled(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id)
 {
-    if (nodes::FindNodeCommand(id))
+    if (GetCommandRegistry().Find(id, CommandReach::Node))
         return contextmenu::IsCommandEnabled(host.GetDoc(), selection, id);
     CommandState state;
     return UpdateMainViewCommand(host, id, state) && state.enabled;
@@ -470,8 +427,8 @@ bool IsContextMenuCommandEnabled(MainViewCommandHost& host, const SelectionInfo&
 
 bool RunContextMenuCommand(MainViewCommandHost& host, const SelectionInfo& selection, uint32_t id)
 {
-    if (nodes::FindNodeCommand(id))
-        return nodes::RunNodeCommand(host.GetDoc(), selection, id);
+    if (const CommandRow* row = GetCommandRegistry().Find(id, CommandReach::Node))
+        return row->Run({host.GetDoc(), selection}, id);
     return RunMainViewCommand(host, id);
 }
 

@@ -1,13 +1,13 @@
 // The main view's commands as one table: for each command id (or range of ids) the
 // rule that enables it on the view's selection and the action it runs. Every action
 // asks its rule again first: the selection may have changed since the menu was drawn.
-// Rows of the document's web, device and call commands are taken from their own tables.
+// The commands of the console's tables that the view shows come from the command registry.
 // The view (mainview/wx/MainView) is the host: it gives the selected items, the tree,
 // the clipboard and the windows a command opens.
 #pragma once
 
 #include "mainview/commands/TransferFlags.h"
-#include "shell/frame/FrameCommands.h"
+#include "shell/document/CommandRegistry.h"
 
 #include <cstdint>
 #include <optional>

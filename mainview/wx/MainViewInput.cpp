@@ -10,7 +10,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/frame/DocumentCommands.h"
+#include "shell/document/CommandRegistry.h"
 
 #include <wx/utils.h>
 
@@ -187,7 +187,7 @@ void CMainView::OnKeyDown(wxKeyEvent& event)
     if (key == WXK_F5 && !event.HasAnyModifiers() && m_core) {
         SelectionInfo selection;
         GetSelection(selection, false, true);
-        RunDocumentCommand(*m_core, selection, ID_REFRESH_SERVER);
+        GetCommandRegistry().Run({*m_core, selection}, ID_REFRESH_SERVER);
         return;
     }
     const std::pair<int, uint32_t> keys[] = {{'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'F', ID_EDIT_FIND}};

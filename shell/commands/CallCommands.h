@@ -4,7 +4,7 @@
 // put the selected nodes on a new tab of the Node Status window. The views (the main
 // view's menus and tool bar, the node-status view, the table views) build the selection
 // and call these; every command repeats its check before it acts. CallCommandTable lists
-// them by command id for the views' command rows.
+// them by command id for the command registry, which the views ask.
 //
 // The two windows the commands open are reached through CallCommandServices, whose
 // default has neither (the running console installs the Node Status window's):

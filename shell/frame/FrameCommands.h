@@ -8,6 +8,8 @@
 // status-bar prompt and its tooltip.
 #pragma once
 
+#include "shell/document/CommandRegistry.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,12 +19,6 @@ enum class CommandOwner : uint8_t {
     App,       // the application object
     Workspace, // the workspace manager
     Routed,    // the active view and its document
-};
-
-struct CommandState {
-    bool enabled = true;
-    bool checked = false;
-    bool operator==(const CommandState&) const = default;
 };
 
 // What the frame's commands act on and ask.

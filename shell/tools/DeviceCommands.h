@@ -1,8 +1,8 @@
 // The document's commands on devices outside the property sheets: the maker's tool
 // programs and telnet on a selected unit, rebooting units through the server, the
 // software-update wizard and the update of one endpoint's software. Each has its update
-// check (Can...), which it repeats before acting. The views build the selection and call
-// these; DeviceCommandTable lists them by command id.
+// check (Can...), which it repeats before acting. DeviceCommandTable lists them by command
+// id for the command registry, which the views ask with their selection.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "shell/document/AdminDoc.h"
-#include "shell/frame/FrameCommands.h"
+#include "shell/document/CommandRegistry.h"
 #include "shell/frame/ViewFilterCombo.h"
 
 #include <wx/docview.h>

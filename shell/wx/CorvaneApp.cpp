@@ -12,6 +12,7 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/app/ConsoleCommands.h"
 #include "shell/document/SelfUpgrade.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "shell/commands/nodes/UsersImport.h"
@@ -280,6 +281,7 @@ void CCorvaneApp::InstallServices()
     nodes::SetUsersFileChooser(chooseFile);
     tools::SetProgramChooser(chooseFile);
     nodes::InstallDocumentNodeLifecycle();
+    RegisterConsoleCommands();
     m_callServices = std::make_unique<CNodeStatusCallServices>(
         [this] { return GetDocuments(); },
         [this]() -> CAdminWorkspaceManager* { return m_frame ? &m_frame->GetWorkspaceManager() : nullptr; });

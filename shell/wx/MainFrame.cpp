@@ -12,9 +12,8 @@
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"
 #include "shell/app/SoundPlayer.h"
-#include "shell/commands/OpenViews.h"
+#include "shell/document/CommandRegistry.h"
 #include "shell/frame/CommandIdMap.h"
-#include "shell/frame/DocumentCommands.h"
 #include "shell/frame/FrameClosing.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/frame/IdleTimeDisconnectionDlg.h"
@@ -45,6 +44,20 @@ namespace {
 // The toolkit's ids of our commands: the three blocks of CommandIdMap.
 constexpr int kFirstToolkitId = 0x2000;
 constexpr int kLastToolkitId = 0x4FFF;
+
+// The document's own commands answer under any view; the others only where a view offers
+// them.
+const CommandRow* DocumentRow(uint32_t id)
+{
+    return GetCommandRegistry().Find(id, CommandReach::Document);
+}
+
+// The active view's selection; nothing when no view is active.
+CommandContext ContextOf(CWxAdminDocument& doc, CWxAdminView* view)
+{
+    static const SelectionInfo nothing;
+    return CommandContext{doc.GetCore(), view ? view->GetSelection() : nothing};
+}
 
 } // namespace
 
@@ -306,14 +319,10 @@ bool CMainFrame::RouteUpdate(uint32_t id, CommandState& state)
         state = CommandState{true, false};
         return true;
     }
-    static const SelectionInfo nothing;
-    const SelectionInfo& selection = view ? view->GetSelection() : nothing;
-    if (UpdateDocumentCommand(doc->GetCore(), selection, id, state))
-        return true;
-    const ViewCommand* command = FindViewCommand(id);
-    if (!command)
+    const CommandRow* row = DocumentRow(id);
+    if (!row)
         return false;
-    state = CommandState{CanRunViewCommand(*command, &selection), false};
+    state = CommandState{row->Allows(ContextOf(*doc, view), id), false};
     return true;
 }
 
@@ -340,9 +349,8 @@ bool CMainFrame::RouteCommand(uint32_t id)
         m_docManager->CloseDocument(doc);
         return true;
     }
-    static const SelectionInfo nothing;
-    const SelectionInfo& selection = view ? view->GetSelection() : nothing;
-    return RunDocumentCommand(doc->GetCore(), selection, id) || RunViewCommand(id, &selection);
+    const CommandRow* row = DocumentRow(id);
+    return row && row->Run(ContextOf(*doc, view), id);
 }
 
 void CMainFrame::CloseTableViews()

@@ -128,6 +128,43 @@ TEST(LookupIndex, LargeTableBuiltAtTheLoadAgreesWithTheScan)
     EXPECT_EQ(index.FindByKey(t, table.Key("10003").data()), int64_t(t.GetRowCount() - 1));
 }
 
+// Keys of every length up to their field's size and beyond a word, in mixed case, with
+// bytes left behind their NUL, in front of a number: one key under the table's rule is
+// found wherever its bytes differ only in case or past the text's end.
+TEST(LookupIndex, KeysOfAnyLengthAndCaseAreFoundAsTheScanFindsThem)
+{
+    CBaseData t;
+    t.SetTypeId(76);
+    t.SetName("NodeBase");
+    t.AddField("Number", 21, FT_STRING, true);
+    t.AddField("Port", 4, FT_INT, true);
+    std::mt19937 rng(3);
+    auto keyRow = [&](size_t length, int32_t port, bool upper, bool junk) {
+        std::vector<uint8_t> row(t.GetRowLength(), 0);
+        for (size_t i = 0; i < length; ++i)
+            row[i] = uint8_t((upper && i % 2 ? 'A' : 'a') + i % 26);
+        if (junk)
+            for (size_t i = length + 1; i < 21; ++i)
+                row[i] = uint8_t('@' + rng() % 60);
+        std::memcpy(row.data() + 21, &port, 4);
+        return row;
+    };
+    for (size_t length = 0; length <= 21; ++length)
+        for (int32_t port : {0, 7})
+            t.AddRow(keyRow(length, port, false, false).data(), nullptr);
+    CCacheIndex index;
+    index.Prepare(t);
+    for (size_t length = 0; length <= 21; ++length)
+        for (int32_t port : {0, 7, 8})
+            for (bool upper : {false, true}) {
+                std::vector<uint8_t> probe = keyRow(length, port, upper, length < 20);
+                std::vector<uint8_t> key(t.GetKeyRowLength());
+                std::memcpy(key.data(), probe.data(), key.size());
+                ASSERT_EQ(index.FindByKey(t, key.data()), t.FindRowIndexByKey(key.data()))
+                    << "length " << length << " port " << port << " upper " << upper;
+            }
+}
+
 TEST(LookupIndex, ATableWithoutKeysOrIdsFindsNothing)
 {
     CBaseData t;

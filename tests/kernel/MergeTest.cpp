@@ -251,6 +251,23 @@ TEST(MergeInitialLoad, FieldOfAnUnknownTypeIsLoadedAsItsBytes)
     EXPECT_EQ(std::vector<uint8_t>(found, found + 20), std::vector<uint8_t>(row, row + 20));
 }
 
+// Loads the set with one relation record, node "Number" to H323 "Number", through the
+// parser as the document does; the message built, null when it was not taken.
+std::vector<uint8_t>* LoadWithNumberRelation(CacheFixture& f, CDataSet& load, uint8_t byKey)
+{
+    TABLE_RELATION rel;
+    rel.SourceTableId = tables::NodeBase::kId;
+    rel.SourceField = "Number";
+    rel.TargetTableId = tables::H323::kId;
+    rel.TargetField = "Number";
+    rel.ByKey = byKey;
+    load.SetRelations({rel});
+    std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
+    if (!message || !f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())))
+        return nullptr;
+    return message;
+}
+
 // A database message with relation records, through the parser as the document does.
 TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
 {
@@ -261,16 +278,8 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
     h323.Add({{"Number", std::string("100")}, {"Alias", std::string("alpha")}})
         .Add({{"Number", std::string("101")}, {"Alias", std::string("beta")}});
     CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
-    TABLE_RELATION rel;
-    rel.SourceTableId = tables::NodeBase::kId;
-    rel.SourceField = "Number";
-    rel.TargetTableId = tables::H323::kId;
-    rel.TargetField = "Number";
-    rel.ByKey = 1;
-    load.SetRelations({rel});
-    std::vector<uint8_t>* message = load.BuildMessage(DB_ADDNEW, true, true, true);
+    std::vector<uint8_t>* message = LoadWithNumberRelation(f, load, 1);
     ASSERT_NE(message, nullptr);
-    ASSERT_TRUE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
     ASSERT_EQ(f.kd.GetCache()->GetRelations().size(), 1u) << "the cache takes the first relations";
     ASSERT_NE(f.kd.FindRecord("100", tables::H323::kId), nullptr);
 
@@ -290,6 +299,47 @@ TEST(MergeRelations, KeyChangesAndDeletesCascadeAndLookupsFollow)
     // A message of another MoreInfo, or with no cache held, is not parsed.
     (*message)[13] = 77;
     EXPECT_FALSE(f.kd.OnDatabaseMessage(*CReceivedMsg::Copy(message->data(), message->size())));
+}
+
+// The index the merges keep current through a cascade (by key and by a scan of the
+// related table, renumbering rows whose keys and ids other rows share) finds what an
+// index built afresh finds, for every row of every table.
+TEST(MergeRelations, IndexKeptThroughACascadeEqualsARebuiltOne)
+{
+    for (uint8_t byKey : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(byKey ? "by key" : "by scan");
+        CacheFixture f;
+        Rows nodes(tables::NodeBase::kId);
+        Rows h323(tables::H323::kId);
+        for (int i = 0; i < 12; ++i) {
+            const std::string number = std::to_string(100 + i);
+            nodes.Add(Node(number.c_str(), 0x200, 1 + i % 9));
+            h323.Add({{"Number", number}, {"Alias", "alias" + number}});
+        }
+        CDataSet load = MakeSet(DB_ADDNEW, {&nodes, &h323});
+        ASSERT_NE(LoadWithNumberRelation(f, load, byKey), nullptr);
+
+        Rows renumber(tables::NodeBase::kId);
+        renumber.AddChanged(Node("Bx300", 0x200, 1), {{"Number", std::string("100")}})
+            .AddChanged(Node("104", 0x200, 20), {{"Number", std::string("103")}})
+            .AddChanged(Node("bX300", 0x200, 2), {{"Number", std::string("107")}});
+        f.Merge(MakeSet(DB_UPDATE, {&renumber}));
+        ASSERT_NE(f.kd.FindRecord("bx300", tables::H323::kId), nullptr) << "the cascade renumbered";
+
+        for (int16_t id : {tables::NodeBase::kId, tables::H323::kId}) {
+            CBaseData* t = f.kd.GetTable(id);
+            ASSERT_NE(t, nullptr);
+            CCacheIndex rebuilt;
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
+                EXPECT_EQ(f.kd.GetIndex().FindByKey(*t, t->GetKeyRow(r)), rebuilt.FindByKey(*t, t->GetKeyRow(r)))
+                    << t->GetName() << " row " << r;
+                int32_t uid = 0;
+                if (ReadUniqueId(*t, t->GetRow(r), uid))
+                    EXPECT_EQ(f.kd.GetIndex().FindByUniqueId(*t, uid), rebuilt.FindByUniqueId(*t, uid))
+                        << t->GetName() << " id " << uid;
+            }
+        }
+    }
 }
 
 class Owner : public CKernelDataOwner {

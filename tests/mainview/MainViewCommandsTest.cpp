@@ -7,7 +7,6 @@
 #include "mainview/MainTree.h"
 #include "kernel/link/ServerMsg.h"
 #include "shell/document/WorkspaceValues.h"
-#include "shell/commands/nodes/NodeCommands.h"
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/MainViewCommands.h"
@@ -15,7 +14,7 @@
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/frame/DocumentCommands.h"
+#include "shell/frame/FrameCommands.h"
 #include "tests/mainview/TreeTestSupport.h"
 #include "tests/shell/LoggedInConsole.h"
 
@@ -216,7 +215,7 @@ TEST_F(MainViewCommandsTest, EveryCommandOfTheViewsMenuHasItsHandler)
         ++routed;
         CommandState state;
         const bool view = UpdateMainViewCommand(*host, id, state);
-        const bool document = FindDocumentCommand(id) || FindViewCommand(id);
+        const bool document = GetCommandRegistry().Find(id, CommandReach::Document) != nullptr;
         EXPECT_TRUE(view || document || frameAnswers.count(id)) << id;
     }
     EXPECT_GT(routed, 40u);
@@ -261,7 +260,7 @@ TEST_F(MainViewCommandsTest, EveryEntryAPopupMenuOffersIsCarriedOut)
                 ++offered;
                 seen.insert(entry.id);
                 CommandState state;
-                EXPECT_TRUE(nodes::FindNodeCommand(entry.id) || UpdateMainViewCommand(*host, entry.id, state))
+                EXPECT_TRUE(GetCommandRegistry().Find(entry.id, CommandReach::Node) || UpdateMainViewCommand(*host, entry.id, state))
                     << entry.id << " " << entry.text << " is offered and nobody carries it out";
             }
         };

@@ -1,6 +1,6 @@
 // A console logged in to the simulated kernel on 127.0.0.2 as the program logs in, with
-// the node status the kernel pushes merged by the document, for the document's commands
-// on devices.
+// the node status the kernel pushes merged by the document and the console's commands
+// registered as the program registers them, for the document's commands on devices.
 #pragma once
 
 #include "DocTestSupport.h"
@@ -8,6 +8,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
+#include "shell/app/ConsoleCommands.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
@@ -55,6 +56,7 @@ protected:
     {
         SetMessageBoxHost(&boxes);
         SetKernelPrompter(&prompter);
+        RegisterConsoleCommands();
     }
     ~LoggedInConsole() override
     {

@@ -127,13 +127,14 @@ TEST_F(SimKernelLimits, MegabytesSentWithoutLoginLeaveNothingHeld)
 
 TEST_F(SimKernelLimits, ReceiveBuffersOfLinksNotLoggedInAreBoundedTogether)
 {
-    const size_t bound = 1536 * 1024;
+    const size_t bound = 1024 * 1024;
     Set([&](SimLimits& l) { l.maxUnloggedReceiveBytes = bound; });
-    // Each announces 16 MiB and sends 600 KiB of it: its buffer grows to 1 MiB.
+    // Each announces 16 MiB and sends 600 KiB of it: it holds what came, and two hold
+    // more than the bound.
     const auto start = Padded(MSG_KEEPALIVE, 600 * 1024, 16 << 20);
     auto first = Connected();
     ASSERT_TRUE(first->Send(start));
-    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.HeldBytes() >= (1u << 20); }, 10s));
+    ASSERT_TRUE(kernel.WaitUntil([&] { return kernel.HeldBytes() >= start.size(); }, 10s));
     EXPECT_LE(kernel.HeldBytes(), bound) << "what a header announces is not held before it comes";
 
     auto second = Connected();

@@ -11,6 +11,7 @@
 #include "kernel/status/StatusNetMsg.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/TableClasses.h"
+#include "shell/app/ConsoleCommands.h"
 #include "shell/document/SelectionInfo.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusImages.h"
@@ -58,6 +59,7 @@ class NodeStatusModel : public ::testing::Test {
 public:
     NodeStatusModel()
     {
+        RegisterConsoleCommands();
         db.BuildDemo(8);
         calltest::SetNode(db, "10002", {{"MaxNumberOfCalls", int64_t(4)}});
         using T = tables::DistributionTabs;

@@ -6,13 +6,8 @@
 #include "kernel/tables/TableClasses.h"
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/commands/CallCommands.h"
-#include "shell/commands/OpenViews.h"
+#include "shell/document/CommandRegistry.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/commands/nodes/NodeCommands.h"
-#include "shell/frame/DocumentCommands.h"
-#include "shell/tools/DeviceCommands.h"
-#include "shell/web/WebCommands.h"
 
 namespace {
 
@@ -72,61 +67,34 @@ const NodeStatusCommand kCommands[] = {
     {33153, false, R::ExactlyOne}, // Telnet
 };
 
-// The document's check and operation of an id, from the console's shared tables.
-struct Operation {
-    bool found = false;
-    bool (*can)(CAdminDoc&, const SelectionInfo&) = nullptr;
-    void (*run)(CAdminDoc&, const SelectionInfo&) = nullptr;
-    bool (*canPtr)(const SelectionInfo*) = nullptr;
-    void (*runPtr)(CAdminDoc&, const SelectionInfo*) = nullptr;
-};
-
-bool CanShowProperties(CAdminDoc&, const SelectionInfo& s)
+bool CanShowProperties(const CommandContext& c, uint32_t)
 {
-    return CAdminDoc::HasSelection(&s);
+    return CAdminDoc::HasSelection(&c.selection);
 }
 
 // The sheet of the selection on its default category, once the open sheet's pending
 // changes are settled.
-void ShowProperties(CAdminDoc& doc, const SelectionInfo& s)
+void ShowProperties(const CommandContext& c, uint32_t)
 {
-    if (!doc.QueryApplyPendingChanges())
+    if (!c.doc.QueryApplyPendingChanges())
         return;
-    SelectionInfo selection = s;
-    doc.ShowProperties(&selection, true, 21, nullptr, true);
+    SelectionInfo selection = c.selection;
+    c.doc.ShowProperties(&selection, true, 21, nullptr, true);
 }
 
-Operation FindOperation(uint32_t id)
+// The sheet's own way to show properties; every other id is the console's tables'.
+const CommandRow kShowProperties{ID_DISPLAY_PROPERTIES, ID_DISPLAY_PROPERTIES, CommandReach::Selection,
+                                 &CanShowProperties, &ShowProperties};
+
+const CommandRow* FindOperation(uint32_t id)
 {
-    Operation op;
-    if (const DocumentCommand* c = FindDocumentCommand(id)) {
-        op = {true, c->can, c->run, nullptr, nullptr};
-    } else if (const nodes::NodeCommand* c = nodes::FindNodeCommand(id)) {
-        op = {true, c->can, c->run, nullptr, nullptr};
-    } else if (id == ID_DISPLAY_PROPERTIES) {
-        op = {true, &CanShowProperties, &ShowProperties, nullptr, nullptr};
-    } else if (const CallCommand* c = FindCallCommand(id)) {
-        op = {true, nullptr, nullptr, c->can, c->run};
-    } else if (const tools::DeviceCommand* c = tools::FindDeviceCommand(id)) {
-        op = {true, nullptr, nullptr, c->can, c->run};
-    } else {
-        for (const web::WebCommand& w : web::WebCommandTable())
-            if (w.id == id)
-                op = {true, nullptr, nullptr, w.can, w.run};
-    }
-    return op;
+    return kShowProperties.Carries(id) ? &kShowProperties : GetCommandRegistry().Find(id);
 }
 
 bool DocumentAllows(CAdminDoc& doc, uint32_t id, const SelectionInfo& s)
 {
-    if (const ViewCommand* view = FindViewCommand(id))
-        return CanRunViewCommand(*view, &s);
-    const Operation op = FindOperation(id);
-    if (!op.found)
-        return false;
-    if (op.can)
-        return op.can(doc, s);
-    return !op.canPtr || op.canPtr(&s);
+    const CommandRow* op = FindOperation(id);
+    return op && op->Allows({doc, s}, id);
 }
 
 bool IsWebUnit(const SelectionInfo& s)
@@ -165,7 +133,7 @@ const NodeStatusCommand* FindNodeStatusCommand(uint32_t id)
 
 bool HasDocumentOperation(uint32_t id)
 {
-    return FindViewCommand(id) || FindOperation(id).found;
+    return FindOperation(id) != nullptr;
 }
 
 bool CanRunNodeStatusCommand(CAdminDoc& doc, const NodeStatusCommand& command, const SelectionInfo& s)
@@ -189,12 +157,9 @@ bool RunNodeStatusCommand(CAdminDoc& doc, const NodeStatusCommand& command, cons
 {
     if (!CanRunNodeStatusCommand(doc, command, s))
         return false;
-    if (FindViewCommand(command.id))
-        return RunViewCommand(command.id, &s);
-    const Operation op = FindOperation(command.id);
-    if (op.run)
-        op.run(doc, s);
-    else if (op.runPtr)
-        op.runPtr(doc, &s);
-    return op.run || op.runPtr;
+    const CommandRow* op = FindOperation(command.id);
+    if (!op || !op->run)
+        return false;
+    op->run({doc, s}, command.id);
+    return true;
 }

@@ -1,8 +1,8 @@
 // The commands of a node-status sheet as one table: for each id, whether its selection
 // holds the calls and lines of the selected rows, and the sheet's own enabling rule on
-// top of the document's. The document's operation and check are the ones the console's
-// shared command tables give for the id (the same as the main view's); an id whose
-// operation the console does not have is disabled.
+// top of the document's. The document's operation and check are the ones the command
+// registry gives for the id (the same as the main view's); an id whose operation the
+// console does not have is disabled.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "res/CommandIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/commands/nodes/NodeCommands.h"
+#include "shell/document/CommandRegistry.h"
 #include "views/nodestatus/NodeStatusCommands.h"
 #include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/ShowHideCols.h"
@@ -170,7 +170,8 @@ bool CNodeStatusView::RunCommand(uint32_t id, const NodeStatusPick& pick, int co
         return true;
     }
     // The rest of the document's menu: the node commands of the selection.
-    return nodes::RunNodeCommand(doc, selection, id);
+    const CommandRow* row = GetCommandRegistry().Find(id, CommandReach::Node);
+    return row && row->Run({doc, selection}, id);
 }
 
 std::string CNodeStatusView::GetPickedTexts(const NodeStatusPick& pick)

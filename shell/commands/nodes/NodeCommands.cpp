@@ -103,21 +103,4 @@ std::span<const NodeCommand> NodeCommandTable()
     return kCommands;
 }
 
-const NodeCommand* FindNodeCommand(uint32_t id)
-{
-    for (const NodeCommand& c : kCommands)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
-bool RunNodeCommand(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id)
-{
-    const NodeCommand* command = FindNodeCommand(id);
-    if (!command || !command->can(doc, selection))
-        return false;
-    command->run(doc, selection);
-    return true;
-}
-
 } // namespace nodes

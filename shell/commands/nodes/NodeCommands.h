@@ -16,10 +16,7 @@ struct NodeCommand {
     void (*run)(CAdminDoc& doc, const SelectionInfo& selection);
 };
 
+// The views find them through the command registry, where the application puts them.
 std::span<const NodeCommand> NodeCommandTable();
-const NodeCommand* FindNodeCommand(uint32_t id);
-// Runs the command when its check allows; false when it did nothing (no such command,
-// or the check failed: the selection may have changed since the menu was shown).
-bool RunNodeCommand(CAdminDoc& doc, const SelectionInfo& selection, uint32_t id);
 
 } // namespace nodes

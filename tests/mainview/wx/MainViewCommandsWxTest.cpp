@@ -20,7 +20,8 @@
 #include "ui/UiServices.h"
 #include "ui/wx/WxTestSupport.h"
 
-#include "PlainDocView.h"
+#include "MainViewInFrame.h"
+#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -44,7 +45,7 @@ protected:
     {
         EXPECT_TRUE(StartWx());
         SetMessageBoxHost(&boxes);
-        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
+        doc = docs.OpenNew(m_dir.file("network.crv"));
         EXPECT_NE(doc, nullptr);
         kernel.WithDatabase([](CSimDatabase& db) { AddTreeExtras(db); });
         EXPECT_TRUE(kernel.Start("127.0.0.2", 0));
@@ -56,10 +57,7 @@ protected:
     }
     ~MainViewCommandsWx() override
     {
-        doc->Modify(false);
-        doc->DeleteAllViews();
-        delete doc;
-        delete manager;
+        docs.Close();
         frame->Destroy();
         wxTheApp->ProcessIdle();
         SetMessageBoxHost(nullptr);
@@ -97,7 +95,7 @@ protected:
     SimKernel kernel{12};
     ManualExecutor ui;
     ScriptedMessageBox boxes;
-    wxDocManager* manager = nullptr;
+    ConsoleDocuments docs;
     CWxAdminDocument* doc = nullptr;
     CKernelData* server = nullptr;
     CMainViewOptions options;
@@ -169,17 +167,13 @@ TEST_F(MainViewCommandsWx, CopyAndPasteWithinOneConsole)
         return flags;
     };
     ASSERT_TRUE(flagsOf(doc->GetCore()).has_value());
-    const auto openOther = [&](const char* name) {
-        const std::string path = m_dir.file(name);
-        EXPECT_TRUE(CAdminDoc().OnSaveDocument(path));
-        return dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
-    };
+    const auto openOther = [&](const char* name) { return docs.OpenNew(m_dir.file(name)); };
     CWxAdminDocument* other = openOther("other.crv");
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other->GetCore().RegisterClipboardFormat(), doc->GetCore().RegisterClipboardFormat());
     EXPECT_FALSE(flagsOf(other->GetCore()).has_value());
     other->Modify(false);
-    ASSERT_TRUE(manager->CloseDocument(other));
+    ASSERT_TRUE(docs.Manager().CloseDocument(other));
     EXPECT_TRUE(flagsOf(doc->GetCore()).has_value()) << "another document's closing leaves them";
 
     CWxAdminDocument* copying = openOther("copying.crv");
@@ -190,7 +184,7 @@ TEST_F(MainViewCommandsWx, CopyAndPasteWithinOneConsole)
     theirs.Close();
     const std::string format = copying->GetCore().RegisterClipboardFormat();
     copying->Modify(false);
-    ASSERT_TRUE(manager->CloseDocument(copying));
+    ASSERT_TRUE(docs.Manager().CloseDocument(copying));
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_FALSE(wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(format))));
     wxTheClipboard->Close();

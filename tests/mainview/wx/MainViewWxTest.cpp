@@ -10,7 +10,8 @@
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxTestSupport.h"
 
-#include "PlainDocView.h"
+#include "MainViewInFrame.h"
+#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
@@ -66,7 +67,7 @@ protected:
             g_asserts.push_back((file + ":" + wxString::Format("%d ", line) + cond + " " + msg).ToStdString());
         });
         // The document opens as the frame opens one: from its file.
-        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
+        doc = docs.OpenNew(m_dir.file("network.crv"));
         net = std::make_unique<TreeNetwork>(16, AddTreeExtras, &doc->GetCore());
         view = ShowMainViewInFrame(*doc, &options, frame);
         ctrl = view->GetControl();
@@ -76,11 +77,7 @@ protected:
     ~MainViewWx() override
     {
         net.reset();
-        // A console document outlives its views: it goes by itself.
-        doc->Modify(false);
-        doc->DeleteAllViews();
-        delete doc;
-        delete manager;
+        docs.Close();
         frame->Destroy();
         wxTheApp->ProcessIdle();
         wxSetDefaultAssertHandler();
@@ -115,7 +112,7 @@ protected:
         return WaitLong([&] { return !ctrl->GetItemRect(Wx(item)).IsEmpty(); });
     }
 
-    wxDocManager* manager = nullptr;
+    ConsoleDocuments docs;
     CWxAdminDocument* doc = nullptr;
     std::unique_ptr<TreeNetwork> net;
     wxFrame* frame = nullptr;

@@ -21,7 +21,8 @@
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
-#include "PlainDocView.h"
+#include "MainViewInFrame.h"
+#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -40,12 +41,8 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
 {
     SimKernel kernel(8);
     ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-    auto* manager = new wxDocManager;
-    new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                      CLASSINFO(CWxAdminDocument), CLASSINFO(PlainDocView));
-    const std::string path = m_dir.file("network.crv");
-    ASSERT_TRUE(CAdminDoc().OnSaveDocument(path));
-    auto* doc = dynamic_cast<CWxAdminDocument*>(manager->CreateDocument(path, wxDOC_SILENT));
+    ConsoleDocuments docs;
+    CWxAdminDocument* doc = docs.OpenNew(m_dir.file("network.crv"));
     ASSERT_NE(doc, nullptr);
     CAdminDoc& core = doc->GetCore();
 
@@ -113,10 +110,7 @@ TEST_F(NodeCreationWx, AnEndpointMadeInTheWizardJoinsTheTreeAfterTheKernelsPush)
     EXPECT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(CMainViewModel::WxItem(items.front())).IsEmpty(); }));
     EXPECT_TRUE(boxes.shown.empty());
 
-    doc->Modify(false);
-    doc->DeleteAllViews();
-    delete doc;
-    delete manager;
+    docs.Close();
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

@@ -28,7 +28,8 @@
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
 
-#include "PlainDocView.h"
+#include "MainViewInFrame.h"
+#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -50,7 +51,7 @@ protected:
         WxDialogFixture::SetUp();
         nodes::InstallDocumentNodeLifecycle();
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        doc = OpenPlainDocument(manager, m_dir.file("network.crv"));
+        doc = docs.OpenNew(m_dir.file("network.crv"));
         ASSERT_NE(doc, nullptr);
         server = LogInTo(core(), ui, kernel, "admin", "admin");
         ASSERT_NE(server, nullptr);
@@ -65,12 +66,7 @@ protected:
     void TearDown() override
     {
         core().DestroyPropertySheet();
-        if (doc) {
-            doc->Modify(false);
-            doc->DeleteAllViews();
-            delete doc;
-        }
-        delete manager;
+        docs.Close();
         if (frame)
             frame->Destroy();
         wxTheApp->ProcessIdle();
@@ -120,7 +116,7 @@ protected:
 
     SimKernel kernel{8};
     ManualExecutor ui;
-    wxDocManager* manager = nullptr;
+    ConsoleDocuments docs;
     CWxAdminDocument* doc = nullptr;
     CKernelData* server = nullptr;
     wxFrame* frame = nullptr;

@@ -5,6 +5,7 @@
 #include "shell/wx/AdminDocument.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
+#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
@@ -32,18 +33,14 @@ protected:
     {
         EXPECT_TRUE(StartWx());
         SetMessageBoxHost(&boxes);
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Configuration documents", "*.crv", "", "crv", "Main View", "Main View",
-                          CLASSINFO(CWxAdminDocument), CLASSINFO(HintView));
     }
     ~AdminDocumentWx() override
     {
-        manager->Clear(true);
-        delete manager;
+        docs.Close();
         SetMessageBoxHost(nullptr);
     }
 
-    wxDocManager* manager;
+    ConsoleDocuments docs{CLASSINFO(HintView)};
     ScriptedMessageBox boxes;
 };
 
@@ -55,7 +52,7 @@ TEST_F(AdminDocumentWx, OpensAFileHearsHintsAndOutlivesItsLastView)
         doc.AddServer(std::make_unique<CKernelData>())->SetUserName("admin");
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }
-    wxDocument* opened = manager->CreateDocument(path, wxDOC_SILENT);
+    wxDocument* opened = docs.Manager().CreateDocument(path, wxDOC_SILENT);
     auto* doc = dynamic_cast<CWxAdminDocument*>(opened);
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->GetCore().GetServerCount(), 1u);
@@ -72,27 +69,27 @@ TEST_F(AdminDocumentWx, OpensAFileHearsHintsAndOutlivesItsLastView)
     ASSERT_TRUE(view->Close(false));
     delete view;
     EXPECT_EQ(doc->GetViews().GetCount(), 0u);
-    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
-    EXPECT_EQ(manager->GetDocumentsVector()[0], doc);
+    ASSERT_EQ(docs.Manager().GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(docs.Manager().GetDocumentsVector()[0], doc);
     EXPECT_EQ(doc->GetCore().GetServerCount(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
 
     // Closing the modified document asks first; Cancel keeps it.
     boxes.Answer(IDCANCEL);
-    EXPECT_FALSE(manager->CloseDocument(doc));
+    EXPECT_FALSE(docs.Manager().CloseDocument(doc));
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(docs.Manager().GetDocumentsVector().size(), 1u);
     boxes.Answer(IDNO);
-    EXPECT_TRUE(manager->CloseDocument(doc));
-    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    EXPECT_TRUE(docs.Manager().CloseDocument(doc));
+    EXPECT_TRUE(docs.Manager().GetDocumentsVector().empty());
 }
 
 TEST_F(AdminDocumentWx, AFileThatCannotBeReadOpensNoDocument)
 {
-    EXPECT_EQ(manager->CreateDocument(m_dir.file("missing.crv"), wxDOC_SILENT), nullptr);
+    EXPECT_EQ(docs.Manager().CreateDocument(m_dir.file("missing.crv"), wxDOC_SILENT), nullptr);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("could not be opened"), std::string::npos);
-    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    EXPECT_TRUE(docs.Manager().GetDocumentsVector().empty());
 }
 
 } // namespace

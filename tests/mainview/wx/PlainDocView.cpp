@@ -1,3 +1,0 @@
-#include "PlainDocView.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(PlainDocView, CWxAdminView);
