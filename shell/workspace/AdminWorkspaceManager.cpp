@@ -2,7 +2,7 @@
 
 #include "res/StringTable.h"
 #include "sheet/SheetPositions.h"
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/document/ConsoleSettings.h"
 #include "shell/workspace/WorkspaceStore.h"
 #include "ui/AdminMessageBox.h"

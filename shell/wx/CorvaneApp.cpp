@@ -20,7 +20,7 @@
 #include "shell/document/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/HelpHost.h"
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/frame/Splash.h"
 #include "shell/util/CancelDialog.h"
 #include "shell/workspace/StartupWorkspace.h"

@@ -10,7 +10,7 @@
 #include "res/Icons.h"
 #include "res/StringTable.h"
 #include "shell/app/HelpHost.h"
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/app/SoundPlayer.h"
 #include "shell/document/CommandRegistry.h"
 #include "shell/frame/CommandIdMap.h"

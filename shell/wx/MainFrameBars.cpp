@@ -8,7 +8,7 @@
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/frame/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/wx/AdminDocument.h"

@@ -10,7 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/Spawn.h"
 #include "shell/app/DemoDocument.h"
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/frame/CommandIdMap.h"
 #include "res/CommandIds.h"
 #include "shell/workspace/AdminWorkspaceManager.h"

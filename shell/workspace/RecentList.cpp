@@ -1,4 +1,4 @@
-#include "shell/app/RecentList.h"
+#include "shell/workspace/RecentList.h"
 
 #include "ui/AppProfile.h"
 
