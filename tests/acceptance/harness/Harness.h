@@ -212,7 +212,17 @@ private:
     void SendKey(unsigned long sym, bool down);
     void KeepFocus();
     void Sync();
+    // A click is a click of its own: a press on the spot of the one before, sooner than
+    // the toolkit's double-click time after it, waits until that time has passed (the
+    // harness clicks far faster than a person, and the toolkit would make the two presses
+    // a double click and drop the second one).
+    void SeparateFromLastPress(int x, int y, int button);
     _XDisplay* m_display = nullptr;
+    struct Press {
+        int x = 0, y = 0, button = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<Press> m_lastPress;
 };
 
 // The journal simkernel writes (one line per console request, simkernel/SimJournal.h).
