@@ -247,6 +247,9 @@ private:
 // simkernel as a process on 127.0.0.2 and a free port.
 class Kernel {
 public:
+    // The loopback address the next Start listens on (127.0.0.2 unless set): a second
+    // kernel of a test needs its own, as a console logs in to an address once.
+    void SetAddress(std::string address) { m_address = std::move(address); }
     bool Start(const Profile& profile, std::string& error, const std::vector<std::string>& extra = {});
     // Stops it; Start again reuses the port.
     void Stop();
