@@ -305,6 +305,8 @@ public:
     std::vector<std::string> Buttons() const;
     // Clicks into the field, selects its text, removes it and types text.
     void Fill(const std::string& label, const std::string& text);
+    // The same for a field without a label (one of Controls()); what names it in a failure.
+    void FillControl(const Fields& field, const std::string& text, const std::string& what = {});
     // Clicks a button as a person would.
     void Press(const std::string& label);
     // The texts of its static texts, joined by line breaks (a message box's message).
