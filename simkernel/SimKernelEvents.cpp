@@ -6,6 +6,7 @@
 #include "simkernel/RowImage.h"
 #include "simkernel/SimConsole.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -91,6 +92,33 @@ void SimKernel::AddDemoHistory()
         e.info = "Demo event " + std::to_string(17 - i) + ".";
         events.push_back(std::move(e));
     }
+    // The visitors' end point (4002) has a past of its own, before the others, so that a
+    // console asking for one node's events finds some.
+    using N = tables::NodeBase;
+    const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (simrow::GetText(row, N::Number) != "4002")
+            continue;
+        struct Past {
+            int32_t secondsAgo;
+            uint16_t severity;
+            const char* what;
+        };
+        for (const Past& past : {Past{10800, 1, "registered"}, Past{10200, 2, "unregistered"}}) {
+            SimEvent e;
+            e.time = now - past.secondsAgo;
+            e.severity = past.severity;
+            e.appType = uint64_t(simrow::GetInt(row, N::NodeTypeMask));
+            e.appIP = simrow::GetText(row, N::StrIPAddress);
+            e.description = std::string("Endpoint ") + past.what;
+            e.info = simrow::GetText(row, N::Description) + " (" + simrow::GetText(row, N::Number) + ") " + past.what + ".";
+            e.uniqueId = int32_t(simrow::GetInt(row, N::UniqueID));
+            events.push_back(std::move(e));
+        }
+    }
+    // Stored oldest first, as they happened.
+    std::stable_sort(events.begin(), events.end(), [](const SimEvent& a, const SimEvent& b) { return a.time < b.time; });
     m_events.Add(events);
 }
 

@@ -298,6 +298,40 @@ void AddListCtrl(ReportLine& line, wxListCtrl& list)
         .Add("selection", int(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)));
 }
 
+// Where a list box's rows are on the screen, and for a check list where each row's box
+// is: the toolkit's tree view draws them, so it alone knows (a row scrolled out of
+// sight lies outside the box's rectangle).
+void AddListRows(ReportLine& line, wxListBox& list, bool checks)
+{
+    GtkTreeView* view = list.m_treeview;
+    GdkWindow* window = view ? gtk_widget_get_window(GTK_WIDGET(view)) : nullptr;
+    if (!window)
+        return;
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    GtkTreeViewColumn* box = checks ? gtk_tree_view_get_column(view, 0) : nullptr;
+    auto onScreen = [&](const GdkRectangle& cell) {
+        int x = 0, y = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x, cell.y, &x, &y);
+        return RectText(wxRect(originX + x, originY + y, cell.width, cell.height));
+    };
+    std::vector<std::string> rows, boxes;
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(int(i), -1);
+        GdkRectangle row{}, cell{};
+        gtk_tree_view_get_background_area(view, path, nullptr, &row);
+        rows.push_back(onScreen(row));
+        if (box) {
+            gtk_tree_view_get_cell_area(view, path, box, &cell);
+            boxes.push_back(onScreen(cell));
+        }
+        gtk_tree_path_free(path);
+    }
+    line.Add("itemrects", agent::JoinReportList(rows));
+    if (checks)
+        line.Add("checkrects", agent::JoinReportList(boxes));
+}
+
 // What a control holds, by its kind.
 void AddState(ReportLine& line, wxWindow& w)
 {
@@ -317,6 +351,7 @@ void AddState(ReportLine& line, wxWindow& w)
         for (unsigned i = 0; i < check->GetCount(); ++i)
             states.push_back(check->IsChecked(i) ? "1" : "0");
         line.Add("checkeditems", agent::JoinReportList(states));
+        AddListRows(line, *check, true);
     } else if (auto* bar = dynamic_cast<ShortcutList*>(&w)) {
         // A shortcut bar draws its rows itself: their texts (lines joined by a blank), where
         // each lies on the screen and the one framed.
@@ -341,6 +376,7 @@ void AddState(ReportLine& line, wxWindow& w)
         for (int s : selections)
             picked.push_back(std::to_string(s));
         line.Add("selections", agent::JoinReportList(picked));
+        AddListRows(line, *list, false);
     } else if (auto* choice = dynamic_cast<wxChoice*>(&w)) {
         line.Add("value", Utf8(choice->GetStringSelection()));
         AddItems(line, *choice);

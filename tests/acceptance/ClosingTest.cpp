@@ -92,7 +92,6 @@ TEST_F(Closing, ExitAsksOnceForTheModifiedDocumentBeforeTheWorkspaceIsSaved)
 
 TEST_F(Closing, APbxRowThatCannotBeStoredKeepsItsWindowUntilTheUserLetsItGo)
 {
-    GTEST_SKIP() << "not finished: typing into the PBX view's append row from the keyboard does not reach the cell yet";
     ASSERT_NO_FATAL_FAILURE(StartOnDemo());
     OpenView("Mitel PBX");
     WaitForFrontTab("PBX");

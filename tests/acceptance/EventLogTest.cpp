@@ -120,6 +120,82 @@ protected:
         Dialog filter(console, found.value_or(Fields()));
         return filter;
     }
+
+    // The first shown control of the dialog that matches.
+    static std::optional<Fields> ControlOf(const Dialog& dialog, const std::function<bool(const Fields&)>& match)
+    {
+        for (const Fields& c : dialog.Controls())
+            if (c.Flag("shown") && match(c))
+                return c;
+        return std::nullopt;
+    }
+    // The check list holding that entry, and the entry's index in it.
+    static std::optional<Fields> CheckList(const Dialog& dialog, const std::string& entry, size_t& at)
+    {
+        return ControlOf(dialog, [&](const Fields& c) {
+            const std::vector<std::string> items = c.List("items");
+            const auto it = std::find(items.begin(), items.end(), entry);
+            at = size_t(it - items.begin());
+            return c.Get("class") == "wxCheckListBox" && it != items.end();
+        });
+    }
+    static bool Ticked(const Dialog& dialog, const std::string& entry)
+    {
+        size_t at = 0;
+        const std::optional<Fields> list = CheckList(dialog, entry, at);
+        return list && at < list->List("checkeditems").size() && list->List("checkeditems")[at] == "1";
+    }
+    // Ticks or clears an entry of a check list with a click on its box.
+    void Tick(const Dialog& dialog, const std::string& entry, bool on)
+    {
+        size_t at = 0;
+        const std::optional<Fields> list = CheckList(dialog, entry, at);
+        ASSERT_TRUE(list) << "no check list holds \"" << entry << "\":\n" << Describe(dialog.Controls());
+        if (Ticked(dialog, entry) == on)
+            return;
+        const std::vector<std::string> boxes = list->List("checkrects");
+        ASSERT_LT(at, boxes.size()) << list->Line();
+        const Rect box = Fields("rect=" + boxes[at]).GetRect();
+        console.input.Click(box.CentreX(), box.CentreY());
+        ASSERT_TRUE(WaitFor([&] { return Ticked(dialog, entry) == on; })) << "\"" << entry << "\" did not change: " << list->Line();
+    }
+    // Presses OK on a filter dialog whose fields a check refuses: the message comes, and
+    // once it is answered the dialog is still there.
+    void RefusedWith(const Dialog& filter, const std::string& message)
+    {
+        Dialog(filter).Press("OK");
+        Dialog box = console.WaitForMessageBox(message);
+        EXPECT_EQ(Squeeze(box.Text()), Squeeze(message));
+        box.Press("OK");
+        ASSERT_TRUE(box.WaitClosed());
+        EXPECT_TRUE(filter.Open()) << "the filter dialog closed after \"" << message << "\"";
+    }
+    // The Create New Filter dialog of the filter dialog, a name typed and OK pressed.
+    void CreateScheme(Dialog& filter, const std::string& name)
+    {
+        filter.Press("Create New...");
+        Dialog ask = console.WaitForDialog("Create New Filter");
+        ask.Fill("Name:", name);
+        ask.Press("OK");
+        ASSERT_TRUE(ask.WaitClosed());
+    }
+    // The filter dialog's scheme choice (the one beside Create New...).
+    static std::optional<Fields> SchemeChoice(const Dialog& filter)
+    {
+        return filter.FindField("Filter scheme:");
+    }
+    // Event-log queries after the mark, once something after them has come: the query of
+    // a Refresh pressed now is the last one, so those before it are all the others.
+    std::vector<std::string> QueriesBeforeARefresh(size_t mark)
+    {
+        const size_t before = Queries(mark).size();
+        ClickTool("Refresh");
+        EXPECT_TRUE(WaitFor([&] { return Queries(mark).size() > before; })) << "Refresh sent nothing";
+        std::vector<std::string> queries = Queries(mark);
+        if (!queries.empty())
+            queries.pop_back();
+        return queries;
+    }
 };
 
 TEST_F(EventLog, TheWindowItsFirstQueryColumnsAndTheHandledTick)
@@ -263,6 +339,144 @@ TEST_F(EventLog, PagesOfFiveWalkedBackAndForth)
     EXPECT_FALSE(Contains(again, "Time >")) << again;
     ASSERT_TRUE(WaitFor([&] { return Column("Details").size() == 5 && DemoEvents().size() < 5; }));
     EXPECT_FALSE(ToolEnabled("Next Events"));
+}
+
+TEST_F(EventLog, TheFilterDialogRefusesWhatMatchesNothingAndKeepsNamedSchemes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo());
+    ASSERT_NO_FATAL_FAILURE(OpenEventLog());
+    Dialog filter = OpenFilter();
+    // The default filter cannot be deleted.
+    EXPECT_EQ(SchemeChoice(filter).value_or(Fields()).Get("value"), "Default Filter");
+    EXPECT_FALSE(filter.Button("Delete").Flag("enabled"));
+
+    // No severity.
+    for (const char* severity : {"Information", "Warning", "Severe", "Alarm"})
+        ASSERT_NO_FATAL_FAILURE(Tick(filter, severity, false));
+    ASSERT_NO_FATAL_FAILURE(RefusedWith(filter, "Please select at least one severity to view."));
+
+    // Alarms only, and no category.
+    ASSERT_NO_FATAL_FAILURE(Tick(filter, "Alarm", true));
+    const Fields allTypes = filter.Field("Show all types");
+    ASSERT_EQ(allTypes.Get("checked"), "1") << allTypes.Line();
+    console.input.Click(allTypes.GetRect().x + 8, allTypes.GetRect().CentreY());
+    ASSERT_TRUE(WaitFor([&] { return filter.Field("Show all types").Get("checked") == "0" && !Ticked(filter, "Desktop"); }))
+        << Describe(filter.Controls());
+    ASSERT_NO_FATAL_FAILURE(RefusedWith(filter, "Please select at least one category type to view."));
+    console.input.Click(allTypes.GetRect().x + 8, allTypes.GetRect().CentreY());
+    ASSERT_TRUE(WaitFor([&] { return filter.Field("Show all types").Get("checked") == "1"; }));
+
+    // Between a start and an end before it: the start a year after the end.
+    const std::optional<Fields> compare =
+        ControlOf(filter, [](const Fields& c) { return c.Get("class") == "wxRadioButton" && c.Get("label").empty(); });
+    ASSERT_TRUE(compare) << Describe(filter.Controls());
+    console.input.Click(compare->GetRect().CentreX(), compare->GetRect().CentreY());
+    auto timeChoice = [&] {
+        return ControlOf(filter, [](const Fields& c) { return Contains(c.Get("items"), "Between"); }).value_or(Fields());
+    };
+    ASSERT_TRUE(WaitFor([&] { return timeChoice().Flag("enabled"); })) << timeChoice().Line();
+    console.Choose(timeChoice(), "Between");
+    auto dateTexts = [&] {
+        std::vector<Fields> texts;
+        for (const Fields& c : filter.Controls())
+            if (c.Get("type") == "wxComboCtrlTextCtrl" && c.Flag("shown"))
+                texts.push_back(c);
+        return texts;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<Fields> texts = dateTexts();
+        return texts.size() == 2 && texts[0].Flag("enabled") && texts[1].Flag("enabled");
+    })) << Describe(filter.Controls());
+    const std::string end = dateTexts()[1].Get("value");
+    ASSERT_GE(end.size(), 4u) << end;
+    const std::string laterYear = std::to_string(std::atoi(end.substr(end.size() - 4).c_str()) + 1);
+    const std::string start = end.substr(0, end.size() - 4) + laterYear;
+    filter.FillControl(dateTexts()[0], start, "the start date");
+    console.input.Key("Tab");
+    ASSERT_NO_FATAL_FAILURE(RefusedWith(
+        filter, "The start time is later than the end time.\nPlease enter an earlier start time or a later end time."));
+    filter.Press("Any time");
+
+    // A new scheme needs a name of its own, in any letter case.
+    ASSERT_NO_FATAL_FAILURE(CreateScheme(filter, "default filter"));
+    Dialog inUse = console.WaitForMessageBox("This name is already in use.\nPlease type a different name.");
+    inUse.Press("OK");
+    ASSERT_TRUE(inUse.WaitClosed());
+    EXPECT_TRUE(filter.Open());
+    ASSERT_NO_FATAL_FAILURE(CreateScheme(filter, "Alarms"));
+    ASSERT_TRUE(WaitFor([&] { return SchemeChoice(filter).value_or(Fields()).Get("value") == "Alarms"; }))
+        << Describe(filter.Controls());
+    EXPECT_TRUE(filter.Button("Delete").Flag("enabled"));
+
+    // OK: the window shows the new scheme and asks for alarms only.
+    size_t mark = kernel.Journal().Mark();
+    filter.Press("OK");
+    ASSERT_TRUE(filter.WaitClosed());
+    const std::string alarms = WaitForQuery(mark, {"Severity In (8)"});
+    EXPECT_EQ(Queries(mark).size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return CurrentFilter() == "Alarms"; })) << Filters().Line();
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> severities = Column("Severity");
+        return !severities.empty() &&
+               std::all_of(severities.begin(), severities.end(), [](const std::string& s) { return s == "Alarm"; });
+    })) << Describe(console.Grid(FrontGrid().Get("id")));
+
+    // Another scheme in the window's choice asks again; the current one asks nothing.
+    mark = kernel.Journal().Mark();
+    console.Choose(Filters(), "Default Filter");
+    const std::string all = WaitForQuery(mark, {});
+    EXPECT_FALSE(Contains(all, "Severity In (8)")) << all;
+    EXPECT_TRUE(WaitFor([&] { return CurrentFilter() == "Default Filter"; })) << Filters().Line();
+    mark = kernel.Journal().Mark();
+    console.Choose(Filters(), "Default Filter");
+    EXPECT_TRUE(QueriesBeforeARefresh(mark).empty()) << "choosing the current scheme asked the kernel";
+    EXPECT_EQ(Filters().List("items"), (std::vector<std::string>{"Alarms", "Default Filter"})) << Filters().Line();
+}
+
+TEST_F(EventLog, ViewEventsShowsOneNodesEventsUnderAFilterOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo());
+    ASSERT_NO_FATAL_FAILURE(OpenEventLog());
+    const std::string visitor = Below("System Items;H.323 End Points;Visitor End Point");
+    const std::string name = "Events for Visitor End Point (4002)";
+
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(console.ActivateTab(" - Main"));
+        SelectRow(visitor);
+        const size_t mark = kernel.Journal().Mark();
+        console.ContextMenuOf(visitor);
+        console.ClickOpenMenuItem("View Events");
+        WaitForFrontTab("Event Log");
+        if (turn == 0) {
+            // The node's own filter, current, asking for its events by the node's id.
+            const std::string sql = WaitForQuery(mark, {"UniqueID = "});
+            EXPECT_TRUE(std::regex_search(sql, std::regex(R"(UniqueID = [1-9]\d*)"))) << sql;
+            EXPECT_TRUE(WaitFor([&] { return CurrentFilter() == name; })) << Filters().Line();
+            // Exactly the node's past: the kernel found its events by that id.
+            EXPECT_TRUE(WaitFor([&] {
+                return Column("Details") == std::vector<std::string>{"Visitor End Point (4002) unregistered.",
+                                                                      "Visitor End Point (4002) registered."};
+            })) << Describe(console.Grid(FrontGrid().Get("id")));
+        } else {
+            // Again: the filter is there once and already current, so nothing is asked.
+            EXPECT_TRUE(QueriesBeforeARefresh(mark).empty()) << "View Events asked again for the current filter";
+        }
+        const std::vector<std::string> items = Filters().List("items");
+        EXPECT_EQ(std::count(items.begin(), items.end(), name), 1) << Filters().Line();
+    }
+
+    // A template has no events to show.
+    ASSERT_TRUE(console.ActivateTab(" - Main"));
+    const std::string desktop = Below("System Items;Templates;Desktop");
+    SelectRow(desktop);
+    const Report menu = console.ContextMenuOf(desktop);
+    for (const Fields& item : menu) {
+        if (item.Get("path") == "View Events") {
+            EXPECT_FALSE(item.Flag("enabled")) << item.Line();
+        }
+    }
+    console.CloseMenus();
 }
 
 } // namespace

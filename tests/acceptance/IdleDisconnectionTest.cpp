@@ -1,6 +1,7 @@
 // Idle disconnection: the limit set on the Workspace options page, the countdown box that
-// comes after a quiet minute, staying connected, and the logins with change rights ended
-// when the countdown runs out.
+// comes after a quiet minute, staying connected, the logins with change rights ended when
+// the countdown runs out while a monitor's login stays, what counts as the user's
+// presence (the mouse moving, not its wheel), and no box for a monitor alone.
 #include "acceptance/ServerViewsFixture.h"
 
 namespace {
@@ -55,6 +56,30 @@ protected:
             }
         return -1;
     }
+
+    // Sets the idle limit to one minute; the limit runs from the OK.
+    void IdleAfterOneMinute()
+    {
+        Dialog options = OptionsWithIdleMinutes("1");
+        options.Press("OK");
+        ASSERT_TRUE(options.WaitClosed());
+    }
+
+    // Seconds since a moment.
+    static double Since(std::chrono::steady_clock::time_point at)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+    }
+
+    // The server root whose text ends so.
+    std::optional<Fields> RootEnding(const std::string& ending)
+    {
+        return console.TreeRow([&](const Fields& r) {
+            const std::string text = r.Get("c1");
+            return !Contains(r.Get("path"), ";") && text.size() > ending.size() &&
+                   text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+        });
+    }
 };
 
 TEST_F(IdleDisconnection, TheLimitTheCountdownAndTheLoginsItEnds)
@@ -101,6 +126,88 @@ TEST_F(IdleDisconnection, TheLimitTheCountdownAndTheLoginsItEnds)
     const Fields down = WaitForRootReading("Not connected");
     EXPECT_TRUE(down.Flag("grey")) << down.Line();
     EXPECT_FALSE(down.Flag("children")) << down.Line();
+}
+
+TEST_F(IdleDisconnection, TheMouseMovingRestartsTheMinuteItsWheelDoesNot)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo());
+    const std::optional<Fields> tree = console.TreeControl();
+    ASSERT_TRUE(tree);
+    const Rect over = tree->GetRect();
+    ASSERT_NO_FATAL_FAILURE(IdleAfterOneMinute());
+    const auto set = std::chrono::steady_clock::now();
+
+    // Halfway through the minute the pointer moves a little over the tree: the minute
+    // starts again from there.
+    EXPECT_FALSE(WaitForIdleBox(30s)) << "the box came before the minute was over";
+    const auto moved = std::chrono::steady_clock::now();
+    console.input.Move(over.CentreX(), over.CentreY());
+    console.input.Move(over.CentreX() + 5, over.CentreY() + 5);
+    std::optional<Dialog> box = WaitForIdleBox(150s);
+    ASSERT_TRUE(box) << "no idle box a minute after the pointer moved";
+    EXPECT_GE(Since(moved), 50.0) << "the box came " << Since(set) << " s after the limit was set, as if the pointer had not moved";
+
+    // Stay Connected, and the pointer brought over the tree once more: the minute starts
+    // there. The wheel turned over the tree later on does not start it again.
+    box->Press("Stay Connected");
+    ASSERT_TRUE(box->WaitClosed());
+    console.input.Move(over.CentreX(), over.CentreY());
+    const auto still = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitForIdleBox(35s)) << "the box came before the minute was over";
+    for (int button : {5, 4}) {
+        console.input.ButtonDown(button);
+        console.input.ButtonUp(button);
+    }
+    const auto wheeled = std::chrono::steady_clock::now();
+    box = WaitForIdleBox(150s);
+    ASSERT_TRUE(box) << "no idle box after a minute with only the wheel turned";
+    EXPECT_LT(Since(wheeled), 45.0) << "the box came " << Since(still)
+                                    << " s after the pointer stopped, as if the wheel had restarted the minute";
+    box->Press("Stay Connected");
+    ASSERT_TRUE(box->WaitClosed());
+}
+
+TEST_F(IdleDisconnection, TheCountdownLeavesAMonitorsLoginAndAMonitorAloneIsNeverAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo());
+    // A second kernel the console logs in to as a monitor.
+    Profile monitorProfile;
+    Kernel monitorKernel;
+    monitorKernel.SetAddress("127.0.0.3");
+    std::string error;
+    ASSERT_TRUE(monitorKernel.Start(monitorProfile, error)) << error;
+    console.MenuClick({"OVX", "Login To New OVX..."});
+    Dialog login = console.WaitForDialog("Login To New OVX");
+    login.Fill("Network Address:", monitorKernel.Address());
+    login.Fill("Port:", std::to_string(monitorKernel.Port()));
+    login.Fill("User:", "monitor");
+    login.Fill("Password :", "monitor");
+    login.Press("Login");
+    const Fields monitor = WaitForRoot(" - monitor logged in");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<Fields> r = console.TreeRowAt(monitor.Get("path"));
+        return r && r->Flag("children");
+    })) << Describe(console.TreeRows());
+
+    // The countdown left to its end: the admin's login ends, the monitor's stays.
+    ASSERT_NO_FATAL_FAILURE(IdleAfterOneMinute());
+    const size_t monitorMark = monitorKernel.Journal().Mark();
+    std::optional<Dialog> box = WaitForIdleBox(150s);
+    ASSERT_TRUE(box) << "no idle box after a quiet minute";
+    ASSERT_TRUE(box->WaitClosed(90s)) << "the countdown did not end";
+    const Fields down = WaitForRootReading("Not connected");
+    EXPECT_TRUE(down.Flag("grey")) << down.Line();
+    EXPECT_FALSE(down.Flag("children")) << down.Line();
+    const std::optional<Fields> stays = RootEnding(" - monitor logged in");
+    ASSERT_TRUE(stays) << "the monitor's login ended too:\n" << Describe(console.TreeRows());
+    EXPECT_TRUE(stays->Flag("children")) << stays->Line();
+    EXPECT_FALSE(stays->Flag("grey")) << stays->Line();
+    EXPECT_TRUE(monitorKernel.Running());
+    EXPECT_TRUE(monitorKernel.Journal().Since(monitorMark).empty()) << "the monitor's kernel was asked something";
+
+    // With only the monitor logged in, two quiet minutes bring no box.
+    EXPECT_FALSE(WaitForIdleBox(130s)) << "a monitor alone was asked to disconnect";
+    EXPECT_TRUE(RootEnding(" - monitor logged in")) << Describe(console.TreeRows());
 }
 
 } // namespace

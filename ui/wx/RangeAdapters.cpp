@@ -90,6 +90,13 @@ public:
     }
 };
 
+// The time a picker itself has just reported. The model showing that time back is no
+// reason to set the picker: that would write its text anew while the user types it.
+struct ReportedTime : wxClientData {
+    explicit ReportedTime(int64_t t) : time(t) {}
+    int64_t time;
+};
+
 class DateTimeAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
@@ -102,9 +109,15 @@ public:
     {
         ControlState* state = &s;
         const MirrorRef mirror(m);
-        auto onDate = [mirror, state](wxDateEvent& e) {
-            if (e.GetDate().IsValid())
-                mirror.UserAct([&] { UserInput::SetTime(*state, static_cast<int64_t>(e.GetDate().GetTicks())); });
+        auto onDate = [mirror, state, w](wxDateEvent& e) {
+            // A date the model cannot hold is a text typed halfway ("12/15/2" reads as the
+            // year 2): the picker keeps its text and the model its time until the date is whole.
+            const wxDateTime date = e.GetDate();
+            if (!date.IsValid() || date.GetTicks() == static_cast<time_t>(-1))
+                return;
+            const int64_t time = static_cast<int64_t>(date.GetTicks());
+            w->SetClientObject(new ReportedTime(time));
+            mirror.UserAct([&] { UserInput::SetTime(*state, time); });
         };
         w->Bind(wxEVT_DATE_CHANGED, onDate);
         w->Bind(wxEVT_TIME_CHANGED, onDate);
@@ -113,7 +126,15 @@ public:
     {
         if (!(what & CH_POS))
             return;
+        const auto* reported = dynamic_cast<ReportedTime*>(w->GetClientObject());
+        const bool echo = reported && reported->time == s.time;
+        w->SetClientObject(nullptr);
+        if (echo)
+            return;
+        // A picker must always show a date: a time it cannot show leaves it as it is.
         const wxDateTime t(static_cast<time_t>(s.time));
+        if (!t.IsValid())
+            return;
         if (auto* d = dynamic_cast<wxDatePickerCtrl*>(w))
             d->SetValue(t);
         else if (auto* tp = dynamic_cast<wxTimePickerCtrl*>(w))

@@ -954,6 +954,12 @@ void Dialog::Fill(const std::string& label, const std::string& text)
     const Fields field = Field(label);
     if (field.GetRect().Empty())
         return;
+    FillControl(field, text, label);
+}
+
+void Dialog::FillControl(const Fields& field, const std::string& text, const std::string& what)
+{
+    const std::string label = what.empty() ? field.Get("id") : what;
     const std::string id = field.Get("id");
     std::optional<Fields> now;
     auto refresh = [&] {

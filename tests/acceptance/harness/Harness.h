@@ -212,7 +212,17 @@ private:
     void SendKey(unsigned long sym, bool down);
     void KeepFocus();
     void Sync();
+    // A click is a click of its own: a press on the spot of the one before, sooner than
+    // the toolkit's double-click time after it, waits until that time has passed (the
+    // harness clicks far faster than a person, and the toolkit would make the two presses
+    // a double click and drop the second one).
+    void SeparateFromLastPress(int x, int y, int button);
     _XDisplay* m_display = nullptr;
+    struct Press {
+        int x = 0, y = 0, button = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<Press> m_lastPress;
 };
 
 // The journal simkernel writes (one line per console request, simkernel/SimJournal.h).
@@ -237,6 +247,9 @@ private:
 // simkernel as a process on 127.0.0.2 and a free port.
 class Kernel {
 public:
+    // The loopback address the next Start listens on (127.0.0.2 unless set): a second
+    // kernel of a test needs its own, as a console logs in to an address once.
+    void SetAddress(std::string address) { m_address = std::move(address); }
     bool Start(const Profile& profile, std::string& error, const std::vector<std::string>& extra = {});
     // Stops it; Start again reuses the port.
     void Stop();
@@ -292,6 +305,8 @@ public:
     std::vector<std::string> Buttons() const;
     // Clicks into the field, selects its text, removes it and types text.
     void Fill(const std::string& label, const std::string& text);
+    // The same for a field without a label (one of Controls()); what names it in a failure.
+    void FillControl(const Fields& field, const std::string& text, const std::string& what = {});
     // Clicks a button as a person would.
     void Press(const std::string& label);
     // The texts of its static texts, joined by line breaks (a message box's message).

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cstdlib>
 
 namespace acc {
 
@@ -51,8 +52,24 @@ void Input::ButtonDown(int button)
 {
     if (!m_display)
         return;
+    int x = 0, y = 0;
+    Pointer(x, y);
     XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
     Sync();
+    m_lastPress = Press{x, y, button, std::chrono::steady_clock::now()};
+}
+
+void Input::SeparateFromLastPress(int x, int y, int button)
+{
+    // GTK's double-click time and distance by default, with room to spare; the wheel's
+    // buttons make scroll events, which never pair.
+    constexpr auto kDoubleClickTime = std::chrono::milliseconds(600);
+    constexpr int kDoubleClickDistance = 8;
+    if (!m_lastPress || button > 3 || m_lastPress->button != button || std::abs(m_lastPress->x - x) > kDoubleClickDistance ||
+        std::abs(m_lastPress->y - y) > kDoubleClickDistance)
+        return;
+    const auto due = m_lastPress->at + kDoubleClickTime;
+    WaitFor([&] { return std::chrono::steady_clock::now() >= due; }, kDoubleClickTime * 2);
 }
 
 void Input::ButtonUp(int button)
@@ -65,6 +82,7 @@ void Input::ButtonUp(int button)
 
 void Input::Click(int x, int y, int button)
 {
+    SeparateFromLastPress(x, y, button);
     Move(x, y);
     ButtonDown(button);
     ButtonUp(button);
@@ -73,7 +91,9 @@ void Input::Click(int x, int y, int button)
 void Input::DoubleClick(int x, int y)
 {
     Click(x, y);
-    Click(x, y);
+    // The second press at once: the pair is the double click.
+    ButtonDown(1);
+    ButtonUp(1);
 }
 
 void Input::Drag(int fromX, int fromY, int toX, int toY)
@@ -105,6 +125,7 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
         XSetInputFocus(m_display, under, RevertToPointerRoot, CurrentTime);
         Sync();
     }
+    SeparateFromLastPress(x, y, 1);
     std::vector<unsigned long> held;
     for (const std::string& name : Split(modifiers, '+')) {
         const unsigned long sym = name == "shift" ? XK_Shift_L : name == "alt" ? XK_Alt_L : XK_Control_L;

@@ -1,7 +1,7 @@
 // The small controls as real widgets: a link static's click, Tab skipping a read-only
 // edit the rights rules took out of the tab order, F1 reaching the help handler, a
-// tooltip, a drop-list on the platform's choice control, and a read-only edit that looks
-// so while its text can still be copied.
+// tooltip, a drop-list on the platform's choice control, a read-only edit that looks
+// so while its text can still be copied, and a date typed into a picker.
 #include "ui/UiServices.h"
 #include "ui/wx/WxDialogHost.h"
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -116,6 +117,67 @@ TEST_F(SmallControlsWxTest, AReadOnlyEditLooksSoAndItsTextCanStillBeSelectedAndC
     model->SetReadOnly(FALSE);
     EXPECT_TRUE(edit->IsEditable());
     EXPECT_EQ(edit->GetBackgroundColour(), normal);
+    dlg.DestroyWindow();
+}
+
+const DialogTemplate kDateTemplate{936, "Dates", 0, 0, {{20, CtrlKind::DateTime, "", CS_NONE, {}}}};
+
+int g_asserts = 0;
+void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    ++g_asserts;
+}
+
+// The text field a date picker is typed into.
+wxTextCtrl* TextOf(wxWindow* w)
+{
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+        return text;
+    for (wxWindow* child : w->GetChildren())
+        if (wxTextCtrl* text = TextOf(child))
+            return text;
+    return nullptr;
+}
+
+TEST_F(SmallControlsWxTest, ADateTypedHalfwayLeavesTheModelAloneUntilItIsWhole)
+{
+    CDialog dlg(&kDateTemplate);
+    ASSERT_TRUE(dlg.Create());
+    auto* model = dlg.GetDlgItemAs<CDateTimeCtrl>(20);
+    ASSERT_NE(model, nullptr);
+    const wxDateTime noon(15, wxDateTime::Dec, 2026, 12, 0, 0);
+    const int64_t start = static_cast<int64_t>(noon.GetTicks());
+    model->SetTime(start);
+    wxTextCtrl* text = TextOf(host.MirrorOf(dlg)->FindWidget(20));
+    ASSERT_NE(text, nullptr);
+    const wxString shown = text->GetValue();
+    ASSERT_TRUE(shown.EndsWith("2026")) << shown.ToStdString();
+    const wxString before = shown.Left(shown.size() - 4);
+
+    g_asserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(CountAssert);
+    // The year typed a digit at a time: "2", "20" and "202" are years no model time holds.
+    for (const char* partial : {"2", "20", "202"}) {
+        text->SetValue(before + partial);
+        int64_t now = 0;
+        EXPECT_TRUE(model->GetTime(now));
+        EXPECT_EQ(now, start) << partial;
+        EXPECT_EQ(text->GetValue().ToStdString(), (before + partial).ToStdString()) << "the picker's text was written anew";
+    }
+    text->SetValue(before + "2027");
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(g_asserts, 0);
+    int64_t now = 0;
+    EXPECT_TRUE(model->GetTime(now));
+    const wxDateTime typed(static_cast<time_t>(now));
+    EXPECT_EQ(typed.GetYear(), 2027);
+    EXPECT_EQ(typed.GetMonth(), wxDateTime::Dec);
+    EXPECT_EQ(typed.GetDay(), 15);
+    EXPECT_EQ(text->GetValue().ToStdString(), (before + "2027").ToStdString());
+
+    // The model set from elsewhere shows.
+    model->SetTime(start);
+    EXPECT_EQ(text->GetValue().ToStdString(), shown.ToStdString());
     dlg.DestroyWindow();
 }
 
