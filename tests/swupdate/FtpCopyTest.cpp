@@ -90,12 +90,6 @@ private:
     uint16_t m_port = 0;
 };
 
-struct Notice {
-    int percent;
-    bool failed;
-    bool operator==(const Notice&) const = default;
-};
-
 class FtpCopy : public corvane::test::IsolatedTest {
 protected:
     void SetUp() override
@@ -124,13 +118,7 @@ protected:
         });
         return copy;
     }
-    std::set<std::string> Home()
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir.file("home")))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    std::set<std::string> Home() { return Names(m_dir.file("home")); }
 
     FtpServer server;
     std::vector<Notice> notices;
@@ -152,10 +140,7 @@ TEST_F(FtpCopy, UploadsUnderTheRemoteNameAsBuilt)
         SCOPED_TRACE(c.remote);
         auto copy = Copier(Source(c.size), c.folder);
         ASSERT_TRUE(copy->Run()) << copy->GetError();
-        std::vector<Notice> expected;
-        for (int p : c.percents)
-            expected.push_back({p, false});
-        EXPECT_EQ(notices, expected);
+        EXPECT_EQ(notices, Progress(c.percents));
         EXPECT_EQ(copy->GetDestination(), c.remote);
         EXPECT_EQ(ReadFile(m_dir.file("home/" + c.remote)), Pattern(c.size)) << "binary, whole";
         fs::remove(m_dir.file("home/" + c.remote));

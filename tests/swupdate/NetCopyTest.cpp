@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Notice {
-    int percent;
-    bool failed;
-    bool operator==(const Notice&) const = default;
-};
-
 class NetCopy : public corvane::test::IsolatedTest {
 protected:
     NetCopy()
@@ -51,13 +45,6 @@ protected:
         });
         return copy.Run();
     }
-    std::set<std::string> Names(const std::string& folder)
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
     std::vector<Notice> notices;
 };
 
@@ -78,10 +65,7 @@ TEST_F(NetCopy, CopiesEverySizeWithItsNotices)
         const std::string source = Source(c.size);
         SUNetCopy copy(source, m_dir.file("share/"));
         ASSERT_TRUE(Run(copy)) << copy.GetError();
-        std::vector<Notice> expected;
-        for (int p : c.percents)
-            expected.push_back({p, false});
-        EXPECT_EQ(notices, expected);
+        EXPECT_EQ(notices, Progress(c.percents));
         EXPECT_EQ(copy.GetDestination(), m_dir.file("share/Setup.exe"));
         EXPECT_EQ(ReadFile(copy.GetDestination()), Pattern(c.size));
         EXPECT_EQ(Names(m_dir.file("share")), std::set<std::string>{"Setup.exe"});

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace swupdatetest {
 
@@ -26,6 +29,31 @@ inline std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder.
+inline std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A copier's notice as received.
+struct Notice {
+    int percent;
+    bool failed;
+    bool operator==(const Notice&) const = default;
+};
+
+// The notices of a copy that went well: these percentages, none failed.
+inline std::vector<Notice> Progress(const std::vector<int>& percents)
+{
+    std::vector<Notice> notices;
+    for (int p : percents)
+        notices.push_back({p, false});
+    return notices;
 }
 
 } // namespace swupdatetest
