@@ -238,6 +238,8 @@ bool SUwWriter::TakeNewVersion(const std::set<int32_t>& before, const CBaseData&
 
 bool SUwWriter::AddNewVersion()
 {
+    if (!m_server || !m_server->GetCache())
+        return false;
     CBaseData* cached = m_server->GetTable(V::kId);
     CDataSet set;
     CBaseData* table = cached ? set.AddTableSchema(*cached) : set.AddTable(CreateTable(V::kId));
