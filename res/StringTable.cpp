@@ -65,6 +65,9 @@ const StringEntry kNodePages[] = {
 const StringEntry kNodes[] = {
 #include "res/strings/Nodes.inc"
 };
+const StringEntry kSoftwareUpdate[] = {
+#include "res/strings/SoftwareUpdate.inc"
+};
 
 #undef STR
 
@@ -88,6 +91,7 @@ const std::span<const StringEntry> kTables[] = {
     kEndpointPages,
     kNodePages,
     kNodes,
+    kSoftwareUpdate,
 };
 
 // Sorted by id once, on first use.

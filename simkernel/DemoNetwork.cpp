@@ -600,3 +600,61 @@ void CSimDatabase::AddServerTables()
         }
     }
 }
+
+void CSimDatabase::AddSoftwareUpdateDemo()
+{
+    using V = tables::ApplicationVersions;
+    using U = tables::AppUpgrade;
+    const struct {
+        int32_t id;
+        uint64_t type;
+        int32_t app;
+        const char* build;
+        const char* name;
+        const char* description;
+        const char* installFile;
+        bool ftp;
+    } versions[] = {
+        {1, TYPE_KIVO, 40100, "00401.00007", "TARN Kivo", "Kivo 4.1 network update", "\\\\files\\updates\\kivo41.exe",
+         false},
+        {2, TYPE_CORSA, 40200, "00402.00003", "TARN Corsa", "Corsa 4.2 FTP update", "updates\\corsa42.exe", true},
+    };
+    for (const auto& v : versions) {
+        std::vector<uint8_t> row(V::kRowBytes, 0);
+        simrow::PutInt(row.data(), V::VersionID, v.id);
+        simrow::PutInt(row.data(), V::RPXVer, 50000);
+        simrow::PutInt(row.data(), V::AppVer, v.app);
+        simrow::PutText(row.data(), V::BuildNumber, v.build);
+        simrow::PutInt(row.data(), V::AppID, int64_t(v.type));
+        simrow::PutText(row.data(), V::AppName, v.name);
+        simrow::PutText(row.data(), V::Description, v.description);
+        simrow::PutInt(row.data(), V::Updatable, 1);
+        simrow::PutText(row.data(), V::InstallFile, v.installFile);
+        simrow::PutInt(row.data(), V::IsFTP, v.ftp);
+        if (v.ftp) {
+            simrow::PutText(row.data(), V::AdminFTPAddress, "127.0.0.2");
+            simrow::PutText(row.data(), V::AdminFTPName, "upload");
+            simrow::PutText(row.data(), V::AdminFTPPassword, Scramble("upload"));
+        }
+        m_tables.GetTable(V::kId)->AddRow(row.data());
+    }
+    const struct {
+        const char* number;
+        int32_t required;
+    } upgrades[] = {{"10002", 1}, {"10003", 0}, {"admin", 0}, {"monitor", 0},
+                    {"Kivo", 1},  {"Corsa", 2}, {"Administrator", 0}};
+    const CBaseData* nodes = m_tables.GetTable(N::kId);
+    for (const auto& u : upgrades) {
+        bool exists = false;
+        for (uint32_t r = 0; r < nodes->GetRowCount() && !exists; ++r)
+            exists = simrow::GetText(nodes->GetRow(r), N::Number) == u.number;
+        if (!exists)
+            continue; // a demo with fewer endpoints
+        std::vector<uint8_t> row(U::kRowBytes, 0);
+        simrow::PutText(row.data(), U::Number, u.number);
+        simrow::PutText(row.data(), U::Params, "/S");
+        simrow::PutInt(row.data(), U::UpdateMode, 1);
+        simrow::PutInt(row.data(), U::RequiredVersionID, u.required);
+        m_tables.GetTable(U::kId)->AddRow(row.data());
+    }
+}

@@ -5,6 +5,7 @@
 #include "kernel/tables/TableFactory.h"
 #include "simkernel/RowImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <strings.h>
@@ -45,6 +46,21 @@ std::vector<uint8_t> KeyOfRow(const CBaseData& table, const uint8_t* row)
                     table.GetFieldSizeByIndex(field));
     }
     return key;
+}
+
+// A version the console creates comes with VersionID -1: the kernel numbers it.
+bool IsUnnumberedVersion(int16_t table, const uint8_t* row)
+{
+    return table == tables::ApplicationVersions::kId && simrow::GetInt(row, tables::ApplicationVersions::VersionID) <= 0;
+}
+
+// The next version number: one past the highest held, from 1.
+int32_t NextVersionId(const CBaseData& versions)
+{
+    int64_t highest = 0;
+    for (uint32_t r = 0; r < versions.GetRowCount(); ++r)
+        highest = std::max(highest, simrow::GetInt(versions.GetRow(r), tables::ApplicationVersions::VersionID));
+    return int32_t(highest + 1);
 }
 
 std::string TableError(const char* format, const char* name)
@@ -139,6 +155,8 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
         std::set<std::string> newKeys; // key images as bytes
         for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
             const uint8_t* row = t->GetRow(r);
+            if (action == DB_CREATENEW && IsUnnumberedVersion(t->GetTypeId(), row))
+                continue; // the kernel gives it a key of its own
             const std::vector<uint8_t> key = KeyOfRow(*held, row);
             if (byKey && held->FindRowIndexByKey(t->GetKeyRow(r)) < 0) {
                 error = TableError("A record of table %s does not exist (any more).", t->GetName());
@@ -179,6 +197,8 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
                 // from the kernel.
                 if (id == N::kId && simrow::GetInt(row.data(), N::UniqueID) <= 0)
                     simrow::PutInt(row.data(), N::UniqueID, NextUniqueId());
+                if (action == DB_CREATENEW && IsUnnumberedVersion(id, row.data()))
+                    simrow::PutInt(row.data(), tables::ApplicationVersions::VersionID, NextVersionId(*held));
                 held->AddRow(row.data());
                 pushed->AddRow(row.data());
             }

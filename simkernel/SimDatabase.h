@@ -37,6 +37,10 @@ public:
     void BuildDemo(int endpoints);
     // A few rows of the tables the console edits in its table windows.
     void AddServerTables();
+    // The software update's rows of the demo program (not of BuildDemo, whose AppUpgrade
+    // table tests fill themselves): a network and an FTP version, and the update settings
+    // of the Kivo 10002, the Corsa 10003, the administrators and the templates of their types.
+    void AddSoftwareUpdateDemo();
 
     // The administrator of that login name (compared without regard to case) with its
     // NodeBase UniqueID; false when there is none.

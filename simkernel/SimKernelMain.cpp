@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimKernel kernel{int(nodes)};
+    kernel.WithDatabase([](CSimDatabase& demo) { demo.AddSoftwareUpdateDemo(); });
     kernel.SetLimits(limits);
     if (std::string error; !state.empty() && !kernel.OpenStateFile(state, error)) {
         std::fprintf(stderr, "simkernel: --state %s\n", error.c_str());

@@ -1,0 +1,56 @@
+// SUFtpCopy: uploads the install file to an FTP server, as the nodes' update expects it
+// there: plain FTP (no TLS), active mode, binary, port 21. The remote name is the FTP
+// folder as typed, a backslash and the file's name, sent to the server as one name.
+//
+// The upload goes to a temporary remote name and is renamed to the final one once whole;
+// a cancel or a failure deletes it. The session's time-outs are ours: connecting, the
+// server connecting back for the data, and a transfer that stalls.
+#pragma once
+
+#include "swupdate/SUCopy.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class SUFtpCopy : public SUCopy {
+public:
+    SUFtpCopy(std::string source, std::string destination, std::string address, std::string user,
+              std::string password);
+    ~SUFtpCopy() override;
+
+    // Logs on; false with string 1257 and the session's reason.
+    bool Connect();
+    // Uploads the local file to the remote path; false with the error text.
+    bool Upload(const std::string& local, const std::string& remote);
+
+    // The server's control port (21; tests use a port of their own).
+    void SetPort(uint16_t port) { m_port = port; }
+    void SetTimeouts(std::chrono::seconds connect, std::chrono::seconds stall)
+    {
+        m_connectTimeout = connect;
+        m_stallTimeout = stall;
+    }
+    // The suffix of the temporary remote name.
+    static constexpr const char* kPartSuffix = ".partial";
+
+protected:
+    bool Copy() override;
+
+private:
+    struct Transfer;
+    static size_t Read(char* buffer, size_t size, size_t count, void* transfer);
+    std::string Url(const std::string& remote) const;
+    // Runs commands on the server (after the session logged on); false when one fails.
+    bool Commands(const std::vector<std::string>& commands);
+    void Remove(const std::string& remote);
+
+    std::string m_address;
+    std::string m_user;
+    std::string m_password;
+    uint16_t m_port = 21;
+    std::chrono::seconds m_connectTimeout{30};
+    std::chrono::seconds m_stallTimeout{60};
+    void* m_session = nullptr; // the libcurl handle, kept from Connect to the end
+    char m_curlError[256] = {};
+};
