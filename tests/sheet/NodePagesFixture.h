@@ -42,31 +42,10 @@ protected:
         CMultiPropertySheet* sheet = OpenPages({&cls}, numbers, kind);
         return sheet ? dynamic_cast<Page*>(sheet->GetItemPage(0)) : nullptr;
     }
-    // The kernel's own row of a table (found by its key's text), changed by another
-    // administrator and pushed; with DB_ADDNEW, a new row made by edit.
     bool PushRow(int16_t tableId, const std::string& key, int16_t action,
                  const std::function<void(uint8_t*)>& edit = {})
     {
-        CDataSet change;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(tableId);
-            CBaseData* copy = change.AddTableSchema(*t);
-            if (action == DB_ADDNEW) {
-                std::vector<uint8_t> row(t->GetRowLength(), 0);
-                edit(row.data());
-                copy->AddRow(row.data());
-                copy->SaveKeys();
-                return;
-            }
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == key) {
-                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
-                    if (edit)
-                        edit(row.data());
-                    copy->AddRow(row.data(), t->GetKeyRow(r));
-                }
-        });
-        return w.kernel.ApplyChange(change, action);
+        return w.PushRow(tableId, key, action, edit);
     }
     bool PushNode(const std::string& number, int16_t action, const std::function<void(uint8_t*)>& edit = {})
     {

@@ -13,6 +13,7 @@
 #include "shell/document/AdminDoc.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/MultiPropertySheet.h"
+#include "sheet/NodePropertyPage.h"
 #include "sheet/PageRegistry.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
@@ -107,6 +108,33 @@ public:
             copy->AddRow(row.data(), t->GetKeyRow(0));
         });
         return kernel.ApplyChange(change, DB_UPDATE);
+    }
+
+    // The kernel's own row of a table (found by its key's text), changed by another
+    // administrator and pushed; with DB_ADDNEW, a new row made by edit.
+    bool PushRow(int16_t tableId, const std::string& key, int16_t action,
+                 const std::function<void(uint8_t*)>& edit = {})
+    {
+        CDataSet change;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(tableId);
+            CBaseData* copy = change.AddTableSchema(*t);
+            if (action == DB_ADDNEW) {
+                std::vector<uint8_t> row(t->GetRowLength(), 0);
+                edit(row.data());
+                copy->AddRow(row.data());
+                copy->SaveKeys();
+                return;
+            }
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key) {
+                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
+                    if (edit)
+                        edit(row.data());
+                    copy->AddRow(row.data(), t->GetKeyRow(r));
+                }
+        });
+        return kernel.ApplyChange(change, action);
     }
 
     SimKernel kernel;
