@@ -49,8 +49,8 @@ TEST_F(ExtensionsPageWx, AComboChoiceAndAPopUpMenuRowAreAppliedAndComeBack)
     }
     ASSERT_TRUE(Until([&] {
         const uint8_t* node = w.Server()->FindRecord("10001", N::kId);
-        return node && simrow::GetText(node, N::MCUPermissionGroup) == "No Group" &&
-               w.Server()->FindRecord("10001", SA::kId) != nullptr;
+        const CBaseData* ids = w.Server()->GetTable(SA::kId);
+        return node && simrow::GetText(node, N::MCUPermissionGroup) == "No Group" && ids && ids->GetRowCount() == 2;
     }));
 
     SelectionInfo sel;
