@@ -17,23 +17,10 @@ using N = tables::NodeBase;
 
 class NodePagesTest : public SheetTest {
 protected:
-    // A sheet over nodes of one server on the given page classes, the first one active.
     CMultiPropertySheet* OpenPages(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
                                    uint64_t kind = NODE_KIND_DESKTOP)
     {
-        SelectionInfo sel;
-        for (const char* n : numbers)
-            sel.Add(kind, n, w.Server());
-        CPropertyPageSet pages;
-        pages.Add({PAGE_CATEGORY_NONE, std::move(classes)});
-        auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
-        CMultiPropertySheet* sheet = made.get();
-        w.doc.SetPropertySheet(std::move(made));
-        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-        if (!sheet->Create())
-            return nullptr;
-        sheet->SetActivePage(0);
-        return sheet;
+        return w.OpenNodes(std::move(classes), numbers, kind);
     }
     // The General page (or another) of a sheet over nodes of one server.
     template <class Page> Page* Open(const PageClass& cls, std::initializer_list<const char*> numbers,

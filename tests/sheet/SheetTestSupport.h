@@ -15,6 +15,7 @@
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodePropertyPage.h"
 #include "sheet/PageRegistry.h"
+#include "sheet/PropertyPageSet.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
@@ -80,6 +81,25 @@ public:
         return page;
     }
     CMultiPropertySheet* Sheet() { return doc.GetMultiSheet(); }
+    // The modeless sheet over nodes of one server on the given page classes, the first
+    // one active; null when it cannot be made.
+    CMultiPropertySheet* OpenNodes(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
+                                   uint64_t kind = NODE_KIND_DESKTOP, int server = 0)
+    {
+        SelectionInfo sel;
+        for (const char* n : numbers)
+            sel.Add(kind, n, Server(server));
+        CPropertyPageSet pages;
+        pages.Add({PAGE_CATEGORY_NONE, std::move(classes)});
+        auto made = std::make_unique<CMultiPropertySheet>(&doc);
+        CMultiPropertySheet* sheet = made.get();
+        doc.SetPropertySheet(std::move(made));
+        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
+        if (!sheet->Create())
+            return nullptr;
+        sheet->SetActivePage(0);
+        return sheet;
+    }
 
     // A field of the kernel's own System record.
     template <class F> int64_t KernelInt(const F& field)

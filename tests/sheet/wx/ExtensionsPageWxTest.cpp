@@ -6,8 +6,6 @@
 #include "../../ui/wx/PopupMenuDriver.h"
 #include "SheetWxFixture.h"
 
-#include "sheet/PropertyPageSet.h"
-
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 
@@ -53,17 +51,8 @@ TEST_F(ExtensionsPageWx, AComboChoiceAndAPopUpMenuRowAreAppliedAndComeBack)
         return node && simrow::GetText(node, N::MCUPermissionGroup) == "No Group" && ids && ids->GetRowCount() == 2;
     }));
 
-    SelectionInfo sel;
-    for (const char* n : {"10000", "10001"})
-        sel.Add(NODE_KIND_DESKTOP, n, w.Server());
-    CPropertyPageSet pages;
-    pages.Add({PAGE_CATEGORY_NONE, {&CExtensionsTestPage::kClass}});
-    auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
-    CMultiPropertySheet* sheet = made.get();
-    w.doc.SetPropertySheet(std::move(made));
-    sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-    ASSERT_TRUE(sheet->Create());
-    sheet->SetActivePage(0);
+    CMultiPropertySheet* sheet = w.OpenNodes({&CExtensionsTestPage::kClass}, {"10000", "10001"});
+    ASSERT_NE(sheet, nullptr);
     auto* page = dynamic_cast<CExtensionsTestPage*>(sheet->GetItemPage(0));
     ASSERT_NE(page, nullptr);
     auto* group = Widget<wxChoice>(*page, IDC_X_GROUP);
