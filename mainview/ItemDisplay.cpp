@@ -1,12 +1,12 @@
 #include "mainview/ItemDisplay.h"
 
 #include "kernel/data/KernelData.h"
+#include "kernel/data/ServerLists.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
-#include "shell/util/WindowUtils.h"
 
 #include <cstdio>
 #include <string_view>

@@ -5,7 +5,7 @@
 // reads the options again whenever it applies them.
 #pragma once
 
-#include "mainview/WorkspaceValues.h"
+#include "shell/document/WorkspaceValues.h"
 
 #include <cstdint>
 #include <map>

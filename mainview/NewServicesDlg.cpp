@@ -1,7 +1,7 @@
 #include "mainview/NewServicesDlg.h"
 
+#include "kernel/data/ServerLists.h"
 #include "res/StringTable.h"
-#include "shell/util/WindowUtils.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 

@@ -5,11 +5,11 @@
 #include "kernel/tables/DataSet.h"
 #include "platform/ByteIO.h"
 #include "res/StringTable.h"
-#include "shell/util/WindowUtils.h"
 #include "sheet/ItemPropertyPage.h"
 #include "ui/DataExchange.h"
 #include "ui/FilterEdit.h"
 #include "ui/IPMaskCheck.h"
+#include "ui/SpinSteps.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "shell/document/DocHint.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/workspace/AdminWorkspaceManager.h"
+#include "shell/document/WorkspaceValues.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 #include "ui/KQIPEdit.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-CAdminWorkspaceManager* g_workspace = nullptr;
+CWorkspaceValues* g_workspace = nullptr;
 
 constexpr uint64_t kRebootKinds[] = {NODE_KIND_BRISA, NODE_KIND_ZEPHRA};
 
@@ -568,15 +568,15 @@ void CItemPropertyPage::ShowControlGroup(int32_t firstId, int32_t stopId, BOOL s
 
 // ---------------------------------------------------------------- workspace settings
 
-void CItemPropertyPage::SetWorkspaceManager(CAdminWorkspaceManager* manager)
+void CItemPropertyPage::SetWorkspaceValues(CWorkspaceValues* values)
 {
-    g_workspace = manager;
+    g_workspace = values;
 }
 
-bool CItemPropertyPage::HasWorkspace(CAdminWorkspaceManager** manager)
+bool CItemPropertyPage::HasWorkspace(CWorkspaceValues** values)
 {
-    if (manager)
-        *manager = g_workspace;
+    if (values)
+        *values = g_workspace;
     return g_workspace != nullptr;
 }
 

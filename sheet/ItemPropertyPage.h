@@ -43,11 +43,11 @@
 #include <string>
 #include <vector>
 
-class CAdminWorkspaceManager;
 class CBaseData;
 class CDataSet;
 class CKernelData;
 class CKQIPEdit;
+class CWorkspaceValues;
 class CMultiPropertySheet;
 class SelectionInfo;
 struct DocHint;
@@ -188,9 +188,10 @@ public:
     // closes or opens the gap. Nothing when *state already equals show.
     void ShowControlGroup(int32_t firstId, int32_t stopId, BOOL show, uint8_t* state, int32_t endId = 0);
 
-    // ---- page settings kept with the workspace (nothing without one)
-    static void SetWorkspaceManager(CAdminWorkspaceManager* manager);
-    static bool HasWorkspace(CAdminWorkspaceManager** manager = nullptr);
+    // ---- page settings kept with the workspace (nothing without one); the application
+    // hands its workspace's values down
+    static void SetWorkspaceValues(CWorkspaceValues* values);
+    static bool HasWorkspace(CWorkspaceValues** values = nullptr);
     void WriteSettingInt(const std::string& key, int32_t value);
     void WriteSettingString(const std::string& key, const std::string& value);
     void ReadSettingInt(const std::string& key, int32_t* value, int32_t defaultValue);

@@ -10,7 +10,6 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "shell/document/SharedCommands.h"
 #include "sheet/ItemPropertyPage.h"
 #include "ui/AdminMessageBox.h"
 
@@ -74,9 +73,9 @@ BOOL CMultiPropertySheet::SaveChanges(CKernelData* server)
 {
     if (m_newItem && !SaveNewItem(server))
         return FALSE;
-    PurgeEmptyTables(m_deletes);
-    PurgeEmptyTables(m_inserts);
-    PurgeEmptyTables(m_updates);
+    m_deletes.PurgeEmptyTables();
+    m_inserts.PurgeEmptyTables();
+    m_updates.PurgeEmptyTables();
     // After a refusal nothing more is sent, and what was not sent is dropped too: the
     // pages write their touched values again on the next apply, while a set kept from
     // this one would send rows that no longer hold (an insert of a row the kernel has).

@@ -4,6 +4,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/ServerConnection.h"
 #include "res/StringTable.h"
+#include "shell/document/LoginPrompt.h"
 #include "ui/DataExchange.h"
 
 #include <algorithm>
@@ -170,4 +171,14 @@ void CKernelLoginDlg::OnOK()
     // A refused entry stays open and must not reach the list of recent servers.
     if (IsEnded() && GetModalResult() == IDOK)
         m_comboAddress.AddToHistory(m_strAddress);
+}
+
+std::optional<KernelLoginResults> CDialogLoginPrompter::Ask(const LoginRequest& request)
+{
+    CKernelLoginDlg dlg(request.retry ? TRUE : FALSE, request.servers, request.server);
+    if (!request.server && !request.proposedAddress.empty())
+        dlg.m_strAddress = request.proposedAddress;
+    if (dlg.DoModal() != IDOK)
+        return std::nullopt;
+    return dlg.GetLoginResults();
 }

@@ -3,13 +3,14 @@
 // as well; for a known server whose link is up it shows them without letting them
 // change. The password leaves the dialog only in scrambled form.
 //
-// It lives in shell/ because it needs both the dialog layer and the kernel link, and
-// kernel/ stays below ui/.
+// The document does not name it: it asks its login prompter (shell/document/LoginPrompt.h),
+// and the program installs CDialogLoginPrompter as that prompter when it starts.
 #pragma once
 
 #include "infra/EncryptedString.h"
 #include "kernel/data/KernelData.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
+#include "shell/document/LoginPrompt.h"
 #include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
 #include "ui/KQIPCombo.h"
@@ -83,3 +84,9 @@ private:
 KernelLoginServer DescribeLoginServer(const CKernelData& server);
 // The addresses of the servers other than self.
 std::vector<std::string> OtherServerAddresses(const std::vector<CKernelData*>& servers, const CKernelData* self);
+
+// Answers the document's login requests with this dialog.
+class CDialogLoginPrompter final : public LoginPrompter {
+public:
+    std::optional<KernelLoginResults> Ask(const LoginRequest& request) override;
+};

@@ -131,6 +131,12 @@ bool CDataSet::RemoveCurrentTable()
     return current && RemoveTable(GetTableByName(current->GetName()));
 }
 
+void CDataSet::PurgeEmptyTables()
+{
+    std::erase_if(m_tables, [](const std::unique_ptr<CBaseData>& t) { return t->GetRowCount() == 0; });
+    m_iter = 0;
+}
+
 std::vector<int16_t> CDataSet::TableIds() const
 {
     std::vector<int16_t> ids;

@@ -91,6 +91,8 @@ public:
     std::unique_ptr<CBaseData> TakeTable(CBaseData* table);
     bool DeleteTableByName(const char* name);
     bool RemoveCurrentTable();
+    // Drops every table without rows, so that a set sent to a server holds only changes.
+    void PurgeEmptyTables();
     // The type ids of the tables, in the set's order; the table cursor stays where it is.
     std::vector<int16_t> TableIds() const;
     void ClearAllRows();

@@ -9,11 +9,11 @@
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/util/WindowUtils.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/IPMaskCheck.h"
+#include "ui/SpinSteps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "mainview/commands/FindSettings.h"
 
 #include "mainview/MainTree.h"
-#include "mainview/WorkspaceValues.h"
 #include "res/StringIds.h"
+#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "pages/node/NodePages.h"
 
 #include "kernel/data/KernelData.h"
+#include "kernel/data/ServerLists.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/NodeKind.h"
@@ -9,7 +10,6 @@
 #include "res/dialogs/GeneralPageIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/DocHint.h"
-#include "shell/util/WindowUtils.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodeNames.h"
 #include "sheet/PageRegistry.h"

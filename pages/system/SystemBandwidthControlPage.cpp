@@ -1,8 +1,8 @@
 #include "pages/system/SystemPages.h"
 
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
-#include "shell/util/WindowUtils.h"
 #include "ui/DataExchange.h"
+#include "ui/SpinSteps.h"
 
 namespace {
 

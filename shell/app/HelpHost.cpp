@@ -1,7 +1,7 @@
 #include "shell/app/HelpHost.h"
 
 #include "res/StringIds.h"
-#include "shell/app/ConsoleSettings.h"
+#include "shell/document/ConsoleSettings.h"
 #include "ui/AdminMessageBox.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "shell/KernelLoginDlg.h"
+#include "shell/document/LoginPrompt.h"
 #include "ui/AdminMessageBox.h"
 
 namespace {
@@ -95,13 +95,17 @@ void CAdminDoc::OnLoginReply(CKernelData& server)
 bool CAdminDoc::Login(CKernelData& server, bool showDialog, bool force)
 {
     if (showDialog || server.GetPassword().empty()) {
-        CKernelLoginDlg dlg(showDialog ? TRUE : FALSE, GetServers(), &server);
-        if (dlg.DoModal() != IDOK) {
+        LoginRequest request;
+        request.retry = showDialog;
+        request.servers = GetServers();
+        request.server = &server;
+        const std::optional<KernelLoginResults> answer = AskLogin(request);
+        if (!answer) {
             // Shown as not connected until the user connects again.
             LogoutServer(server);
             return false;
         }
-        const KernelLoginResults results = dlg.GetLoginResults();
+        const KernelLoginResults& results = *answer;
         server.SetPassword(results.password);
         if (results.userName != server.GetUserName() || results.savePassword != server.GetSavePassword()) {
             server.SetUserName(results.userName);

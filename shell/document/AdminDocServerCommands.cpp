@@ -8,7 +8,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "platform/Registry.h"
 #include "res/StringTable.h"
-#include "shell/KernelLoginDlg.h"
+#include "shell/document/LoginPrompt.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/WinDefs.h"
 
@@ -52,14 +52,16 @@ bool IsConnected(const CKernelData& server)
 
 void CAdminDoc::OnLoginToNewServer()
 {
-    CKernelLoginDlg dlg(FALSE, GetServers(), nullptr);
+    LoginRequest request;
+    request.servers = GetServers();
     // The first server of a document is proposed on this machine when one runs here.
     if (GetServerCount() == 0 && IsLocalServerInstalled())
-        dlg.m_strAddress = kLocalServerAddress;
-    if (dlg.DoModal() != IDOK)
+        request.proposedAddress = kLocalServerAddress;
+    const std::optional<KernelLoginResults> answer = AskLogin(request);
+    if (!answer)
         return;
     CKernelData* server = AddServer(std::make_unique<CKernelData>());
-    server->TakeLoginResults(dlg.GetLoginResults());
+    server->TakeLoginResults(*answer);
     StartServerLink(*server);
     UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_SERVER_ADDED, server));
     SetModifiedFlag();

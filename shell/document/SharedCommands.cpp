@@ -83,16 +83,6 @@ void CopyRelatedRecords(int16_t tableId, const std::string& field, const std::st
     CopyRelated(tableId, field, oldValue, newValue, source, target, passed);
 }
 
-void PurgeEmptyTables(CDataSet& set)
-{
-    std::vector<CBaseData*> empty;
-    for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
-        if (set.GetCurrentTable()->GetRowCount() == 0)
-            empty.push_back(set.GetCurrentTable());
-    for (CBaseData* table : empty)
-        set.RemoveTable(table);
-}
-
 void AddGroupMembers(const SelectionInfo& selection, SelectionInfo& target)
 {
     using G = tables::AdministrativeGroups;

@@ -1,7 +1,7 @@
 // Small functions the document's commands and the views share: a selection reduced to
-// its servers, a server's place in a list, the records that refer to a changed key,
-// tables without rows dropped before a set is sent, and an administrative group's
-// members added to a selection; the name of a document's private clipboard format.
+// its servers, a server's place in a list, the records that refer to a changed key and
+// an administrative group's members added to a selection; the name of a document's
+// private clipboard format.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,6 @@ int FindServerIndex(const std::vector<CKernelData*>& servers, const CKernelData*
 // comes back to a table and field it passed ends there.
 void CopyRelatedRecords(int16_t tableId, const std::string& field, const std::string& oldValue,
                         const std::string& newValue, const CDataSet& source, CDataSet& target);
-// Removes every table without rows.
-void PurgeEmptyTables(CDataSet& set);
 // For each administrative-group item of the selection, appends to target the group's
 // members on the first item's server that have a node record, are not themselves
 // administrative groups and are not in target yet (keys compared without regard to case).

@@ -1,9 +1,9 @@
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include "res/StringTable.h"
-#include "shell/app/ConsoleSettings.h"
+#include "sheet/SheetPositions.h"
 #include "shell/app/RecentList.h"
-#include "shell/workspace/SheetPositions.h"
+#include "shell/document/ConsoleSettings.h"
 #include "shell/workspace/WorkspaceStore.h"
 #include "ui/AdminMessageBox.h"
 

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 #include "res/StringTable.h"
-#include "shell/app/ConsoleSettings.h"
+#include "shell/document/ConsoleSettings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "shell/wx/CorvaneApp.h"
 
 #include "mainview/wx/MainViewWindow.h"
+#include "shell/document/ConsoleSettings.h"
 #include "views/nodestatus/wx/NodeStatusCallServices.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
@@ -17,7 +18,6 @@
 #include "shell/tools/LaunchApp.h"
 #include "mainview/commands/NodeLifecycle.h"
 #include "shell/app/CanberraSoundPlayer.h"
-#include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"
 #include "shell/frame/Splash.h"
@@ -245,6 +245,7 @@ void CCorvaneApp::InstallServices()
     SetMessageBoxHost(&m_boxes);
     SetUiServices(&m_services);
     SetKernelPrompter(&m_prompter);
+    SetLoginPrompter(&m_loginPrompter);
     // Kernel messages wait while a modal window is open, and go through when the last
     // closes; so does a close request that came meanwhile.
     m_modalListener = AddModalDepthListener([this](int32_t depth) {
@@ -309,6 +310,7 @@ void CCorvaneApp::RemoveServices()
     SetNodeLifecycle(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);
+    SetLoginPrompter(nullptr);
     SetKernelPrompter(nullptr);
     SetUiServices(nullptr);
     SetMessageBoxHost(nullptr);

@@ -16,6 +16,7 @@
 #include "infra/KQSockMgr.h"
 #include "kernel/KernelPrompt.h"
 #include "platform/TerminationSignal.h"
+#include "shell/KernelLoginDlg.h"
 #include "ui/KernelPromptBox.h"
 #include "ui/wx/WxDialogHost.h"
 #include "ui/wx/WxUiServices.h"
@@ -126,6 +127,7 @@ private:
     WxUiServices m_services;
     WxUiExecutor m_executor;
     MessageBoxPrompter m_prompter;
+    CDialogLoginPrompter m_loginPrompter;
     std::unique_ptr<IHelpHost> m_help;
     std::unique_ptr<ISoundPlayer> m_sound;
     std::unique_ptr<CAdminDocManager> m_docs;

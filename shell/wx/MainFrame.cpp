@@ -1,5 +1,6 @@
 // The main frame: creation, the command routing, notices, full screen, the workspace
 // commands and the closing sequence.
+#include "shell/document/ConsoleSettings.h"
 #include "shell/wx/MainFrame.h"
 
 #include "infra/KQInstanceManager.h"
@@ -8,7 +9,6 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/StringTable.h"
-#include "shell/app/ConsoleSettings.h"
 #include "shell/app/HelpHost.h"
 #include "shell/app/RecentList.h"
 #include "shell/app/SoundPlayer.h"

@@ -4,6 +4,7 @@
 // initial-load rule, the status messages of nodes, and the console's own upgrade as a
 // server orders it.
 #include "DocTestSupport.h"
+#include "support/ScopedLoginPrompter.h"
 #include "support/TestEnv.h"
 
 #include "infra/EncryptedString.h"
@@ -95,6 +96,7 @@ public:
 
     ManualExecutor ui;
     ScriptedDialogHost host;
+    ScopedLoginDialog loginDialog;
     ScopedDialogHost scope{&host};
     ScriptedMessageBox boxes;
 };

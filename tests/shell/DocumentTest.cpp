@@ -296,11 +296,11 @@ TEST(SetsToSend, EmptyTablesAreDropped)
     Rows full(tables::H323EndPoint::kId), empty(tables::Groups::kId), alsoEmpty(tables::Admin::kId);
     full.Add({{"Number", std::string("1")}});
     CDataSet set = MakeSet(DB_UPDATE, {&empty, &full, &alsoEmpty});
-    PurgeEmptyTables(set);
+    set.PurgeEmptyTables();
     ASSERT_EQ(set.GetTableCount(), 1);
     EXPECT_NE(set.GetTable(tables::H323EndPoint::kId), nullptr);
     CDataSet none;
-    PurgeEmptyTables(none);
+    none.PurgeEmptyTables();
     EXPECT_EQ(none.GetTableCount(), 0);
 }
 

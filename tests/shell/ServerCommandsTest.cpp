@@ -5,6 +5,8 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "platform/Registry.h"
 #include "shell/KernelLoginDlg.h"
+#include "shell/document/LoginPrompt.h"
+#include "support/ScopedLoginPrompter.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
@@ -69,6 +71,7 @@ protected:
     }
 
     ScriptedDialogHost host;
+    ScopedLoginDialog loginDialog;
     ScopedDialogHost scope{&host};
     ScriptedMessageBox boxes;
     SimKernel kernel;
@@ -200,6 +203,39 @@ TEST_F(ServerCommands, TheFirstServerIsProposedOnThisMachineWhenAServerIsInstall
     EXPECT_EQ(doc.GetServerCount(), 0u) << "a cancelled login adds nothing";
     doc.AddServer(std::make_unique<CKernelData>());
     EXPECT_EQ(proposed(), "");
+}
+
+// The document asks whatever login prompter is installed; the dialog is only the one the
+// program installs. A cancel adds nothing; an answer becomes the new server's login.
+TEST_F(ServerCommands, ANewServerTakesWhatTheInstalledLoginPrompterAnswers)
+{
+    struct Script : LoginPrompter {
+        std::optional<KernelLoginResults> Ask(const LoginRequest& request) override
+        {
+            asked.push_back(request);
+            return answer;
+        }
+        std::vector<LoginRequest> asked;
+        std::optional<KernelLoginResults> answer;
+    } script;
+    ScopedLoginPrompter installed(&script);
+
+    doc.OnLoginToNewServer();
+    EXPECT_EQ(doc.GetServerCount(), 0u) << "a cancelled login adds nothing";
+
+    script.answer = KernelLoginResults{"127.0.0.2", kernel.Port(), "chief", {}, false};
+    script.answer->password.SetPlainTextWithin("secret", CKernelLoginDlg::kMaxScrambled);
+    ASSERT_FALSE(script.answer->password.empty());
+    doc.OnLoginToNewServer();
+    ASSERT_EQ(doc.GetServerCount(), 1u);
+    CKernelData* server = doc.GetServer(0);
+    EXPECT_EQ(server->GetUserName(), "chief");
+    EXPECT_EQ(server->GetAddress(), "127.0.0.2");
+    EXPECT_FALSE(server->GetPassword().empty());
+
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[1].server, nullptr) << "a new server";
+    EXPECT_FALSE(script.asked[1].retry);
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 // Help routing, wave-file playback, the window utilities and the cancellable progress
 // dialog, headless.
-#include "shell/app/ConsoleSettings.h"
+#include "kernel/data/ServerLists.h"
 #include "shell/app/HelpHost.h"
 #include "shell/app/SoundPlayer.h"
+#include "shell/document/ConsoleSettings.h"
 #include "shell/util/CancelDialog.h"
-#include "shell/util/WindowUtils.h"
 
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ScriptedDialogHost.h"
+#include "ui/SpinSteps.h"
 #include "ui/UiServices.h"
 #include "ui/UserInput.h"
 

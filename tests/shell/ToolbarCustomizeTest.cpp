@@ -1,7 +1,7 @@
 // The tool bars' buttons as the Customize sheet edits them and the workspace keeps them,
 // and the sheet itself played as the user.
-#include "mainview/WorkspaceValues.h"
 #include "res/CommandIds.h"
+#include "shell/document/WorkspaceValues.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/frame/ToolbarCustomize.h"
 #include "support/TestEnv.h"

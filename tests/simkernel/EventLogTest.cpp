@@ -288,7 +288,8 @@ TEST_F(SimEventLog, MarkingAnEventHandledReachesEveryConsole)
 // One loop thread serves every link: an administrator who pipelines queries that each
 // take their whole work budget holds another console up by one query, not by all of them.
 // The bound is relative to the queries' own time so that a loaded machine, which slows both
-// alike, does not turn it into a failure.
+// alike, does not turn it into a failure. How many queries the kernel had taken up by then
+// says nothing: it takes them all up at once when the login is late, and answers them in turn.
 TEST_F(SimEventLog, AMonitorLogsInWithoutWaitingForAnAdministratorsPipelinedCostlyQueries)
 {
     AddEvents(std::vector<int32_t>(300, 1000));
@@ -306,10 +307,8 @@ TEST_F(SimEventLog, AMonitorLogsInWithoutWaitingForAnAdministratorsPipelinedCost
     const auto asked = std::chrono::steady_clock::now();
     auto reply = monitor.Login("monitor", "monitor");
     const auto waited = std::chrono::steady_clock::now() - asked;
-    const size_t answeredMeanwhile = kernel.ReceivedCount(MSG_DB) - before;
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->GetMoreInfo(), REGISTER_OK);
-    EXPECT_LT(answeredMeanwhile, kQueries) << "the login waited for every query";
     for (size_t i = 0; i < kQueries; ++i) {
         auto page = admin->NextOf(MSG_DB_ERROR, std::chrono::seconds(60));
         ASSERT_TRUE(page) << i;

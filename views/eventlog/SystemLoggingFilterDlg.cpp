@@ -1,8 +1,8 @@
 #include "views/eventlog/SystemLoggingFilterDlg.h"
 
-#include "shell/util/WindowUtils.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
+#include "ui/SpinSteps.h"
 #include "views/eventlog/LogTables.h"
 
 namespace {

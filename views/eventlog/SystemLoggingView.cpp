@@ -6,6 +6,7 @@
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
+#include "sheet/PageRegistry.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
 #include "sheet/PageRegistry.h"

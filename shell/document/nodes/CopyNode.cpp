@@ -86,7 +86,7 @@ bool CopyNodeRecords(CKernelData& from, const std::string& key, CKernelData& to,
     nodes->SaveKeys(true);
     CopyRelatedRecords(N::kId, N::Number.name, key, number, *fromCache, set);
 
-    PurgeEmptyTables(set);
+    set.PurgeEmptyTables();
     set.DeleteTable(tables::HuntingGroups::kId);
     // Without a template of the type on the target, the target has no records of its own
     // to keep: the copy then carries none of them.

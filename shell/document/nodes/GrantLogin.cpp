@@ -2,6 +2,7 @@
 
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/data/ServerLists.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
@@ -9,7 +10,6 @@
 #include "shell/document/nodes/ZRBGrantServicesDlg.h"
 #include "res/StringTable.h"
 #include "shell/document/nodes/NodeCreation.h"
-#include "shell/util/WindowUtils.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

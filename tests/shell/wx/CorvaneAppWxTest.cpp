@@ -2,13 +2,13 @@
 // document logs in by itself, the main frame has its menus, toolbars, view-filter combo
 // and status bar, a push waits while a modal window is open, a second start of the real program brings this one forward and ends,
 // and the level utility's notice changes a trace level of the running console.
+#include "shell/document/ConsoleSettings.h"
 #include "support/TestEnv.h"
 
 #include "infra/Trace.h"
 #include "platform/NoticeBus.h"
 #include "platform/Registry.h"
 #include "platform/Spawn.h"
-#include "shell/app/ConsoleSettings.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/app/RecentList.h"
 #include "shell/frame/CommandIdMap.h"

@@ -1,12 +1,12 @@
 // The real console program under SIGTERM (a logout, a system shutdown): it closes as when
 // the user closes it, so the workspace it is to save on exit is saved and the test
 // agent's socket is taken away, and it ends normally.
+#include "shell/document/ConsoleSettings.h"
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
 #include "platform/Spawn.h"
 #include "shell/agent/TestAgent.h"
-#include "shell/app/ConsoleSettings.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 

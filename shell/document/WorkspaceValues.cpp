@@ -1,4 +1,4 @@
-#include "mainview/WorkspaceValues.h"
+#include "shell/document/WorkspaceValues.h"
 
 #include "platform/Registry.h"
 #include "ui/AppProfile.h"

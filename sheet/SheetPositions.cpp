@@ -1,4 +1,4 @@
-#include "shell/workspace/SheetPositions.h"
+#include "sheet/SheetPositions.h"
 
 std::map<std::string, SheetPosition>& SheetPositions()
 {

@@ -1,4 +1,4 @@
-#include "shell/util/WindowUtils.h"
+#include "ui/SpinSteps.h"
 
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* kDefaultGroups[] = {
-    "Def Video GW Service HG", "Def Audio GW Service HG", "Def MCU Service Permission Group",
-    "Def Ad-Hoc Permission Group", "No Group", "Attendant",
-};
 
 } // namespace
 
@@ -53,15 +51,6 @@ void ScaleSpinAccel(CSpinButtonCtrl* spin, int32_t factor, CSpinButtonCtrl* sour
     spin->SetAccel(int32_t(steps.size()), steps.data());
 }
 
-void SplitString(const std::string& text, std::vector<std::string>& parts)
-{
-    size_t start = 0;
-    for (size_t end = text.find(';'); end != std::string::npos; end = text.find(';', start)) {
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 void ShowUnitStepMessage(int32_t step)
 {
     std::string text = LoadResString(IDS_UNIT_STEPS);
@@ -69,12 +58,4 @@ void ShowUnitStepMessage(int32_t step)
     if (at != std::string::npos)
         text.replace(at, 2, std::to_string(step));
     AfxMessageBox(text, MB_OK);
-}
-
-bool IsDefaultGroupName(const std::string& name)
-{
-    for (const char* group : kDefaultGroups)
-        if (name == group)
-            return true;
-    return false;
 }

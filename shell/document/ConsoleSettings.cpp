@@ -1,4 +1,4 @@
-#include "shell/app/ConsoleSettings.h"
+#include "shell/document/ConsoleSettings.h"
 
 #include "res/StringTable.h"
 #include "ui/AppProfile.h"
