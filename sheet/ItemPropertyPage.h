@@ -15,6 +15,8 @@
 //   OnWriteRecord    its own fields of a record copy, beside the bindings'
 //   OnPageNotify     its own control handlers (route through a message map)
 //   UnitOf           a binding whose unit changes while the page shows (Kbps / Mbps)
+//   FillKeyCombo, GetComboKey   a key combo's entries and the key chosen (node pages)
+//   GetRowOwners, OnAddRow      the nodes a list of rows belongs to, a new row's fields
 // and the classic overrides (IsApplicable, OnKernelUpdate, ConfirmApply...).
 //
 // A page that is only its table has no class of its own (pages/system/SystemNREP.cpp,
