@@ -31,6 +31,26 @@ enum class Conv : uint8_t {
     Combo,    // a drop list whose entries carry the codes as item data
     Limited,  // a switch (a check box, or a radio beside an "off" radio) and the edit
               // holding the limit; the field holds the "none" value while it is off
+    KeyCombo, // a drop list of nodes (or fixed names) over a text field holding a node's Number
+    Password, // an edit and its confirmation over a text field holding the password scrambled
+    Slider,   // a slider with the value's label beside its thumb
+    Rows,     // a list of the rows of a table that belong to the selected node
+};
+
+// Which entries a key combo lists (the node page's fills, sheet/NodePropertyPage.h).
+enum class KeyList : uint8_t {
+    Page,             // the page fills it (CItemPropertyPage::FillKeyCombo)
+    Nodes,            // the nodes whose kind matches lowMask / highMask
+    GWServiceGroups,  // the gateway service hunting groups
+    PermissionGroups, // the MCU permission groups ("No Group" first with withNone)
+    AdHocGroups,      // "No Group", then the ad-hoc permission groups
+};
+
+// A column of a list of rows: the field it shows and its title's string id.
+struct RowColumn {
+    AnyField field;
+    uint32_t titleId = 0;
+    int32_t width = 100;
 };
 
 // An entry a binding puts into its combo: the text's string id and the code.
@@ -60,6 +80,16 @@ struct Binding {
     uint32_t limit = 0;    // Text: at most this many characters (0: the field's size - 1)
     std::span<const int32_t> codes;     // Radio: the code of each radio (empty: its index)
     std::span<const ComboItem> items;   // Combo: the entries (empty: the page fills it)
+    bool isUnsigned = false; // Int, Limited: read zero-extended, fits 0 .. 2^(8 x size) - 1
+    bool allowEmpty = false; // IPv4: an empty edit passes and empties the field
+    int32_t confirm = 0;     // Password: the confirmation edit
+    int32_t label = 0;       // Slider: the label of the value beside the thumb
+    int32_t ticks = 1, ticksWhenUnset = 0; // Slider: tick frequency with a value and without
+    KeyList keyList = KeyList::Page;       // KeyCombo: what it lists
+    uint32_t lowMask = 0, highMask = 0;    // KeyCombo, KeyList::Nodes: the kinds listed
+    bool withExtra = false;  // KeyCombo: the node's Number after its name (Nodes), "No Group" (PermissionGroups)
+    int32_t addButton = 0, removeButton = 0, upButton = 0, downButton = 0; // Rows: the list's buttons
+    std::span<const RowColumn> columns;    // Rows: the fields shown, in column order
 
     constexpr Binding Spin(int32_t id_) const { return With([&](Binding& b) { b.spin = id_; }); }
     constexpr Binding Unit(int32_t factor_) const { return With([&](Binding& b) { b.factor = factor_; }); }
@@ -81,6 +111,43 @@ struct Binding {
     constexpr Binding EnabledBy(int32_t box_) const { return With([&](Binding& b) { b.box = box_; }); }
     constexpr Binding OffRadio(int32_t radio) const { return With([&](Binding& b) { b.offRadio = radio; }); }
     constexpr Binding Items(std::span<const ComboItem> list) const { return With([&](Binding& b) { b.items = list; }); }
+    constexpr Binding Unsigned() const { return With([](Binding& b) { b.isUnsigned = true; }); }
+    constexpr Binding AllowEmpty() const { return With([](Binding& b) { b.allowEmpty = true; }); }
+    // Slider: the tick frequency with a value, and without one (mixed or unset).
+    constexpr Binding Ticks(int32_t shown, int32_t whenUnset = 0) const
+    {
+        return With([&](Binding& b) {
+            b.ticks = shown;
+            b.ticksWhenUnset = whenUnset;
+        });
+    }
+    // KeyCombo: the nodes of those kinds (NodeKindMask low and high word).
+    constexpr Binding ListNodes(uint32_t low, uint32_t high, bool withNumber = false) const
+    {
+        return With([&](Binding& b) {
+            b.keyList = KeyList::Nodes;
+            b.lowMask = low;
+            b.highMask = high;
+            b.withExtra = withNumber;
+        });
+    }
+    constexpr Binding ListGroups(KeyList list, bool withNoGroup = false) const
+    {
+        return With([&](Binding& b) {
+            b.keyList = list;
+            b.withExtra = withNoGroup;
+        });
+    }
+    // Rows: the buttons that add, remove and move the selected row (0: none).
+    constexpr Binding Buttons(int32_t add, int32_t remove, int32_t up = 0, int32_t down = 0) const
+    {
+        return With([&](Binding& b) {
+            b.addButton = add;
+            b.removeButton = remove;
+            b.upButton = up;
+            b.downButton = down;
+        });
+    }
 
     // The controls of the binding, for enabling and notifications.
     constexpr bool Owns(int32_t control) const
@@ -89,7 +156,11 @@ struct Binding {
             return false;
         if (conv == Conv::Radio)
             return control >= id && control <= lastRadio;
-        return control == id || control == spin || (conv == Conv::Limited && (control == box || control == offRadio));
+        if (conv == Conv::Rows)
+            return control == id || control == addButton || control == removeButton || control == upButton ||
+                   control == downButton;
+        return control == id || control == spin || (conv == Conv::Limited && (control == box || control == offRadio)) ||
+               (conv == Conv::Password && control == confirm);
     }
 
 private:
@@ -146,6 +217,33 @@ constexpr Binding Limited(int32_t box, int32_t edit, AnyField field, int32_t non
     Binding b = Make(Conv::Limited, edit, field);
     b.box = box;
     b.none = none;
+    return b;
+}
+
+// A combo listing nodes (ListNodes, ListGroups) whose choice writes the node's Number, or
+// the text of a fixed entry ("No Group").
+constexpr Binding KeyCombo(int32_t combo, AnyField field) { return Make(Conv::KeyCombo, combo, field); }
+// A password typed twice; the field stores it scrambled and is never cut.
+constexpr Binding Password(int32_t edit, int32_t confirm, AnyField field)
+{
+    Binding b = Make(Conv::Password, edit, field);
+    b.confirm = confirm;
+    return b;
+}
+constexpr Binding Slider(int32_t slider, AnyField field, int32_t label)
+{
+    Binding b = Make(Conv::Slider, slider, field);
+    b.label = label;
+    return b;
+}
+// The rows of owner's table whose owner field holds the selected node's Number, shown in
+// a report list with those columns and written back as a whole (the old rows deleted,
+// the shown ones inserted in their order). Over several nodes the list is the one they
+// share, written to each; nodes whose lists differ leave it empty and disabled.
+constexpr Binding Rows(int32_t list, AnyField owner, std::span<const RowColumn> columns)
+{
+    Binding b = Make(Conv::Rows, list, owner);
+    b.columns = columns;
     return b;
 }
 

@@ -1,6 +1,8 @@
 #include "sheet/BindingEngine.h"
 
+#include "infra/EncryptedString.h"
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/DataSet.h"
 #include "platform/ByteIO.h"
 #include "res/StringTable.h"
 #include "sheet/ItemPropertyPage.h"
@@ -19,15 +21,19 @@ namespace {
 using binding::Binding;
 using binding::Conv;
 
-// What a field of that type can hold.
-void Limits(uint32_t type, uint16_t size, int64_t& lo, int64_t& hi)
+// What a field of that type can hold (read zero-extended when unsigned).
+void Limits(uint32_t type, uint16_t size, bool isUnsigned, int64_t& lo, int64_t& hi)
 {
     switch (type) {
     case CATALOGUE_BOOL: lo = 0, hi = 1; return;
     case CATALOGUE_TIME: lo = 0, hi = UINT32_MAX; return;
     default:
         if (size >= 8) {
-            lo = INT64_MIN, hi = INT64_MAX;
+            lo = isUnsigned ? 0 : INT64_MIN, hi = INT64_MAX;
+            return;
+        }
+        if (isUnsigned) {
+            lo = 0, hi = (int64_t(1) << (8 * size)) - 1;
             return;
         }
         hi = (int64_t(1) << (8 * size - 1)) - 1;
@@ -35,7 +41,7 @@ void Limits(uint32_t type, uint16_t size, int64_t& lo, int64_t& hi)
     }
 }
 
-bool IsSentinel(int32_t v)
+bool IsSentinel(int64_t v)
 {
     return v == MERGE_UNSET || v == MERGE_MIXED;
 }
@@ -105,12 +111,21 @@ const binding::Binding* CBindingEngine::Find(int32_t control) const
 
 int32_t CBindingEngine::MergedInt(const binding::Binding& b) const
 {
-    return m_state[IndexOf(b)].merged;
+    return ToInt32(m_state[IndexOf(b)].merged);
 }
 
 const std::string& CBindingEngine::MergedText(const binding::Binding& b) const
 {
     return m_state[IndexOf(b)].text;
+}
+
+bool CBindingEngine::ReadValue(const binding::Binding& b, const FieldSlot& slot, const uint8_t* row, int64_t& out)
+{
+    if (!slot.ReadInt(row, out))
+        return false;
+    if (b.isUnsigned && slot.Size() < 8)
+        out &= (int64_t(1) << (8 * slot.Size())) - 1;
+    return true;
 }
 
 bool CBindingEngine::HasRecords(const binding::Binding& b) const
@@ -177,6 +192,15 @@ void CBindingEngine::Attach()
                 for (const binding::ComboItem& item : b.items)
                     combo->SetItemData(combo->AddString(LoadResString(item.textId)), uint64_t(int64_t(item.data)));
             break;
+        case Conv::Slider:
+            if (auto* slider = dynamic_cast<CSliderCtrl*>(s->Handler()); slider && b.ranged)
+                slider->SetRange(b.min, b.max);
+            break;
+        case Conv::Rows:
+            if (auto* list = dynamic_cast<CListCtrl*>(s->Handler()); list && list->GetColumnCount() == 0)
+                for (size_t c = 0; c < b.columns.size(); ++c)
+                    list->InsertColumn(int32_t(c), LoadResString(b.columns[c].titleId), b.columns[c].width);
+            break;
         default:
             break;
         }
@@ -196,17 +220,27 @@ void CBindingEngine::Load()
             found = records.emplace(b.field.table, std::vector<uint8_t*>{}).first;
             m_page.GetBoundRecords(b.field.table, found->second);
         }
+        if (b.conv == Conv::Rows) {
+            LoadRows(b, s);
+            Show(b, s);
+            continue;
+        }
         const CBaseData* table = m_page.GetCachedTable(b.field.table);
         const FieldSlot slot = table ? b.field.Resolve(*table) : FieldSlot{};
         for (const uint8_t* row : slot.ok() ? found->second : std::vector<uint8_t*>{}) {
-            if (b.conv == Conv::Text || b.conv == Conv::IPv4) {
+            if (b.conv == Conv::Password) {
+                // The stored password is never shown: the edits start empty.
+                s.loaded = true;
+                continue;
+            }
+            if (b.conv == Conv::Text || b.conv == Conv::IPv4 || b.conv == Conv::KeyCombo) {
                 std::string text;
                 if (!slot.ReadText(row, text))
                     continue;
                 MergeStringValue(&s.text, text, true, b.noCase);
             } else {
                 int64_t v = 0;
-                if (!slot.ReadInt(row, v))
+                if (!ReadValue(b, slot, row, v))
                     continue;
                 if (b.conv == Conv::Inverted)
                     v = v == 0;
@@ -214,7 +248,7 @@ void CBindingEngine::Load()
                     v = v != 0;
                 else if (b.conv == Conv::Bit)
                     v = (v & b.bits) != 0;
-                MergeIntValue(&s.merged, ToInt32(v));
+                MergeIntValue(&s.merged, v);
             }
             s.loaded = true;
         }
@@ -222,30 +256,58 @@ void CBindingEngine::Load()
     }
 }
 
-void CBindingEngine::ShowNumber(const binding::Binding& b, int32_t merged)
+void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
 {
     const binding::UnitScale u = m_page.UnitOf(b);
     CWnd* edit = m_page.GetDlgItem(b.id);
     if (!edit)
         return;
+    const int64_t shown = IsSentinel(merged) ? merged : merged / std::max(u.factor, 1);
     std::string text;
     if (merged == MERGE_MIXED)
         text = MERGE_TEXT_MIXED;
     else if (merged != MERGE_UNSET)
-        text = std::to_string(DivideMerged(merged, u.factor));
+        text = std::to_string(shown);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin))) {
         if (u.ranged)
             spin->SetRange32(u.min, u.max);
         if (!IsSentinel(merged))
-            spin->SetPos32(DivideMerged(merged, u.factor));
+            spin->SetPos32(ToInt32(shown));
     }
     // The edit shows the whole value, also one outside the spin's range.
     edit->SetWindowText(text);
 }
 
+void CBindingEngine::ShowRows(const binding::Binding& b, const State& s, int32_t selected)
+{
+    auto* list = m_page.GetDlgItemAs<CListCtrl>(b.id);
+    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    if (!list)
+        return;
+    list->DeleteAllItems();
+    if (!table)
+        return;
+    for (size_t r = 0; r < s.shown.size(); ++r) {
+        const uint8_t* row = s.shown[r].data();
+        for (size_t c = 0; c < b.columns.size(); ++c) {
+            const FieldSlot slot = b.columns[c].field.Resolve(*table);
+            std::string text;
+            int64_t v = 0;
+            if (!slot.ReadText(row, text) && slot.ReadInt(row, v))
+                text = std::to_string(v);
+            if (c == 0)
+                list->InsertItem(int32_t(r), text);
+            else
+                list->SetItemText(int32_t(r), int32_t(c), text);
+        }
+    }
+    if (selected >= 0 && selected < list->GetItemCount())
+        list->SetItemState(selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
 void CBindingEngine::Show(const binding::Binding& b, const State& s)
 {
-    const int32_t merged = s.loaded ? s.merged : MERGE_UNSET;
+    const int64_t merged = s.loaded ? s.merged : MERGE_UNSET;
     switch (b.conv) {
     case Conv::Check:
     case Conv::Inverted:
@@ -280,7 +342,7 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
     case Conv::Combo:
         if (auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id)) {
             if (s.loaded)
-                m_page.SelectComboItemByData(combo, merged);
+                m_page.SelectComboItemByData(combo, ToInt32(merged));
             else
                 combo->SetCurSel(-1);
         }
@@ -301,6 +363,27 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
         ShowNumber(b, on || merged == MERGE_MIXED ? merged : MERGE_UNSET);
         break;
     }
+    case Conv::KeyCombo:
+        if (auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id)) {
+            std::string key = s.loaded ? s.text : std::string();
+            if (key == MERGE_TEXT_UNSET)
+                key.clear();
+            // A mixed key selects no node: the fill adds its "N/A" entry.
+            m_page.FillKeyCombo(b, combo, key);
+        }
+        break;
+    case Conv::Password:
+        for (int32_t id : {b.id, b.confirm})
+            if (CWnd* edit = m_page.GetDlgItem(id))
+                edit->SetWindowText(std::string());
+        break;
+    case Conv::Slider:
+        m_page.ShowSliderPos(m_page.GetDlgItemAs<CSliderCtrl>(b.id), m_page.GetDlgItem(b.label), ToInt32(merged),
+                             b.ticksWhenUnset, b.ticks);
+        break;
+    case Conv::Rows:
+        ShowRows(b, s);
+        break;
     }
 }
 
@@ -328,6 +411,15 @@ void CBindingEngine::ApplyEnables()
         m_page.EnableControl(b.id, on);
         if (b.spin)
             m_page.EnableControl(b.spin, on);
+        if (b.conv == Conv::Password) {
+            // The confirmation is asked only for a password typed.
+            CWnd* edit = m_page.GetDlgItem(b.id);
+            m_page.EnableControl(b.confirm, on && edit && !edit->GetWindowText().empty());
+        }
+        if (b.conv == Conv::Rows)
+            for (int32_t button : {b.addButton, b.removeButton, b.upButton, b.downButton})
+                if (button)
+                    m_page.EnableControl(button, on);
     }
 }
 
@@ -372,6 +464,33 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
             break;
         case Conv::Radio: touch = code == BN_CLICKED; break;
         case Conv::Combo: touch = code == CBN_SELCHANGE || code == CBN_EDITCHANGE; break;
+        case Conv::KeyCombo:
+            touch = code == CBN_SELCHANGE;
+            // A node chosen over a mixed value: the "N/A" entry goes.
+            if (touch)
+                m_page.RemoveNAComboItem(m_page.GetDlgItemAs<CComboBox>(b.id));
+            break;
+        case Conv::Password:
+            if (id == b.id && code == EN_CHANGE) {
+                CWnd* edit = m_page.GetDlgItem(b.id);
+                const bool typed = edit && !edit->GetWindowText().empty();
+                if (CWnd* confirm = m_page.GetDlgItem(b.confirm); confirm && !typed)
+                    confirm->SetWindowText(std::string());
+                m_page.EnableControl(b.confirm, typed);
+                touch = true;
+            }
+            break;
+        case Conv::Slider:
+            if (code == NM_SLIDER_CHANGED) {
+                m_page.OnSliderMoved(m_page.GetDlgItemAs<CSliderCtrl>(b.id), m_page.GetDlgItem(b.label),
+                                     b.ticksWhenUnset, b.ticks);
+                touch = true;
+            }
+            break;
+        case Conv::Rows:
+            if (id != b.id && code == BN_CLICKED)
+                OnRowsButton(b, id); // touches the page itself when a row changed
+            break;
         case Conv::Int:
         case Conv::Text:
         case Conv::IPv4: touch = (id == b.id && code == EN_CHANGE) || (id == b.spin && code == UDN_DELTAPOS); break;
@@ -404,7 +523,7 @@ void CBindingEngine::ValidateNumber(const binding::Binding& b, CDataExchange* pD
         return;
     // The value must fit the field once converted, whatever the range says.
     int64_t lo = 0, hi = 0;
-    Limits(b.field.type, b.field.size, lo, hi);
+    Limits(b.field.type, b.field.size, b.isUnsigned, lo, hi);
     const int64_t factor = std::max<int64_t>(u.factor, 1);
     const int64_t shownLo = -FloorDiv(-lo, factor), shownHi = FloorDiv(hi, factor);
     if (!DDV_MinMaxInt(pDX, v, shownLo, shownHi))
@@ -437,14 +556,33 @@ void CBindingEngine::Validate(CDataExchange* pDX)
         }
         case Conv::IPv4: {
             std::string text;
-            if (DDX_Text(pDX, b.id, text) && !IsValidIPAddress(text, FALSE))
+            if (DDX_Text(pDX, b.id, text) && !IsValidIPAddress(text, b.allowEmpty ? TRUE : FALSE))
                 pDX->Fail(LoadResString(IDS_INVALID_ADDRESS));
             break;
         }
+        case Conv::Password:
+            ValidatePassword(b, pDX);
+            break;
         default:
             break;
         }
     }
+}
+
+void CBindingEngine::ValidatePassword(const binding::Binding& b, CDataExchange* pDX)
+{
+    std::string typed, confirmed;
+    if (!DDX_Text(pDX, b.id, typed) || !DDX_Text(pDX, b.confirm, confirmed) || typed.empty())
+        return; // blank: the password stays as it is
+    // The scrambled form must fit the field whole: a cut one unscrambles to nothing.
+    CEncryptedString scrambled;
+    scrambled.SetPlainTextWithin(typed.c_str(), b.field.size > 0 ? b.field.size - 1u : 0);
+    if (scrambled.empty()) {
+        pDX->FailOn(b.id, LoadResString(IDS_PASSWORD_TOO_LONG));
+        return;
+    }
+    if (typed != confirmed)
+        pDX->FailOn(b.confirm, LoadResString(IDS_PASSWORD_MISMATCH));
 }
 
 // ---------------------------------------------------------------- write-back
@@ -480,6 +618,13 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
         stored = data;
         return true;
     }
+    case Conv::Slider: {
+        auto* slider = m_page.GetDlgItemAs<CSliderCtrl>(b.id);
+        if (!slider)
+            return false;
+        stored = slider->GetPos();
+        return true;
+    }
     case Conv::Limited:
         if (!Switch(b)) {
             CWnd* box = m_page.GetDlgItem(b.box);
@@ -511,10 +656,17 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
 
 bool CBindingEngine::ControlText(const binding::Binding& b, std::string& text) const
 {
+    if (b.conv == Conv::KeyCombo) {
+        auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id);
+        return combo && m_page.GetComboKey(b, combo, &text);
+    }
     CWnd* w = m_page.GetDlgItem(b.id);
     if (!w)
         return false;
     text = w->GetWindowText();
+    // An address left empty (its dots only, as an address edit shows it) empties the field.
+    if (b.conv == Conv::IPv4 && b.allowEmpty && text.find_first_not_of(". ") == std::string::npos)
+        text.clear();
     return true;
 }
 
@@ -527,9 +679,27 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
         if (b.conv != Conv::Limited && !Switch(b))
             continue;
         const FieldSlot slot = b.field.Resolve(changeTable);
-        if (b.conv == Conv::Text || b.conv == Conv::IPv4) {
+        if (b.conv == Conv::Rows)
+            continue;
+        if (b.conv == Conv::Password) {
+            std::string typed, old;
+            if (!ControlText(b, typed) || typed.empty() || !slot.ReadText(copy, old))
+                continue;
+            CEncryptedString scrambled;
+            scrambled.SetPlainTextWithin(typed.c_str(), slot.Size() - 1u);
+            // Too long was refused as the page was checked; the same password stays as stored.
+            if (scrambled.empty() || CompareEncryptedStrings(scrambled.c_str(), old.c_str()))
+                continue;
+            if (slot.WriteText(copy, scrambled))
+                changed = true;
+            continue;
+        }
+        if (b.conv == Conv::Text || b.conv == Conv::IPv4 || b.conv == Conv::KeyCombo) {
             std::string text, old;
             if (!ControlText(b, text) || !slot.ReadText(copy, old))
+                continue;
+            // A node's key is never cut: one that does not fit names another node.
+            if (b.conv == Conv::KeyCombo && text.size() >= slot.Size())
                 continue;
             text.resize(std::min<size_t>(text.size(), slot.Size() - 1u));
             if (text != old && slot.WriteText(copy, text))
@@ -537,7 +707,7 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
             continue;
         }
         int64_t value = 0, old = 0;
-        if (!ControlValue(b, value) || !slot.ReadInt(copy, old))
+        if (!ControlValue(b, value) || !ReadValue(b, slot, copy, old))
             continue;
         if (b.conv == Conv::Bit)
             value = value ? (old | b.bits) : (old & ~b.bits);
@@ -552,4 +722,136 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
             changed = true;
     }
     return changed;
+}
+
+// ---------------------------------------------------------------- lists of rows
+
+void CBindingEngine::LoadRows(const binding::Binding& b, State& s)
+{
+    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    const FieldSlot owner = table ? b.field.Resolve(*table) : FieldSlot{};
+    const std::vector<std::string> owners = m_page.GetRowOwners();
+    if (owners.empty() || !owner.ok())
+        return;
+    for (size_t o = 0; o < owners.size(); ++o) {
+        std::vector<Row> list;
+        for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
+            const uint8_t* row = table->GetRow(r);
+            if (owner.View(row) != owners[o])
+                continue;
+            s.loadedRows.emplace_back(row, row + table->GetRowLength());
+            s.loadedKeys.emplace_back(table->GetKeyRow(r), table->GetKeyRow(r) + table->GetKeyRowLength());
+            list.push_back(s.loadedRows.back());
+            owner.WriteText(list.back().data(), std::string());
+        }
+        if (o == 0) {
+            s.rows = std::move(list);
+        } else if (list != s.rows) {
+            // The nodes hold different lists: there is none to show.
+            s.rows.clear(), s.loadedRows.clear(), s.loadedKeys.clear();
+            return;
+        }
+    }
+    s.owners = owners;
+    s.shown = s.rows;
+    s.loaded = true;
+}
+
+const std::vector<CBindingEngine::Row>& CBindingEngine::ShownRows(const binding::Binding& b) const
+{
+    return m_state[IndexOf(b)].shown;
+}
+
+CBindingEngine::Row CBindingEngine::NewRow(const binding::Binding& b) const
+{
+    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    if (!table || !m_state[IndexOf(b)].loaded)
+        return {};
+    return Row(table->GetRowLength(), 0);
+}
+
+bool CBindingEngine::InsertRow(const binding::Binding& b, Row row, size_t index)
+{
+    State& s = m_state[IndexOf(b)];
+    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    if (!s.loaded || !table || row.size() != table->GetRowLength())
+        return false;
+    // The row becomes each node's as the list is written.
+    b.field.Resolve(*table).WriteText(row.data(), std::string());
+    index = std::min(index, s.shown.size());
+    s.shown.insert(s.shown.begin() + ptrdiff_t(index), std::move(row));
+    ShowRows(b, s, int32_t(index));
+    m_page.Touch(b.touched);
+    return true;
+}
+
+bool CBindingEngine::RemoveRow(const binding::Binding& b, size_t index)
+{
+    State& s = m_state[IndexOf(b)];
+    if (index >= s.shown.size())
+        return false;
+    s.shown.erase(s.shown.begin() + ptrdiff_t(index));
+    ShowRows(b, s, s.shown.empty() ? -1 : int32_t(std::min(index, s.shown.size() - 1)));
+    m_page.Touch(b.touched);
+    return true;
+}
+
+bool CBindingEngine::MoveRow(const binding::Binding& b, size_t index, int delta)
+{
+    State& s = m_state[IndexOf(b)];
+    const int64_t to = int64_t(index) + delta;
+    if (index >= s.shown.size() || to < 0 || to >= int64_t(s.shown.size()) || delta == 0)
+        return false;
+    Row moved = std::move(s.shown[index]);
+    s.shown.erase(s.shown.begin() + ptrdiff_t(index));
+    s.shown.insert(s.shown.begin() + ptrdiff_t(to), std::move(moved));
+    ShowRows(b, s, int32_t(to));
+    m_page.Touch(b.touched);
+    return true;
+}
+
+void CBindingEngine::OnRowsButton(const binding::Binding& b, int32_t id)
+{
+    auto* list = m_page.GetDlgItemAs<CListCtrl>(b.id);
+    const int32_t selected = list ? list->GetNextSelected(-1) : -1;
+    if (id == b.addButton) {
+        Row row = NewRow(b);
+        if (!row.empty() && m_page.OnAddRow(b, row))
+            InsertRow(b, std::move(row));
+    } else if (selected >= 0 && id == b.removeButton) {
+        RemoveRow(b, size_t(selected));
+    } else if (selected >= 0 && (id == b.upButton || id == b.downButton)) {
+        MoveRow(b, size_t(selected), id == b.upButton ? -1 : 1);
+    }
+}
+
+void CBindingEngine::WriteRows(CDataSet& deletes, CDataSet& inserts)
+{
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const Binding& b = m_bindings[i];
+        const State& s = m_state[i];
+        if (b.conv != Conv::Rows || !s.loaded || !(b.touched & m_page.m_nModifiedGroups))
+            continue;
+        CBaseData* gone = m_page.GetChangeTable(&deletes, b.field.table);
+        CBaseData* added = m_page.GetChangeTable(&inserts, b.field.table);
+        if (!gone || !added)
+            continue;
+        const FieldSlot owner = b.field.Resolve(*added);
+        // What an earlier write of this list put there goes first: the list is written whole.
+        for (uint32_t r = added->GetRowCount(); r-- > 0;)
+            if (std::find(s.owners.begin(), s.owners.end(), owner.View(added->GetRow(r))) != s.owners.end())
+                added->DeleteRow(r);
+        if (s.shown == s.rows)
+            continue;
+        // Each node's list is replaced, so that the kernel holds it in the order shown.
+        for (size_t r = 0; r < s.loadedRows.size(); ++r)
+            if (!gone->FindRowByKey(s.loadedKeys[r].data()))
+                gone->AddRow(s.loadedRows[r].data(), s.loadedKeys[r].data());
+        for (const std::string& node : s.owners)
+            for (Row row : s.shown) {
+                owner.WriteText(row.data(), node);
+                if (uint8_t* copy = m_page.GetChangeRecord(added, row.data()))
+                    std::memcpy(copy, row.data(), row.size());
+            }
+    }
 }

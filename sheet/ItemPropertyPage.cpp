@@ -213,6 +213,7 @@ void CItemPropertyPage::WriteBoundRecords()
 {
     if (!m_pSheet)
         return;
+    m_engine.WriteRows(m_pSheet->GetDeletes(), m_pSheet->GetInserts());
     for (int16_t tableId : m_engine.WrittenTables()) {
         std::vector<uint8_t*> records;
         GetBoundRecords(tableId, records);
@@ -401,6 +402,25 @@ int32_t CItemPropertyPage::GetComboSelection(CComboBox* combo, int32_t* selectio
     if (selection && combo->GetCurSel() != na)
         *selection = combo->GetCurSel();
     return na;
+}
+
+bool CItemPropertyPage::GetComboKey(const binding::Binding&, CComboBox* combo, std::string* key)
+{
+    const int32_t index = combo ? combo->GetCurSel() : -1;
+    if (index < 0 || !key || combo->GetItemText(index).rfind(MERGE_TEXT_MIXED, 0) == 0)
+        return false;
+    *key = combo->GetItemText(index);
+    return true;
+}
+
+void CItemPropertyPage::RemoveNAComboItem(CComboBox* combo)
+{
+    for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
+        if (combo->GetItemText(i).rfind(MERGE_TEXT_MIXED, 0) == 0) {
+            if (i != combo->GetCurSel())
+                combo->DeleteString(i);
+            return;
+        }
 }
 
 int32_t CItemPropertyPage::GetCheck(CButton* box)

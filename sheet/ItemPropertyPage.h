@@ -15,6 +15,8 @@
 //   OnWriteRecord    its own fields of a record copy, beside the bindings'
 //   OnPageNotify     its own control handlers (route through a message map)
 //   UnitOf           a binding whose unit changes while the page shows (Kbps / Mbps)
+//   FillKeyCombo, GetComboKey   a key combo's entries and the key chosen (node pages)
+//   GetRowOwners, OnAddRow      the nodes a list of rows belongs to, a new row's fields
 // and the classic overrides (IsApplicable, OnKernelUpdate, ConfirmApply...).
 //
 // A page that is only its table has no class of its own (pages/system/SystemNREP.cpp,
@@ -209,6 +211,24 @@ public:
     bool IsLoading() const { return m_loading > 0; }
     // Marks groups touched and the page modified (a control handler's two steps).
     void Touch(uint32_t groups);
+    // A key combo's entries (binding::KeyCombo), the entry of key selected, else an added
+    // "N/A" entry; the node page fills the lists its bindings name, a page its own.
+    virtual void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key)
+    {
+        (void)binding, (void)combo, (void)key;
+    }
+    // The key a key combo's selected entry writes; false for none (nothing or "N/A" chosen).
+    virtual bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key);
+    // Deletes the first entry starting with "N/A" unless it is the selected one.
+    void RemoveNAComboItem(CComboBox* combo);
+    // The nodes a list of rows belongs to (binding::Rows).
+    virtual std::vector<std::string> GetRowOwners() const { return {}; }
+    // The page fills a new row of a list (its owner already set); false: nothing added.
+    virtual bool OnAddRow(const binding::Binding& binding, std::vector<uint8_t>& row)
+    {
+        (void)binding, (void)row;
+        return false;
+    }
     // A page's OnOK that cannot write (its own check failed) reports it here.
     void FailWrite() { m_writeFailed = true; }
     CBindingEngine& Bindings() { return m_engine; }

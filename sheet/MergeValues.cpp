@@ -4,16 +4,26 @@
 
 #include <climits>
 
-int32_t MergeIntValue(int32_t* merged, int32_t value)
+template <class T> static T Merge(T* merged, T value)
 {
     if (*merged == MERGE_UNSET) {
         *merged = value;
         return value;
     }
-    const int32_t previous = *merged;
+    const T previous = *merged;
     if (previous != MERGE_MIXED && previous != value)
         *merged = MERGE_MIXED;
     return previous;
+}
+
+int32_t MergeIntValue(int32_t* merged, int32_t value)
+{
+    return Merge(merged, value);
+}
+
+int64_t MergeIntValue(int64_t* merged, int64_t value)
+{
+    return Merge(merged, value);
 }
 
 void MergeStringValue(std::string* merged, const std::string& value, bool merge, bool ignoreCase)

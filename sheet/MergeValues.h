@@ -14,6 +14,8 @@ inline constexpr const char* MERGE_TEXT_MIXED = "N/A";
 // -3 takes the value (and the value is returned); otherwise the previous merged value is
 // returned and a different value makes it -4; -4 stays.
 int32_t MergeIntValue(int32_t* merged, int32_t value);
+// The same over 64 bits, for fields whose values do not fit 32 bits signed.
+int64_t MergeIntValue(int64_t* merged, int64_t value);
 // Without merge the text is assigned. With merge the unset text takes the value; any
 // other text stays when equal (case-insensitive with ignoreCase) and becomes "N/A" when not.
 void MergeStringValue(std::string* merged, const std::string& value, bool merge, bool ignoreCase);

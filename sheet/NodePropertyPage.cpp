@@ -342,16 +342,6 @@ void CNodePropertyPage::FillNodeCombo(CComboBox* combo, uint32_t lowMask, uint32
     }
 }
 
-void CNodePropertyPage::RemoveNAComboItem(CComboBox* combo)
-{
-    for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-        if (combo->GetItemText(i).rfind(kNA, 0) == 0) {
-            if (i != combo->GetCurSel())
-                combo->DeleteString(i);
-            return;
-        }
-}
-
 bool CNodePropertyPage::GetComboNodeKey(CComboBox* combo, std::string* key) const
 {
     const int32_t index = combo ? combo->GetCurSel() : -1;
@@ -363,6 +353,31 @@ bool CNodePropertyPage::GetComboNodeKey(CComboBox* combo, std::string* key) cons
     else
         *key = combo->GetItemText(index);
     return true;
+}
+
+void CNodePropertyPage::FillKeyCombo(const binding::Binding& b, CComboBox* combo, const std::string& key)
+{
+    if (!combo)
+        return;
+    switch (b.keyList) {
+    case binding::KeyList::Page: break;
+    case binding::KeyList::Nodes:
+        combo->ResetContent();
+        FillNodeCombo(combo, b.lowMask, b.highMask, key, b.withExtra);
+        break;
+    case binding::KeyList::GWServiceGroups: FillGWServiceGroupCombo(combo, key); break;
+    case binding::KeyList::PermissionGroups: FillPermissionGroupCombo(combo, key, b.withExtra); break;
+    case binding::KeyList::AdHocGroups: FillAdHocGroupCombo(combo, key); break;
+    }
+}
+
+bool CNodePropertyPage::GetComboKey(const binding::Binding&, CComboBox* combo, std::string* key)
+{
+    const int32_t index = combo ? combo->GetCurSel() : -1;
+    // The "N/A" entry of a mixed value writes nothing.
+    if (index < 0 || (combo->GetItemData(index) == 0 && combo->GetItemText(index).rfind(kNA, 0) == 0))
+        return false;
+    return GetComboNodeKey(combo, key);
 }
 
 void CNodePropertyPage::FillGWServiceGroupCombo(CComboBox* combo, const std::string& selectedKey)

@@ -78,14 +78,17 @@ public:
     void FillNodeCombo(CComboBox* combo, uint32_t lowMask, uint32_t highMask, const std::string& selectedKey,
                        bool withNumber, const std::vector<std::string>& leading = {},
                        const std::vector<std::string>& excluded = {});
-    // Deletes the first entry starting with "N/A" unless it is the selected one.
-    void RemoveNAComboItem(CComboBox* combo);
     // The Number of the selected entry's node, or the entry's text for one without a
     // node; false when nothing is selected.
     bool GetComboNodeKey(CComboBox* combo, std::string* key) const;
     void FillGWServiceGroupCombo(CComboBox* combo, const std::string& selectedKey);
     void FillPermissionGroupCombo(CComboBox* combo, const std::string& selectedKey, bool withNoGroup);
     void FillAdHocGroupCombo(CComboBox* combo, const std::string& selectedKey);
+    // Key combos list the nodes or groups their binding names and write their Numbers.
+    void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override;
+    bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
+    // A list of rows belongs to the selected node.
+    std::vector<std::string> GetRowOwners() const override { return GetSelectionKeys(); }
 
 protected:
     std::vector<std::string> m_keys;

@@ -6,6 +6,7 @@
 
 class CDialog;
 class CPropertySheet;
+struct PopupMenuRequest;
 
 class DialogHost {
 public:
@@ -21,6 +22,9 @@ public:
     virtual bool ShowModelessSheet(CPropertySheet& sheet) = 0;
     // A page became active (the sheet created it when first shown).
     virtual void OnPageActivated(CPropertySheet& sheet, int32_t index) = 0;
+    // Shows a pop-up menu over a control (ui/PopupMenu.h) until the user chooses or
+    // dismisses it; the command chosen, 0 for none.
+    virtual uint32_t TrackPopupMenu(const PopupMenuRequest& request) = 0;
 };
 
 DialogHost* GetDialogHost();

@@ -71,3 +71,21 @@ bool ScriptedDialogHost::ShowModelessSheet(CPropertySheet& sheet)
     modeless.push_back(&sheet);
     return true;
 }
+
+uint32_t ScriptedDialogHost::TrackPopupMenu(const PopupMenuRequest& request)
+{
+    menus.push_back(request.menuId);
+    if (m_nextMenu >= m_menus.size()) {
+        errors.push_back("unexpected menu " + std::to_string(request.menuId));
+        return 0;
+    }
+    ExpectedMenu& e = m_menus[m_nextMenu++];
+    if (e.id != request.menuId) {
+        errors.push_back("expected menu " + std::to_string(e.id) + ", got " + std::to_string(request.menuId));
+        return 0;
+    }
+    const uint32_t chosen = e.script(request);
+    if (chosen && !PopupHoldsCommand(*request.popup, chosen))
+        errors.push_back("menu " + std::to_string(request.menuId) + " has no command " + std::to_string(chosen));
+    return chosen;
+}

@@ -18,6 +18,11 @@ using HW = tables::RPXHWGeneral;
 const binding::Binding kBindings[] = {
     binding::Check(V::IDC_ALWAYS_ON_TOP, DV::AlwaysOnTop).Touched(CConversationVideoPage::T_ON_TOP),
     binding::Radio(V::IDC_CIF, V::IDC_QCIF, RV::VideoFormat).Touched(CConversationVideoPage::T_FORMAT),
+    binding::Slider(V::IDC_QUANTIZATION, HW::VideoQuantization, V::IDC_QUANTIZATION_LABEL)
+        .Range(CConversationVideoPage::kQualityMin, CConversationVideoPage::kQualityMax)
+        .Ticks(CConversationVideoPage::kQualityTicks)
+        .Unsigned()
+        .Touched(CConversationVideoPage::T_QUALITY),
 };
 
 // The display modes: VGAMode and DisplayMode of each choice (253: the byte of -3).
@@ -51,8 +56,6 @@ CConversationVideoPage::CConversationVideoPage() : CBaseDesktopPage(V::IDD, V::k
 
 BOOL CConversationVideoPage::OnInitDialog()
 {
-    if (auto* slider = GetDlgItemAs<CSliderCtrl>(V::IDC_QUANTIZATION))
-        slider->SetRange(kQualityMin, kQualityMax);
     RememberControlPositions();
     return CNodePropertyPage::OnInitDialog();
 }
@@ -64,10 +67,9 @@ void CConversationVideoPage::OnLoad()
     for (const DisplayMode& m : kModes)
         SetControlKind(m.radio, KIND_GROUP2);
 
-    std::vector<uint8_t*> video, rpx, boards;
+    std::vector<uint8_t*> video, rpx;
     GetRecordsByKeys(GetSelectionKeys(), DV::kId, video);
     GetRecordsByKeys(GetSelectionKeys(), RV::kId, rpx);
-    GetDeviceRecords(boards, HW::kId);
 
     const int32_t vga = Merged(*this, rpx, RV::VGAMode), mode = Merged(*this, video, DV::DisplayMode);
     for (const DisplayMode& m : kModes)
@@ -79,14 +81,11 @@ void CConversationVideoPage::OnLoad()
                 b->SetCheck(BST_CHECKED);
     const int32_t h261 = Merged(*this, rpx, RV::H261ForISDN);
     ShowCheck(GetDlgItemAs<CButton>(V::IDC_H261_ISDN), h261 < 0 ? h261 : h261 <= 1 ? 1 : 0);
-    ShowSliderPos(GetDlgItemAs<CSliderCtrl>(V::IDC_QUANTIZATION), GetDlgItem(V::IDC_QUANTIZATION_LABEL),
-                  Merged(*this, boards, HW::VideoQuantization), 0, kQualityTicks);
 
     EnableControl(V::IDC_SINGLE, !rpx.empty());
     for (int32_t id : {V::IDC_DUAL, V::IDC_TRIPLE})
         EnableControl(id, !video.empty());
     EnableControl(V::IDC_H261_ISDN, !rpx.empty());
-    EnableControl(V::IDC_QUANTIZATION, !boards.empty());
 
     int32_t lowest = 0, highest = 0;
     GetSelectionVersionRange(&lowest, &highest);
@@ -140,12 +139,6 @@ BOOL CConversationVideoPage::OnPageNotify(int32_t id, int32_t code)
 {
     if (IsLoading())
         return FALSE;
-    if (id == V::IDC_QUANTIZATION && code == NM_SLIDER_CHANGED) {
-        OnSliderMoved(GetDlgItemAs<CSliderCtrl>(V::IDC_QUANTIZATION), GetDlgItem(V::IDC_QUANTIZATION_LABEL), 0,
-                      kQualityTicks);
-        Touch(T_QUALITY);
-        return TRUE;
-    }
     if (code != BN_CLICKED)
         return FALSE;
     if (id == V::IDC_H261_ISDN) {
@@ -172,7 +165,6 @@ void CConversationVideoPage::OnOK()
         if (auto* b = GetDlgItemAs<CButton>(m.radio); b && b->GetCheck() == BST_CHECKED)
             chosen = &m;
     auto* h261Box = GetDlgItemAs<CButton>(V::IDC_H261_ISDN);
-    auto* slider = GetDlgItemAs<CSliderCtrl>(V::IDC_QUANTIZATION);
     // Writes one field into the copies of a table's records where it differs.
     auto write = [&](int16_t tableId, const std::vector<uint8_t*>& records, const AnyField& field,
                      int64_t value) {
@@ -189,16 +181,13 @@ void CConversationVideoPage::OnOK()
                 DropChangeRecord(changes, copy);
         }
     };
-    std::vector<uint8_t*> video, rpx, boards;
+    std::vector<uint8_t*> video, rpx;
     GetRecordsByKeys(GetSelectionKeys(), DV::kId, video);
     GetRecordsByKeys(GetSelectionKeys(), RV::kId, rpx);
-    GetDeviceRecords(boards, HW::kId);
     if (chosen && (m_nModifiedGroups & T_VGA))
         write(RV::kId, rpx, RV::VGAMode, chosen->vga);
     if (chosen && (m_nModifiedGroups & T_DISPLAY))
         write(DV::kId, video, DV::DisplayMode, chosen->mode);
     if ((m_nModifiedGroups & T_H261) && h261Box && h261Box->GetCheck() != BST_INDETERMINATE)
         write(RV::kId, rpx, RV::H261ForISDN, h261Box->GetCheck() == BST_CHECKED ? kH261Set : kH261Cleared);
-    if ((m_nModifiedGroups & T_QUALITY) && slider)
-        write(HW::kId, boards, HW::VideoQuantization, slider->GetPos());
 }

@@ -41,7 +41,22 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         out.push_back({b.id, CtrlKind::Edit});
         break;
     case Conv::Combo:
+    case Conv::KeyCombo:
         out.push_back({b.id, CtrlKind::ComboBox});
+        break;
+    case Conv::Password:
+        out.push_back({b.id, CtrlKind::Edit});
+        out.push_back({b.confirm, CtrlKind::Edit});
+        break;
+    case Conv::Slider:
+        out.push_back({b.id, CtrlKind::Slider});
+        out.push_back({b.label, CtrlKind::Static});
+        break;
+    case Conv::Rows:
+        out.push_back({b.id, CtrlKind::ListCtrl});
+        for (int32_t button : {b.addButton, b.removeButton, b.upButton, b.downButton})
+            if (button)
+                out.push_back({button, CtrlKind::PushButton});
         break;
     case Conv::Radio:
         // The first and the last radio, and every control of the template between them.

@@ -17,23 +17,10 @@ using N = tables::NodeBase;
 
 class NodePagesTest : public SheetTest {
 protected:
-    // A sheet over nodes of one server on the given page classes, the first one active.
     CMultiPropertySheet* OpenPages(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
                                    uint64_t kind = NODE_KIND_DESKTOP)
     {
-        SelectionInfo sel;
-        for (const char* n : numbers)
-            sel.Add(kind, n, w.Server());
-        CPropertyPageSet pages;
-        pages.Add({PAGE_CATEGORY_NONE, std::move(classes)});
-        auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
-        CMultiPropertySheet* sheet = made.get();
-        w.doc.SetPropertySheet(std::move(made));
-        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-        if (!sheet->Create())
-            return nullptr;
-        sheet->SetActivePage(0);
-        return sheet;
+        return w.OpenNodes(std::move(classes), numbers, kind);
     }
     // The General page (or another) of a sheet over nodes of one server.
     template <class Page> Page* Open(const PageClass& cls, std::initializer_list<const char*> numbers,
@@ -42,31 +29,10 @@ protected:
         CMultiPropertySheet* sheet = OpenPages({&cls}, numbers, kind);
         return sheet ? dynamic_cast<Page*>(sheet->GetItemPage(0)) : nullptr;
     }
-    // The kernel's own row of a table (found by its key's text), changed by another
-    // administrator and pushed; with DB_ADDNEW, a new row made by edit.
     bool PushRow(int16_t tableId, const std::string& key, int16_t action,
                  const std::function<void(uint8_t*)>& edit = {})
     {
-        CDataSet change;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(tableId);
-            CBaseData* copy = change.AddTableSchema(*t);
-            if (action == DB_ADDNEW) {
-                std::vector<uint8_t> row(t->GetRowLength(), 0);
-                edit(row.data());
-                copy->AddRow(row.data());
-                copy->SaveKeys();
-                return;
-            }
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == key) {
-                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
-                    if (edit)
-                        edit(row.data());
-                    copy->AddRow(row.data(), t->GetKeyRow(r));
-                }
-        });
-        return w.kernel.ApplyChange(change, action);
+        return w.PushRow(tableId, key, action, edit);
     }
     bool PushNode(const std::string& number, int16_t action, const std::function<void(uint8_t*)>& edit = {})
     {

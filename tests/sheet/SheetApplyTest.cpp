@@ -28,19 +28,8 @@ protected:
     // The modeless sheet of the test page over those demo nodes.
     CTestNodePage* OpenNodes(std::initializer_list<const char*> numbers)
     {
-        SelectionInfo sel;
-        for (const char* n : numbers)
-            sel.Add(NODE_KIND_DESKTOP, n, w.Server());
-        CPropertyPageSet pages;
-        pages.Add({PAGE_CATEGORY_NONE, {&CTestNodePage::kClass}});
-        auto sheet = std::make_unique<CMultiPropertySheet>(&w.doc);
-        CMultiPropertySheet* s = sheet.get();
-        w.doc.SetPropertySheet(std::move(sheet));
-        s->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-        if (!s->Create())
-            return nullptr;
-        s->SetActivePage(0);
-        return dynamic_cast<CTestNodePage*>(s->GetItemPage(0));
+        CMultiPropertySheet* sheet = w.OpenNodes({&CTestNodePage::kClass}, numbers);
+        return sheet ? dynamic_cast<CTestNodePage*>(sheet->GetItemPage(0)) : nullptr;
     }
     template <class F> int64_t NodeInt(const char* number, const F& field)
     {

@@ -13,7 +13,9 @@
 #include "shell/document/AdminDoc.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/MultiPropertySheet.h"
+#include "sheet/NodePropertyPage.h"
 #include "sheet/PageRegistry.h"
+#include "sheet/PropertyPageSet.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
@@ -79,6 +81,25 @@ public:
         return page;
     }
     CMultiPropertySheet* Sheet() { return doc.GetMultiSheet(); }
+    // The modeless sheet over nodes of one server on the given page classes, the first
+    // one active; null when it cannot be made.
+    CMultiPropertySheet* OpenNodes(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
+                                   uint64_t kind = NODE_KIND_DESKTOP, int server = 0)
+    {
+        SelectionInfo sel;
+        for (const char* n : numbers)
+            sel.Add(kind, n, Server(server));
+        CPropertyPageSet pages;
+        pages.Add({PAGE_CATEGORY_NONE, std::move(classes)});
+        auto made = std::make_unique<CMultiPropertySheet>(&doc);
+        CMultiPropertySheet* sheet = made.get();
+        doc.SetPropertySheet(std::move(made));
+        sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
+        if (!sheet->Create())
+            return nullptr;
+        sheet->SetActivePage(0);
+        return sheet;
+    }
 
     // A field of the kernel's own System record.
     template <class F> int64_t KernelInt(const F& field)
@@ -107,6 +128,33 @@ public:
             copy->AddRow(row.data(), t->GetKeyRow(0));
         });
         return kernel.ApplyChange(change, DB_UPDATE);
+    }
+
+    // The kernel's own row of a table (found by its key's text), changed by another
+    // administrator and pushed; with DB_ADDNEW, a new row made by edit.
+    bool PushRow(int16_t tableId, const std::string& key, int16_t action,
+                 const std::function<void(uint8_t*)>& edit = {})
+    {
+        CDataSet change;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(tableId);
+            CBaseData* copy = change.AddTableSchema(*t);
+            if (action == DB_ADDNEW) {
+                std::vector<uint8_t> row(t->GetRowLength(), 0);
+                edit(row.data());
+                copy->AddRow(row.data());
+                copy->SaveKeys();
+                return;
+            }
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key) {
+                    std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + t->GetRowLength());
+                    if (edit)
+                        edit(row.data());
+                    copy->AddRow(row.data(), t->GetKeyRow(r));
+                }
+        });
+        return kernel.ApplyChange(change, action);
     }
 
     SimKernel kernel;

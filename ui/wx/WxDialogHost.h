@@ -10,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class wxDialog;
+class wxMenu;
 class wxBookCtrlBase;
 class wxButton;
 class wxPanel;
@@ -26,6 +28,8 @@ public:
     int32_t RunModalSheet(CPropertySheet& sheet) override;
     bool ShowModelessSheet(CPropertySheet& sheet) override;
     void OnPageActivated(CPropertySheet& sheet, int32_t index) override;
+    // A wxMenu of the menu's entries over the control's widget (ui/wx/PopupMenuWx.cpp).
+    uint32_t TrackPopupMenu(const PopupMenuRequest& request) override;
 
     // The mirror of an open dialog or page (or a sheet's side panel); nullptr when none.
     DialogMirror* MirrorOf(CDialog& dialog);
@@ -35,6 +39,12 @@ public:
 
     // Called once a modal window is up and its event loop runs (tests drive it from here).
     std::function<void(CDialog& dialog, wxDialog& window)> onModalShown;
+    // Called as a pop-up menu is about to open; the menu maps each entry to the command
+    // it answers (CommandOf). Tests drive the menu from here.
+    std::function<void(wxMenu& menu)> onMenuShown;
+    // The command of an entry of the menu shown; 0 for none.
+    uint32_t CommandOf(int toolkitId) const;
+    int ToolkitIdOf(uint32_t command) const;
 
 private:
     struct Open {
@@ -69,4 +79,5 @@ private:
 
     class SheetView;
     std::map<CDialog*, std::unique_ptr<Open>> m_open;
+    std::vector<uint32_t> m_menuCommands; // the menu shown: toolkit id - first id -> command
 };

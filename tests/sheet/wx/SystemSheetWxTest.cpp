@@ -129,17 +129,8 @@ TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
 
 TEST_F(SystemSheetWx, ASheetOverTwoNodesShowsWhatTheyShare)
 {
-    SelectionInfo sel;
-    for (const char* n : {"10000", "10001"})
-        sel.Add(NODE_KIND_DESKTOP, n, w.Server());
-    CPropertyPageSet pages;
-    pages.Add({PAGE_CATEGORY_NONE, {&CTestNodePage::kClass}});
-    auto made = std::make_unique<CMultiPropertySheet>(&w.doc);
-    CMultiPropertySheet* sheet = made.get();
-    w.doc.SetPropertySheet(std::move(made));
-    sheet->Fill(&sel, &pages, PAGE_CATEGORY_NONE, false);
-    ASSERT_TRUE(sheet->Create());
-    sheet->SetActivePage(0);
+    CMultiPropertySheet* sheet = w.OpenNodes({&CTestNodePage::kClass}, {"10000", "10001"});
+    ASSERT_NE(sheet, nullptr);
     auto* page = dynamic_cast<CTestNodePage*>(sheet->GetItemPage(0));
     ASSERT_NE(page, nullptr);
     wxTextCtrl* description = Edit(*page, IDC_DESCRIPTION);
