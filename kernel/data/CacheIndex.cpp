@@ -360,7 +360,7 @@ void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
 }
 
 // Takes out the entry that points at the row, found from the key or id the row had.
-void CCacheIndex::RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row)
+void CCacheIndex::RemoveKey(TableIndex& index, const uint8_t* keyRow, uint32_t row)
 {
     const size_t mask = index.keys.size() - 1;
     for (size_t at = Home(HashKey(index.layout, keyRow), index.keys.size()); !SlotEmpty(index.keys[at]);
@@ -532,7 +532,7 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
             index.stale = true;
             return;
         }
-        RemoveKey(table, index, oldKeyRow, row);
+        RemoveKey(index, oldKeyRow, row);
         AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     }
     if (index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
@@ -557,7 +557,7 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
         return;
     }
     if (!index.keys.empty())
-        RemoveKey(table, index, table.GetKeyRow(row), row);
+        RemoveKey(index, table.GetKeyRow(row), row);
     if (index.idField >= 0)
         RemoveId(index, IdAt(table, index.idField, row), row);
     // The rows behind it move up by one; where an entry lies depends on its key or id,

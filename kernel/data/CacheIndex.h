@@ -67,7 +67,7 @@ private:
     static void Build(const CBaseData& table, TableIndex& index);
     static void AddKey(const CBaseData& table, TableIndex& index, uint32_t row, uint64_t hash);
     static void AddId(TableIndex& index, uint32_t row, int32_t id);
-    static void RemoveKey(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, uint32_t row);
+    static void RemoveKey(TableIndex& index, const uint8_t* keyRow, uint32_t row);
     static void RemoveId(TableIndex& index, int32_t id, uint32_t row);
 
     std::unordered_map<const CBaseData*, std::unique_ptr<TableIndex>> m_tables;
