@@ -334,9 +334,10 @@ TEST(MergeRelations, IndexKeptThroughACascadeEqualsARebuiltOne)
                 EXPECT_EQ(f.kd.GetIndex().FindByKey(*t, t->GetKeyRow(r)), rebuilt.FindByKey(*t, t->GetKeyRow(r)))
                     << t->GetName() << " row " << r;
                 int32_t uid = 0;
-                if (ReadUniqueId(*t, t->GetRow(r), uid))
+                if (ReadUniqueId(*t, t->GetRow(r), uid)) {
                     EXPECT_EQ(f.kd.GetIndex().FindByUniqueId(*t, uid), rebuilt.FindByUniqueId(*t, uid))
                         << t->GetName() << " id " << uid;
+                }
             }
         }
     }
