@@ -71,6 +71,8 @@ public:
     // Unique ids of the endpoints of the demo network (for churn and tests).
     const std::vector<int32_t>& EndpointIds() const { return m_endpoints; }
     uint64_t Version() const { return m_version; }
+    // Tables edited in place (not through Apply) make the kept load message stale.
+    void MarkChanged() { ++m_version; }
 
 private:
     void AddNode(const std::string& number, const std::string& description, uint64_t type, int32_t parent,

@@ -879,4 +879,6 @@ void SimKernel::WithDatabase(const std::function<void(CSimDatabase&)>& use)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     use(m_db);
+    // The use may have edited the tables in place: the next login must see its edits.
+    m_db.MarkChanged();
 }
