@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -287,10 +289,13 @@ void CBindingEngine::ShowRows(const binding::Binding& b, const State& s, int32_t
     list->DeleteAllItems();
     if (!table)
         return;
+    std::vector<FieldSlot> slots;
+    for (const auto& column : b.columns)
+        slots.push_back(column.field.Resolve(*table));
     for (size_t r = 0; r < s.shown.size(); ++r) {
         const uint8_t* row = s.shown[r].data();
-        for (size_t c = 0; c < b.columns.size(); ++c) {
-            const FieldSlot slot = b.columns[c].field.Resolve(*table);
+        for (size_t c = 0; c < slots.size(); ++c) {
+            const FieldSlot& slot = slots[c];
             std::string text;
             int64_t v = 0;
             if (!slot.ReadText(row, text) && slot.ReadInt(row, v))
@@ -733,25 +738,29 @@ void CBindingEngine::LoadRows(const binding::Binding& b, State& s)
     const std::vector<std::string> owners = m_page.GetRowOwners();
     if (owners.empty() || !owner.ok())
         return;
-    for (size_t o = 0; o < owners.size(); ++o) {
-        std::vector<Row> list;
-        for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
-            const uint8_t* row = table->GetRow(r);
-            if (owner.View(row) != owners[o])
-                continue;
-            s.loadedRows.emplace_back(row, row + table->GetRowLength());
-            s.loadedKeys.emplace_back(table->GetKeyRow(r), table->GetKeyRow(r) + table->GetKeyRowLength());
-            list.push_back(s.loadedRows.back());
-            owner.WriteText(list.back().data(), std::string());
-        }
-        if (o == 0) {
-            s.rows = std::move(list);
-        } else if (list != s.rows) {
+    // One walk over the table sorts its rows out to the nodes that own them.
+    std::unordered_map<std::string_view, size_t> ownerIndex;
+    for (size_t o = 0; o < owners.size(); ++o)
+        ownerIndex.emplace(owners[o], o);
+    std::vector<std::vector<Row>> lists(owners.size());
+    for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
+        const uint8_t* row = table->GetRow(r);
+        const auto found = ownerIndex.find(owner.View(row));
+        if (found == ownerIndex.end())
+            continue;
+        s.loadedRows.emplace_back(row, row + table->GetRowLength());
+        s.loadedKeys.emplace_back(table->GetKeyRow(r), table->GetKeyRow(r) + table->GetKeyRowLength());
+        std::vector<Row>& list = lists[found->second];
+        list.push_back(s.loadedRows.back());
+        owner.WriteText(list.back().data(), std::string());
+    }
+    for (size_t o = 1; o < lists.size(); ++o)
+        if (lists[o] != lists[0]) {
             // The nodes hold different lists: there is none to show.
             s.rows.clear(), s.loadedRows.clear(), s.loadedKeys.clear();
             return;
         }
-    }
+    s.rows = std::move(lists[0]);
     s.owners = owners;
     s.shown = s.rows;
     s.loaded = true;
