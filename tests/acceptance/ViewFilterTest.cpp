@@ -28,8 +28,15 @@ protected:
     // The whole tree opened from the root.
     std::set<std::string> ExpandedPaths()
     {
-        console.ClickRow(*console.TreeRowAt(root));
-        EXPECT_TRUE(WaitFor([&] { return console.TreeRowAt(root) && console.TreeRowAt(root)->Flag("selected"); }));
+        // Right after the filter's drop-down closes the toolkit may still take the first click
+        // as it lets go of the pointer; a person clicks once more.
+        bool selected = false;
+        for (int tries = 0; tries < 3 && !selected; ++tries) {
+            console.ClickRow(*console.TreeRowAt(root));
+            selected = WaitFor([&] { return console.TreeRowAt(root) && console.TreeRowAt(root)->Flag("selected"); },
+                               std::chrono::seconds(3));
+        }
+        EXPECT_TRUE(selected) << Describe(console.TreeRows());
         console.MenuClick({"View", "Expand All"});
         Report rows;
         EXPECT_TRUE(WaitFor([&] {

@@ -556,11 +556,14 @@ void Console::Choose(const Fields& control, const std::string& entry)
     const Rect item = items[size_t(at)].GetRect();
     if (item.y >= 0 && item.y + item.h <= kScreenHeight && !item.Empty()) {
         input.Click(item.CentreX(), item.CentreY());
-        return;
+    } else {
+        for (long step = current; step != at; step += at > current ? 1 : -1)
+            input.Key(at > current ? "Down" : "Up");
+        input.Key("Return");
     }
-    for (long step = current; step != at; step += at > current ? 1 : -1)
-        input.Key(at > current ? "Down" : "Up");
-    input.Key("Return");
+    // Until the drop-down has gone it holds the pointer, and the next click would only close it.
+    if (!WaitFor([&] { return OpenMenus().empty(); }))
+        ADD_FAILURE() << "the drop-down stayed open after \"" << entry << "\" was chosen";
 }
 
 void Console::ClickMenuDown(const std::vector<std::string>& path, size_t firstDepth)
