@@ -2,7 +2,7 @@
 // accelerators, with the meanings the original program gave them. Menus, toolbars, the
 // command table and the string table (a command's prompt and tooltip share its id) all
 // name them from here. Many lie above 0x7FFF, which wx refuses; the shell maps them to
-// toolkit ids in one place (shell/frame/CommandIdMap).
+// toolkit ids in one place (ui/CommandIdMap).
 #pragma once
 
 #include <cstdint>

@@ -12,10 +12,10 @@
 #include "shell/app/DemoDocument.h"
 #include "shell/commands/OpenViews.h"
 #include "shell/frame/FrameCommands.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/AgentTargets.h"
 #include "shell/wx/CorvaneApp.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 

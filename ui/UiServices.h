@@ -1,5 +1,5 @@
 // The few desktop services controls use directly: the warning beep, the text
-// clipboard, timers and the help handler. The program installs the wx ones; without any,
+// clipboard, timers, the help handler and the sound player. The program installs the wx ones; without any,
 // a headless set is used, which tests fill, read and drive (its clock moves when told).
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+
+class ISoundPlayer;
 
 class UiServices {
 public:
@@ -28,9 +30,13 @@ public:
             m_help(contextId);
     }
     void SetHelpHandler(std::function<void(uint32_t contextId)> handler) { m_help = std::move(handler); }
+    // The player the program made for its sounds; null when it has none (tests).
+    ISoundPlayer* GetSoundPlayer() const { return m_sounds; }
+    void SetSoundPlayer(ISoundPlayer* player) { m_sounds = player; }
 
 private:
     std::function<void(uint32_t)> m_help;
+    ISoundPlayer* m_sounds = nullptr;
 };
 
 // A clipboard in memory and a beep counter.

@@ -9,7 +9,7 @@
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
-#include "shell/workspace/AdminWorkspaceManager.h"
+#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/IPMaskCheck.h"

@@ -4,7 +4,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/workspace/AdminWorkspaceManager.h"
+#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ListControls.h"
 

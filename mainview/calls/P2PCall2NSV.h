@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string>
 
-class CAdminWorkspaceManager;
+class CWorkspaceValues;
 class CComboBox;
 class CKernelData;
 
@@ -28,8 +28,8 @@ public:
     virtual std::string GetSettingsKeyPrefix() const = 0;
 
     // The workspace whose value map keeps the settings (null: none kept).
-    void SetWorkspace(CAdminWorkspaceManager* workspace) { m_pWorkspace = workspace; }
-    CAdminWorkspaceManager* GetWorkspace() const { return m_pWorkspace; }
+    void SetWorkspace(CWorkspaceValues* workspace) { m_pWorkspace = workspace; }
+    CWorkspaceValues* GetWorkspace() const { return m_pWorkspace; }
 
     // The administrator's tab names, from the last row to the first.
     void FillTabCombo();
@@ -51,7 +51,7 @@ protected:
     std::string m_strTabName;
     CKernelData* m_pServer;
     int32_t m_nShowInNSV = 0;
-    CAdminWorkspaceManager* m_pWorkspace = nullptr;
+    CWorkspaceValues* m_pWorkspace = nullptr;
 
 private:
     bool CanBeWatched(const std::string& party, std::string& node);

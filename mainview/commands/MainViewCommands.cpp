@@ -14,7 +14,6 @@
 #include "res/StringIds.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/CommandRegistry.h"
-#include "shell/commands/OpenViews.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>
@@ -318,12 +317,17 @@ const std::vector<MainViewCommand>& Rows()
             {ID_VIEW_LDAP_SERVERS, ID_VIEW_LDAP_SERVERS, &ServerViewRule, &RunServerView},
             {ID_VIEW_BASTIA_SERVERS, ID_VIEW_BASTIA_SERVERS, &ServerViewRule, &RunServerView},
             {ID_SHOW_IN_LOGIN_STATUS, ID_SHOW_IN_LOGIN_STATUS,
-             CAN { (void)host, (void)sign, (void)id; return CanShowInLoginStatus(&s); },
+             CAN {
+                 (void)sign;
+                 const CommandRow* row = GetCommandRegistry().Find(id);
+                 return row && row->Allows({host.GetDoc(), s}, id);
+             },
              RUN {
-                 (void)sign, (void)id;
+                 (void)sign;
+                 // The request's key row says which row of the Login Status view to select.
                  const std::vector<CTreeItem*> items = host.GetSelectedItems();
                  const CLSTreeItemParam* request = items.empty() ? nullptr : items.front()->GetLoginParam();
-                 ShowInLoginStatus(&s, request ? request->loginKey.data() : nullptr);
+                 GetCommandRegistry().Run({host.GetDoc(), s, request ? request->loginKey.data() : nullptr}, id);
              }},
             {ID_HANG_UP_CALLS, ID_HANG_UP_CALLS, CAN { (void)sign; return TableAllows(host, s, id); }, &HangUp},
 

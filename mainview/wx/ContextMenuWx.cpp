@@ -1,6 +1,6 @@
 #include "mainview/wx/ContextMenuWx.h"
 
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/TreeViewLook.h"
-#include "shell/app/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 #include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxText.h"
 

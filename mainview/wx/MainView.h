@@ -11,7 +11,7 @@
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/MainViewCommands.h"
 #include "mainview/wx/NodeClipboard.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
 

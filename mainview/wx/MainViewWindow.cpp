@@ -1,10 +1,10 @@
 #include "mainview/wx/MainViewWindow.h"
 
 #include "shell/document/AdminDoc.h"
-#include "shell/frame/ViewFilterCombo.h"
-#include "shell/wx/ChildFrames.h"
-#include "shell/wx/CorvaneApp.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/ViewFilterCombo.h"
+#include "shell/document/wx/ChildFrames.h"
+#include "shell/document/wx/DocTemplates.h"
+#include "ui/UiServices.h"
 
 #include <wx/sizer.h>
 
@@ -20,8 +20,7 @@ bool CMainViewWindow::OnCreate(wxDocument* doc, long)
         frame->Destroy();
         return false;
     }
-    if (CCorvaneApp* app = CCorvaneApp::Get())
-        SetSoundPlayer(app->GetSoundPlayer());
+    SetSoundPlayer(GetUiServices().GetSoundPlayer());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(GetControl(), 1, wxEXPAND);
     frame->SetSizer(sizer);

@@ -2,7 +2,7 @@
 // (libcanberra), which returns at once and plays in the background.
 #pragma once
 
-#include "shell/app/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 struct ca_context;
 

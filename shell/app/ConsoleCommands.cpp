@@ -1,5 +1,7 @@
 #include "shell/app/ConsoleCommands.h"
 
+#include "res/CommandIds.h"
+
 #include "shell/commands/CallCommands.h"
 #include "shell/document/CommandRegistry.h"
 #include "shell/commands/OpenViews.h"
@@ -18,6 +20,10 @@ std::vector<CommandRow> ViewCommandRows()
         rows.push_back({c.id, c.id, CommandReach::Document,
                         [&c](const CommandContext& context, uint32_t) { return CanRunViewCommand(c, &context.selection); },
                         [](const CommandContext& context, uint32_t id) { RunViewCommand(id, &context.selection); }});
+    // A login request shown in its server's Login Status view, its row selected there.
+    rows.push_back({ID_SHOW_IN_LOGIN_STATUS, ID_SHOW_IN_LOGIN_STATUS, CommandReach::Selection,
+                    [](const CommandContext& context, uint32_t) { return CanShowInLoginStatus(&context.selection); },
+                    [](const CommandContext& context, uint32_t) { ShowInLoginStatus(&context.selection, context.recordKey); }});
     return rows;
 }
 

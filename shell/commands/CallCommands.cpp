@@ -13,6 +13,7 @@
 #include "res/StringTable.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
+#include "shell/workspace/AdminWorkspaceManager.h"
 #include "ui/AdminMessageBox.h"
 
 #include <charconv>

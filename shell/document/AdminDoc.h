@@ -9,7 +9,7 @@
 // The document is a thin owner: commands live in their own files and use its members.
 // It is a receiver of every server link's messages (CServerDispInterface, registered
 // from construction); the kernel message handlers join its dispatch map. Only the UI
-// thread touches it. The wx document (shell/wx/AdminDocument) wraps it for the framework.
+// thread touches it. The wx document (shell/document/wx/AdminDocument) wraps it for the framework.
 //
 // Files: AdminDoc.cpp (servers, hints, filters, sheet, copied nodes), AdminDocFile.cpp
 // (the configuration document), AdminDocLogins.cpp (logins with change permission,

@@ -21,10 +21,13 @@ struct CommandState {
     bool operator==(const CommandState&) const = default;
 };
 
-// What a command acts on: the document and the selection of the view that asks.
+// What a command acts on: the document and the selection of the view that asks, and the
+// key row of the one record the view's item stands for where the selection's key cannot
+// say it (a login request).
 struct CommandContext {
     CAdminDoc& doc;
     const SelectionInfo& selection;
+    const uint8_t* recordKey = nullptr;
 };
 
 // Who may offer a command.

@@ -2,9 +2,9 @@
 
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "mainview/MainViewOptions.h"
 #include "shell/wx/AgentReports.h"
 #include "shell/wx/MainFrame.h"

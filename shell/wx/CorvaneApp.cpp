@@ -2,7 +2,7 @@
 
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/document/ConsoleSettings.h"
-#include "views/nodestatus/wx/NodeStatusCallServices.h"
+#include "shell/wx/NodeStatusCallServices.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 #include "infra/Trace.h"
@@ -25,9 +25,9 @@
 #include "shell/util/CancelDialog.h"
 #include "shell/workspace/StartupWorkspace.h"
 #include "shell/web/WebBrowser.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/AgentTargets.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "shell/wx/MainFrame.h"
 #include "shell/wx/WebBrowserView.h"
 #include "shell/wx/WxWebServices.h"
@@ -261,6 +261,7 @@ void CCorvaneApp::InstallServices()
     InstallMessageBoxHelp(m_help.get());
     m_services.SetHelpHandler([this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
     m_sound = std::make_unique<CCanberraSoundPlayer>();
+    m_services.SetSoundPlayer(m_sound.get());
     CancelDialog::SetMessagePump([] {
         if (wxTheApp)
             wxTheApp->Yield(true);

@@ -1,9 +1,10 @@
 #include "shell/wx/FrameViewWindows.h"
 
 #include "shell/document/AdminDoc.h"
-#include "shell/wx/AdminDocument.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/AdminDocument.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "views/tables/wx/WxTableViewFrame.h"
+#include "views/wx/TableViewKinds.h"
 
 #include <cstring>
 

@@ -21,7 +21,7 @@
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/StatusBar.h"
 #include "shell/frame/ToolbarButtons.h"
-#include "shell/frame/ViewFilterCombo.h"
+#include "shell/document/ViewFilterCombo.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include <wx/aui/aui.h>

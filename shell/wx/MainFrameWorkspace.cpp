@@ -3,10 +3,10 @@
 // they show.
 #include "shell/wx/MainFrame.h"
 
-#include "shell/wx/AdminDocument.h"
-#include "shell/wx/ChildFrames.h"
+#include "shell/document/wx/AdminDocument.h"
+#include "shell/document/wx/ChildFrames.h"
 #include "shell/wx/CorvaneApp.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "shell/wx/FrameViewWindows.h"
 #include "shell/commands/OpenViews.h"
 #include "views/tables/wx/WxTableViewFrame.h"

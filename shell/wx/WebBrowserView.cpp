@@ -4,7 +4,7 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/activityindicator.h>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "shell/web/WebBrowser.h"
-#include "shell/wx/AdminDocument.h"
-#include "shell/wx/ChildFrames.h"
+#include "shell/document/wx/AdminDocument.h"
+#include "shell/document/wx/ChildFrames.h"
 
 #include <functional>
 #include <string>

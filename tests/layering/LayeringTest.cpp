@@ -201,7 +201,7 @@ TEST(Layering, OnlyRealIncludesAreRead)
 }
 
 // The console's folders include each other in one direction. The graph is printed, so
-// a new edge shows in the log; a circle that remains is named here with what keeps it.
+// a new edge shows in the log.
 TEST(Layering, NoIncludeCircleRunsThroughTheConsole)
 {
     const FolderGraph graph = ReadFolderGraph(kRoot, {"shell", "mainview", "views", "sheet", "pages", "swupdate"});
@@ -211,16 +211,7 @@ TEST(Layering, NoIncludeCircleRunsThroughTheConsole)
             shown += from + " -> " + to + " (" + std::to_string(count) + ")\n";
     std::cout << shown;
     ASSERT_TRUE(graph.count("shell/document") && graph.count("sheet")) << "the console's folders were not read";
-    const std::vector<std::string> remaining{
-        // The frames of the main view and the node-status view reach the program's document
-        // wrapper, frames and templates in shell/wx, which makes them; that waits for an
-        // interface the program fills.
-        "mainview/wx shell/wx views/nodestatus/wx",
-        // The table views' list of view kinds makes the event-log frame, which is a table
-        // view frame: that waits for view kinds that register themselves.
-        "views/eventlog/wx views/tables/wx",
-    };
-    EXPECT_EQ(Circles(graph), remaining) << shown;
+    EXPECT_TRUE(Circles(graph).empty()) << shown;
 }
 
 // Circles are found through any number of folders, each once, and a chain is none.

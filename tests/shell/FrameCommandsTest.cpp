@@ -5,10 +5,10 @@
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
 #include "shell/document/AdminDoc.h"
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/frame/FrameToolbars.h"
-#include "shell/frame/ViewFilterCombo.h"
+#include "shell/document/ViewFilterCombo.h"
 
 #include "DocTestSupport.h"
 

@@ -2,7 +2,7 @@
 // dialog, headless.
 #include "kernel/data/ServerLists.h"
 #include "shell/app/HelpHost.h"
-#include "shell/app/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 #include "shell/document/ConsoleSettings.h"
 #include "shell/util/CancelDialog.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainview/wx/MainView.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>

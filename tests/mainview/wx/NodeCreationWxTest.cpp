@@ -14,7 +14,7 @@
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "shell/commands/nodes/NodeCreation.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "simkernel/SimKernel.h"
 #include "ui/PropertySheet.h"
 #include "ui/UserInput.h"

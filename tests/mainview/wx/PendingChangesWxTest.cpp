@@ -19,7 +19,7 @@
 #include "res/dialogs/GeneralPageIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "ui/PropertySheet.h"

@@ -5,7 +5,7 @@
 
 #include "res/CommandIds.h"
 #include "res/Icons.h"
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/wx/CorvaneApp.h"

@@ -2,7 +2,7 @@
 // the framework, its hints reach the wx views, and it outlives its last view.
 #include "support/TestEnv.h"
 
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
 #include "support/wx/ConsoleDocuments.h"

@@ -8,7 +8,7 @@
 #include "mainview/wx/MainViewPrint.h"
 #include "mainview/wx/TreeViewLook.h"
 #include "res/CommandIds.h"
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/frame/FrameToolbars.h"
 #include "shell/frame/ToolbarCustomize.h"

@@ -12,7 +12,7 @@
 #include "shell/app/DemoDocument.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"

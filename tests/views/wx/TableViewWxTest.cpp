@@ -15,6 +15,7 @@
 #include "views/grid/wx/WxGridDialogs.h"
 #include "views/grid/wx/WxGridView.h"
 #include "views/tables/wx/WxTableViewFrame.h"
+#include "views/wx/TableViewKinds.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>

@@ -12,7 +12,6 @@
 #include <wx/aui/tabmdi.h>
 
 #include <functional>
-#include <span>
 
 #include <memory>
 #include <string>
@@ -51,12 +50,3 @@ private:
     std::function<wxString()> m_documentTitle;
     bool m_closing = false;
 };
-
-// The names the table views' windows are opened by ("Login Status", "LDAP Servers",
-// "Bastia Servers", "Mitel PBX", "Sonara", "System Logging"), in menu order.
-std::span<const char* const> TableViewNames();
-// Opens the table view of that window name, or of its own title ("BASTIA Servers",
-// "Sonara PBX"...), for a server of the document as a new tab of the parent; null for an
-// unknown name. The frame belongs to the parent (wx closes it).
-WxTableViewFrame* CreateTableViewFrame(wxAuiMDIParentFrame* parent, CAdminDoc& doc, CKernelData& server,
-                                       const std::string& viewName);

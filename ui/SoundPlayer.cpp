@@ -1,4 +1,4 @@
-#include "shell/app/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"

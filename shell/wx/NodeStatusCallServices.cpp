@@ -1,6 +1,6 @@
-#include "views/nodestatus/wx/NodeStatusCallServices.h"
+#include "shell/wx/NodeStatusCallServices.h"
 
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 bool CNodeStatusCallServices::ShowNodeStatusTab(CAdminDoc& doc, const std::string& tabName)

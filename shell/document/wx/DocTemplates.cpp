@@ -1,7 +1,7 @@
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/DocTemplates.h"
 
-#include "shell/wx/AdminDocument.h"
-#include "shell/wx/PlaceholderView.h"
+#include "shell/document/wx/AdminDocument.h"
+#include "shell/document/wx/PlaceholderView.h"
 
 #include <wx/aui/tabmdi.h>
 

@@ -7,7 +7,7 @@
 
 #include "shell/document/AdminDoc.h"
 #include "shell/document/CommandRegistry.h"
-#include "shell/frame/ViewFilterCombo.h"
+#include "shell/document/ViewFilterCombo.h"
 
 #include <wx/docview.h>
 

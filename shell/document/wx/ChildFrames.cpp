@@ -1,4 +1,4 @@
-#include "shell/wx/ChildFrames.h"
+#include "shell/document/wx/ChildFrames.h"
 
 #include "res/StringTable.h"
 #include "ui/wx/WxText.h"

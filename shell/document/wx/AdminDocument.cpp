@@ -1,6 +1,6 @@
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 
-#include "mainview/wx/NodeClipboard.h"
+#include "shell/document/wx/DocumentClipboard.h"
 
 #include "ui/wx/WxText.h"
 

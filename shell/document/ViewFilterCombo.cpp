@@ -1,4 +1,4 @@
-#include "shell/frame/ViewFilterCombo.h"
+#include "shell/document/ViewFilterCombo.h"
 
 #include "shell/document/AdminDoc.h"
 

@@ -1,10 +1,10 @@
-#include "shell/wx/PlaceholderView.h"
+#include "shell/document/wx/PlaceholderView.h"
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/wx/ChildFrames.h"
-#include "shell/wx/DocTemplates.h"
+#include "shell/document/wx/ChildFrames.h"
+#include "shell/document/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/panel.h>

@@ -4,7 +4,7 @@
 // combo in step with the document as the main view does.
 #pragma once
 
-#include "shell/wx/AdminDocument.h"
+#include "shell/document/wx/AdminDocument.h"
 
 class wxStaticText;
 

@@ -1,4 +1,4 @@
-#include "shell/frame/CommandIdMap.h"
+#include "ui/CommandIdMap.h"
 
 namespace {
 
