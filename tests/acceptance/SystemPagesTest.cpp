@@ -58,7 +58,9 @@ TEST_F(SystemPages, TheRootItemsPagesShowInTheirCategoriesAndApply)
 
         // Open mode without MCUs: the System record's mode goes from 7 to 3.
         const size_t mark = kernel.Journal().Mark();
-        Dialog(console, sheet).Press("MCUs.");
+        const Fields mcus = Dialog(console, sheet).Field("MCUs.");
+        ASSERT_TRUE(mcus.Flag("enabled")) << mcus.Line();
+        console.input.Click(mcus.GetRect().CentreX(), mcus.GetRect().CentreY());
         ASSERT_TRUE(WaitFor([&] { return SheetApplyEnabled(console, sheet); }));
         Dialog(console, sheet).Press("Apply");
         ASSERT_TRUE(WaitFor([&] {
