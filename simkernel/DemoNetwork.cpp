@@ -679,7 +679,9 @@ void CSimDatabase::AddServiceFunctions()
         "Specific Pickup",           "TUI Busy Forward",      "TUI No Answer Forward",
         "TUI Unconditional Forward", "Ad-Hoc Conference",     "Transfer",
     };
-    for (size_t i = 0; i < std::size(functions); ++i)
+    // "Gateway Service" is also the name of a node kind, whose group would give new gateway
+    // services their default numbers: the demo leaves that function out.
+    for (size_t i = 1; i < std::size(functions); ++i)
         AddSimpleRow(m_tables, tables::Groups::kId, {{"Name", functions[i]}, {"Number", "#4" + std::to_string(i + 1)}});
 
     using T = tables::NumberManipulationTable;

@@ -280,23 +280,23 @@ TEST_F(DialPlanTest, RowsInOrderANodeBeforeAGroupAndAVanishedFunctionLosesItsRow
     ASSERT_TRUE(AddNode("7777", "Transfer"));
     auto* page = Open();
     ASSERT_NE(page, nullptr);
+    // The demo has no "Gateway Service": the functions found get rows, in their order.
     const std::vector<std::string> names = {
-        "Gateway Service",           "Audio Gateway Service", "Pickup",
-        "Specific Pickup",           "TUI Busy Forward",      "TUI No Answer Forward",
-        "TUI Unconditional Forward", "Ad-Hoc Conference",     "Transfer",
+        "Audio Gateway Service",     "Pickup",            "Specific Pickup", "TUI Busy Forward", "TUI No Answer Forward",
+        "TUI Unconditional Forward", "Ad-Hoc Conference", "Transfer",
     };
     EXPECT_EQ(GridColumn(*page, 1), names);
     std::vector<std::string> numbers = GridColumn(*page, 2);
-    ASSERT_EQ(numbers.size(), 9u);
-    EXPECT_EQ(numbers[2], "#43");
-    EXPECT_EQ(numbers[8], "7777") << "the node, not the group of that name";
+    ASSERT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(numbers[1], "#43");
+    EXPECT_EQ(numbers[7], "7777") << "the node, not the group of that name";
 
     // Pickup goes: each row keeps its own function and number.
     ASSERT_TRUE(w.PushRow(G::kId, "Pickup", DB_DELETE));
-    ASSERT_TRUE(w.Pump([&] { return page->Grid().GetRowCount() == 8; }));
-    EXPECT_EQ(page->Grid().GetValueRowCol(3, 1), "Specific Pickup");
-    EXPECT_EQ(page->Grid().GetValueRowCol(3, 2), "#44");
-    ASSERT_TRUE(TypeCell(*page, D::IDC_NUMBERS, 3, 2, "*71"));
+    ASSERT_TRUE(w.Pump([&] { return page->Grid().GetRowCount() == 7; }));
+    EXPECT_EQ(page->Grid().GetValueRowCol(2, 1), "Specific Pickup");
+    EXPECT_EQ(page->Grid().GetValueRowCol(2, 2), "#44");
+    ASSERT_TRUE(TypeCell(*page, D::IDC_NUMBERS, 2, 2, "*71"));
     ASSERT_TRUE(w.Sheet()->PressButton(PSBTN_APPLYNOW));
     const std::vector<std::string> groups = KernelRows(w, G::kId, G::Name, G::Number);
     EXPECT_NE(std::find(groups.begin(), groups.end(), "Specific Pickup|*71"), groups.end());
@@ -316,10 +316,10 @@ TEST_F(DialPlanTest, ChecksInRowOrderWithMessageAndCell)
         int32_t row;         // the current cell's row after the refusal; 0: the apply passes
     };
     const Case cases[] = {
-        {"an emptied cell", {{2, ""}}, FormatResString(IDS_TYPE_VALUE_FIELD, {"Audio Gateway Service"}), 2},
-        {"the first failing row wins", {{5, ""}, {4, "#41"}}, "", 4},
+        {"an emptied cell", {{1, ""}}, FormatResString(IDS_TYPE_VALUE_FIELD, {"Audio Gateway Service"}), 1},
+        {"the first failing row wins", {{5, ""}, {4, "#42"}}, "", 4},
         {"a prefix of another number", {{1, "#4"}}, "", 1},
-        {"star seven passes", {{3, "*7"}}, "", 0},
+        {"star seven passes", {{2, "*7"}}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,17 +359,17 @@ TEST_F(DialPlanTest, ANodeRenumberedByItsOldKeyAndTheEchoUpdatesItsRow)
     ASSERT_TRUE(AddNode("7777", "Transfer"));
     auto* page = Open();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(TypeCell(*page, D::IDC_NUMBERS, 9, 2, "7778"));
+    ASSERT_TRUE(TypeCell(*page, D::IDC_NUMBERS, 8, 2, "7778"));
     EXPECT_TRUE(w.Sheet()->IsApplyEnabled());
     ASSERT_TRUE(w.Sheet()->PressButton(PSBTN_APPLYNOW));
     const std::vector<std::string> nodes = KernelRows(w, N::kId, N::Number, N::Description);
     EXPECT_NE(std::find(nodes.begin(), nodes.end(), "7778|Transfer"), nodes.end());
     EXPECT_EQ(std::find(nodes.begin(), nodes.end(), "7777|Transfer"), nodes.end());
-    EXPECT_EQ(page->Grid().GetValueRowCol(9, 2), "7778");
+    EXPECT_EQ(page->Grid().GetValueRowCol(8, 2), "7778");
 
     // Another administrator renumbers it again.
     ASSERT_TRUE(w.PushRow(N::kId, "7778", DB_UPDATE, [](uint8_t* row) { simrow::PutText(row, N::Number, "7779"); }));
-    ASSERT_TRUE(w.Pump([&] { return page->Grid().GetValueRowCol(9, 2) == "7779"; }));
+    ASSERT_TRUE(w.Pump([&] { return page->Grid().GetValueRowCol(8, 2) == "7779"; }));
 }
 
 TEST_F(DialPlanTest, NumberingStartAndTheRequestedNumberChoices)
