@@ -280,6 +280,15 @@ void CSimDatabase::BuildDemo(int endpoints)
             simrow::PutInt(row.data(), field, value);
         simrow::PutInt(row.data(), S::SysLDAPProxyEnabled, 1);
         simrow::PutInt(row.data(), S::SysAdHocBackToPToP, 1);
+        // Open mode for the maker's and other end points and MCUs; other zones searched
+        // through the defined neighbours, then multicast, then directory gatekeepers.
+        simrow::PutInt(row.data(), S::SysMode, 0x07);
+        simrow::PutInt(row.data(), S::SysFirstNGSearchMethod, 2);
+        simrow::PutInt(row.data(), S::SysNGKSearchMethodAfterDefinedZones, 1);
+        simrow::PutInt(row.data(), S::SysNGKSearchMethodAfterMC, 3);
+        simrow::PutInt(row.data(), S::SysNGKTimeoutForLCF, 5);
+        simrow::PutInt(row.data(), S::SysSearchForNonConnectedNodeViaNGK, 1);
+        simrow::PutInt(row.data(), S::SysAutoReassignIllegalE164Req, 1);
         m_tables.GetTable(S::kId)->AddRow(row.data());
 
         using H = tables::HardwareInfo;
@@ -381,6 +390,7 @@ void CSimDatabase::BuildDemo(int endpoints)
         m_tables.GetTable(G::kId)->AddRow(row.data());
     }
     AddDemoExtras(endpoints, zones[0], zones[1]);
+    AddServiceFunctions();
     AddServerTables();
     ++m_version;
 }
@@ -657,4 +667,57 @@ void CSimDatabase::AddSoftwareUpdateDemo()
         simrow::PutInt(row.data(), U::RequiredVersionID, u.required);
         m_tables.GetTable(U::kId)->AddRow(row.data());
     }
+}
+
+// The system's service functions (kept as groups, so the tree stays as it is) and the
+// number manipulation rules: the rule table the console edits (-1), a second one, and a
+// group using it.
+void CSimDatabase::AddServiceFunctions()
+{
+    const char* functions[] = {
+        "Gateway Service",           "Audio Gateway Service", "Pickup",
+        "Specific Pickup",           "TUI Busy Forward",      "TUI No Answer Forward",
+        "TUI Unconditional Forward", "Ad-Hoc Conference",     "Transfer",
+    };
+    // "Gateway Service" is also the name of a node kind, whose group would give new gateway
+    // services their default numbers: the demo leaves that function out.
+    for (size_t i = 1; i < std::size(functions); ++i)
+        AddSimpleRow(m_tables, tables::Groups::kId, {{"Name", functions[i]}, {"Number", "#4" + std::to_string(i + 1)}});
+
+    using T = tables::NumberManipulationTable;
+    using R = tables::NumberManipulationRules;
+    const std::pair<int, const char*> ruleTables[] = {{-1, "Outgoing calls"}, {5, "Branch office"}};
+    for (const auto& [number, name] : ruleTables) {
+        std::vector<uint8_t> row(T::kRowBytes, 0);
+        simrow::PutInt(row.data(), T::RuleTable, number);
+        simrow::PutText(row.data(), T::Description, name);
+        m_tables.GetTable(T::kId)->AddRow(row.data());
+    }
+    const struct {
+        int table, index;
+        const char* regex;
+        const char* replace;
+    } rules[] = {
+        {-1, 0, "^00", "+"},
+        {-1, 1, "^0([1-9])", "+33$1"},
+        {5, 0, "^([0-9]{4})$", "7$1"},
+    };
+    for (const auto& r : rules) {
+        std::vector<uint8_t> row(R::kRowBytes, 0);
+        simrow::PutInt(row.data(), R::RuleTable, r.table);
+        simrow::PutInt(row.data(), R::RuleIndex, r.index);
+        simrow::PutText(row.data(), R::RegexFunc, r.regex);
+        simrow::PutText(row.data(), R::ReplaceString, r.replace);
+        m_tables.GetTable(R::kId)->AddRow(row.data());
+    }
+    using Grp = tables::NumberManipulationGroups;
+    std::vector<uint8_t> group(Grp::kRowBytes, 0);
+    simrow::PutInt(group.data(), Grp::GroupNumber, 1);
+    simrow::PutText(group.data(), Grp::Description, "Head office");
+    m_tables.GetTable(Grp::kId)->AddRow(group.data());
+    using M = tables::NumberManipulationMembers;
+    std::vector<uint8_t> member(M::kRowBytes, 0);
+    simrow::PutInt(member.data(), M::GroupNumber, 1);
+    simrow::PutInt(member.data(), M::RuleTable, -1);
+    m_tables.GetTable(M::kId)->AddRow(member.data());
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <regex>
 #include <set>
 #include <strings.h>
 
@@ -34,7 +36,39 @@ constexpr RelationDecl kRelations[] = {
     {"NodeBase", "Number", "H323", "Number"},
     {"NodeBase", "Number", "TARN", "Number"},
     {"NodeBase", "Number", "RPXDeskTopUserData", "Number"},
+    // A rule table's rules go with it.
+    {"NumberManipulationTable", "RuleTable", "NumberManipulationRules", "RuleTable"},
 };
+
+// Rules added as a test (Test set) are applied to their test number as the kernel would:
+// in RuleIndex order, each rule's input the previous one's output, with ECMAScript
+// expressions and $-references in the replacement. A rule whose expression does not
+// compile passes its input on unchanged.
+void ApplyTestRules(std::vector<std::vector<uint8_t>>& rows)
+{
+    using R = tables::NumberManipulationRules;
+    std::map<int64_t, std::vector<std::vector<uint8_t>*>> tests; // by rule table
+    for (auto& row : rows)
+        if (simrow::GetInt(row.data(), R::Test) != 0)
+            tests[simrow::GetInt(row.data(), R::RuleTable)].push_back(&row);
+    for (auto& [table, rules] : tests) {
+        std::stable_sort(rules.begin(), rules.end(), [](const auto* a, const auto* b) {
+            return simrow::GetInt(a->data(), R::RuleIndex) < simrow::GetInt(b->data(), R::RuleIndex);
+        });
+        std::string number = rules.empty() ? std::string() : simrow::GetText(rules.front()->data(), R::InString);
+        for (auto* rule : rules) {
+            std::string out = number;
+            try {
+                const std::regex expression(simrow::GetText(rule->data(), R::RegexFunc));
+                out = std::regex_replace(number, expression, simrow::GetText(rule->data(), R::ReplaceString));
+            } catch (const std::regex_error&) {
+            }
+            simrow::PutText(rule->data(), R::InString, number);
+            simrow::PutText(rule->data(), R::OutString, out);
+            number = simrow::GetText(rule->data(), R::OutString);
+        }
+    }
+}
 
 // The saved-key image of a row (the key fields' values packed in key order).
 std::vector<uint8_t> KeyOfRow(const CBaseData& table, const uint8_t* row)
@@ -190,9 +224,13 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
         const uint32_t keyLen = held->GetKeyRowLength();
         switch (action) {
         case DB_ADDNEW:
-        case DB_CREATENEW:
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
-                std::vector<uint8_t> row(t->GetRow(r), t->GetRow(r) + rowLen);
+        case DB_CREATENEW: {
+            std::vector<std::vector<uint8_t>> rows;
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                rows.emplace_back(t->GetRow(r), t->GetRow(r) + rowLen);
+            if (id == tables::NumberManipulationRules::kId)
+                ApplyTestRules(rows);
+            for (std::vector<uint8_t>& row : rows) {
                 // New nodes (id 0, or -1 as the console sends them) get their unique id
                 // from the kernel.
                 if (id == N::kId && simrow::GetInt(row.data(), N::UniqueID) <= 0)
@@ -203,6 +241,7 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
                 pushed->AddRow(row.data());
             }
             break;
+        }
         case DB_UPDATE:
             for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
                 held->UpdateRow(t->GetRow(r), t->GetKeyRow(r));

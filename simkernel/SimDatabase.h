@@ -79,6 +79,7 @@ private:
                  const std::string& address, int32_t* idOut = nullptr);
     // Templates, default numbers, group directory rows and the nodes of kinds the endpoint
     // loop does not make (DemoNetwork.cpp).
+    void AddServiceFunctions();
     void AddDemoExtras(int endpoints, int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 

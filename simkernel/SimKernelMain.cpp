@@ -40,6 +40,9 @@ int Usage(const char* program)
                  "  --refuse-next TEXT  refuse the next change a console sends with this text;\n"
                  "                 SIGUSR1 refuses the next one again (with this text, or a text of its own)\n"
                  "  --journal FILE write one line per console request and its outcome to FILE\n"
+                 "number manipulation rules added with Test set are applied to their InString in RuleIndex\n"
+                 "  order (ECMAScript expressions, $1.. in the replacement; a bad expression passes its\n"
+                 "  input on), each rule's InString and OutString filled before they are stored and pushed\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
     return 2;

@@ -2,6 +2,7 @@
 // sheet, and the question a pending edit asks before the sheet moves to another node or
 // another category.
 #include "acceptance/harness/Harness.h"
+#include "acceptance/harness/SheetWindow.h"
 
 #include <algorithm>
 
@@ -47,21 +48,11 @@ protected:
     }
     std::optional<Fields> Control(const Fields& sheet, const std::function<bool(const Fields&)>& match)
     {
-        for (const Fields& c : console.Controls(sheet.Get("id")))
-            if (match(c))
-                return c;
-        return std::nullopt;
+        return SheetControl(console, sheet, match);
     }
-    std::optional<Fields> CategoryBar(const Fields& sheet)
-    {
-        return Control(sheet, [](const Fields& c) { return c.Get("type") == "ShortcutList" && c.Flag("shown"); });
-    }
-    std::vector<std::string> Tabs(const Fields& sheet)
-    {
-        const std::optional<Fields> book = Control(sheet, [](const Fields& c) { return c.Get("class") == "wxNotebook"; });
-        return book ? book->List("tabs") : std::vector<std::string>();
-    }
-    bool ApplyEnabled(const Fields& sheet) { return Dialog(console, sheet).Button("Apply").Flag("enabled"); }
+    std::optional<Fields> CategoryBar(const Fields& sheet) { return SheetCategoryBar(console, sheet); }
+    std::vector<std::string> Tabs(const Fields& sheet) { return SheetTabs(console, sheet); }
+    bool ApplyEnabled(const Fields& sheet) { return SheetApplyEnabled(console, sheet); }
     std::string Value(const Fields& sheet, const std::string& label)
     {
         const std::optional<Fields> field = Dialog(console, sheet).FindField(label);

@@ -28,6 +28,11 @@
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
 #include "res/dialogs/SystemInfoPageIds.h"
 #include "res/dialogs/SystemLoggingPageIds.h"
+#include "res/dialogs/SystemSecurityPageIds.h"
+#include "res/dialogs/SystemZonePageIds.h"
+#include "res/dialogs/SystemDialPlanPageIds.h"
+#include "res/dialogs/NumberManipulationIds.h"
+#include "res/dialogs/NumberManipulationGroupsIds.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,11 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SystemBandwidthControlPageIds::IDD, SystemBandwidthControlPageIds::kBound},
         {SystemInfoPageIds::IDD, SystemInfoPageIds::kBound},
         {SystemLoggingPageIds::IDD, SystemLoggingPageIds::kBound},
+        {SystemSecurityPageIds::IDD, SystemSecurityPageIds::kBound},
+        {SystemZonePageIds::IDD, SystemZonePageIds::kBound},
+        {SystemDialPlanPageIds::IDD, SystemDialPlanPageIds::kBound},
+        {NumberManipulationIds::IDD, NumberManipulationIds::kBound},
+        {NumberManipulationGroupsIds::IDD, NumberManipulationGroupsIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

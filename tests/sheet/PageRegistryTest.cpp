@@ -89,17 +89,18 @@ TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
         EXPECT_EQ(FindPageClass(built->name), built) << built->name;
         EXPECT_FALSE(IsPlaceholderClass(built)) << built->name;
     }
-    const PageClass* dialPlan = FindPageClass("CSystemDialPlanPage");
-    ASSERT_TRUE(IsPlaceholderClass(dialPlan));
-    EXPECT_EQ(FindPageClass("CSystemDialPlanPage"), dialPlan) << "one class per name";
+    const PageClass* location = FindPageClass("CLCRSysLocationPage");
+    ASSERT_TRUE(IsPlaceholderClass(location));
+    EXPECT_EQ(FindPageClass("CLCRSysLocationPage"), location) << "one class per name";
     EXPECT_EQ(FindPageClass(nullptr), nullptr);
 
-    CItemPropertyPage* page = w.Open<CItemPropertyPage>(*dialPlan, 0);
+    CItemPropertyPage* page = w.Open<CItemPropertyPage>(*location, PAGE_CATEGORY_ISDN_CALL_ROUTING);
     ASSERT_NE(page, nullptr);
     std::string title;
     page->GetPageTitle(&title);
-    EXPECT_EQ(title, "Dial Plan");
-    EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE), "The page Dial Plan is not available in this version of the console.");
+    EXPECT_EQ(title, "System Location");
+    EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE),
+              "The page System Location is not available in this version of the console.");
 }
 
 // Every page of the registry has its own title, built or not: the tabs and the menus of
