@@ -34,6 +34,8 @@ constexpr RelationDecl kRelations[] = {
     {"NodeBase", "Number", "H323", "Number"},
     {"NodeBase", "Number", "TARN", "Number"},
     {"NodeBase", "Number", "RPXDeskTopUserData", "Number"},
+    // A location's dialing rules go with it.
+    {"RoutingLocations", "RoutingLocationUniqueID", "RoutingData", "RoutingLocationUniqueID"},
 };
 
 // The saved-key image of a row (the key fields' values packed in key order).

@@ -23,6 +23,7 @@
 #include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
 #include "res/dialogs/LaunchAppIds.h"
+#include "res/dialogs/LcrIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
@@ -69,6 +70,10 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SystemBandwidthControlPageIds::IDD, SystemBandwidthControlPageIds::kBound},
         {SystemInfoPageIds::IDD, SystemInfoPageIds::kBound},
         {SystemLoggingPageIds::IDD, SystemLoggingPageIds::kBound},
+        // The routing locations.
+        {LcrLocationGeneralPageIds::IDD, LcrLocationGeneralPageIds::kBound},
+        {LcrLocationDialingRulesPageIds::IDD, LcrLocationDialingRulesPageIds::kBound},
+        {LcrDefaultDialingRulesDlgIds::IDD, LcrDefaultDialingRulesDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
