@@ -37,6 +37,7 @@
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
+#include "res/dialogs/LcrIds.h"
 
 #include <algorithm>
 
@@ -70,6 +71,9 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/Nodes.inc"
 #include "res/dialogs/NodeStatus.inc"
 #include "res/dialogs/Devices.inc"
+            },
+            {
+#include "res/dialogs/Lcr.inc"
             },
         };
         for (const auto& part : parts)

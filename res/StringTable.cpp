@@ -68,6 +68,9 @@ const StringEntry kNodes[] = {
 const StringEntry kSoftwareUpdate[] = {
 #include "res/strings/SoftwareUpdate.inc"
 };
+const StringEntry kLcr[] = {
+#include "res/strings/Lcr.inc"
+};
 
 #undef STR
 
@@ -92,6 +95,7 @@ const std::span<const StringEntry> kTables[] = {
     kNodePages,
     kNodes,
     kSoftwareUpdate,
+    kLcr,
 };
 
 // Sorted by id once, on first use.

@@ -85,6 +85,38 @@ void AddSimpleRow(CDataSet& set, int16_t id, std::initializer_list<std::pair<con
     table->SaveKeys(true);
 }
 
+struct DemoRule {
+    const char* country;
+    const char* area;
+    const char* provider;
+    double cost;
+};
+
+void AddRoutingLocation(CDataSet& set, int32_t id, const std::string& name, const std::string& country,
+                        const std::string& area, std::initializer_list<DemoRule> rules)
+{
+    using L = tables::RoutingLocations;
+    using R = tables::RoutingData;
+    std::vector<uint8_t> row(L::kRowBytes, 0);
+    simrow::PutInt(row.data(), L::RoutingLocationUniqueID, id);
+    simrow::PutText(row.data(), L::Name, name);
+    simrow::PutText(row.data(), L::Description, name + " gateways");
+    simrow::PutText(row.data(), L::CountryDialCode, country);
+    simrow::PutText(row.data(), L::AreaDialCode, area);
+    set.GetTable(L::kId)->AddRow(row.data());
+    set.GetTable(L::kId)->SaveKeys(true);
+    for (const DemoRule& rule : rules) {
+        std::vector<uint8_t> r(R::kRowBytes, 0);
+        simrow::PutInt(r.data(), R::RoutingLocationUniqueID, id);
+        simrow::PutText(r.data(), R::CountryCode, rule.country);
+        simrow::PutText(r.data(), R::AreaCode, rule.area);
+        simrow::PutText(r.data(), R::ProviderNumber, rule.provider);
+        simrow::PutDouble(r.data(), R::Cost, rule.cost);
+        set.GetTable(R::kId)->AddRow(r.data());
+        set.GetTable(R::kId)->SaveKeys(true);
+    }
+}
+
 // A row of the table, zeroed, filled by the caller through the catalogue's fields.
 template <class Table, class Fill> void AddTableRow(CDataSet& set, Fill&& fill)
 {
@@ -358,12 +390,20 @@ void CSimDatabase::BuildDemo(int endpoints)
         const std::string number = std::to_string(700 + g);
         AddNode(number, "Gateway " + std::to_string(g + 1), TYPE_GATEWAY, zones[g], "127.0.0.2", &gateway);
         AddSimpleRow(m_tables, tables::H323Gateway::kId, {{"Number", number}, {"NumberDelimiter", "#"}});
+        // Each gateway stands at one of the routing locations below.
+        CBaseData* gateways = m_tables.GetTable(tables::H323Gateway::kId);
+        simrow::PutInt(gateways->GetRow(gateways->GetRowCount() - 1), tables::H323Gateway::LocationUniqueId, g + 1);
         for (int s = 0; s < 2; ++s) {
             const std::string service = number + std::to_string(s + 1);
             AddNode(service, "ISDN line " + service, TYPE_GATEWAY_SERVICE, gateway, "");
             AddSimpleRow(m_tables, tables::H323GatewayService::kId, {{"Number", service}});
         }
     }
+
+    // Least-cost routing: two locations, each with its dialing rules.
+    AddRoutingLocation(m_tables, 1, "Head office", "44", "20",
+                       {{"44", "20", "", 0.0}, {"44", "*", "1810", 0.05}, {"*", "*", "1810", 0.5}});
+    AddRoutingLocation(m_tables, 2, "Branch office", "33", "1", {{"33", "1", "", 0.0}, {"*", "*", "", 0.75}});
 
     // Groups and their members.
     AddNode("500", "Help desk", TYPE_HUNTING_GROUP, zones[0], "");

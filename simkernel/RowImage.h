@@ -5,6 +5,7 @@
 
 #include "platform/ByteIO.h"
 
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 
 #include <cstdint>
@@ -35,6 +36,17 @@ template <class F> std::string GetText(const uint8_t* row, const F& field)
 template <class F> int64_t GetInt(const uint8_t* row, const F& field)
 {
     return LoadIntLE(row + field.offset, field.size);
+}
+
+// An 8-byte field holding a floating value (a rule's cost).
+template <class F> void PutDouble(uint8_t* row, const F& field, double value)
+{
+    StoreDoubleLE(row + field.offset, value);
+}
+
+template <class F> double GetDouble(const uint8_t* row, const F& field)
+{
+    return LoadDoubleLE(row + field.offset);
 }
 
 } // namespace simrow

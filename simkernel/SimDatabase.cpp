@@ -38,6 +38,8 @@ constexpr RelationDecl kRelations[] = {
     {"NodeBase", "Number", "RPXDeskTopUserData", "Number"},
     // A rule table's rules go with it.
     {"NumberManipulationTable", "RuleTable", "NumberManipulationRules", "RuleTable"},
+    // A location's dialing rules go with it.
+    {"RoutingLocations", "RoutingLocationUniqueID", "RoutingData", "RoutingLocationUniqueID"},
 };
 
 // Rules added as a test (Test set) are applied to their test number as the kernel would:

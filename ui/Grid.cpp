@@ -163,6 +163,7 @@ BOOL CGXGridWnd::SetColCount(int32_t cols)
         if (static_cast<int32_t>(row.cells.size()) > cols + 1)
             row.cells.resize(static_cast<size_t>(cols) + 1);
     g->currentCol = std::min(g->currentCol, cols);
+    std::erase_if(g->bands, [cols](const GridHeaderBand& b) { return b.lastCol > cols; });
     Changed(CH_ITEMS);
     return TRUE;
 }
@@ -242,6 +243,36 @@ BOOL CGXGridWnd::SetValueRange(int32_t row, int32_t col, const std::string& text
 std::string CGXGridWnd::GetValueRowCol(int32_t row, int32_t col) const
 {
     return Model() ? Model()->Cell(row, col) : std::string();
+}
+
+const GridHeaderBand* GridModel::BandOf(int32_t col) const
+{
+    for (const GridHeaderBand& b : bands)
+        if (col >= b.firstCol && col <= b.lastCol)
+            return &b;
+    return nullptr;
+}
+
+BOOL CGXGridWnd::SetHeaderBand(int32_t firstCol, int32_t lastCol, const std::string& text)
+{
+    if (!ValidCell(0, firstCol) || !ValidCell(0, lastCol) || firstCol < 1 || lastCol < firstCol)
+        return FALSE;
+    GridModel* g = Model();
+    for (int32_t c = firstCol; c <= lastCol; ++c)
+        if (g->BandOf(c))
+            return FALSE;
+    g->bands.push_back({firstCol, lastCol, text});
+    std::sort(g->bands.begin(), g->bands.end(),
+              [](const GridHeaderBand& a, const GridHeaderBand& b) { return a.firstCol < b.firstCol; });
+    Changed(CH_ITEMS);
+    return TRUE;
+}
+
+std::string CGXGridWnd::GetHeaderBand(int32_t col) const
+{
+    const GridModel* g = Model();
+    const GridHeaderBand* b = g ? g->BandOf(col) : nullptr;
+    return b ? b->text : std::string();
 }
 
 BOOL CGXGridWnd::SetColWidth(int32_t col, int32_t width)

@@ -108,6 +108,14 @@ struct GridColumn {
     bool hidden = false;
 };
 
+// A header cell above the column headers of row 0, spanning columns first..last (a title
+// over the columns it groups). A grid with any gets a second header line; the columns
+// outside every band have their row-0 header over both lines.
+struct GridHeaderBand {
+    int32_t firstCol = 0, lastCol = 0;
+    std::string text;
+};
+
 struct GridRow {
     std::vector<std::string> cells; // by column, from column 0; missing cells are empty
     std::map<int32_t, CGXStyle> styles; // cells whose style overrides their column's
@@ -118,6 +126,7 @@ struct GridRow {
 struct GridModel {
     std::vector<GridColumn> columns{1}; // column 0 is the row headers
     std::vector<GridRow> rows;          // rows[r - 1] is row r
+    std::vector<GridHeaderBand> bands;  // header cells above row 0, in column order
     int32_t currentRow = 0, currentCol = 0; // 0: no current cell
     bool readOnly = false;
     // The cell being edited in place (0: none) and the control editing it.
@@ -131,6 +140,8 @@ struct GridModel {
     CGXStyle Style(int32_t row, int32_t col) const;
     bool IsCellReadOnly(int32_t row, int32_t col) const;
     bool Editing() const { return editRow > 0; }
+    // The band over the column; null when none.
+    const GridHeaderBand* BandOf(int32_t col) const;
 };
 
 class CGXGridWnd : public CWnd {
@@ -149,6 +160,12 @@ public:
     // Texts; row 0 is the header row.
     BOOL SetValueRange(int32_t row, int32_t col, const std::string& text);
     std::string GetValueRowCol(int32_t row, int32_t col) const;
+
+    // A header cell over columns first..last, above their row-0 headers; FALSE for columns
+    // out of range or one already under a band.
+    BOOL SetHeaderBand(int32_t firstCol, int32_t lastCol, const std::string& text);
+    // The band's text over the column; empty when none.
+    std::string GetHeaderBand(int32_t col) const;
 
     // Columns and styles.
     BOOL SetColWidth(int32_t col, int32_t width);

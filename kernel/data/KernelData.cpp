@@ -146,6 +146,18 @@ const uint8_t* CKernelData::GetHardwareInfoRecord() const
     return t ? t->GetRow(0) : nullptr;
 }
 
+const uint8_t* CKernelData::GetRoutingLocation(int32_t locationId) const
+{
+    CBaseData* t = GetTable(tables::RoutingLocations::kId);
+    const RecordField id(t, tables::RoutingLocations::RoutingLocationUniqueID);
+    if (!id.ok())
+        return nullptr;
+    for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+        if (id.Get(t->GetRow(r)) == locationId)
+            return t->GetRow(r);
+    return nullptr;
+}
+
 uint8_t CKernelData::GetAdminLevel()
 {
     CBaseData* admins = GetTable(tables::Admin::kId);

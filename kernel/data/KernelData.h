@@ -197,6 +197,8 @@ public:
     CBaseData* GetTable(int16_t id) const;
     const uint8_t* GetSystemRecord() const;
     const uint8_t* GetHardwareInfoRecord() const;
+    // The cached routing location of that id; null when there is none or no table of them.
+    const uint8_t* GetRoutingLocation(int32_t locationId) const;
     uint8_t GetAdminLevel();
     bool GetLoginAdminRecord(const uint8_t** record = nullptr);
     CCacheIndex& GetIndex() { return m_index; }

@@ -11,6 +11,7 @@
 #include "kernel/tables/BaseData.h"
 #include "kernel/tables/TableData.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -147,6 +148,41 @@ private:
 // The reader type of a catalogue field, for members that hold one: FieldReader<N::Number>.
 template <const auto& F> using FieldReader = RecordField<typename std::remove_cvref_t<decltype(F)>::table_type,
                                                           std::remove_cvref_t<decltype(F)>::type>;
+
+// An 8-byte field holding a floating value: an IEEE-754 double, little-endian like every
+// number of a row.
+inline double LoadDoubleLE(const uint8_t* at)
+{
+    return std::bit_cast<double>(uint64_t(LoadIntLE(at, 8)));
+}
+inline void StoreDoubleLE(uint8_t* at, double value)
+{
+    StoreIntLE(at, 8, std::bit_cast<uint64_t>(value));
+}
+
+// Such a field of table S: the kernel declares it as a 64-bit number (a rule's Cost);
+// read and written bit for bit, so a value makes the round trip through the kernel unchanged.
+template <class S> class DoubleField {
+public:
+    DoubleField() = default;
+    DoubleField(const CBaseData* table, const TableField<S, CATALOGUE_INT64>& field)
+        : m_slot(FieldSlot::Find(table, S::kId, field.name, CATALOGUE_INT64, 8))
+    {
+    }
+    bool ok() const { return m_slot.ok(); }
+    double Get(const uint8_t* record) const
+    {
+        int64_t bits = 0;
+        return m_slot.ReadInt(record, bits) ? std::bit_cast<double>(uint64_t(bits)) : 0.0;
+    }
+    bool Set(uint8_t* record, double value) const
+    {
+        return m_slot.WriteInt(record, int64_t(std::bit_cast<uint64_t>(value)));
+    }
+
+private:
+    FieldSlot m_slot;
+};
 
 // A key field of table S in the saved-key records of a received table.
 template <class S, uint32_t C> class KeyField : public RecordField<S, C> {

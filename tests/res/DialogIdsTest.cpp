@@ -23,6 +23,7 @@
 #include "res/dialogs/KernelDataPageIds.h"
 #include "res/dialogs/LDAPSettingsPageIds.h"
 #include "res/dialogs/LaunchAppIds.h"
+#include "res/dialogs/LcrIds.h"
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
@@ -79,6 +80,10 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SystemDialPlanPageIds::IDD, SystemDialPlanPageIds::kBound},
         {NumberManipulationIds::IDD, NumberManipulationIds::kBound},
         {NumberManipulationGroupsIds::IDD, NumberManipulationGroupsIds::kBound},
+        // The routing locations.
+        {LcrLocationGeneralPageIds::IDD, LcrLocationGeneralPageIds::kBound},
+        {LcrLocationDialingRulesPageIds::IDD, LcrLocationDialingRulesPageIds::kBound},
+        {LcrDefaultDialingRulesDlgIds::IDD, LcrDefaultDialingRulesDlgIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/dc.h>
 #include <wx/grid.h>
+#include <wx/renderer.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
@@ -275,6 +276,30 @@ wxGridCellAttr* MirrorTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKin
 
 class MirrorGrid : public wxGrid {
 public:
+    // A column under a band: the band's cell over the band's columns on the upper line, the
+    // column's own header on the lower one. Each of its columns paints the whole band cell,
+    // so it shows whole whichever column is repainted.
+    void DrawColLabel(wxDC& dc, int col) override
+    {
+        const GridModel* g = m_link.Model();
+        const GridHeaderBand* band = g ? g->BandOf(col + 1) : nullptr;
+        if (!band) {
+            wxGrid::DrawColLabel(dc, col);
+            return;
+        }
+        const int half = GetColLabelSize() / 2;
+        auto paint = [&](const wxRect& rect, const std::string& text) {
+            wxRendererNative::Get().DrawHeaderButton(GetGridColLabelWindow(), dc, rect, 0);
+            dc.SetFont(GetLabelFont());
+            dc.SetTextForeground(GetLabelTextColour());
+            dc.DrawLabel(FromAnsi(text), rect.Deflate(2, 0), wxALIGN_CENTRE);
+        };
+        int left = GetColLeft(band->firstCol - 1);
+        int right = GetColRight(band->lastCol - 1);
+        paint(wxRect(left, 0, right - left + 1, half), band->text);
+        paint(wxRect(GetColLeft(col), half, GetColWidth(col), GetColLabelSize() - half), g->Cell(0, col + 1));
+    }
+
     MirrorGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, const ModelLink& link)
         : wxGrid(parent, wxID_ANY, pos, size), m_link(link)
     {
@@ -311,6 +336,11 @@ public:
                 SetColSize(c - 1, FromDIP(col.width));
             }
         }
+        // Bands over the headers take a line of their own above them.
+        if (m_bands != !g.bands.empty()) {
+            m_bands = !g.bands.empty();
+            SetColLabelSize(m_bands ? 2 * GetColLabelSize() : GetColLabelSize() / 2);
+        }
         ForceRefresh();
     }
     void ShowCell(const GridModel& g)
@@ -337,6 +367,7 @@ public:
     }
 
 private:
+    bool m_bands = false;
     void Resize(wxGridTableRequest grow, wxGridTableRequest shrink, int shown, int wanted)
     {
         if (wanted > shown)

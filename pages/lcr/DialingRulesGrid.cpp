@@ -1,0 +1,178 @@
+#include "pages/lcr/DialingRulesGrid.h"
+
+#include "kernel/data/KernelData.h"
+#include "kernel/tables/RecordFields.h"
+#include "res/StringTable.h"
+#include "sheet/CountryList.h"
+#include "ui/Dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using R = tables::RoutingData;
+
+constexpr const char* kDialChars = "0123456789*#";
+constexpr const char* kCostChars = ".0123456789";
+constexpr int32_t kCodeChars = 16;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return text;
+}
+
+} // namespace
+
+void CDialingRulesGrid::SubclassRulesGrid(CDialog* parent)
+{
+    SubclassDlgItem(kGridId, parent);
+    SetupColumns();
+}
+
+void CDialingRulesGrid::SetupColumns()
+{
+    SetColCount(COL_COUNT);
+    SetValueRange(0, COL_COUNTRY, "Country");
+    SetValueRange(0, COL_AREA, "Area");
+    SetValueRange(0, COL_PROVIDER, "Provider");
+    SetValueRange(0, COL_COST, "Cost");
+    SetHeaderBand(COL_COUNTRY, COL_AREA, "Destination");
+    SetColWidth(COL_COUNTRY, 200);
+    RegisterControl(IDS_CTRL_FILTEREDIT_PAGE,
+                    std::make_unique<CGXFilterEditControl>(this, IDS_CTRL_FILTEREDIT_PAGE));
+    SetColStyle(COL_COUNTRY, CGXStyle().SetControl(GRID_CTRL_DROPDOWNLIST).SetChoiceList(CountryChoiceList()));
+    for (int32_t col : {COL_AREA, COL_PROVIDER})
+        SetColStyle(col, CGXStyle()
+                             .SetControl(IDS_CTRL_FILTEREDIT_PAGE)
+                             .SetUserAttribute(IDS_UA_ALLOWED_CHARS, kDialChars)
+                             .SetMaxLength(kCodeChars));
+    SetColStyle(COL_COST, CGXStyle().SetControl(IDS_CTRL_FILTEREDIT_PAGE).SetUserAttribute(IDS_UA_ALLOWED_CHARS, kCostChars));
+}
+
+const std::string& CDialingRulesGrid::CountryChoiceList()
+{
+    static const std::string list = [] {
+        std::vector<std::string> lines;
+        for (const CountryEntry& c : CountryList())
+            if (c.id != 800 && c.name[0])
+                lines.push_back(std::string(c.name) + " (" + std::to_string(c.id) + ")");
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+        std::string text = LoadResString(IDS_LCR_ANY_COUNTRY) + "\n";
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }();
+    return list;
+}
+
+std::string CDialingRulesGrid::CountryCodeFromChoice(const std::string& text)
+{
+    if (text == LoadResString(IDS_LCR_ANY_COUNTRY))
+        return "*";
+    if (text.empty() || text.back() != ')')
+        return {};
+    const size_t open = text.rfind('(');
+    return open == std::string::npos ? std::string() : text.substr(open + 1, text.size() - open - 2);
+}
+
+std::string CDialingRulesGrid::ChoiceFromCountryCode(const std::string& code)
+{
+    if (code == "*")
+        return LoadResString(IDS_LCR_ANY_COUNTRY);
+    std::istringstream lines(CountryChoiceList());
+    for (std::string line; std::getline(lines, line);)
+        if (!code.empty() && CountryCodeFromChoice(line) == code)
+            return line;
+    return {};
+}
+
+std::string CDialingRulesGrid::FormatCost(double cost)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.13g", cost);
+    return text;
+}
+
+bool CDialingRulesGrid::ParseCost(const std::string& text, double* cost)
+{
+    // atof would take "1.2.3" as 1.2 and an empty text as 0.
+    size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
+    if (cost)
+        *cost = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+void CDialingRulesGrid::AddRuleRow(const std::string& countryCode, const std::string& areaCode,
+                                   const std::string& provider, double cost, int32_t focusColumn)
+{
+    const int32_t row = GetRowCount() + 1;
+    InsertRows(row);
+    SetValueRange(row, COL_COUNTRY, ChoiceFromCountryCode(countryCode));
+    SetValueRange(row, COL_AREA, areaCode);
+    SetValueRange(row, COL_PROVIDER, provider);
+    SetValueRange(row, COL_COST, FormatCost(cost));
+    SetCurrentCell(row, focusColumn);
+}
+
+BOOL CDialingRulesGrid::RemoveRuleRow(int32_t row)
+{
+    if (row < kFirstRuleRow || row > GetRowCount() || !RemoveRows(row, row))
+        return FALSE;
+    SetFocus();
+    if (GetRowCount() > 0)
+        SetCurrentCell(std::min(row, GetRowCount()), COL_COUNTRY);
+    return TRUE;
+}
+
+void CDialingRulesGrid::LoadRules(CKernelData* server, int32_t locationId)
+{
+    EnableWindow(TRUE);
+    SetReadOnly(TRUE);
+    LockUpdate(TRUE);
+    if (GetRowCount() > 0)
+        RemoveRows(kFirstRuleRow, GetRowCount());
+    SetCurrentCell(0, 0);
+    const CBaseData* rules = server ? server->GetTable(R::kId) : nullptr;
+    const RecordField id(rules, R::RoutingLocationUniqueID);
+    const RecordField country(rules, R::CountryCode), area(rules, R::AreaCode), provider(rules, R::ProviderNumber);
+    const DoubleField<R> cost(rules, R::Cost);
+    if (id.ok())
+        for (uint32_t r = 0; r < rules->GetRowCount(); ++r) {
+            const uint8_t* row = rules->GetRow(r);
+            if (id.Get(row) == locationId)
+                AddRuleRow(country.Get(row), area.Get(row), provider.Get(row), cost.Get(row), COL_COUNTRY);
+        }
+    LockUpdate(FALSE);
+}
+
+int32_t CDialingRulesGrid::FindDuplicateRule(int32_t row) const
+{
+    const std::string country = GetRuleCountryCode(row), area = GetRuleAreaCode(row);
+    for (int32_t r = row + 1; r <= GetRowCount(); ++r)
+        if (GetRuleCountryCode(r) == country && GetRuleAreaCode(r) == area)
+            return r;
+    return -1;
+}
+
+void CDialingRulesGrid::OnModifyCell(int32_t, int32_t col)
+{
+    if (col >= COL_COUNTRY && col <= COL_COST && m_onRuleModified)
+        m_onRuleModified();
+}
