@@ -32,6 +32,9 @@
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
+#include "res/dialogs/AdminPageIds.h"
+#include "res/dialogs/BandwidthControlPageIds.h"
+#include "res/dialogs/CallRedirectionPageIds.h"
 
 #include <algorithm>
 
