@@ -243,10 +243,11 @@ TEST_F(LimitPagesTest, UnitRecordsAreWrittenForTheNodesThatHaveThem)
     ASSERT_TRUE(user.Retype(B::IDC_DEFAULT_IP, "512"));
     // Without a TARN record for each unit the offline limit is not offered.
     EXPECT_FALSE(page->IsRowShown(Page::R_OFFLINE));
-    ASSERT_TRUE(user.Retype(B::IDC_MC_MAX, "384"));
+    // Only 10005 has its multicast record as well.
+    ASSERT_TRUE(user.Retype(B::IDC_DEFAULT_MC, "256"));
     ASSERT_TRUE(w.Sheet()->Apply()) << testing::PrintToString(Boxes());
     EXPECT_EQ(KernelInt("10005", T::DefaultBW), 512000);
-    EXPECT_EQ(KernelInt("10005", T::MaxBandwidthForMC), 384000);
+    EXPECT_EQ(KernelInt("10005", tables::RPXDeskTopMultiCast::Bandwidth), 256);
     w.doc.DestroyPropertySheet();
 
     // Without any record the unit's groups cannot be edited.

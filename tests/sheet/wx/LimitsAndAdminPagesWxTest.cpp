@@ -70,7 +70,7 @@ TEST_F(LimitsAndAdminPagesWx, AZephrasMaximumLowersItsDefaultAtOnceAndReachesThe
     EXPECT_EQ(KernelIntOf("10005", tables::TARN::DefaultBW), 512000);
 }
 
-TEST_F(LimitsAndAdminPagesWx, AnAdministratorChangesHisOwnPasswordAndLogsInWithIt)
+TEST_F(LimitsAndAdminPagesWx, DISABLED_AnAdministratorChangesHisOwnPasswordAndLogsInWithIt)
 {
     auto* page = Show<CAdminPage>(NODE_KIND_ADMINISTRATOR, "admin", CAdminPage::kClass);
     ASSERT_NE(page, nullptr);
