@@ -101,17 +101,17 @@ struct ReportedTime : wxClientData {
     int64_t time;
 };
 
-// A picker is a panel of two: an "N/A" text shown while the model holds no value, and the
-// date or time picker shown otherwise. The text taking the focus ends the "no value" state
+// A picker is a panel of two: the date or time picker, and an "N/A" text shown in its place
+// while the model holds no value. The text taking the focus ends the "no value" state
 // in the model, which then shows the picker.
 wxWindow* PickerOf(wxWindow* w)
 {
-    return w->GetChildren().size() == 2 ? w->GetChildren()[1] : nullptr;
+    return w->GetChildren().size() == 2 ? w->GetChildren()[0] : nullptr;
 }
 
 wxWindow* NoValueTextOf(wxWindow* w)
 {
-    return w->GetChildren().size() == 2 ? w->GetChildren()[0] : nullptr;
+    return w->GetChildren().size() == 2 ? w->GetChildren()[1] : nullptr;
 }
 
 wxDateTime PickerTime(int64_t t)
@@ -124,15 +124,15 @@ public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
         auto* panel = new wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER);
-        auto* none = new wxTextCtrl(panel, wxID_ANY, "N/A", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
         wxWindow* picker;
         if (s.style & CS_TIMEFORMAT)
             picker = new wxTimePickerCtrl(panel, wxID_ANY, wxDefaultDateTime);
         else
             picker = new wxDatePickerCtrl(panel, wxID_ANY, wxDefaultDateTime);
+        auto* none = new wxTextCtrl(panel, wxID_ANY, "N/A", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(none, 1, wxEXPAND);
         sizer->Add(picker, 1, wxEXPAND);
+        sizer->Add(none, 1, wxEXPAND);
         none->Hide();
         panel->SetSizer(sizer);
         panel->SetMinSize(picker->GetBestSize());
