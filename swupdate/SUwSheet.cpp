@@ -309,7 +309,7 @@ void SUwSheet::SetChoosers(FileChooser file, FolderChooser folder)
 
 bool SUwSheet::ChoosePackage(std::string& path)
 {
-    return PackageChooser() && PackageChooser()(LoadResString(IDS_SU_PACKAGE_FILTER), path);
+    return PackageChooser() && PackageChooser()({}, LoadResString(IDS_SU_PACKAGE_FILTER), path);
 }
 
 bool SUwSheet::ChooseFolder(std::string& path)

@@ -51,7 +51,7 @@ public:
     SUw5ProgressPage m_page5;
 
     // How the pages ask for a package file and a target folder; none: nothing is chosen.
-    using FileChooser = std::function<bool(const std::string& filter, std::string& path)>;
+    using FileChooser = std::function<bool(const std::string& title, const std::string& filter, std::string& path)>;
     using FolderChooser = std::function<bool(const std::string& title, std::string& path)>;
     static void SetChoosers(FileChooser file, FolderChooser folder);
     static bool ChoosePackage(std::string& path);

@@ -281,7 +281,9 @@ void CCorvaneApp::InstallServices()
     };
     nodes::SetUsersFileChooser(chooseFile);
     tools::SetProgramChooser(chooseFile);
-    InstallSoftwareUpdateWizard(true, [] { return static_cast<wxWindow*>(CCorvaneApp::Get() ? CCorvaneApp::Get()->GetMainFrame() : nullptr); });
+    InstallSoftwareUpdateWizard(true, chooseFile, [] {
+        return static_cast<wxWindow*>(CCorvaneApp::Get() ? CCorvaneApp::Get()->GetMainFrame() : nullptr);
+    });
     nodes::InstallDocumentNodeLifecycle();
     RegisterConsoleCommands();
     m_callServices = std::make_unique<CNodeStatusCallServices>(

@@ -90,14 +90,7 @@ protected:
             EditTemplate(db);
         });
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        kd.TakeLoginResults(login);
-        ASSERT_TRUE(kd.Connect(&ui));
-        ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetCache() && !kd.IsInitialLoadPending() && kd.GetTable(U::kId); }));
+        ASSERT_TRUE(LogIn(kernel, kd, ui));
         CAdminKernelConnection::OnModalDepthChanged(1);
         SetMessageBoxHost(&boxes);
         std::filesystem::create_directories(m_dir.file("pkg"));

@@ -5,6 +5,8 @@
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
+#include "../SwUpdateTestSupport.h"
+
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -34,14 +36,7 @@ protected:
         WxDialogFixture<IsolatedTest>::SetUp();
         kernel.WithDatabase([](CSimDatabase& db) { db.AddSoftwareUpdateDemo(); });
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        kd.TakeLoginResults(login);
-        ASSERT_TRUE(kd.Connect(&ui));
-        ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetCache() && !kd.IsInitialLoadPending() && kd.GetTable(U::kId); }));
+        ASSERT_TRUE(swupdatetest::LogIn(kernel, kd, ui));
         CAdminKernelConnection::OnModalDepthChanged(1);
     }
     void TearDown() override
