@@ -19,6 +19,7 @@
 #include "res/dialogs/NoPagesDescPageIds.h"
 #include "res/dialogs/PlaceholderPageIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
+#include "res/dialogs/SoftwareUpdateIds.h"
 #include "res/dialogs/SystemAdvancedH323PageIds.h"
 #include "res/dialogs/SystemBandwidthControlPageIds.h"
 #include "res/dialogs/SystemBillingPageIds.h"
@@ -74,6 +75,7 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/Nodes.inc"
 #include "res/dialogs/NodeStatus.inc"
 #include "res/dialogs/Devices.inc"
+#include "res/dialogs/SoftwareUpdate.inc"
             },
             {
 #include "res/dialogs/Lcr.inc"

@@ -74,6 +74,6 @@ bool SUCopy::PrepareDestination(bool useTempFolder, char separator)
         if (m_destination.back() != separator)
             m_destination += separator;
     }
-    m_destination += SourceName();
+    m_destination += m_destinationName.empty() ? SourceName() : m_destinationName;
     return true;
 }

@@ -41,7 +41,10 @@ public:
     const std::string& GetError() const { return m_error; }
     uint32_t GetErrorId() const { return m_errorId; }
 
-    // Completes the destination with the source's file name; an empty one becomes the
+    // The name the copy takes at the destination; the source's own name unless set.
+    void SetDestinationName(std::string name) { m_destinationName = std::move(name); }
+
+    // Completes the destination with the file's name (SetDestinationName); an empty one becomes the
     // system's temporary folder when useTempFolder, else it is an error.
     bool PrepareDestination(bool useTempFolder, char separator);
 
@@ -67,5 +70,6 @@ protected:
 private:
     std::string m_error;
     uint32_t m_errorId = 0;
+    std::string m_destinationName;
     Notice m_notice;
 };

@@ -47,7 +47,10 @@ bool LocalFolderOf(const std::string& typed, std::string& local)
     if (HasParentStep(steps))
         return false;
     if (typed.size() >= 1 && typed[0] == '/' && (typed.size() == 1 || typed[1] != '/')) {
+        // A typed folder may end in the nodes' separator.
         local = typed;
+        while (local.size() > 1 && local.back() == '\\')
+            local.pop_back();
         return true;
     }
     platform::RegistryKey key;

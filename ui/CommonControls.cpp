@@ -153,15 +153,49 @@ BOOL CDateTimeCtrl::SetTime(int64_t secondsSince1970)
 {
     if (!m_hWnd)
         return FALSE;
-    m_hWnd->time = secondsSince1970;
+    m_hWnd->time = std::clamp(secondsSince1970, m_hWnd->timeMin, m_hWnd->timeMax);
+    m_hWnd->noValue = false;
     Changed(CH_POS);
     return TRUE;
 }
 
 BOOL CDateTimeCtrl::GetTime(int64_t& out) const
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_hWnd->noValue)
         return FALSE;
     out = m_hWnd->time;
     return TRUE;
+}
+
+void CDateTimeCtrl::SetNoValue()
+{
+    if (!m_hWnd || m_hWnd->noValue)
+        return;
+    m_hWnd->noValue = true;
+    Changed(CH_POS);
+}
+
+BOOL CDateTimeCtrl::SetRange(int64_t earliest, int64_t latest)
+{
+    if (!m_hWnd || earliest > latest)
+        return FALSE;
+    m_hWnd->timeMin = earliest;
+    m_hWnd->timeMax = latest;
+    m_hWnd->time = std::clamp(m_hWnd->time, earliest, latest);
+    Changed(CH_RANGE | CH_POS);
+    return TRUE;
+}
+
+void CDateTimeCtrl::GetRange(int64_t& earliest, int64_t& latest) const
+{
+    earliest = m_hWnd ? m_hWnd->timeMin : INT64_MIN;
+    latest = m_hWnd ? m_hWnd->timeMax : INT64_MAX;
+}
+
+void CDateTimeCtrl::OnFocusTaken(ControlState& s)
+{
+    if (s.kind != CtrlKind::DateTime || !s.noValue)
+        return;
+    s.noValue = false;
+    s.Changed(CH_POS);
 }

@@ -64,8 +64,22 @@ public:
 
 class CProgressCtrl : public CSliderCtrl {};
 
+// A date or time picker. It may hold no value (a value mixed over several records): it
+// shows "N/A" until it takes the focus, and from then on its time. A range keeps its time
+// between two moments; kLastTime32 is the last one a signed 32-bit time value holds.
 class CDateTimeCtrl : public CWnd {
 public:
+    static constexpr int64_t kLastTime32 = INT32_MAX;
+
+    // Takes the time, kept inside the range; the picker then has a value.
     BOOL SetTime(int64_t secondsSince1970);
+    // FALSE while the picker holds no value.
     BOOL GetTime(int64_t& out) const;
+    void SetNoValue();
+    bool HasValue() const { return m_hWnd && !m_hWnd->noValue; }
+    // The earliest and latest times taken; the time is moved inside.
+    BOOL SetRange(int64_t earliest, int64_t latest);
+    void GetRange(int64_t& earliest, int64_t& latest) const;
+    // The focus came: a picker without a value shows its time from now on.
+    static void OnFocusTaken(ControlState& s);
 };

@@ -364,6 +364,8 @@ void CDialog::SetFocusTo(ControlState* state)
             return gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
         return 0;
     };
+    if (state)
+        CDateTimeCtrl::OnFocusTaken(*state);
     if (m_view)
         m_view->OnFocusChanged(state);
     if (old)

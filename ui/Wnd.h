@@ -142,6 +142,8 @@ public:
     int32_t rangeMin = 0, rangeMax = 100, pos = 0; // spin, slider, progress
     std::vector<UDACCEL> accel;        // spin: its acceleration steps (empty: the default ones)
     int64_t time = 0;                              // date-time: seconds since 1970
+    bool noValue = false;                          // date-time: shows "N/A" until it takes the focus
+    int64_t timeMin = INT64_MIN, timeMax = INT64_MAX; // date-time: the times it takes
     std::vector<ListColumn> columns;
     std::vector<ListRow> rows;
     std::vector<TreeNode> nodes;

@@ -33,6 +33,7 @@
 #include "shell/wx/WxWebServices.h"
 #include "shell/wx/WxHelpHost.h"
 #include "ui/AdminMessageBox.h"
+#include "swupdate/wx/SUwWizardWx.h"
 #include "ui/AppProfile.h"
 #include "ui/ModalState.h"
 #include "ui/wx/WxText.h"
@@ -281,6 +282,9 @@ void CCorvaneApp::InstallServices()
     };
     nodes::SetUsersFileChooser(chooseFile);
     tools::SetProgramChooser(chooseFile);
+    InstallSoftwareUpdateWizard(true, chooseFile, [] {
+        return static_cast<wxWindow*>(CCorvaneApp::Get() ? CCorvaneApp::Get()->GetMainFrame() : nullptr);
+    });
     nodes::InstallDocumentNodeLifecycle();
     RegisterConsoleCommands();
     m_callServices = std::make_unique<CNodeStatusCallServices>(
@@ -310,6 +314,7 @@ void CCorvaneApp::RemoveServices()
     CancelDialog::SetMessagePump(nullptr);
     nodes::SetUsersFileChooser(nullptr);
     tools::SetProgramChooser(nullptr);
+    InstallSoftwareUpdateWizard(false);
     SetNodeLifecycle(nullptr);
     InstallMessageBoxHelp(nullptr);
     RemoveModalDepthListener(m_modalListener);

@@ -17,6 +17,7 @@
 #include "res/dialogs/KernelLoginDlgIds.h"
 #include "res/dialogs/MainViewOptionsTabIds.h"
 #include "res/dialogs/ShowHideColsIds.h"
+#include "res/dialogs/SoftwareUpdateIds.h"
 #include "res/dialogs/NewServicesDlgIds.h"
 #include "res/dialogs/ZRBGrantServicesDlgIds.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
@@ -50,6 +51,11 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
     } dialogs[] = {
         {KernelLoginDlgIds::IDD, KernelLoginDlgIds::kBound},
         {CancelDialogIds::IDD, CancelDialogIds::kBound},
+        {SUw1SourcePageIds::IDD, SUw1SourcePageIds::kBound},
+        {SUw2TargetPageIds::IDD, SUw2TargetPageIds::kBound},
+        {SUw3UserPageIds::IDD, SUw3UserPageIds::kBound},
+        {SUw4RunPageIds::IDD, SUw4RunPageIds::kBound},
+        {SUw5ProgressPageIds::IDD, SUw5ProgressPageIds::kBound},
         {AboutDlgIds::IDD, AboutDlgIds::kBound},
         {IdleTimeDisconnectionDlgIds::IDD, IdleTimeDisconnectionDlgIds::kBound},
         {WorkspaceOptionsTabIds::IDD, WorkspaceOptionsTabIds::kBound},

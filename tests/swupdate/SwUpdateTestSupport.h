@@ -1,5 +1,12 @@
-// What the software update tests share: files of exact bytes in a test's own folder.
+// What the software update tests share: files of exact bytes in a test's own folder, and
+// a server entry logged in to the simulated kernel.
 #pragma once
+
+#include "support/Wait.h"
+
+#include "infra/UiExecutor.h"
+#include "kernel/data/KernelData.h"
+#include "simkernel/SimKernel.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -54,6 +61,21 @@ inline std::vector<Notice> Progress(const std::vector<int>& percents)
     for (int p : percents)
         notices.push_back({p, false});
     return notices;
+}
+
+// Logs the server entry in to the started kernel on 127.0.0.2 as admin and waits until its
+// tables, the update records among them, have come.
+inline bool LogIn(SimKernel& kernel, CKernelData& kd, ManualExecutor& ui)
+{
+    KernelLoginResults login;
+    login.address = "127.0.0.2";
+    login.port = kernel.Port();
+    login.userName = "admin";
+    login.password.SetPlainText("admin");
+    kd.TakeLoginResults(login);
+    return kd.Connect(&ui) && corvane::test::PumpUntil(ui, [&] {
+               return kd.GetCache() && !kd.IsInitialLoadPending() && kd.GetTable(tables::AppUpgrade::kId);
+           });
 }
 
 } // namespace swupdatetest

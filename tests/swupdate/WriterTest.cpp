@@ -6,6 +6,8 @@
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
+#include "SwUpdateTestSupport.h"
+
 #include "infra/EncryptedString.h"
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
@@ -32,14 +34,7 @@ protected:
         kernel.WithDatabase([](CSimDatabase& db) { db.AddSoftwareUpdateDemo(); });
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
         kernel.KeepReceived(64, 1 << 22);
-        KernelLoginResults login;
-        login.address = "127.0.0.2";
-        login.port = kernel.Port();
-        login.userName = "admin";
-        login.password.SetPlainText("admin");
-        kd.TakeLoginResults(login);
-        ASSERT_TRUE(kd.Connect(&ui));
-        ASSERT_TRUE(PumpUntil(ui, [&] { return kd.GetCache() && !kd.IsInitialLoadPending() && kd.GetTable(U::kId); }));
+        ASSERT_TRUE(swupdatetest::LogIn(kernel, kd, ui));
         // The wizard is modal: what the kernel pushes waits until the writer lets it through.
         CAdminKernelConnection::OnModalDepthChanged(1);
         SUwValues& v = writer.Values();

@@ -6,11 +6,15 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/timectrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -97,47 +101,97 @@ struct ReportedTime : wxClientData {
     int64_t time;
 };
 
+// A picker is a panel of two: the date or time picker, and an "N/A" text shown in its place
+// while the model holds no value. The text taking the focus ends the "no value" state
+// in the model, which then shows the picker.
+wxWindow* PickerOf(wxWindow* w)
+{
+    return w->GetChildren().size() == 2 ? w->GetChildren()[0] : nullptr;
+}
+
+wxWindow* NoValueTextOf(wxWindow* w)
+{
+    return w->GetChildren().size() == 2 ? w->GetChildren()[1] : nullptr;
+}
+
+wxDateTime PickerTime(int64_t t)
+{
+    return wxDateTime(static_cast<time_t>(t));
+}
+
 class DateTimeAdapterImpl : public ControlAdapter {
 public:
     wxWindow* Create(DialogMirror&, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
+        auto* panel = new wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER);
+        wxWindow* picker;
         if (s.style & CS_TIMEFORMAT)
-            return new wxTimePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, size);
-        return new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, size);
+            picker = new wxTimePickerCtrl(panel, wxID_ANY, wxDefaultDateTime);
+        else
+            picker = new wxDatePickerCtrl(panel, wxID_ANY, wxDefaultDateTime);
+        auto* none = new wxTextCtrl(panel, wxID_ANY, "N/A", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(picker, 1, wxEXPAND);
+        sizer->Add(none, 1, wxEXPAND);
+        none->Hide();
+        panel->SetSizer(sizer);
+        panel->SetMinSize(picker->GetBestSize());
+        return panel;
     }
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override
     {
         ControlState* state = &s;
         const MirrorRef mirror(m);
-        auto onDate = [mirror, state, w](wxDateEvent& e) {
+        wxWindow* picker = PickerOf(w);
+        auto onDate = [mirror, state, picker](wxDateEvent& e) {
             // A date the model cannot hold is a text typed halfway ("12/15/2" reads as the
             // year 2): the picker keeps its text and the model its time until the date is whole.
             const wxDateTime date = e.GetDate();
             if (!date.IsValid() || date.GetTicks() == static_cast<time_t>(-1))
                 return;
             const int64_t time = static_cast<int64_t>(date.GetTicks());
-            w->SetClientObject(new ReportedTime(time));
+            picker->SetClientObject(new ReportedTime(time));
             mirror.UserAct([&] { UserInput::SetTime(*state, time); });
         };
-        w->Bind(wxEVT_DATE_CHANGED, onDate);
-        w->Bind(wxEVT_TIME_CHANGED, onDate);
+        picker->Bind(wxEVT_DATE_CHANGED, onDate);
+        picker->Bind(wxEVT_TIME_CHANGED, onDate);
+        NoValueTextOf(w)->Bind(wxEVT_SET_FOCUS, [mirror, state](wxFocusEvent& e) {
+            e.Skip();
+            mirror.UserAct([&] { UserInput::Focus(*state); });
+        });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
     {
+        wxWindow* picker = PickerOf(w);
+        wxWindow* none = NoValueTextOf(w);
+        if (what & CH_RANGE)
+            if (auto* d = dynamic_cast<wxDatePickerCtrl*>(picker)) {
+                const wxDateTime lo = s.timeMin > INT64_MIN ? PickerTime(s.timeMin) : wxDefaultDateTime;
+                const wxDateTime hi = s.timeMax < INT64_MAX ? PickerTime(s.timeMax) : wxDefaultDateTime;
+                d->SetRange(lo, hi);
+            }
         if (!(what & CH_POS))
             return;
-        const auto* reported = dynamic_cast<ReportedTime*>(w->GetClientObject());
+        if (none->IsShown() != s.noValue) {
+            const bool hadFocus = wxWindow::FindFocus() == none;
+            none->Show(s.noValue);
+            picker->Show(!s.noValue);
+            w->Layout();
+            if (hadFocus && !s.noValue)
+                picker->SetFocus();
+        }
+        const auto* reported = dynamic_cast<ReportedTime*>(picker->GetClientObject());
         const bool echo = reported && reported->time == s.time;
-        w->SetClientObject(nullptr);
+        picker->SetClientObject(nullptr);
         if (echo)
             return;
         // A picker must always show a date: a time it cannot show leaves it as it is.
-        const wxDateTime t(static_cast<time_t>(s.time));
+        const wxDateTime t = PickerTime(s.time);
         if (!t.IsValid())
             return;
-        if (auto* d = dynamic_cast<wxDatePickerCtrl*>(w))
+        if (auto* d = dynamic_cast<wxDatePickerCtrl*>(picker))
             d->SetValue(t);
-        else if (auto* tp = dynamic_cast<wxTimePickerCtrl*>(w))
+        else if (auto* tp = dynamic_cast<wxTimePickerCtrl*>(picker))
             tp->SetValue(t);
     }
 };

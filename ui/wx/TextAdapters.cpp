@@ -30,7 +30,12 @@ public:
             style |= wxTE_PASSWORD;
         if (s.style & CS_MULTILINE)
             style |= wxTE_MULTILINE;
-        return new wxTextCtrl(parent, wxID_ANY, wxString(), pos, size, style);
+        auto* edit = new wxTextCtrl(parent, wxID_ANY, wxString(), pos, size, style);
+        // Room for a few lines, as the layout gives it: squeezed below its scroll bars, the
+        // toolkit's text view complains.
+        if ((s.style & CS_MULTILINE) && size == wxDefaultSize)
+            edit->SetMinSize(parent->ConvertDialogToPixels(wxSize(60, 40)));
+        return edit;
     }
     void Bind(DialogMirror& m, ControlState& s, wxWindow* w) const override { BindTextEntry(m, s, s, w); }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override { PushTextEntry(s, w, what); }

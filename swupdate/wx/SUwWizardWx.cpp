@@ -1,0 +1,25 @@
+#include "swupdate/wx/SUwWizardWx.h"
+
+#include "ui/ModalState.h"
+#include "ui/wx/WxText.h"
+
+#include <wx/dirdlg.h>
+
+void InstallSoftwareUpdateWizard(bool install, SUwSheet::FileChooser chooseFile, wxWindow* (*parent)())
+{
+    if (!install) {
+        SUwSheet::SetChoosers(nullptr, nullptr);
+        tools::SetSoftwareUpdateWizard(nullptr);
+        return;
+    }
+    SUwSheet::SetChoosers(std::move(chooseFile), [parent](const std::string& title, std::string& path) {
+        wxDirDialog dlg(parent ? parent() : nullptr, FromAnsi(title), wxEmptyString,
+                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        ModalScope modal;
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        path = std::string(dlg.GetPath().fn_str());
+        return true;
+    });
+    tools::SetSoftwareUpdateWizard(&TheSoftwareUpdateWizard());
+}
