@@ -233,6 +233,61 @@ void AddGroupDirRow(CDataSet& set, const std::string& number, int type)
     });
 }
 
+// Edits the node's row, when the demo has that node.
+template <class Edit> void EditNode(CDataSet& set, const std::string& number, Edit&& edit)
+{
+    CBaseData* nodes = set.GetTable(N::kId);
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+        if (simrow::GetText(nodes->GetRow(r), N::Number) == number)
+            edit(nodes->GetRow(r));
+}
+
+// Call and bandwidth limits on the first Zephra, Brisa and MCU (bandwidths in bits per
+// second), and forwards between a few endpoints: 10008 forwards to 10009, 10009 to 10010,
+// and 10010 on busy and on no answer.
+void AddDemoLimitsAndForwards(CDataSet& set)
+{
+    EditNode(set, "10005", [](uint8_t* row) {
+        simrow::PutInt(row, N::MaxBandwidth, 1024000);
+        simrow::PutInt(row, N::MinBandwidth, 128000);
+        simrow::PutInt(row, N::AllowNREPCalls, 1);
+    });
+    CBaseData* units = set.GetTable(tables::TARN::kId);
+    for (uint32_t r = 0; r < units->GetRowCount(); ++r)
+        if (simrow::GetText(units->GetRow(r), tables::TARN::Number) == "10005") {
+            simrow::PutInt(units->GetRow(r), tables::TARN::DefaultBW, 768000);
+            simrow::PutInt(units->GetRow(r), tables::TARN::MaxBandwidthForMC, 512000);
+            simrow::PutInt(units->GetRow(r), tables::TARN::MaxBandwidthWhenOffline, 384);
+            AddTableRow<tables::RPXDeskTopMultiCast>(set, [](uint8_t* mc) {
+                simrow::PutText(mc, tables::RPXDeskTopMultiCast::Number, "10005");
+                simrow::PutInt(mc, tables::RPXDeskTopMultiCast::Bandwidth, 384);
+            });
+        }
+    EditNode(set, "10004", [](uint8_t* row) {
+        simrow::PutInt(row, N::MaxBandwidth, 768000);
+        simrow::PutInt(row, N::MinBandwidth, 128000);
+    });
+    EditNode(set, "800", [](uint8_t* row) {
+        simrow::PutInt(row, N::MaxNumberOfCalls, 20);
+        simrow::PutInt(row, N::MaxBandwidth, 2048000);
+    });
+    EditNode(set, "10008", [](uint8_t* row) {
+        simrow::PutText(row, N::FollowOnNumber, "10009");
+        simrow::PutInt(row, N::FONEnabled, 1);
+    });
+    EditNode(set, "10009", [](uint8_t* row) {
+        simrow::PutText(row, N::FollowOnNumber, "10010");
+        simrow::PutInt(row, N::FONEnabled, 1);
+    });
+    EditNode(set, "10010", [](uint8_t* row) {
+        simrow::PutText(row, N::ForwardOnBusyNumber, "10008");
+        simrow::PutInt(row, N::FOBEnabled, 1);
+        simrow::PutText(row, N::ForwardOnNoAnswerNumber, "500");
+        simrow::PutInt(row, N::FONAEnabled, 1);
+        simrow::PutInt(row, N::NoAnswerTimeout, 20);
+    });
+}
+
 } // namespace
 
 void CSimDatabase::AddNode(const std::string& number, const std::string& description, uint64_t type, int32_t parent,
@@ -338,6 +393,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     }
     SetAdmin("admin", "admin", 3);
     SetAdmin("monitor", "monitor", 1);
+    SetAdmin("operator", "operator", 3);
 
     int32_t gatekeeper = 0, zones[2] = {0, 0};
     AddNode("GK", "Gatekeeper", TYPE_GATEKEEPER, 0, "127.0.0.2", &gatekeeper);
@@ -429,6 +485,7 @@ void CSimDatabase::BuildDemo(int endpoints)
         simrow::PutInt(row.data(), G::QoSRTCPPriorityVal, 192);
         m_tables.GetTable(G::kId)->AddRow(row.data());
     }
+    AddDemoLimitsAndForwards(m_tables);
     AddDemoExtras(endpoints, zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();

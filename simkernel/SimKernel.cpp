@@ -423,6 +423,21 @@ void SimKernel::HandleSession(Console& c, int32_t code)
     SendRegistrations(c);
 }
 
+bool SimKernel::IsOwnPasswordChange(const CDataSet& request, const std::string& admin) const
+{
+    using A = tables::Admin;
+    const CBaseData* admins = request.GetTable(A::kId);
+    SimAdmin stored;
+    if (request.GetAction() != DB_UPDATE || request.GetTableCount() != 1 || !admins || admins->GetRowCount() != 1 ||
+        !m_db.FindAdmin(admin, stored))
+        return false;
+    // His own row, under its own name, at the level he has.
+    const uint8_t* row = admins->GetRow(0);
+    const uint8_t* key = admins->GetKeyRow(0);
+    return admins->GetRowLength() == A::kRowBytes && key && simrow::GetText(row, A::AdminName) == admin &&
+           simrow::GetText(key, A::AdminName) == admin && simrow::GetInt(row, A::AdminLevel) == stored.level;
+}
+
 void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code)
 {
     auto refuse = [&](const std::string& text) {
@@ -451,10 +466,12 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
     }
     if (!c.loggedIn || code != c.session)
         return refuse("You are not logged in to this server.");
-    if (c.level < 3)
-        return refuse("Your administrator level does not allow changes.");
     CDataSet request;
-    if (!request.ParseMessage(message, size_t(length)))
+    const bool parsed = request.ParseMessage(message, size_t(length));
+    // Below change rights an administrator may still change his own password.
+    if (c.level < 3 && !(parsed && IsOwnPasswordChange(request, c.admin)))
+        return refuse("Your administrator level does not allow changes.");
+    if (!parsed)
         return refuse("The request could not be read.");
     SimChange change;
     std::string error;

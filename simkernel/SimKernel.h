@@ -217,6 +217,8 @@ private:
     void HandleLogin(Console& c, const uint8_t* message, int32_t length);
     void HandleSession(Console& c, int32_t code);
     void HandleDbRequest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
+    // A request that only changes the administrator's own password (his level kept).
+    bool IsOwnPasswordChange(const CDataSet& request, const std::string& admin) const;
     void SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp);
     void SendTo(Console& c, const std::vector<uint8_t>& message);
     void PushChange(const SimChange& change);

@@ -6,6 +6,9 @@
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
+#include "res/dialogs/AdminPageIds.h"
+#include "res/dialogs/BandwidthControlPageIds.h"
+#include "res/dialogs/CallRedirectionPageIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
@@ -62,6 +65,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},
+        {AdminPageIds::IDD, AdminPageIds::kBound},
+        {BandwidthControlPageIds::IDD, BandwidthControlPageIds::kBound},
+        {CallRedirectionPageIds::IDD, CallRedirectionPageIds::kBound},
         {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},
