@@ -154,7 +154,8 @@ TEST_F(SimKernelLogin, SessionMessageIsAnsweredWithTheWholeDatabase)
     EXPECT_GE(nodes->GetRowCount(), uint32_t(CSimDatabase::kDefaultEndpoints));
     EXPECT_EQ(simrow::GetText(db.GetTable(tables::System::kId)->GetRow(0), tables::System::SysName), "Demo OVX");
     const CBaseData* admins = db.GetTable(tables::Admin::kId);
-    EXPECT_EQ(admins->GetRowCount(), 2u);
+    // admin, monitor and operator.
+    EXPECT_EQ(admins->GetRowCount(), 3u);
 }
 
 TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
