@@ -243,8 +243,9 @@ template <class Edit> void EditNode(CDataSet& set, const std::string& number, Ed
 }
 
 // Call and bandwidth limits on the first Zephra, Brisa and MCU (bandwidths in bits per
-// second), and forwards between a few endpoints: 10008 forwards to 10009, 10009 to 10010,
-// and 10010 on busy and on no answer.
+// second), and forwards between endpoints of the demo that nothing else leans on (a
+// forward destination is a reference, which changes how deleting it asks): 10024 forwards
+// to 10025, 10025 to 10026, and 10026 on busy and on no answer.
 void AddDemoLimitsAndForwards(CDataSet& set)
 {
     EditNode(set, "10005", [](uint8_t* row) {
@@ -271,16 +272,16 @@ void AddDemoLimitsAndForwards(CDataSet& set)
         simrow::PutInt(row, N::MaxNumberOfCalls, 20);
         simrow::PutInt(row, N::MaxBandwidth, 2048000);
     });
-    EditNode(set, "10008", [](uint8_t* row) {
-        simrow::PutText(row, N::FollowOnNumber, "10009");
+    EditNode(set, "10024", [](uint8_t* row) {
+        simrow::PutText(row, N::FollowOnNumber, "10025");
         simrow::PutInt(row, N::FONEnabled, 1);
     });
-    EditNode(set, "10009", [](uint8_t* row) {
-        simrow::PutText(row, N::FollowOnNumber, "10010");
+    EditNode(set, "10025", [](uint8_t* row) {
+        simrow::PutText(row, N::FollowOnNumber, "10026");
         simrow::PutInt(row, N::FONEnabled, 1);
     });
-    EditNode(set, "10010", [](uint8_t* row) {
-        simrow::PutText(row, N::ForwardOnBusyNumber, "10008");
+    EditNode(set, "10026", [](uint8_t* row) {
+        simrow::PutText(row, N::ForwardOnBusyNumber, "10024");
         simrow::PutInt(row, N::FOBEnabled, 1);
         simrow::PutText(row, N::ForwardOnNoAnswerNumber, "500");
         simrow::PutInt(row, N::FONAEnabled, 1);

@@ -17,9 +17,28 @@ protected:
         EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative));
         console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
-        return console.WaitForWindow(
+        const Fields sheet = console.WaitForWindow(
             [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
             "the sheet of " + relative);
+        EXPECT_TRUE(console.MoveAside(sheet));
+        return sheet;
+    }
+    // The sheet, once it follows a click on another node to that node.
+    Fields FollowTo(const std::string& relative, const std::string& titleStart)
+    {
+        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative));
+        return console.WaitForWindow(
+            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
+            "the sheet following " + relative);
+    }
+    // The texts of the sheet's shown drop-downs, in dialog order.
+    std::vector<std::string> ComboTexts(const Fields& sheet)
+    {
+        std::vector<std::string> texts;
+        for (const Fields& c : Dialog(console, sheet).Controls())
+            if (c.Get("class") == "wxComboBox" && c.Flag("shown"))
+                texts.push_back(c.Get("value"));
+        return texts;
     }
     // Clicks the sheet's tab of that page and waits until the page's field is shown.
     ::testing::AssertionResult ShowPage(const Fields& sheet, const std::string& tab, const std::string& field)
@@ -73,9 +92,19 @@ TEST_F(NodePages, AZephrasLimitsAndForwardsAndTheAdministratorsLevel)
         << testing::PrintToString(kernel.Journal().Matching(mark, {"action"}));
     EXPECT_EQ(kernel.Journal().Matching(mark, {" action "}).size(), 1u);
 
-    // Its forwards.
+    // Forwards, on a demo endpoint that forwards every call to 10025: the sheet follows
+    // the click to it.
+    sheet =
+        FollowTo("Zones;North Zone;System Items;H.323 End Points;H.323 End Point 25", "H.323 End Point 25 Properties");
     ASSERT_TRUE(ShowPage(sheet, "Call Forwarding", "When this extension is called, dial this number:"));
-    EXPECT_TRUE(Dialog(console, sheet).FindField("seconds"));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> combos = ComboTexts(sheet);
+        return !combos.empty() && combos.front().rfind("10025 - ", 0) == 0;
+    })) << testing::PrintToString(ComboTexts(sheet));
+    const Dialog forwards(console, sheet);
+    EXPECT_EQ(forwards.Field("When this extension is called, dial this number:").Get("checked"), "1");
+    EXPECT_EQ(forwards.Field("When this extension is busy, dial this number:").Get("checked"), "0");
+    EXPECT_TRUE(Contains(forwards.Text(), "seconds")) << forwards.Text();
 
     // The logged-in administrator's own page: his level.
     Fields admin = OpenSheetOf("System Items;Administrators;admin", "admin Properties");

@@ -39,7 +39,9 @@ protected:
         // The keys go to the tree the pointer has just clicked, whatever window had them.
         console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
-        return WaitForSheetTitled(title);
+        const Fields sheet = WaitForSheetTitled(title);
+        EXPECT_TRUE(console.MoveAside(sheet));
+        return sheet;
     }
     Fields WaitForSheetTitled(const std::string& title)
     {

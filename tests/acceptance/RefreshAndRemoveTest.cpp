@@ -120,6 +120,7 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && Contains(w.Get("title"), "Properties"); }, "a property sheet");
     ASSERT_FALSE(sheet.Get("id").empty());
+    ASSERT_TRUE(console.MoveAside(sheet));
 
     const size_t mark = kernel.Journal().Mark();
     const std::string question = "Are you sure you want to remove OVX " + server + " from your document?";

@@ -287,14 +287,14 @@ protected:
 
 TEST_F(ForwardingPageTest, ListsDestinationsAndWritesTheNumberOfTheChosenOne)
 {
-    // 10010 (a Kivo) forwards on busy to 10008 and on no answer to 500 after 20 seconds.
-    auto* page = OpenForwards({"10010"}, NODE_KIND_KIVO);
+    // 10026 (a Kivo) forwards on busy to 10024 and on no answer to 500 after 20 seconds.
+    auto* page = OpenForwards({"10026"}, NODE_KIND_KIVO);
     ASSERT_NE(page, nullptr);
     CComboBox* busy = Combo(*page, C::IDC_BUSY);
     EXPECT_EQ(busy->GetItemText(0), "*");
-    EXPECT_EQ(busy->GetItemText(busy->GetCurSel()), "10008 - H.323 End Point 9");
+    EXPECT_EQ(busy->GetItemText(busy->GetCurSel()), "10024 - H.323 End Point 25");
     EXPECT_EQ(page->GetDlgItemText(C::IDC_RING_TIME), "20");
-    EXPECT_EQ(busy->FindStringExact(-1, "10010 - Kivo 11"), -1); // never the node itself
+    EXPECT_EQ(busy->FindStringExact(-1, "10026 - Kivo 27"), -1); // never the node itself
     EXPECT_GE(busy->FindStringExact(-1, "500 - Help desk"), 0);
     EXPECT_TRUE(Enabled(*page, C::IDC_BUSY));
     EXPECT_FALSE(Enabled(*page, C::IDC_UNCONDITIONAL));
@@ -306,19 +306,19 @@ TEST_F(ForwardingPageTest, ListsDestinationsAndWritesTheNumberOfTheChosenOne)
     ASSERT_TRUE(user.Select(C::IDC_BUSY, entry));
     ASSERT_TRUE(user.Retype(C::IDC_RING_TIME, "45"));
     ASSERT_TRUE(w.Sheet()->Apply()) << testing::PrintToString(Boxes());
-    EXPECT_EQ(KernelText("10010", N::ForwardOnBusyNumber), "10002");
-    EXPECT_EQ(KernelInt("10010", N::NoAnswerTimeout), 45);
-    EXPECT_EQ(KernelText("10010", N::ForwardOnNoAnswerNumber), "500");
+    EXPECT_EQ(KernelText("10026", N::ForwardOnBusyNumber), "10002");
+    EXPECT_EQ(KernelInt("10026", N::NoAnswerTimeout), 45);
+    EXPECT_EQ(KernelText("10026", N::ForwardOnNoAnswerNumber), "500");
 }
 
 TEST_F(ForwardingPageTest, RefusesSelfLoopsAndWhatCannotBeDialled)
 {
-    // A short dial that leads to 10010.
+    // A short dial that leads to 10026.
     ASSERT_TRUE(PushNode("", DB_ADDNEW, [](uint8_t* row) {
         simrow::PutText(row, N::Number, "77");
         simrow::PutText(row, N::Description, "Speed 77");
         simrow::PutInt(row, N::NodeTypeMask, 0x10);
-        simrow::PutText(row, N::FollowOnNumber, "10010");
+        simrow::PutText(row, N::FollowOnNumber, "10026");
         simrow::PutInt(row, N::FONEnabled, 1);
     }));
     ASSERT_TRUE(w.Pump([&] { return w.Server(0)->FindRecord("77", N::kId) != nullptr; }));
@@ -330,21 +330,21 @@ TEST_F(ForwardingPageTest, RefusesSelfLoopsAndWhatCannotBeDialled)
         std::string refusal; // empty: applies and writes written
         const char* written;
     } cases[] = {
-        {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10008",
+        {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10024",
          "Assigning this Unconditional Forward Number could cause a potential endless loop of calls in the following "
-         "path:\n10010->10008->10009->10010\nPlease type a different Unconditional Forward Number.",
+         "path:\n10026->10024->10025->10026\nPlease type a different Unconditional Forward Number.",
          ""},
-        {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10010", selfMessage, ""},
+        {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10026", selfMessage, ""},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "77", selfMessage, ""},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "", "Please type a valid number in this field.", ""},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "123456", LoadResString(IDS_TYPE_DIALABLE_NUMBER), ""},
-        {C::IDC_BUSY_BOX, C::IDC_BUSY, "10010", selfMessage, ""},
+        {C::IDC_BUSY_BOX, C::IDC_BUSY, "10026", selfMessage, ""},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "*", "", "*"},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10001 - Desktop 2", "", "10001"},
         {C::IDC_UNCONDITIONAL_BOX, C::IDC_UNCONDITIONAL, "10000", "", "10000"}, // 10000 forwards nowhere
     };
     for (const Case& c : cases) {
-        auto* page = OpenForwards({"10010"}, NODE_KIND_KIVO);
+        auto* page = OpenForwards({"10026"}, NODE_KIND_KIVO);
         ASSERT_NE(page, nullptr);
         DialogUser user(*page);
         if (page->GetDlgItemAs<CButton>(c.box)->GetCheck() != BST_CHECKED) {
@@ -358,10 +358,10 @@ TEST_F(ForwardingPageTest, RefusesSelfLoopsAndWhatCannotBeDialled)
             EXPECT_EQ(FocusId(*page), c.combo) << c.typed;
         } else {
             EXPECT_TRUE(applied) << c.typed << testing::PrintToString(Boxes());
-            EXPECT_EQ(KernelText("10010", N::FollowOnNumber), c.written) << c.typed;
-            EXPECT_EQ(KernelInt("10010", N::FONEnabled), 1) << c.typed;
-            ASSERT_TRUE(PushNode("10010", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, N::FONEnabled, 0); }));
-            ASSERT_TRUE(Cached("10010", N::FONEnabled, 0));
+            EXPECT_EQ(KernelText("10026", N::FollowOnNumber), c.written) << c.typed;
+            EXPECT_EQ(KernelInt("10026", N::FONEnabled), 1) << c.typed;
+            ASSERT_TRUE(PushNode("10026", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, N::FONEnabled, 0); }));
+            ASSERT_TRUE(Cached("10026", N::FONEnabled, 0));
         }
         w.doc.DestroyPropertySheet();
     }
@@ -369,8 +369,8 @@ TEST_F(ForwardingPageTest, RefusesSelfLoopsAndWhatCannotBeDialled)
 
 TEST_F(ForwardingPageTest, MixedValuesShortDialsAndTheRingTimeRange)
 {
-    // 10008 and 10010: different busy numbers and ring times.
-    auto* page = OpenForwards({"10008", "10010"}, NODE_KIND_KIVO);
+    // 10024 and 10026: different busy numbers and ring times.
+    auto* page = OpenForwards({"10024", "10026"}, NODE_KIND_KIVO);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Combo(*page, C::IDC_BUSY)->GetWindowText(), "N/A");
     EXPECT_EQ(page->GetDlgItemText(C::IDC_RING_TIME), "N/A");
@@ -383,15 +383,15 @@ TEST_F(ForwardingPageTest, MixedValuesShortDialsAndTheRingTimeRange)
     EXPECT_EQ(page->GetDlgItemAs<CButton>(C::IDC_UNCONDITIONAL_BOX)->GetCheck(), BST_UNCHECKED);
     ASSERT_TRUE(user.Click(C::IDC_NO_ANSWER_BOX));
     ASSERT_TRUE(w.Sheet()->Apply()) << testing::PrintToString(Boxes());
-    EXPECT_EQ(KernelInt("10008", N::FONEnabled), 0);
-    EXPECT_EQ(KernelText("10008", N::FollowOnNumber), "10009"); // left mixed: each keeps its own
-    EXPECT_EQ(KernelText("10010", N::ForwardOnBusyNumber), "10008");
-    EXPECT_EQ(KernelText("10008", N::ForwardOnBusyNumber), "");
-    EXPECT_EQ(KernelInt("10010", N::NoAnswerTimeout), 20);
+    EXPECT_EQ(KernelInt("10024", N::FONEnabled), 0);
+    EXPECT_EQ(KernelText("10024", N::FollowOnNumber), "10025"); // left mixed: each keeps its own
+    EXPECT_EQ(KernelText("10026", N::ForwardOnBusyNumber), "10024");
+    EXPECT_EQ(KernelText("10024", N::ForwardOnBusyNumber), "");
+    EXPECT_EQ(KernelInt("10026", N::NoAnswerTimeout), 20);
     w.doc.DestroyPropertySheet();
 
     for (const char* ring : {"0", "501"}) {
-        page = OpenForwards({"10010"}, NODE_KIND_KIVO);
+        page = OpenForwards({"10026"}, NODE_KIND_KIVO);
         ASSERT_NE(page, nullptr);
         DialogUser ringUser(*page);
         ASSERT_TRUE(ringUser.Retype(C::IDC_RING_TIME, ring));

@@ -285,6 +285,22 @@ Fields Console::WaitForWindow(const std::string& title, Millis deadline)
                          "titled \"" + title + "\"", deadline);
 }
 
+::testing::AssertionResult Console::MoveAside(const Fields& window)
+{
+    const Rect frame = MainFrame().GetRect(), at = window.GetRect();
+    // The tree's rows are clicked near their left end; a quarter of the frame clears them.
+    const int toX = frame.x + frame.w / 4, toY = at.y;
+    if (!input.MoveWindowAt(at.CentreX(), at.CentreY(), toX, toY))
+        return ::testing::AssertionFailure() << "no window to move at " << window.Line();
+    const std::string id = window.Get("id");
+    if (!WaitFor([&] {
+            const std::optional<Fields> moved = FindWindow([&](const Fields& w) { return w.Get("id") == id; });
+            return moved && moved->GetRect().x == toX;
+        }))
+        return ::testing::AssertionFailure() << "the window stayed where it was: " << window.Line();
+    return ::testing::AssertionSuccess();
+}
+
 Dialog Console::WaitForDialog(const std::string& title, Millis deadline)
 {
     return Dialog(*this, WaitForWindow(title, deadline));

@@ -207,6 +207,9 @@ public:
     // Gives the keyboard to the window under the pointer, as a desktop's click-to-focus
     // would after a click into a window behind a modeless one that holds the keys.
     void FocusUnderPointer();
+    // Moves the top-level window shown at (atX, atY) so that its corner is at (toX, toY),
+    // as a person drags a window by its title bar; false when no window is there.
+    bool MoveWindowAt(int atX, int atY, int toX, int toY);
 
 private:
     void SendKey(unsigned long sym, bool down);
@@ -366,6 +369,11 @@ public:
     Dialog WaitForMessageBox(const std::string& text, Millis deadline = kWait);
     // The main frame (the first wx frame whose type is the console's main frame).
     Fields MainFrame();
+    // Drags the window off the main view's tree, to the frame's right, as a person moves a
+    // property sheet that covers the rows to click (a sheet grows when it follows the
+    // selection to nodes with more pages, and opens centred over the frame). Waits until
+    // the console reports it there.
+    ::testing::AssertionResult MoveAside(const Fields& window);
 
     // ---- the workbook: the main frame's tabs, one per view window
     // The workbook's line of the main frame's controls (tabs, tabrects, selection).

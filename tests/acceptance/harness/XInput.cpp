@@ -150,6 +150,21 @@ void Input::FocusUnderPointer()
     Sync();
 }
 
+bool Input::MoveWindowAt(int atX, int atY, int toX, int toY)
+{
+    if (!m_display)
+        return false;
+    // Without a window manager the top-level windows are the root's own children.
+    const Window root = DefaultRootWindow(m_display);
+    Window child = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(m_display, root, root, atX, atY, &x, &y, &child) || child == None)
+        return false;
+    XMoveWindow(m_display, child, toX, toY);
+    Sync();
+    return true;
+}
+
 void Input::Pointer(int& x, int& y)
 {
     x = y = 0;
