@@ -44,11 +44,7 @@ protected:
             [](const Fields& w) { return w.Flag("shown") && w.Get("kind") == "gtk" && Contains(w.Get("class"), "FileChooser"); },
             "a file chooser");
         ASSERT_FALSE(chooser.Get("id").empty());
-        const Rect r = chooser.GetRect();
-        console.input.Move(r.CentreX(), r.y + 10);
-        console.input.Key("ctrl+l");
-        console.input.Type(path);
-        console.input.Key("Return");
+        console.TypeIntoFileChooser(chooser, path);
     }
 
     std::string demo;

@@ -28,11 +28,7 @@ protected:
             "a file chooser");
         ASSERT_FALSE(chooser.Get("id").empty());
         EXPECT_EQ(chooser.Get("title"), "Choose Users accounts file");
-        const Rect r = chooser.GetRect();
-        console.input.Move(r.CentreX(), r.y + 10);
-        console.input.Key("ctrl+l");
-        console.input.Type(path);
-        console.input.Key("Return");
+        console.TypeIntoFileChooser(chooser, path);
         ASSERT_TRUE(WaitFor([&] { return !console.FindWindow([&](const Fields& w) {
                                     return w.Get("id") == chooser.Get("id") && w.Flag("shown");
                                 }); }))

@@ -301,6 +301,21 @@ Fields Console::WaitForWindow(const std::string& title, Millis deadline)
     return ::testing::AssertionSuccess();
 }
 
+void Console::TypeIntoFileChooser(const Fields& chooser, const std::string& path)
+{
+    const Rect r = chooser.GetRect();
+    input.Move(r.CentreX(), r.y + 10);
+    input.FocusUnderPointer();
+    const std::string id = chooser.Get("id");
+    EXPECT_TRUE(WaitFor([&] {
+        const std::optional<Fields> w = FindWindow([&](const Fields& f) { return f.Get("id") == id; });
+        return w && w->Flag("active");
+    })) << "the file chooser never took the keyboard";
+    input.Key("ctrl+l");
+    input.Type(path);
+    input.Key("Return");
+}
+
 Dialog Console::WaitForDialog(const std::string& title, Millis deadline)
 {
     return Dialog(*this, WaitForWindow(title, deadline));

@@ -369,6 +369,10 @@ public:
     Dialog WaitForMessageBox(const std::string& text, Millis deadline = kWait);
     // The main frame (the first wx frame whose type is the console's main frame).
     Fields MainFrame();
+    // Types a path into a shown file chooser's location field and presses Return. The
+    // chooser is given the keyboard first: when it opens while a menu lets go of its grab,
+    // the main frame may take the keys back, and a person would click into the chooser.
+    void TypeIntoFileChooser(const Fields& chooser, const std::string& path);
     // Drags the window off the main view's tree, to the frame's right, as a person moves a
     // property sheet that covers the rows to click (a sheet grows when it follows the
     // selection to nodes with more pages, and opens centred over the frame). Waits until
