@@ -296,25 +296,32 @@ TEST_F(LcrSystemTest, WithoutTheTemplateNoCountryIsShownAndNoneIsWritten)
     EXPECT_GT(combo->GetCount(), 50);
     EXPECT_EQ(page->GetDlgItemText(LocIds::IDC_AREA_CODE), "");
 
-    // Only the area: the page would write no country, and says so.
+    // Only a country: the page would wipe every node's area code, and says so.
     const std::map<std::string, std::string> before = KernelDialCodes();
-    ASSERT_TRUE(DialogUser(*page).Type(LocIds::IDC_AREA_CODE, "30"));
+    const int32_t germany = combo->FindStringExact(-1, "Germany (49)");
+    ASSERT_TRUE(DialogUser(*page).Select(LocIds::IDC_COUNTRY, germany));
+    EXPECT_EQ(page->m_nModifiedGroups, uint32_t(CLCRSysLocationPage::T_COUNTRY));
     Boxes();
-    EXPECT_FALSE(Sheet()->ApplyNow());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(IDS_LCR_SELECT_COUNTRY)});
-    EXPECT_EQ(FocusId(*page), LocIds::IDC_COUNTRY);
-    EXPECT_EQ(KernelDialCodes(), before);
-
-    // A country, and the area emptied: the nodes' area codes are not wiped.
-    ASSERT_TRUE(DialogUser(*page).Select(LocIds::IDC_COUNTRY, combo->FindStringExact(-1, "Germany (49)")));
-    EXPECT_EQ(page->m_nModifiedGroups, uint32_t(CLCRSysLocationPage::T_AREA | CLCRSysLocationPage::T_COUNTRY));
-    ASSERT_TRUE(DialogUser(*page).Retype(LocIds::IDC_AREA_CODE, ""));
     EXPECT_FALSE(Sheet()->ApplyNow());
     EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(IDS_LCR_ENTER_AREA_CODE)});
     EXPECT_EQ(FocusId(*page), LocIds::IDC_AREA_CODE);
     EXPECT_EQ(KernelDialCodes(), before);
 
+    // Only the area, on a sheet opened again: the page would write no country, and says so.
+    w.doc.DestroyPropertySheet();
+    page = w.Open<CLCRSysLocationPage>(CLCRSysLocationPage::kClass, kCategory);
+    ASSERT_NE(page, nullptr);
+    combo = page->GetDlgItemAs<CComboBox>(LocIds::IDC_COUNTRY);
+    ASSERT_EQ(combo->GetCurSel(), -1);
     ASSERT_TRUE(DialogUser(*page).Type(LocIds::IDC_AREA_CODE, "30"));
+    EXPECT_EQ(page->m_nModifiedGroups, uint32_t(CLCRSysLocationPage::T_AREA));
+    EXPECT_FALSE(Sheet()->ApplyNow());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(IDS_LCR_SELECT_COUNTRY)});
+    EXPECT_EQ(FocusId(*page), LocIds::IDC_COUNTRY);
+    EXPECT_EQ(KernelDialCodes(), before);
+
+    // Both: written into every routing node.
+    ASSERT_TRUE(DialogUser(*page).Select(LocIds::IDC_COUNTRY, germany));
     EXPECT_TRUE(Sheet()->ApplyNow()) << (boxes.shown.empty() ? "" : boxes.shown.back().text);
     const std::map<std::string, std::string> after = KernelDialCodes();
     EXPECT_EQ(after.at("10000"), "49/30");
@@ -346,6 +353,13 @@ TEST_F(LcrSystemTest, ALevelOneAdministratorGetsNeitherPage)
         EXPECT_FALSE(page->IsApplicable(&levelOne));
         EXPECT_TRUE(page->IsApplicable(&levelThree));
     }
+
+    // Their server gone, both leave the sheet.
+    ASSERT_NE(w.Open<Prefixes>(Prefixes::kClass, kCategory), nullptr);
+    ASSERT_NE(Sheet()->FindPageOfClass(&CLCRSysLocationPage::kClass), nullptr);
+    w.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DISCONNECTED, w.Server()));
+    for (const PageClass* cls : {&Prefixes::kClass, &CLCRSysLocationPage::kClass})
+        EXPECT_TRUE(!Sheet() || !Sheet()->FindPageOfClass(cls)) << cls->name;
 }
 
 } // namespace
