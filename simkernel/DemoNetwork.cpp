@@ -402,8 +402,14 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddNode("9002", "South Zone", TYPE_ZONE, gatekeeper, "", &zones[1]);
 
     // Templates: the record a new node of the type starts from.
-    for (const EndpointKind& kind : kEndpointKinds)
+    // The H.323 End Point template holds where the system is for least-cost routing.
+    for (const EndpointKind& kind : kEndpointKinds) {
         AddNode(kind.templateName, "Template", kind.type, 0, "");
+        if (kind.type == TYPE_H323_END_POINT) {
+            simrow::PutText(nodes->GetRow(nodes->GetRowCount() - 1), N::CountryDialCode, "44");
+            simrow::PutText(nodes->GetRow(nodes->GetRowCount() - 1), N::AreaDialCode, "20");
+        }
+    }
 
     // Endpoints, spread over the zones, on addresses of the loopback network only.
     m_endpoints.clear();
@@ -461,6 +467,15 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddRoutingLocation(m_tables, 1, "Head office", "44", "20",
                        {{"44", "20", "", 0.0}, {"44", "*", "1810", 0.05}, {"*", "*", "1810", 0.5}});
     AddRoutingLocation(m_tables, 2, "Branch office", "33", "1", {{"33", "1", "", 0.0}, {"*", "*", "", 0.75}});
+    // The prefixes that make a number international (1) or long distance (2).
+    for (const auto& [prefix, type] : {std::pair{"00", 1}, {"0", 2}}) {
+        using P = tables::RoutingPrefixes;
+        AddTableRow<P>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, P::Prefix, prefix);
+            simrow::PutInt(row, P::PrefixType, type);
+        });
+        m_tables.GetTable(P::kId)->SaveKeys(true);
+    }
 
     // Groups and their members.
     AddNode("500", "Help desk", TYPE_HUNTING_GROUP, zones[0], "");

@@ -263,6 +263,9 @@ public:
     uint8_t* GetParentNode(const uint8_t* node);
     uint8_t* GetBWGroupNode(const char* key);
     uint8_t* GetZoneNode(const uint8_t* node);
+    // The system's country (a country id in decimal) and area code, as the H.323 End Point
+    // template node holds them; both left as they are when there is no such node.
+    void GetSystemDialCodes(std::string* country, std::string* area);
     std::string GetGatekeeperNumber();
     std::string GetPresidioURL();
 

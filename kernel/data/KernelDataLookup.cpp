@@ -198,6 +198,20 @@ uint8_t* CKernelData::GetZoneNode(const uint8_t* node)
     return nullptr;
 }
 
+void CKernelData::GetSystemDialCodes(std::string* country, std::string* area)
+{
+    // The system keeps no location of its own: the template of the H.323 End Point kind
+    // holds what every node that dials through least-cost routing was given.
+    const uint8_t* node = FindRecord("H.323 End Point", tables::NodeBase::kId);
+    if (!node)
+        return;
+    const CBaseData* nodes = GetTable(tables::NodeBase::kId);
+    if (country)
+        *country = RecordField(nodes, tables::NodeBase::CountryDialCode).Get(node);
+    if (area)
+        *area = RecordField(nodes, tables::NodeBase::AreaDialCode).Get(node);
+}
+
 std::string CKernelData::GetGatekeeperNumber()
 {
     CBaseData* nodes = GetTable(tables::NodeBase::kId);

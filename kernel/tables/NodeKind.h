@@ -86,6 +86,11 @@ inline constexpr uint64_t NODE_KIND_ZRB_B_SERVICE = MakeMask(0, 0x4000000);
 // A folder item carries the kind of what it holds with this bit set.
 inline constexpr uint64_t NODE_KIND_FOLDER = MakeMask(0, 0x80000000);
 
+// The kinds that dial through least-cost routing: H.323 End Point, Desktop, Brisa, Mivra,
+// Tevlo, Pernix, Palo, Halvo, Zone, the two non-registered devices, Tessin, SIP User Agent,
+// Kivo, Kivo Palo, Software Only, Zephra, Corsa and Kivo HD.
+inline constexpr uint64_t LCR_ENDPOINT_KINDS = MakeMask(0x361E8210, 0x987208);
+
 // The node types whose template records get no kind where templates are listed.
 inline constexpr uint64_t HiddenTemplateTypes = MakeMask(0x0EDC0809, 0x0027342C);
 

@@ -1,5 +1,6 @@
-// The ids of the routing location pages and the default dialing rules dialog, used by
-// their templates (Lcr.inc) and their classes (pages/lcr).
+// The ids of the routing location pages, the default dialing rules dialog and the
+// least-cost routing pages of a server's root item, used by their templates (Lcr.inc)
+// and their classes (pages/lcr).
 #pragma once
 
 #include "res/DialogTemplate.h"
@@ -49,5 +50,42 @@ struct LcrDefaultDialingRulesDlgIds {
         {IDC_INTERNATIONAL_COST, CtrlKind::Edit},
         {IDC_LONG_DISTANCE_PROVIDER, CtrlKind::Edit},
         {IDC_INTERNATIONAL_PROVIDER, CtrlKind::Edit},
+    };
+};
+
+// Each list of prefixes is a caption strip (its caption, New and Delete) over a list of
+// one column whose entries edit in place.
+struct LcrPrefixesPageIds {
+    static constexpr int32_t IDD = 1161;
+    static constexpr uint32_t kHelpId = 168;
+    enum : int32_t {
+        IDC_INTERNATIONAL = 3058,
+        IDC_LONG_DISTANCE = 3059,
+        IDC_INTERNATIONAL_CAPTION = 3064,
+        IDC_INTERNATIONAL_NEW = 3065,
+        IDC_INTERNATIONAL_DELETE = 3066,
+        IDC_LONG_DISTANCE_CAPTION = 3067,
+        IDC_LONG_DISTANCE_NEW = 3068,
+        IDC_LONG_DISTANCE_DELETE = 3069,
+    };
+    static constexpr BoundControl kBound[] = {
+        {IDC_INTERNATIONAL, CtrlKind::Grid},
+        {IDC_LONG_DISTANCE, CtrlKind::Grid},
+        {IDC_INTERNATIONAL_CAPTION, CtrlKind::Static},
+        {IDC_INTERNATIONAL_NEW, CtrlKind::PushButton},
+        {IDC_INTERNATIONAL_DELETE, CtrlKind::PushButton},
+        {IDC_LONG_DISTANCE_CAPTION, CtrlKind::Static},
+        {IDC_LONG_DISTANCE_NEW, CtrlKind::PushButton},
+        {IDC_LONG_DISTANCE_DELETE, CtrlKind::PushButton},
+    };
+};
+
+struct LcrSysLocationPageIds {
+    static constexpr int32_t IDD = 1162;
+    static constexpr uint32_t kHelpId = 167;
+    enum : int32_t { IDC_COUNTRY = 3060, IDC_AREA_CODE = 3061 };
+    static constexpr BoundControl kBound[] = {
+        {IDC_COUNTRY, CtrlKind::ComboBox},
+        {IDC_AREA_CODE, CtrlKind::Edit},
     };
 };

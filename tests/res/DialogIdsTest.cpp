@@ -96,6 +96,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {LcrLocationGeneralPageIds::IDD, LcrLocationGeneralPageIds::kBound},
         {LcrLocationDialingRulesPageIds::IDD, LcrLocationDialingRulesPageIds::kBound},
         {LcrDefaultDialingRulesDlgIds::IDD, LcrDefaultDialingRulesDlgIds::kBound},
+        {LcrPrefixesPageIds::IDD, LcrPrefixesPageIds::kBound},
+        {LcrSysLocationPageIds::IDD, LcrSysLocationPageIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);

@@ -89,18 +89,24 @@ TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
         EXPECT_EQ(FindPageClass(built->name), built) << built->name;
         EXPECT_FALSE(IsPlaceholderClass(built)) << built->name;
     }
-    const PageClass* location = FindPageClass("CLCRSysLocationPage");
-    ASSERT_TRUE(IsPlaceholderClass(location));
-    EXPECT_EQ(FindPageClass("CLCRSysLocationPage"), location) << "one class per name";
+    // A page of the server's root item not built yet.
+    const PageRegistryEntry* unbuilt = nullptr;
+    for (const PageRegistryEntry& row : PageRegistry())
+        if (!unbuilt && MakeMask(row.kindLow, row.kindHigh) == NODE_KIND_SERVER &&
+            IsPlaceholderClass(FindPageClass(row.page)))
+            unbuilt = &row;
+    ASSERT_NE(unbuilt, nullptr) << "every page of the root item is built: take a placeholder of another kind";
+    const PageClass* placeholder = FindPageClass(unbuilt->page);
+    EXPECT_EQ(FindPageClass(unbuilt->page), placeholder) << "one class per name";
     EXPECT_EQ(FindPageClass(nullptr), nullptr);
 
-    CItemPropertyPage* page = w.Open<CItemPropertyPage>(*location, PAGE_CATEGORY_ISDN_CALL_ROUTING);
+    CItemPropertyPage* page = w.Open<CItemPropertyPage>(*placeholder, int(unbuilt->category));
     ASSERT_NE(page, nullptr);
     std::string title;
     page->GetPageTitle(&title);
-    EXPECT_EQ(title, "System Location");
+    EXPECT_EQ(title, PageTitleOfClass(unbuilt->page));
     EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE),
-              "The page System Location is not available in this version of the console.");
+              "The page " + title + " is not available in this version of the console.");
 }
 
 // Every page of the registry has its own title, built or not: the tabs and the menus of
