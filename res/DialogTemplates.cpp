@@ -39,6 +39,9 @@
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/dialogs/LcrIds.h"
+#include "res/dialogs/MitelPagesIds.h"
+#include "res/dialogs/QJPagesIds.h"
+#include "res/dialogs/StroviaPagesIds.h"
 
 #include <algorithm>
 
