@@ -26,18 +26,44 @@ protected:
     // Clicks the sheet's tab of that page and waits until the page's field is shown.
     ::testing::AssertionResult ShowPage(const Fields& sheet, const std::string& tab, const std::string& field)
     {
-        std::optional<Fields> book;
-        for (const Fields& c : console.Controls(sheet.Get("id")))
-            if (c.Get("class") == "wxNotebook" && c.Flag("shown"))
-                book = c;
+        const auto notebook = [&] {
+            std::optional<Fields> book;
+            for (const Fields& c : console.Controls(sheet.Get("id")))
+                if (c.Get("class") == "wxNotebook" && c.Flag("shown"))
+                    book = c;
+            return book;
+        };
+        std::optional<Fields> book = notebook();
         if (!book)
             return ::testing::AssertionFailure() << "no tabs in " << sheet.Line();
         const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
         const auto at = std::find(tabs.begin(), tabs.end(), tab);
         if (at == tabs.end() || size_t(at - tabs.begin()) >= rects.size())
             return ::testing::AssertionFailure() << "no tab " << tab << ": " << book->Line();
-        const Rect r = Fields("rect=" + rects[size_t(at - tabs.begin())]).GetRect();
-        console.input.Click(r.CentreX(), r.CentreY());
+        const int target = int(at - tabs.begin());
+        const Rect r = Fields("rect=" + rects[size_t(target)]).GetRect();
+        if (r.w > 0) {
+            console.input.Click(r.CentreX(), r.CentreY());
+        } else {
+            // A tab scrolled out of the row: a tab in sight clicked, then the pages by key.
+            const auto shown = std::find_if(rects.begin(), rects.end(),
+                                            [](const std::string& t) { return Fields("rect=" + t).GetRect().w > 0; });
+            if (shown == rects.end())
+                return ::testing::AssertionFailure() << "no tab in sight: " << book->Line();
+            const Rect seen = Fields("rect=" + *shown).GetRect();
+            const std::string clicked = std::to_string(shown - rects.begin());
+            console.input.Click(seen.CentreX(), seen.CentreY());
+            if (!WaitFor([&] { return notebook() && notebook()->Get("selection") == clicked; }))
+                return ::testing::AssertionFailure() << "the tab in sight was not selected";
+            const bool forward = target > std::stoi(clicked);
+            for (int i = std::stoi(clicked); i != target;) {
+                i += forward ? 1 : -1;
+                console.input.Key(forward ? "ctrl+Page_Down" : "ctrl+Page_Up");
+                const std::string now = std::to_string(i);
+                if (!WaitFor([&] { return notebook() && notebook()->Get("selection") == now; }))
+                    return ::testing::AssertionFailure() << "the keys did not reach tab " << i;
+            }
+        }
         if (!WaitFor([&] {
                 const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
                 return f && f->Flag("shown");
@@ -73,7 +99,8 @@ TEST_F(DevicePages, PhoneProxyAndStreamingServerPages)
     ASSERT_FALSE(HasFailure());
 
     // "Phone 8": its device, video and applications.
-    Fields sheet = OpenSheetOf("Zones;South Zone;System Items;Mitel Phones;Phone 8", "Phone 8 Properties");
+    Fields sheet =
+        OpenSheetOf("Zones;South Zone;Mitel Conferencing Devices;Mitel Phones;Phone 8", "Phone 8 Properties");
     ASSERT_FALSE(sheet.Get("id").empty());
     ASSERT_TRUE(ShowPage(sheet, "Phone Device", "Extension number:"));
     EXPECT_EQ(Value(sheet, "Extension number:"), "2007");
@@ -104,7 +131,7 @@ TEST_F(DevicePages, PhoneProxyAndStreamingServerPages)
     Close(sheet);
 
     // The streaming server: its FTP and Options pages.
-    sheet = OpenSheetOf("Zones;North Zone;System Items;Strovia;Streaming Server", "Streaming Server Properties");
+    sheet = OpenSheetOf("Zones;North Zone;System Items;System Servers;Streaming Server", "Streaming Server Properties");
     ASSERT_FALSE(sheet.Get("id").empty());
     ASSERT_TRUE(ShowPage(sheet, "FTP", "Read Access User Name:"));
     EXPECT_EQ(Value(sheet, "Read Access User Name:"), "viewer");

@@ -3,6 +3,7 @@
 // reaches the kernel, and the pairing another administrator changes comes back into it.
 #include "SheetWxFixture.h"
 
+#include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "res/dialogs/MitelPagesIds.h"
 
