@@ -42,6 +42,9 @@
 #include "res/dialogs/AdminPageIds.h"
 #include "res/dialogs/BandwidthControlPageIds.h"
 #include "res/dialogs/CallRedirectionPageIds.h"
+#include "res/dialogs/MitelPagesIds.h"
+#include "res/dialogs/QJPagesIds.h"
+#include "res/dialogs/StroviaPagesIds.h"
 
 #include <algorithm>
 

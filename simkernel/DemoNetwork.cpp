@@ -37,6 +37,7 @@ constexpr uint64_t TYPE_CORSA = T(0x2000);
 constexpr uint64_t TYPE_ZEPHRA = T(0x10000);
 constexpr uint64_t TYPE_KIVO_HD = T(0, 0x80000);
 constexpr uint64_t TYPE_MITEL_PHONE = T(0x80);
+constexpr uint64_t TYPE_STROVIA = T(0, 0x1000);
 
 // The endpoints that get the records of a unit of the maker (its TARN row, its machine's
 // hardware rows and the rows its pages edit): the first ones of each kind, so that a load
@@ -503,6 +504,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     }
     AddDemoLimitsAndForwards(m_tables);
     AddDemoExtras(endpoints, zones[0], zones[1]);
+    AddDeviceSettings(zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();
     ++m_version;
@@ -648,6 +650,115 @@ void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
                 simrow::PutInt(nodes->GetRow(r), N::BWGroup, branch);
                 simrow::PutInt(nodes->GetRow(r), N::StaticallyFixedToBWGroup, 1);
             }
+}
+
+void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
+{
+    CBaseData* nodes = m_tables.GetTable(N::kId);
+    const auto node = [nodes](const std::string& number) -> uint8_t* {
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (simrow::GetText(nodes->GetRow(r), N::Number) == number)
+                return nodes->GetRow(r);
+        return nullptr;
+    };
+
+    // A streaming server; its accounts' passwords are plain fields of its row, as the
+    // server reads them.
+    AddNode("950", "Streaming Server", TYPE_STROVIA, north, "127.0.6.1");
+    AddTableRow<tables::Strovia>(m_tables, [](uint8_t* row) {
+        using S = tables::Strovia;
+        simrow::PutText(row, S::Number, "950");
+        simrow::PutText(row, S::FTPAddress, "127.0.6.1");
+        simrow::PutText(row, S::ReadAccessUserName, "viewer");
+        simrow::PutText(row, S::ReadAccessPassword, "view-demo");
+        simrow::PutText(row, S::WriteAccessUserName1, "recorder");
+        simrow::PutText(row, S::WriteAccessPassword1, "record-demo");
+        simrow::PutText(row, S::AdditionalPathData, "streams/live");
+        simrow::PutInt(row, S::Port, 8554);
+        simrow::PutText(row, S::WebShareDrive, "\\\\streams\\web");
+    });
+
+    // Two phones on the north PBX: "Phone 8" gets its video through "Desktop 2" (its
+    // bandwidth between two kbps, as a device may report it), "Phone 16" has no video yet.
+    const uint8_t* desktop = node("10001");
+    const struct {
+        const char* number;
+        const char* extension;
+        const char* mac;
+        int32_t pair;
+        int32_t bandwidth;
+        int32_t delay;
+        int32_t apps;
+    } phones[] = {
+        {"10007", "2007", "00-AA-00-05-00-08", desktop ? int32_t(simrow::GetInt(desktop, N::UniqueID)) : -1, 384500, 40,
+         0x08 | 0x02},
+        {"10015", "2015", "", -1, 256000, 0, 0x01},
+    };
+    for (const auto& p : phones) {
+        uint8_t* phone = node(p.number);
+        if (!phone)
+            continue; // a demo with fewer endpoints
+        simrow::PutText(phone, N::MACAddress, p.mac);
+        AddTableRow<tables::MitelPhone>(m_tables, [&](uint8_t* row) {
+            using P = tables::MitelPhone;
+            simrow::PutText(row, P::Number, p.number);
+            simrow::PutText(row, P::MonitorNumber, p.extension);
+            simrow::PutText(row, P::PBXIP, "127.0.5.1");
+            simrow::PutInt(row, P::VideoPair, p.pair);
+            simrow::PutInt(row, P::Monitor, p.pair != -1);
+            simrow::PutInt(row, P::AutoStartVideo, p.pair != -1);
+            simrow::PutInt(row, P::RCIBW, p.bandwidth);
+            simrow::PutInt(row, P::DelayOffset, p.delay);
+            simrow::PutInt(row, P::ApplicationMask, p.apps);
+        });
+    }
+
+    // The ALG proxies: 900 (one network card, the management server on its LAN side, its
+    // signalling ports above 32767) and 901 with two cards; and the template new ones
+    // start from.
+    AddNode("901", "ALG Proxy 2", TYPE_ALG_PROXY, south, "127.0.0.2");
+    AddNode("Vaultis Proxy", "Template", TYPE_ALG_PROXY, 0, "");
+    const struct {
+        const char* number;
+        int32_t nics;
+        int32_t position;
+        const char* lan;
+        const char* wan;
+        int32_t startPort;
+    } proxies[] = {{"900", 1, 1, "127.0.7.1", "127.0.8.1", 40000},
+                   {"901", 2, 0, "127.0.7.2", "127.0.8.2", 20000},
+                   {"Vaultis Proxy", 1, 1, "", "", 20000}};
+    CBaseData* relays = m_tables.GetTable(tables::GKRelay::kId);
+    for (const auto& p : proxies) {
+        using G = tables::GKRelay;
+        uint8_t* row = nullptr;
+        for (uint32_t r = 0; r < relays->GetRowCount() && !row; ++r)
+            if (simrow::GetText(relays->GetRow(r), G::Number) == p.number)
+                row = relays->GetRow(r);
+        if (!row) {
+            std::vector<uint8_t> fresh(G::kRowBytes, 0);
+            simrow::PutText(fresh.data(), G::Number, p.number);
+            simrow::PutInt(fresh.data(), G::QoSPriorityType, 2);
+            relays->AddRow(fresh.data());
+            row = relays->GetRow(relays->GetRowCount() - 1);
+        }
+        simrow::PutText(row, G::GKAddress, "127.0.0.2");
+        simrow::PutInt(row, G::PositionOfOvXInNetwork, p.position);
+        simrow::PutText(row, G::IPAddressOfLANProxy, p.lan);
+        simrow::PutText(row, G::IPAddressOfWANProxy, p.wan);
+        if (*p.lan) {
+            simrow::PutText(row, G::MACAddressOfLANProxy, std::string("00-AA-00-07-00-0") + p.number[2]);
+            simrow::PutText(row, G::MACAddressOfWANProxy, std::string("00-AA-00-08-00-0") + p.number[2]);
+        }
+        simrow::PutInt(row, G::TimeoutToDeleteRASMessages, 60);
+        simrow::PutInt(row, G::TCPKeepAliveTimeout, 30);
+        simrow::PutInt(row, G::UDPKeepAliveTimeout, 30);
+        simrow::PutInt(row, G::NATSolutionStartPort, p.startPort);
+        simrow::PutInt(row, G::H323PortLowerBoundry, 30000);
+        simrow::PutInt(row, G::H323PortUpperBoundry, 31000);
+        simrow::PutInt(row, G::AllowCallsBehindNATAndFirewall, 1);
+        simrow::PutInt(row, G::NumberOfNICs, p.nics);
+    }
 }
 
 // A few rows of the server tables the console shows in its table windows.

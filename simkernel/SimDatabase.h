@@ -81,6 +81,8 @@ private:
     // loop does not make (DemoNetwork.cpp).
     void AddServiceFunctions();
     void AddDemoExtras(int endpoints, int32_t north, int32_t south);
+    // The streaming server, the phones' PBX rows and the second ALG proxy with their settings.
+    void AddDeviceSettings(int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 
     CDataSet m_tables;

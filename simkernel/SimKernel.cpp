@@ -628,6 +628,12 @@ void SimKernel::SendRegistrations(Console& c)
             status.valueLow = TEL_STATE_TALKING; // a LAN call's own state
         SendTo(c, BuildNodeStatusMessage(status));
     }
+    for (const auto& [number, connected] : m_proxyLinks) {
+        NodeStatusValues status;
+        status.node = number;
+        status.stateHigh = connected ? TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE : TEL_NODE_DISCONNECT_STATE;
+        SendTo(c, BuildNodeStatusMessage(status));
+    }
 }
 
 void SimKernel::ChurnStep()
@@ -815,6 +821,31 @@ void SimKernel::PushNodeStatus(const NodeStatusValues& values)
     std::lock_guard<std::mutex> lock(m_lock);
     PushNodeStatusLocked(values);
     Wake();
+}
+
+bool SimKernel::SetProxyState(const std::string& number, bool connected, bool partnerConnected)
+{
+    using G = tables::GKRelay;
+    CDataSet change;
+    WithDatabase([&](CSimDatabase& db) {
+        CBaseData* relays = db.Tables().GetTable(G::kId);
+        for (uint32_t r = 0; relays && r < relays->GetRowCount(); ++r)
+            if (simrow::GetText(relays->GetRow(r), G::Number) == number) {
+                std::vector<uint8_t> row(relays->GetRow(r), relays->GetRow(r) + relays->GetRowLength());
+                simrow::PutInt(row.data(), G::PartnerProxyConnectionStatus, partnerConnected ? 1 : 0);
+                change.AddTableSchema(*relays)->AddRow(row.data(), relays->GetKeyRow(r));
+            }
+    });
+    if (!change.GetTable(G::kId) || !ApplyChange(change, DB_UPDATE))
+        return false;
+    NodeStatusValues status;
+    status.node = number;
+    status.stateHigh = connected ? TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE : TEL_NODE_DISCONNECT_STATE;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_proxyLinks[number] = connected;
+    PushNodeStatusLocked(status);
+    Wake();
+    return true;
 }
 
 bool SimKernel::PushStatusMessage(const std::string& node, CDataSet& recordSets)

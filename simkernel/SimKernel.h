@@ -127,6 +127,10 @@ public:
     void PushNodeStatus(const NodeStatusValues& values);
     // A status message (76) of a node with its record sets; false when it cannot be built.
     bool PushStatusMessage(const std::string& node, CDataSet& recordSets);
+    // An ALG proxy's link to the kernel came up or went down, and its partner reported the
+    // other side: the proxy's GKRelay row changed and pushed, then its node status; the
+    // consoles logging in later get that status too. False without such a proxy.
+    bool SetProxyState(const std::string& number, bool connected, bool partnerConnected);
     // Runs one step of the churn now; StartChurn runs one per interval. A step takes a
     // random endpoint one state further: registers it (its NodeBase connect time and a
     // node status "connected"), starts a call (node status with a new call, its
@@ -281,6 +285,7 @@ private:
     std::chrono::steady_clock::time_point m_nextChurn{};
     uint32_t m_random = 0x2545F491;
     std::map<int32_t, Registration> m_registered; // by UniqueID
+    std::map<std::string, bool> m_proxyLinks;     // ALG proxies by Number: connected
     double m_statusRate = 0;
     SimClock::time_point m_statusStart{};
     uint64_t m_statusPushed = 0;

@@ -38,6 +38,9 @@
 #include "res/dialogs/SystemDialPlanPageIds.h"
 #include "res/dialogs/NumberManipulationIds.h"
 #include "res/dialogs/NumberManipulationGroupsIds.h"
+#include "res/dialogs/MitelPagesIds.h"
+#include "res/dialogs/QJPagesIds.h"
+#include "res/dialogs/StroviaPagesIds.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,13 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {LcrDefaultDialingRulesDlgIds::IDD, LcrDefaultDialingRulesDlgIds::kBound},
         {LcrPrefixesPageIds::IDD, LcrPrefixesPageIds::kBound},
         {LcrSysLocationPageIds::IDD, LcrSysLocationPageIds::kBound},
+        // The streaming server's, PBX phone's and ALG proxy's pages.
+        {StroviaMixPageIds::IDD, StroviaMixPageIds::kBound},
+        {MitelPhonePageIds::IDD, MitelPhonePageIds::kBound},
+        {MitelVideoPageIds::IDD, MitelVideoPageIds::kBound},
+        {SonaraAppsIds::IDD, SonaraAppsIds::kBound},
+        {QJSettingsPageIds::IDD, QJSettingsPageIds::kBound},
+        {QJAdvancedIds::IDD, QJAdvancedIds::kBound},
     };
     for (const Dialog& d : dialogs) {
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
