@@ -65,11 +65,16 @@ protected:
     // Clicks the row (revealed first) and waits until it alone is selected.
     void SelectRow(const std::string& path)
     {
-        console.ClickRow(Reveal(path));
-        EXPECT_TRUE(WaitFor([&] {
+        auto selected = [&] {
             const std::optional<Fields> r = console.TreeRowAt(path);
             return r && r->Flag("selected") && SelectedRows().size() == 1;
-        })) << "\"" << path << "\" was not selected";
+        };
+        console.ClickRow(Reveal(path));
+        // Right after a menu or a box closes, the toolkit may take the first click as it lets
+        // go of the pointer; a person clicks again.
+        if (!WaitFor(selected, 3s))
+            console.ClickRow(Reveal(path));
+        EXPECT_TRUE(WaitFor(selected)) << "\"" << path << "\" was not selected";
     }
 
     std::vector<std::string> SelectedRows()
