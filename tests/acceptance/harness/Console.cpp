@@ -627,24 +627,39 @@ void Console::ClickOpenMenuPath(const std::vector<std::string>& path)
 void Console::MenuClick(const std::vector<std::string>& path)
 {
     ASSERT_GE(path.size(), 2u) << "a menu path names the bar's entry and an item";
-    std::optional<Fields> entry;
-    Report bar;
-    ASSERT_TRUE(WaitFor([&] {
-        bar = MenuBar();
-        for (const Fields& f : bar)
-            if (f.Get("kind") == "bar" && f.Get("path") == path[0] && !f.GetRect().Empty()) {
-                entry = f;
+    auto opened = [&](const std::string& prefix) {
+        for (const Fields& f : OpenMenus())
+            if (f.Get("path").rfind(prefix, 0) == 0)
                 return true;
-            }
         return false;
-    })) << "no menu bar entry \"" << path[0] << "\":\n"
-        << Describe(bar);
-    // The bar's own report says whether the item a person is after is greyed.
-    if (const std::optional<Fields> target = MenuItem(path)) {
-        ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
+    };
+    // The bar changes with the window in front (a view's own menus come and go), so an
+    // entry read just before it changed is another one by the time of the click: a person
+    // who sees the wrong menu open closes it and clicks the right one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<Fields> entry;
+        Report bar;
+        ASSERT_TRUE(WaitFor([&] {
+            bar = MenuBar();
+            for (const Fields& f : bar)
+                if (f.Get("kind") == "bar" && f.Get("path") == path[0] && !f.GetRect().Empty()) {
+                    entry = f;
+                    return true;
+                }
+            return false;
+        })) << "no menu bar entry \"" << path[0] << "\":\n"
+            << Describe(bar);
+        // The bar's own report says whether the item a person is after is greyed.
+        if (const std::optional<Fields> target = MenuItem(path)) {
+            ASSERT_TRUE(target->Flag("enabled")) << "the menu item \"" << JoinPath(path, path.size()) << "\" is greyed";
+        }
+        const Rect r = entry->GetRect();
+        input.Click(r.CentreX(), r.CentreY());
+        if (!WaitFor([&] { return opened(""); }, 5s) || opened(path[0] + " > "))
+            break;
+        input.Key("Escape");
+        WaitFor([&] { return !opened(""); }, 5s);
     }
-    const Rect r = entry->GetRect();
-    input.Click(r.CentreX(), r.CentreY());
     ClickMenuDown(path, 2);
 }
 
