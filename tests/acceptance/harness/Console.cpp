@@ -647,7 +647,8 @@ void Console::MenuClick(const std::vector<std::string>& path)
                     return true;
                 }
             return false;
-        })) << "no menu bar entry \"" << path[0] << "\":\n"
+        })) << "no menu bar entry \""
+            << path[0] << "\":\n"
             << Describe(bar);
         // The bar's own report says whether the item a person is after is greyed.
         if (const std::optional<Fields> target = MenuItem(path)) {
