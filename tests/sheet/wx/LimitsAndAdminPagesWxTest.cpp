@@ -70,28 +70,32 @@ TEST_F(LimitsAndAdminPagesWx, AZephrasMaximumLowersItsDefaultAtOnceAndReachesThe
     EXPECT_EQ(KernelIntOf("10005", tables::TARN::DefaultBW), 512000);
 }
 
-TEST_F(LimitsAndAdminPagesWx, DISABLED_AnAdministratorChangesHisOwnPasswordAndLogsInWithIt)
+TEST_F(LimitsAndAdminPagesWx, AnAdministratorChangesHisOwnPasswordAndLogsInWithIt)
 {
     auto* page = Show<CAdminPage>(NODE_KIND_ADMINISTRATOR, "admin", CAdminPage::kClass);
     ASSERT_NE(page, nullptr);
     wxTextCtrl* password = Edit(*page, A::IDC_PASSWORD);
     wxTextCtrl* confirm = Edit(*page, A::IDC_CONFIRM);
     ASSERT_TRUE(password && confirm);
-    EXPECT_TRUE(password->IsEnabled());
-    EXPECT_FALSE(confirm->IsEnabled());
+    // Edits are never greyed on pages: one that may not be typed into is read-only.
+    EXPECT_TRUE(password->IsEditable());
+    EXPECT_FALSE(confirm->IsEditable());
     TypeInto(password, "n3w-pass");
-    ASSERT_TRUE(Until([&] { return confirm->IsEnabled(); }));
+    ASSERT_TRUE(Until([&] { return confirm->IsEditable(); }));
     TypeInto(confirm, "n3w-pass");
     ASSERT_TRUE(PressApply());
 
-    // A second console logs in with the new password.
+    // He logs out, and a second console logs in with the new password (the kernel takes one
+    // login of an administrator at a time).
+    w.doc.LogoutServer(*w.Server());
+    ASSERT_TRUE(Until([&] { return w.kernel.LoggedInCount() == 0; }));
     CKernelData* second = w.doc.AddServer(std::make_unique<CKernelData>());
     KernelLoginResults login{"127.0.0.2", w.kernel.Port(), "admin", {}, false};
     login.password.SetPlainText("n3w-pass");
     second->TakeLoginResults(login);
     ASSERT_TRUE(w.doc.StartServerLink(*second));
     EXPECT_TRUE(Until([&] { return second->GetCache() && !second->IsInitialLoadPending(); }));
-    EXPECT_EQ(second->GetLastLoginResult(), 1);
+    EXPECT_EQ(w.kernel.LoggedInCount(), 1u);
 }
 
 } // namespace
