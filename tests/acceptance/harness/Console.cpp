@@ -389,6 +389,10 @@ std::string Console::FrontTab()
             continue;
         const Rect r = Fields("rect=" + rects[i]).GetRect();
         input.Click(r.CentreX(), r.CentreY());
+        // Right after a box closes, the toolkit may take the first click as it lets go of the
+        // pointer; a person clicks the tab again.
+        if (!WaitFor([&] { return ends(FrontTab()); }, 3s))
+            input.Click(r.CentreX(), r.CentreY());
         if (WaitFor([&] { return ends(FrontTab()); }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the tab \"" << tabs[i] << "\" did not come to the front";
