@@ -8,8 +8,9 @@
 // start in place of the demo network, written after changes and at exit), so a restarted
 // kernel keeps what the consoles stored; the event log is kept in the SQLite file of --db
 // (made when missing), else in memory too. The demo administrators' passwords are settings: the
-// environment values SIMKERNEL_ADMIN_PASSWORD and SIMKERNEL_MONITOR_PASSWORD, "admin"
-// and "monitor" when unset (environment rather than arguments: arguments are public).
+// environment values SIMKERNEL_ADMIN_PASSWORD, SIMKERNEL_MONITOR_PASSWORD and
+// SIMKERNEL_OPERATOR_PASSWORD, "admin", "monitor" and "operator" when unset (environment
+// rather than arguments: arguments are public).
 #include "platform/CoreDumps.h"
 #include "simkernel/SimKernel.h"
 
@@ -122,7 +123,8 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& [variable, admin, level] :
-         {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1}}) {
+         {std::tuple{"SIMKERNEL_ADMIN_PASSWORD", "admin", 3}, std::tuple{"SIMKERNEL_MONITOR_PASSWORD", "monitor", 1},
+          std::tuple{"SIMKERNEL_OPERATOR_PASSWORD", "operator", 3}}) {
         const char* password = std::getenv(variable);
         if (password && *password)
             kernel.SetAdmin(admin, password, level);
