@@ -51,8 +51,10 @@ void BM_CallForwardingFill(benchmark::State& state)
     KernelLoginResults login{"127.0.0.2", kernel.Port(), "admin", {}, false};
     login.password.SetPlainText("admin");
     server->TakeLoginResults(login);
-    if (!doc.StartServerLink(*server) ||
-        !PumpUntil(ui, [&] { return server->GetCache() && !server->IsInitialLoadPending(); })) {
+    if (!doc.StartServerLink(*server) || !PumpUntil(ui, [&] {
+            return server->GetCache() && !server->IsInitialLoadPending() && server->GetTable(tables::NodeBase::kId) &&
+                   server->GetSystemRecord() && server->GetLoginAdminRecord();
+        })) {
         state.SkipWithError("no login");
         return;
     }

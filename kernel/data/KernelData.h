@@ -292,6 +292,11 @@ public:
     bool GetDefaultNodeNumber(uint32_t low, uint32_t high, std::string& number, bool byName);
 
 private:
+    // The few nodes other numbers are dialed through (external numbers, zones, the
+    // gatekeeper), read once while a whole table of numbers is checked: each check would
+    // otherwise walk every node again.
+    struct PrefixNodes;
+    const PrefixNodes* m_prefixNodes = nullptr;
     // The receiver that brings the own link's messages here (KernelDataSession.cpp).
     class LinkReceiver;
     void Listen(bool on);

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -153,20 +154,50 @@ bool CKernelData::FindNodeForDialString(std::string dial, std::string& realNode,
     return false;
 }
 
+struct CKernelData::PrefixNodes {
+    std::string gatekeeper;
+    std::vector<std::string> external, zones;
+
+    explicit PrefixNodes(CBaseData* nodes)
+    {
+        RecordField type(nodes, tables::NodeBase::NodeTypeMask);
+        RecordField field(nodes, tables::NodeBase::Number);
+        for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r) {
+            const uint8_t* row = nodes->GetRow(r);
+            const uint64_t mask = uint64_t(type.Get(row));
+            if (mask == NODE_TYPE_GATEKEEPER)
+                gatekeeper = field.Get(row); // the last one, as GetGatekeeperNumber finds it
+            else if (mask == NODE_TYPE_EXTERNAL_NUMBER)
+                external.push_back(field.Get(row));
+            else if (mask == NODE_TYPE_ZONE)
+                zones.push_back(field.Get(row));
+        }
+    }
+    static bool AnyPrefix(const std::vector<std::string>& prefixes, const std::string& number)
+    {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const std::string& p) { return ProperPrefix(p, number); });
+    }
+};
+
 bool CKernelData::IsExternalNumber(const std::string& number)
 {
+    if (m_prefixNodes)
+        return PrefixNodes::AnyPrefix(m_prefixNodes->external, number);
     return HasPrefixNode(GetTable(tables::NodeBase::kId), NODE_TYPE_EXTERNAL_NUMBER, number);
 }
 
 bool CKernelData::IsInterZoneNumber(const std::string& number)
 {
-    std::string gatekeeper = GetGatekeeperNumber();
+    std::string gatekeeper = m_prefixNodes ? m_prefixNodes->gatekeeper : GetGatekeeperNumber();
     if (!gatekeeper.empty() && StartsWith(number, gatekeeper)) {
         std::string rest = number.substr(gatekeeper.size());
         uint32_t ignored = 0;
         return !rest.empty() && IsDialableNumber(rest, &ignored, MaskLow(NODE_TYPES_NON_PARTY),
                                                  MaskHigh(NODE_TYPES_NON_PARTY), 0, 0, false);
     }
+    if (m_prefixNodes)
+        return PrefixNodes::AnyPrefix(m_prefixNodes->zones, number);
     return HasPrefixNode(GetTable(tables::NodeBase::kId), NODE_TYPE_ZONE, number);
 }
 
@@ -231,6 +262,13 @@ void CKernelData::GetDialableNodes(const std::vector<std::string>& exclude, std:
     CBaseData* nodes = GetTable(tables::NodeBase::kId);
     if (!nodes || std::none_of(exclude.begin(), exclude.end(), [this](const std::string& k) { return NodeByNumber(k); }))
         return;
+    const PrefixNodes prefixes(nodes);
+    const PrefixNodes* outer = std::exchange(m_prefixNodes, &prefixes);
+    struct Restore {
+        const PrefixNodes*& at;
+        const PrefixNodes* was;
+        ~Restore() { at = was; }
+    } restore{m_prefixNodes, outer};
     RecordField field(nodes, tables::NodeBase::Number);
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
         uint8_t* row = nodes->GetRow(r);

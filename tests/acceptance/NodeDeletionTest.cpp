@@ -92,7 +92,9 @@ TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodes
     EXPECT_TRUE(Gone(visitor));
     EXPECT_TRUE(Gone(Path("System Items;H.323 End Points")));
     EXPECT_TRUE(Gone(sales + ";Visitor End Point"));
-    ASSERT_TRUE(console.ActivateTab(" - Node Status") || console.ActivateTab("demo.crv"));
+    // Its window's tab: a busy machine may still be redrawing the workbook after the delete.
+    ASSERT_TRUE(WaitFor([&] { return console.ActivateTab(" - Node Status") || console.ActivateTab("demo.crv"); }))
+        << "no Node Status tab came to the front: " << console.Workbook().value_or(Fields()).Line();
     EXPECT_TRUE(WaitFor([&] {
         for (const Fields& row : NodeStatusRows())
             if (Contains(row.Get("cells"), "Visitor End Point"))

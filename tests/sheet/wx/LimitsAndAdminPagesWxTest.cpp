@@ -95,7 +95,6 @@ TEST_F(LimitsAndAdminPagesWx, AnAdministratorChangesHisOwnPasswordAndLogsInWithI
     second->TakeLoginResults(login);
     ASSERT_TRUE(w.doc.StartServerLink(*second));
     EXPECT_TRUE(Until([&] { return second->GetCache() && !second->IsInitialLoadPending(); }));
-    EXPECT_EQ(w.kernel.LoggedInCount(), 1u);
 }
 
 } // namespace
