@@ -12,28 +12,28 @@
 #include "res/StringTable.h"
 #include "shell/agent/TestAgent.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/app/CanberraSoundPlayer.h"
 #include "shell/app/ConsoleCommands.h"
-#include "shell/document/SelfUpgrade.h"
+#include "shell/app/HelpHost.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "shell/commands/nodes/UsersImport.h"
-#include "shell/tools/LaunchApp.h"
 #include "shell/document/NodeLifecycle.h"
-#include "shell/app/CanberraSoundPlayer.h"
-#include "shell/app/HelpHost.h"
-#include "shell/workspace/RecentList.h"
-#include "shell/frame/Splash.h"
-#include "shell/util/CancelDialog.h"
-#include "shell/workspace/StartupWorkspace.h"
-#include "shell/web/WebBrowser.h"
+#include "shell/document/SelfUpgrade.h"
 #include "shell/document/wx/AdminDocument.h"
-#include "shell/wx/AgentTargets.h"
 #include "shell/document/wx/DocTemplates.h"
+#include "shell/frame/Splash.h"
+#include "shell/tools/LaunchApp.h"
+#include "shell/util/CancelDialog.h"
+#include "shell/web/WebBrowser.h"
+#include "shell/workspace/RecentList.h"
+#include "shell/workspace/StartupWorkspace.h"
+#include "shell/wx/AgentTargets.h"
 #include "shell/wx/MainFrame.h"
 #include "shell/wx/WebBrowserView.h"
-#include "shell/wx/WxWebServices.h"
 #include "shell/wx/WxHelpHost.h"
-#include "ui/AdminMessageBox.h"
+#include "shell/wx/WxWebServices.h"
 #include "swupdate/wx/SUwWizardWx.h"
+#include "ui/AdminMessageBox.h"
 #include "ui/AppProfile.h"
 #include "ui/ModalState.h"
 #include "ui/wx/WxText.h"
@@ -161,8 +161,10 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
         wxTheApp->SetTopWindow(frame);
     dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
-    StartTestAgent();
+    // Before the agent: an outside tool takes the agent's socket as the sign that the
+    // console is up, and a SIGTERM from it then must close the console, not kill it.
     WatchTermination();
+    StartTestAgent();
 
     // The first argument that is not an option names a workspace or a document.
     std::string file;
@@ -260,7 +262,8 @@ void CCorvaneApp::InstallServices()
     });
     m_help = std::make_unique<CWxHelpHost>(m_programDir + kHelpBook);
     InstallMessageBoxHelp(m_help.get());
-    m_services.SetHelpHandler([this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
+    m_services.SetHelpHandler(
+        [this](uint32_t contextId) { WinHelp(m_help.get(), contextId + kHelpContextBase, HELP_CONTEXT); });
     m_sound = std::make_unique<CCanberraSoundPlayer>();
     m_services.SetSoundPlayer(m_sound.get());
     CancelDialog::SetMessagePump([] {
@@ -433,8 +436,8 @@ void CCorvaneApp::OnFileOpen()
     wxDocTemplate* tmpl = FindTemplate(kMainViewName);
     if (!tmpl)
         return;
-    wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(),
-                     tmpl->GetDescription() + "|" + tmpl->GetFileFilter(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), tmpl->GetDescription() + "|" + tmpl->GetFileFilter(),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     int answer;
     {
         ModalScope modal;
@@ -479,7 +482,8 @@ void CCorvaneApp::OpenRecentDocument(uint32_t index)
     // One that is gone leaves the list, as the framework's does.
     if (!wxFileName::FileExists(wxString(recent[index].c_str(), *wxConvFileName))) {
         RecentDocumentList().Remove(recent[index]);
-        AfxMessageBox(FormatResString(IDS_OPEN_FAILED, {recent[index], "The file does not exist."}), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FormatResString(IDS_OPEN_FAILED, {recent[index], "The file does not exist."}),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     OpenDocumentFile(recent[index]);
@@ -522,7 +526,8 @@ void CCorvaneApp::ShowTipOfDay(bool atStartup)
         return;
     }
     m_tipIndex = std::max(m_tipIndex, -1) + 1;
-    std::unique_ptr<wxTipProvider> tips(wxCreateFileTipProvider(wxString::FromUTF8(file), static_cast<size_t>(m_tipIndex)));
+    std::unique_ptr<wxTipProvider> tips(
+        wxCreateFileTipProvider(wxString::FromUTF8(file), static_cast<size_t>(m_tipIndex)));
     bool show;
     {
         ModalScope modal;
