@@ -3,6 +3,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/lcr/DialCodeCheck.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrIds.h"
 #include "sheet/EndpointValueLists.h"
@@ -73,18 +74,8 @@ void CLCRSysLocationPage::OnValidate(CDataExchange* pDX)
 {
     if (!pDX->m_bSaveAndValidate || !(m_nModifiedGroups & (T_AREA | T_COUNTRY)))
         return;
-    // Whatever was touched, both fields are written into every node: neither may go
-    // without a value (a country of -1, or the nodes' area codes wiped).
-    auto* combo = GetDlgItemAs<CComboBox>(Ids::IDC_COUNTRY);
-    if (!combo || combo->GetCurSel() < 0) {
-        pDX->PrepareCtrl(Ids::IDC_COUNTRY);
-        pDX->Fail(LoadResString(IDS_LCR_SELECT_COUNTRY));
-        return;
-    }
-    if (GetDlgItemText(Ids::IDC_AREA_CODE).empty()) {
-        pDX->PrepareEditCtrl(Ids::IDC_AREA_CODE);
-        pDX->Fail(LoadResString(IDS_LCR_ENTER_AREA_CODE));
-    }
+    // Whatever was touched, both fields are written into every node.
+    CheckDialCodesGiven(*this, pDX, Ids::IDC_COUNTRY, Ids::IDC_AREA_CODE);
 }
 
 void CLCRSysLocationPage::OnOK()

@@ -1,5 +1,6 @@
 #include "pages/lcr/LcrPages.h"
 
+#include "pages/lcr/DialCodeCheck.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrIds.h"
 #include "sheet/EndpointValueLists.h"
@@ -25,7 +26,9 @@ const binding::Binding kBindings[] = {
 const PageClass CLCRLocationGeneralPage::kClass = MakePageClass<CLCRLocationGeneralPage>("CLCRLocationGeneralPage");
 const PageRegistration registered(CLCRLocationGeneralPage::kClass);
 
-CLCRLocationGeneralPage::CLCRLocationGeneralPage() : CLCRLocationBasePage(Ids::IDD, Ids::kHelpId, kBindings) {}
+CLCRLocationGeneralPage::CLCRLocationGeneralPage() : CLCRLocationBasePage(Ids::IDD, Ids::kHelpId, kBindings)
+{
+}
 
 BOOL CLCRLocationGeneralPage::OnInitDialog()
 {
@@ -70,14 +73,5 @@ void CLCRLocationGeneralPage::OnValidate(CDataExchange* pDX)
         pDX->Fail(LoadResString(IDS_LCR_ENTER_LOCATION_NAME));
         return;
     }
-    auto* country = GetDlgItemAs<CComboBox>(Ids::IDC_COUNTRY);
-    if (!country || country->GetCurSel() < 0) {
-        pDX->PrepareCtrl(Ids::IDC_COUNTRY);
-        pDX->Fail(LoadResString(IDS_LCR_SELECT_COUNTRY));
-        return;
-    }
-    if (GetDlgItemText(Ids::IDC_AREA_CODE).empty()) {
-        pDX->PrepareEditCtrl(Ids::IDC_AREA_CODE);
-        pDX->Fail(LoadResString(IDS_LCR_ENTER_AREA_CODE));
-    }
+    CheckDialCodesGiven(*this, pDX, Ids::IDC_COUNTRY, Ids::IDC_AREA_CODE);
 }
