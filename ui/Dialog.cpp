@@ -49,7 +49,9 @@ bool TakesFocus(const ControlState& s)
 
 } // namespace
 
-CDialog::CDialog(int32_t templateId) : m_templateId(templateId), m_self(this, nullptr) {}
+CDialog::CDialog(int32_t templateId) : m_templateId(templateId), m_self(this, nullptr)
+{
+}
 
 CDialog::CDialog(const DialogTemplate* tmpl)
     : m_templateId(tmpl ? tmpl->id : 0), m_template(tmpl), m_self(this, nullptr)
@@ -154,6 +156,19 @@ BOOL CDialog::Create(CWnd*)
     return TRUE;
 }
 
+BOOL CDialog::CreatePopup(CWnd& anchor)
+{
+    DialogHost* host = GetDialogHost();
+    if (!host || m_created || !CreateControls())
+        return FALSE;
+    m_modal = false;
+    if (!host->ShowPopup(*this, anchor)) {
+        DestroyControls();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CDialog::DestroyWindow()
 {
     if (!m_created)
@@ -178,7 +193,9 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {
@@ -190,7 +207,9 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
         AfxMessageBox(dx.FailedMessage(), MB_OK | MB_ICONEXCLAMATION);
     if (ControlState* s = FindState(dx.FailedControl())) {
         SetFocusTo(s);
-        ControlState* edit = s->kind == CtrlKind::Edit ? s : s->kind == CtrlKind::ComboBox ? s->editChild.get() : nullptr;
+        ControlState* edit = s->kind == CtrlKind::Edit       ? s
+                             : s->kind == CtrlKind::ComboBox ? s->editChild.get()
+                                                             : nullptr;
         if (edit) {
             edit->selStart = 0;
             edit->selEnd = static_cast<int32_t>(edit->text.size());
@@ -389,10 +408,12 @@ ControlState* CDialog::NextTabStop(const ControlState* from, bool forward) const
     // none is checked.
     auto radioStop = [&](size_t i) {
         size_t first = i;
-        while (first > 0 && !(m_controls[first]->style & CS_GROUP) && m_controls[first - 1]->kind == CtrlKind::RadioButton)
+        while (first > 0 && !(m_controls[first]->style & CS_GROUP) &&
+               m_controls[first - 1]->kind == CtrlKind::RadioButton)
             --first;
         size_t last = i;
-        while (last + 1 < n && m_controls[last + 1]->kind == CtrlKind::RadioButton && !(m_controls[last + 1]->style & CS_GROUP))
+        while (last + 1 < n && m_controls[last + 1]->kind == CtrlKind::RadioButton &&
+               !(m_controls[last + 1]->style & CS_GROUP))
             ++last;
         for (size_t k = first; k <= last; ++k)
             if (m_controls[k]->check == BST_CHECKED && m_controls[k]->IsTabStop())
@@ -403,7 +424,8 @@ ControlState* CDialog::NextTabStop(const ControlState* from, bool forward) const
         return false;
     };
     for (size_t step = 1; step <= n; ++step) {
-        const size_t i = start == n ? (forward ? step - 1 : n - step) : (forward ? (start + step) % n : (start + n - step) % n);
+        const size_t i =
+            start == n ? (forward ? step - 1 : n - step) : (forward ? (start + step) % n : (start + n - step) % n);
         const ControlState& s = *m_controls[i];
         if (s.IsTabStop() && (s.kind != CtrlKind::RadioButton || radioStop(i)))
             return m_controls[i].get();

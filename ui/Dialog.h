@@ -78,6 +78,11 @@ public:
     virtual int32_t DoModal();
     // Shows the dialog without blocking (through the host); FALSE when it could not.
     virtual BOOL Create(CWnd* parent = nullptr);
+    // Shows the dialog as a frameless pop-up by the anchor (DialogHost::ShowPopup);
+    // FALSE when it could not.
+    BOOL CreatePopup(CWnd& anchor);
+    // The modeless window became active, or lost activation to another window.
+    virtual void OnActivate(BOOL active) { (void)active; }
     virtual void DestroyWindow();
     bool IsCreated() const { return m_created; }
 

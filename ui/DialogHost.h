@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CDialog;
+class CWnd;
 class CPropertySheet;
 struct PopupMenuRequest;
 
@@ -17,6 +18,15 @@ public:
     virtual bool ShowModeless(CDialog& dialog) = 0;
     // The modeless dialog is being destroyed: drop its view.
     virtual void CloseModeless(CDialog& dialog) = 0;
+    // Shows a modeless dialog as a pop-up without a frame: its top-left corner at the
+    // anchor's bottom-right corner, the size of the anchor's dialog. It hears through
+    // CDialog::OnActivate when it loses activation (a click elsewhere). A host without
+    // windows shows it as any modeless dialog.
+    virtual bool ShowPopup(CDialog& dialog, CWnd& anchor)
+    {
+        (void)anchor;
+        return ShowModeless(dialog);
+    }
     // The same for property sheets, whose pages the host shows as tabs or wizard steps.
     virtual int32_t RunModalSheet(CPropertySheet& sheet) = 0;
     virtual bool ShowModelessSheet(CPropertySheet& sheet) = 0;

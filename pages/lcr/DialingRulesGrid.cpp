@@ -2,6 +2,7 @@
 
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
+#include "res/DialogTemplate.h"
 #include "res/StringTable.h"
 #include "sheet/CountryList.h"
 #include "ui/Dialog.h"
@@ -27,7 +28,72 @@ std::string Lower(std::string text)
     return text;
 }
 
+// The pop-up's window: the rules grid and nothing else, filling it.
+const DialogTemplate kPopupTemplate{0,
+                                    "",
+                                    0,
+                                    0,
+                                    {{CDialingRulesGrid::kGridId, CtrlKind::Grid, "", CS_TABSTOP, {}}},
+                                    layout::Column({layout::Ctl(CDialingRulesGrid::kGridId).Stretch()})};
+
+class CRulesPopup : public CDialog {
+public:
+    CRulesPopup(CDialingRulesGrid& grid, BOOL readOnly) : CDialog(&kPopupTemplate), m_grid(grid), m_readOnly(readOnly)
+    {
+    }
+
+    BOOL OnInitDialog() override
+    {
+        m_grid.SubclassRulesGrid(this);
+        m_grid.SetReadOnly(m_readOnly);
+        CDialog::OnInitDialog();
+        GotoDlgCtrl(&m_grid);
+        return FALSE;
+    }
+    // Whatever else the user turns to, a click on the page included, ends it; the call
+    // destroys this object and is the last thing done here.
+    void OnActivate(BOOL active) override
+    {
+        if (!active)
+            m_grid.ClosePopup();
+    }
+    void OnCancel() override { m_grid.ClosePopup(); }
+    void OnOK() override {}
+
+private:
+    CDialingRulesGrid& m_grid;
+    BOOL m_readOnly;
+};
+
 } // namespace
+
+CDialingRulesGrid::CDialingRulesGrid() = default;
+
+CDialingRulesGrid::~CDialingRulesGrid()
+{
+    ClosePopup();
+}
+
+BOOL CDialingRulesGrid::ShowPopup(CWnd& anchor, BOOL readOnly)
+{
+    ClosePopup();
+    auto popup = std::make_unique<CRulesPopup>(*this, readOnly);
+    if (!popup->CreatePopup(anchor)) {
+        UnsubclassWindow();
+        return FALSE;
+    }
+    m_popup = std::move(popup);
+    return TRUE;
+}
+
+void CDialingRulesGrid::ClosePopup()
+{
+    if (!m_popup)
+        return;
+    std::unique_ptr<CDialog> popup = std::move(m_popup);
+    UnsubclassWindow();
+    popup->DestroyWindow();
+}
 
 void CDialingRulesGrid::SubclassRulesGrid(CDialog* parent)
 {
@@ -44,15 +110,15 @@ void CDialingRulesGrid::SetupColumns()
     SetValueRange(0, COL_COST, "Cost");
     SetHeaderBand(COL_COUNTRY, COL_AREA, "Destination");
     SetColWidth(COL_COUNTRY, 200);
-    RegisterControl(IDS_CTRL_FILTEREDIT_PAGE,
-                    std::make_unique<CGXFilterEditControl>(this, IDS_CTRL_FILTEREDIT_PAGE));
+    RegisterControl(IDS_CTRL_FILTEREDIT_PAGE, std::make_unique<CGXFilterEditControl>(this, IDS_CTRL_FILTEREDIT_PAGE));
     SetColStyle(COL_COUNTRY, CGXStyle().SetControl(GRID_CTRL_DROPDOWNLIST).SetChoiceList(CountryChoiceList()));
     for (int32_t col : {COL_AREA, COL_PROVIDER})
         SetColStyle(col, CGXStyle()
                              .SetControl(IDS_CTRL_FILTEREDIT_PAGE)
                              .SetUserAttribute(IDS_UA_ALLOWED_CHARS, kDialChars)
                              .SetMaxLength(kCodeChars));
-    SetColStyle(COL_COST, CGXStyle().SetControl(IDS_CTRL_FILTEREDIT_PAGE).SetUserAttribute(IDS_UA_ALLOWED_CHARS, kCostChars));
+    SetColStyle(COL_COST,
+                CGXStyle().SetControl(IDS_CTRL_FILTEREDIT_PAGE).SetUserAttribute(IDS_UA_ALLOWED_CHARS, kCostChars));
 }
 
 const std::string& CDialingRulesGrid::CountryChoiceList()

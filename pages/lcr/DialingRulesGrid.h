@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CDialog;
@@ -23,8 +24,17 @@ public:
     static constexpr int32_t kFirstRuleRow = 1;
     static constexpr int32_t kGridId = 3079;
 
+    CDialingRulesGrid();
+    ~CDialingRulesGrid() override;
+
     // The grid of control 3079 of the dialog, with its headers and cell controls.
     void SubclassRulesGrid(CDialog* parent);
+    // The grid alone in a pop-up by the anchor (a link of a page), the size of the
+    // anchor's page; it closes when the user turns to another window, and when asked
+    // again. Fill it after with LoadRules. FALSE when it cannot be shown.
+    BOOL ShowPopup(CWnd& anchor, BOOL readOnly);
+    void ClosePopup();
+    CDialog* GetPopup() const { return m_popup.get(); }
     // Headers, the country choice list and the filtered cells.
     void SetupColumns();
 
@@ -51,7 +61,10 @@ public:
     int32_t FindDuplicateRule(int32_t row) const;
 
     int32_t GetRuleCount() const { return GetRowCount(); }
-    std::string GetRuleCountryCode(int32_t row) const { return CountryCodeFromChoice(GetValueRowCol(row, COL_COUNTRY)); }
+    std::string GetRuleCountryCode(int32_t row) const
+    {
+        return CountryCodeFromChoice(GetValueRowCol(row, COL_COUNTRY));
+    }
     std::string GetRuleAreaCode(int32_t row) const { return GetValueRowCol(row, COL_AREA); }
     std::string GetRuleProvider(int32_t row) const { return GetValueRowCol(row, COL_PROVIDER); }
     std::string GetRuleCost(int32_t row) const { return GetValueRowCol(row, COL_COST); }
@@ -64,4 +77,5 @@ protected:
 
 private:
     std::function<void()> m_onRuleModified;
+    std::unique_ptr<CDialog> m_popup;
 };

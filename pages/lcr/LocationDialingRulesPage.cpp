@@ -24,12 +24,18 @@ const PageClass CLCRLocationDialingRulesPage::kClass =
     MakePageClass<CLCRLocationDialingRulesPage>("CLCRLocationDialingRulesPage");
 const PageRegistration registeredRules(CLCRLocationDialingRulesPage::kClass);
 
-CLCRLocationDialingRulesPage::CLCRLocationDialingRulesPage() : CLCRLocationBasePage(Ids::IDD, Ids::kHelpId) {}
+CLCRLocationDialingRulesPage::CLCRLocationDialingRulesPage() : CLCRLocationBasePage(Ids::IDD, Ids::kHelpId)
+{
+}
 
 BOOL CLCRLocationDialingRulesPage::OnInitDialog()
 {
     m_grid.SubclassRulesGrid(this);
     m_grid.SetOnRuleModified([this] { Touch(T_RULES); });
+    if (CWnd* button = GetDlgItem(Ids::IDC_NEW_RULE))
+        button->SetToolTipText(LoadResString(IDS_LCR_NEW_RULE_TIP));
+    if (CWnd* button = GetDlgItem(Ids::IDC_DELETE_RULE))
+        button->SetToolTipText(LoadResString(IDS_LCR_DELETE_RULE_TIP));
     return CLCRLocationBasePage::OnInitDialog();
 }
 
@@ -43,7 +49,8 @@ void CLCRLocationDialingRulesPage::LoadData()
         CKernelData* server = GetKernelData(0);
         const RecordField id(server ? server->GetTable(L::kId) : nullptr, L::RoutingLocationUniqueID);
         // A location being created is not cached yet: its id is the selection's key.
-        const int32_t location = id.ok() ? id.Get(records[0]) : std::atoi(m_pSheet->GetSelection().GetItem(0).key.c_str());
+        const int32_t location =
+            id.ok() ? id.Get(records[0]) : std::atoi(m_pSheet->GetSelection().GetItem(0).key.c_str());
         m_grid.LoadRules(server, location);
         if (m_pSheet && m_pSheet->GetNewItem() && !m_defaultsOffered) {
             m_defaultsOffered = true;
@@ -108,7 +115,8 @@ BOOL CLCRLocationDialingRulesPage::OnPageNotify(int32_t id, int32_t code)
     if (code != BN_CLICKED)
         return FALSE;
     if (id == Ids::IDC_NEW_RULE) {
-        if (const uint32_t command = TrackPopupMenu(kNewRuleMenu, GetDlgItem(Ids::IDC_NEW_RULE), PopupPoint::BelowControl()))
+        if (const uint32_t command =
+                TrackPopupMenu(kNewRuleMenu, GetDlgItem(Ids::IDC_NEW_RULE), PopupPoint::BelowControl()))
             OnNewRule(command);
         return TRUE;
     }

@@ -63,11 +63,13 @@ protected:
     // The modeless sheet of one location on its two pages, the rules page active.
     CLCRLocationDialingRulesPage* OpenRules(const char* location)
     {
-        CMultiPropertySheet* sheet = w.OpenNodes({&CLCRLocationGeneralPage::kClass, &CLCRLocationDialingRulesPage::kClass},
-                                                 {location}, NODE_KIND_GATEWAY_LOCATION);
+        CMultiPropertySheet* sheet =
+            w.OpenNodes({&CLCRLocationGeneralPage::kClass, &CLCRLocationDialingRulesPage::kClass}, {location},
+                        NODE_KIND_GATEWAY_LOCATION);
         if (!sheet)
             return nullptr;
-        auto* page = dynamic_cast<CLCRLocationDialingRulesPage*>(sheet->FindPageOfClass(&CLCRLocationDialingRulesPage::kClass));
+        auto* page =
+            dynamic_cast<CLCRLocationDialingRulesPage*>(sheet->FindPageOfClass(&CLCRLocationDialingRulesPage::kClass));
         if (page)
             sheet->SetActivePage(page);
         return page;
@@ -140,8 +142,8 @@ TEST(LcrGrid, CostTexts)
         bool valid;
         double value;
     } cases[] = {
-        {"0", true, 0.0},   {"0.0", true, 0.0}, {"0.00", true, 0.0}, {".5", true, 0.5},  {"0.5", true, 0.5},
-        {"12", true, 12.0}, {"3.", true, 3.0},  {"", false, 0},      {".", false, 0},    {"1.2.3", false, 0},
+        {"0", true, 0.0},   {"0.0", true, 0.0}, {"0.00", true, 0.0}, {".5", true, 0.5}, {"0.5", true, 0.5},
+        {"12", true, 12.0}, {"3.", true, 3.0},  {"", false, 0},      {".", false, 0},   {"1.2.3", false, 0},
         {"-1", false, 0},   {"1e3", false, 0},  {" 1", false, 0},    {"abc", false, 0},
     };
     for (const auto& c : cases) {
@@ -168,8 +170,8 @@ TEST_F(LcrTest, TheCostIsADoubleBitForBit)
         seen.push_back(cost.Get(rules->GetRow(r)));
     EXPECT_NE(std::find(seen.begin(), seen.end(), 0.05), seen.end());
     std::vector<uint8_t> row(rules->GetRowLength(), 0);
-    for (double v : {0.1 + 0.2, -0.0, std::numeric_limits<double>::denorm_min(), std::bit_cast<double>(0x7ff8000000000123ull),
-                     1e300}) {
+    for (double v : {0.1 + 0.2, -0.0, std::numeric_limits<double>::denorm_min(),
+                     std::bit_cast<double>(0x7ff8000000000123ull), 1e300}) {
         ASSERT_TRUE(cost.Set(row.data(), v));
         EXPECT_EQ(std::bit_cast<uint64_t>(cost.Get(row.data())), std::bit_cast<uint64_t>(v));
         EXPECT_EQ(LoadIntLE(row.data() + R::Cost.offset, 8), int64_t(std::bit_cast<uint64_t>(v)))
@@ -261,6 +263,8 @@ TEST_F(LcrTest, RulesAreReplacedAsAWholeAndPutBackWhenRefused)
     ASSERT_EQ(before.size(), 3u);
     CLCRLocationDialingRulesPage* page = OpenRules("1");
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDlgItem(RulesIds::IDC_NEW_RULE)->GetSafeHwnd()->tooltip, "Add a new dialing rule...");
+    EXPECT_EQ(page->GetDlgItem(RulesIds::IDC_DELETE_RULE)->GetSafeHwnd()->tooltip, "Remove the selected dialing rule");
     host.ExpectMenu(CLCRLocationDialingRulesPage::kNewRuleMenu, CLCRLocationDialingRulesPage::ID_NEW_LOCAL_RULE);
     ASSERT_TRUE(DialogUser(*page).Click(RulesIds::IDC_NEW_RULE));
     ASSERT_EQ(page->Grid().GetRuleCount(), 4);
@@ -305,7 +309,8 @@ TEST_F(LcrTest, NewLocationsAreNumberedFromOneWithTheirDefaultRules)
     CDataSet gone;
     w.kernel.WithDatabase([&](CSimDatabase& db) { gone.AddTableCopy(*db.Tables().GetTable(L::kId)); });
     ASSERT_TRUE(w.kernel.ApplyChange(gone, DB_DELETE));
-    ASSERT_TRUE(w.Pump([&] { return w.Server()->GetTable(L::kId) && w.Server()->GetTable(L::kId)->GetRowCount() == 0; }));
+    ASSERT_TRUE(
+        w.Pump([&] { return w.Server()->GetTable(L::kId) && w.Server()->GetTable(L::kId)->GetRowCount() == 0; }));
     ASSERT_TRUE(w.Pump([&] { return w.Server()->GetTable(R::kId)->GetRowCount() == 0; }))
         << "a location's rules go with it";
 
@@ -318,9 +323,11 @@ TEST_F(LcrTest, NewLocationsAreNumberedFromOneWithTheirDefaultRules)
             const std::pair<uint32_t, std::function<void()>> steps[] = {
                 {IDS_LCR_ENTER_LOCATION_NAME, [] {}},
                 {IDS_LCR_SELECT_COUNTRY, [&] { EXPECT_TRUE(user.Retype(LcrLocationGeneralPageIds::IDC_NAME, name)); }},
-                {IDS_LCR_ENTER_AREA_CODE, [&] {
+                {IDS_LCR_ENTER_AREA_CODE,
+                 [&] {
                      auto* combo = general->GetDlgItemAs<CComboBox>(LcrLocationGeneralPageIds::IDC_COUNTRY);
-                     EXPECT_TRUE(user.Select(LcrLocationGeneralPageIds::IDC_COUNTRY, combo->FindStringExact(-1, "Germany (49)")));
+                     EXPECT_TRUE(user.Select(LcrLocationGeneralPageIds::IDC_COUNTRY,
+                                             combo->FindStringExact(-1, "Germany (49)")));
                  }},
             };
             for (const auto& [message, step] : steps) {
@@ -353,7 +360,8 @@ TEST_F(LcrTest, NewLocationsAreNumberedFromOneWithTheirDefaultRules)
     EXPECT_EQ(lcr::NewRoutingLocation(w.doc, *w.Server()), 1);
     EXPECT_TRUE(host.AllPlayed());
     EXPECT_TRUE(KernelHasLocation(1));
-    EXPECT_EQ(KernelRules(1), (std::vector<Rule>{{"49", "30", "", 0.0}, {"49", "*", "12#", 1.0}, {"*", "*", "9", 2.0}}));
+    EXPECT_EQ(KernelRules(1),
+              (std::vector<Rule>{{"49", "30", "", 0.0}, {"49", "*", "12#", 1.0}, {"*", "*", "9", 2.0}}));
 
     ASSERT_TRUE(w.Pump([&] { return w.Server()->GetRoutingLocation(1) != nullptr; }));
     // No rule at all: asked first, and Yes adds none.
@@ -380,9 +388,9 @@ TEST_F(LcrTest, DeletingALocationNamesItsGatewaysAndSendsOnlyItsRecord)
         const uint8_t* gw = w.Server()->FindRecord("701", tables::H323Gateway::kId);
         return gw && simrow::GetInt(gw, tables::H323Gateway::LocationUniqueId) == 1;
     }));
-    const std::string question = FormatResString(
-        IDS_LCR_DELETE_LOCATION,
-        {"Head office", LoadResString(IDS_LCR_LOCATION_USED_BY) + "\nGateway 1 - 127.0.0.2\nGateway 2 - 127.0.0.2"});
+    const std::string question =
+        FormatResString(IDS_LCR_DELETE_LOCATION, {"Head office", LoadResString(IDS_LCR_LOCATION_USED_BY) +
+                                                                     "\nGateway 1 - 127.0.0.2\nGateway 2 - 127.0.0.2"});
     boxes.Answer(IDNO);
     EXPECT_FALSE(lcr::DeleteRoutingLocation(w.doc, 1, *w.Server()));
     EXPECT_EQ(Boxes(), std::vector<std::string>{question});
@@ -425,7 +433,8 @@ TEST_F(LcrTest, SeveralLocationsShareNoNameAndNoRules)
     EXPECT_TRUE(general->FindState(GIds::IDC_DESCRIPTION)->IsEditable());
     auto* country = general->GetDlgItemAs<CComboBox>(GIds::IDC_COUNTRY);
     EXPECT_EQ(country->GetCurSel(), -1);
-    auto* rules = dynamic_cast<CLCRLocationDialingRulesPage*>(sheet->FindPageOfClass(&CLCRLocationDialingRulesPage::kClass));
+    auto* rules =
+        dynamic_cast<CLCRLocationDialingRulesPage*>(sheet->FindPageOfClass(&CLCRLocationDialingRulesPage::kClass));
     ASSERT_NE(rules, nullptr);
     Boxes();
     sheet->SetActivePage(rules);

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
@@ -126,8 +127,8 @@ wxButton* WxDialogHost::SheetButton(CDialog& sheet, int32_t which)
 std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeDialogWindow(CDialog& dialog)
 {
     auto open = std::make_unique<Open>();
-    open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(dialog.GetWindowText()), wxDefaultPosition,
-                                wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(dialog.GetWindowText()), wxDefaultPosition, wxDefaultSize,
+                                wxDEFAULT_DIALOG_STYLE);
     open->mirror = std::make_unique<DialogMirror>(dialog, open->window);
     open->mirror->Build();
     // Closing the window or Esc is the Cancel command, as the dialog decides.
@@ -185,6 +186,46 @@ bool WxDialogHost::ShowModeless(CDialog& dialog)
     open->mirror->onEnded = [window](int32_t) { window->Hide(); };
     window->Show();
     m_open[&dialog] = std::move(open);
+    return true;
+}
+
+bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
+{
+    CDialog* owner = anchor.GetParentDialog();
+    DialogMirror* ownerMirror = owner ? MirrorOf(*owner) : nullptr;
+    wxWindow* widget = ownerMirror ? ownerMirror->FindWidget(anchor.GetSafeHwnd()) : nullptr;
+    if (!widget || !widget->IsShownOnScreen())
+        return false;
+    dialog.InitDialog();
+    const wxRect place(widget->GetScreenRect().GetBottomRight(), ownerMirror->Parent()->GetSize());
+    auto open = std::make_unique<Open>();
+    auto* window = new wxDialog(wxGetTopLevelParent(widget), wxID_ANY, wxString(), place.GetPosition(), place.GetSize(),
+                                wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR);
+    open->window = window;
+    open->mirror = std::make_unique<DialogMirror>(dialog, window);
+    open->mirror->Build();
+    open->mirror->onEnded = [window](int32_t) { window->Hide(); };
+    window->SetSize(place);
+    window->SetEscapeId(wxID_NONE);
+    window->Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE)
+            dialog.OnCmdMsg(IDCANCEL, BN_CLICKED);
+        else
+            e.Skip();
+    });
+    // Told once the toolkit is done with the event: the dialog may close itself on it.
+    std::weak_ptr<int> alive = open->alive;
+    window->Bind(wxEVT_ACTIVATE, [&dialog, window, alive](wxActivateEvent& e) {
+        e.Skip();
+        const BOOL active = e.GetActive();
+        window->CallAfter([&dialog, alive, active] {
+            if (!alive.expired())
+                dialog.OnActivate(active);
+        });
+    });
+    m_open[&dialog] = std::move(open);
+    window->Show();
+    window->Raise();
     return true;
 }
 
@@ -329,9 +370,9 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
 {
     auto open = std::make_unique<Open>();
     Open* o = open.get();
-    open->window = new wxDialog(Owner(), wxID_ANY, FromAnsi(sheet.GetShownTitle()), wxDefaultPosition, wxDefaultSize,
-                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER |
-                                    (sheet.HasMinimizeBox() ? wxMINIMIZE_BOX : 0));
+    open->window =
+        new wxDialog(Owner(), wxID_ANY, FromAnsi(sheet.GetShownTitle()), wxDefaultPosition, wxDefaultSize,
+                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | (sheet.HasMinimizeBox() ? wxMINIMIZE_BOX : 0));
     wxDialog* window = open->window;
     if (sheet.IsWizard())
         open->book = new wxSimplebook(window, wxID_ANY);

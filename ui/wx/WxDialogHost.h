@@ -25,6 +25,7 @@ public:
     int32_t RunModal(CDialog& dialog) override;
     bool ShowModeless(CDialog& dialog) override;
     void CloseModeless(CDialog& dialog) override;
+    bool ShowPopup(CDialog& dialog, CWnd& anchor) override;
     int32_t RunModalSheet(CPropertySheet& sheet) override;
     bool ShowModelessSheet(CPropertySheet& sheet) override;
     void OnPageActivated(CPropertySheet& sheet, int32_t index) override;
@@ -49,18 +50,18 @@ public:
 private:
     struct Open {
         wxDialog* window = nullptr;
-        std::unique_ptr<DialogMirror> mirror;            // a dialog
-        std::unique_ptr<DialogView> sheetView;           // a sheet
+        std::unique_ptr<DialogMirror> mirror;  // a dialog
+        std::unique_ptr<DialogView> sheetView; // a sheet
         wxBookCtrlBase* book = nullptr;
         std::map<CDialog*, std::unique_ptr<DialogMirror>> pages;
-        std::map<int32_t, wxButton*> buttons;           // by PSBTN_*
-        wxPanel* side = nullptr;                         // the owner's side panel
+        std::map<int32_t, wxButton*> buttons; // by PSBTN_*
+        wxPanel* side = nullptr;              // the owner's side panel
         std::unique_ptr<DialogMirror> sideMirror;
-        wxStaticText* headerTitle = nullptr;             // a wizard's page header
+        wxStaticText* headerTitle = nullptr; // a wizard's page header
         wxStaticText* headerSubTitle = nullptr;
         wxSizer* buttonRow = nullptr;
         bool syncingPage = false;
-        bool moving = false;                             // the model moves the window
+        bool moving = false; // the model moves the window
         std::shared_ptr<int> alive = std::make_shared<int>(0);
     };
     Open* Find(CDialog& dialog);

@@ -8,6 +8,7 @@
 #include "res/dialogs/LcrIds.h"
 #include "sheet/RoutingLocations.h"
 
+#include <wx/dialog.h>
 #include <wx/grid.h>
 
 namespace {
@@ -69,6 +70,52 @@ TEST_F(LcrSheetWx, ARuleAddedFromTheMenuReachesTheKernelOnOK)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     EXPECT_EQ(KernelRules(2), (std::vector<std::string>{"33/1", "*/*", "33/*"}));
+}
+
+// The gateway page's read-only view of a location's rules: a frameless window by the
+// link, the size of the page, that goes as soon as the user turns to another window.
+TEST_F(LcrSheetWx, TheRulesPopUpStandsByItsAnchorAndGoesWhenItLosesActivation)
+{
+    bool ran = false;
+    host.onModalShown = [&](CDialog& d, wxDialog&) {
+        ran = true;
+        auto& sheet = dynamic_cast<CMultiPropertySheet&>(d);
+        auto* page = dynamic_cast<Page*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        auto* anchor = Widget<wxWindow>(*page, Ids::IDC_NEW_RULE);
+        ASSERT_TRUE(anchor && Until([&] { return anchor->IsShownOnScreen(); }));
+        CDialingRulesGrid rules;
+        ASSERT_TRUE(rules.ShowPopup(*page->GetDlgItem(Ids::IDC_NEW_RULE), TRUE));
+        wxDialog* popup = host.WindowOf(*rules.GetPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsShown());
+        EXPECT_EQ(popup->GetPosition(), anchor->GetScreenRect().GetBottomRight());
+        EXPECT_EQ(popup->GetSize(), host.MirrorOf(*page)->Parent()->GetSize());
+        rules.LoadRules(w.Server(), 2);
+        auto* grid = dynamic_cast<wxGrid*>(host.MirrorOf(*rules.GetPopup())->FindWidget(CDialingRulesGrid::kGridId));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(Until([&] { return grid->GetNumberRows() == 2; }));
+        EXPECT_EQ(grid->GetCellValue(0, 0), "France (33)");
+        EXPECT_TRUE(rules.IsReadOnly());
+
+        // Turning away from it ends it.
+        wxActivateEvent away(wxEVT_ACTIVATE, false);
+        popup->ProcessWindowEvent(away);
+        EXPECT_TRUE(Until([&] { return rules.GetPopup() == nullptr; }));
+        EXPECT_FALSE(rules.IsAttached());
+
+        // Asked again, the one shown before goes.
+        ASSERT_TRUE(rules.ShowPopup(*page->GetDlgItem(Ids::IDC_NEW_RULE), TRUE));
+        CDialog* first = rules.GetPopup();
+        ASSERT_TRUE(rules.ShowPopup(*page->GetDlgItem(Ids::IDC_NEW_RULE), TRUE));
+        EXPECT_NE(rules.GetPopup(), first);
+        EXPECT_EQ(host.WindowOf(*first), nullptr) << "the first pop-up stayed";
+        rules.ClosePopup();
+        Press(host.SheetButton(sheet, PSBTN_CANCEL));
+    };
+    lcr::ShowLocationProperties(w.doc, *w.Server(), 2, &Page::kClass);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
 } // namespace
