@@ -1,10 +1,14 @@
 // The benchmarks' main: runs them as usual, then reads each path against its floor
 // measured in the same run, as the ratio of their times (or a counter against its goal),
 // min / median / max over the repetitions of both.
+#include "LoadNetwork.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,6 +109,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kServeArgument) == 0)
+        return ServeForBenchmark(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,7 +1,8 @@
 // The console's initial load over its own link, through the production path: the
 // server's data (CKernelData) log in, ask for the session and take the whole database
 // into their cache, for networks of 100,000 and 300,000 endpoints, from a server that has
-// served logins before (warm) and from one started just before (fresh: its first login). The floor moves the same compressed message over loopback
+// served logins before (warm) and from one started just before in a process of its own
+// (fresh: its first login). The floor moves the same compressed message over loopback
 // TCP and decompresses it. Counters: nodes, and the heap the console holds afterwards
 // against the raw bytes of its rows and saved keys. Run with --benchmark_filter=ConnectionLoad.
 #include "kernel/data/KernelData.h"
@@ -18,11 +19,16 @@
 
 #include <arpa/inet.h>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -75,12 +81,66 @@ uint64_t RawRowBytes(CKernelData& kd)
     return bytes;
 }
 
+// A server started in a process of its own, as simkernel runs: this program again, told
+// to serve (BenchMain). Its start neither warms nor cools the console's heap, and no page
+// is shared copy-on-write with it, so what is measured is its first login.
+class SpawnedServer {
+public:
+    SpawnedServer() = default;
+    SpawnedServer(const SpawnedServer&) = delete;
+    SpawnedServer& operator=(const SpawnedServer&) = delete;
+    ~SpawnedServer() { Stop(); }
+
+    // The server's port, or 0 when it could not start.
+    uint16_t Start(int nodes)
+    {
+        Stop();
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        std::string self = "/proc/self/exe", serve = kServeArgument, count = std::to_string(nodes);
+        char* argv[] = {self.data(), serve.data(), count.data(), nullptr};
+        if (posix_spawn(&m_pid, self.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        char line[16] = {};
+        size_t got = 0;
+        while (m_pid > 0 && got < sizeof line - 1) {
+            const ssize_t n = ::read(ready[0], line + got, sizeof line - 1 - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+            if (std::memchr(line, '\n', got))
+                break;
+        }
+        ::close(ready[0]);
+        return uint16_t(std::strtoul(line, nullptr, 10));
+    }
+
+    void Stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
 // Arguments: nodes, and 1 for a server started just before this login (its first).
 void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
 {
     SimKernel& kernel = LoadKernel(int(state.range(0)));
     const bool fresh = state.range(1) != 0;
-    std::unique_ptr<SimKernel> started;
+    SpawnedServer started;
     KernelLoginResults login;
     login.address = "127.0.0.2";
     login.port = kernel.Port();
@@ -94,8 +154,8 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
             // The previous login's link may not be gone yet on the server's side.
             if (kd->GetLastLoginResult() == REGISTER_LOGGED_ELSEWHERE && !kd->IsLoggingIn())
                 kd->Login(true);
-            return (kd->GetTable(tables::NodeBase::kId) && !kd->IsInitialLoadPending()) || !kd->GetLoadError().empty() ||
-                   !kd->GetConnection()->IsStarted();
+            return (kd->GetTable(tables::NodeBase::kId) && !kd->IsInitialLoadPending()) ||
+                   !kd->GetLoadError().empty() || !kd->GetConnection()->IsStarted();
         });
         return kd;
     };
@@ -109,10 +169,11 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (fresh) {
-            started.reset();
-            started = std::make_unique<SimKernel>(int(state.range(0)));
-            started->Start("127.0.0.2", 0);
-            login.port = started->Port();
+            login.port = started.Start(int(state.range(0)));
+            if (login.port == 0) {
+                state.SkipWithError("the server did not start");
+                break;
+            }
         }
         const size_t before = HeapInUse();
         state.ResumeTiming();
@@ -242,3 +303,14 @@ void BM_ConnectionLoadParseOnly(benchmark::State& state)
 BENCHMARK(BM_ConnectionLoadParseOnly)->Arg(kLoadNodes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
+
+int ServeForBenchmark(int nodes)
+{
+    SimKernel kernel{nodes};
+    if (!kernel.Start("127.0.0.2", 0))
+        return 1;
+    std::printf("%u\n", unsigned(kernel.Port()));
+    std::fflush(stdout);
+    for (;;)
+        ::pause(); // until the benchmark ends it
+}

@@ -9,6 +9,11 @@
 constexpr int kLoadNodes = 100000;
 constexpr int kLargeLoadNodes = 300000;
 
+// The benchmark program started with this argument and a node count serves that network
+// on 127.0.0.2, prints its port and waits to be ended (a server in a process of its own).
+constexpr const char* kServeArgument = "--serve-load-network";
+int ServeForBenchmark(int nodes);
+
 // One server per size for the whole run, started on first use with its load message
 // already built (a server that has served a login before: warm).
 inline SimKernel& LoadKernel(int nodes = kLoadNodes)

@@ -2,11 +2,13 @@
 // 10,000 and 100,000 endpoints) under a display: building the tree alone, against making
 // the view (which builds its own tree), showing it and painting it. The widget reads only
 // the rows it shows, so the view costs little more than its tree. Then 1,000 pushed
-// single-node changes with the view open on the endpoints.
-#include "mainview/wx/MainView.h"
-#include "mainview/wx/MainViewModel.h"
+// single-node changes with the view open on the endpoints. And the first expansion of the
+// largest folder (12,500 children at 100,000 endpoints, 37,500 at 300,000) until the
+// widget is idle again: per row, it should cost the same at both sizes.
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
+#include "mainview/wx/MainView.h"
+#include "mainview/wx/MainViewModel.h"
 #include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
@@ -74,7 +76,8 @@ ViewNetwork& Loaded(int endpoints)
             continue;
         for (int set = 0; set < 2; ++set) {
             std::vector<uint8_t> row(nodes->GetRow(r), nodes->GetRow(r) + N::kRowBytes);
-            simrow::PutText(row.data(), N::StrIPAddress, "127.6." + std::to_string(set) + "." + std::to_string(made % 250));
+            simrow::PutText(row.data(), N::StrIPAddress,
+                            "127.6." + std::to_string(set) + "." + std::to_string(made % 250));
             CDataSet message;
             message.AddTableSchema(*nodes)->AddRow(row.data(), nodes->GetKeyRow(r));
             n->renames[set].push_back(*message.BuildMessage(DB_UPDATE, true, true));
@@ -141,11 +144,62 @@ void BM_MainViewPushedChange(benchmark::State& state)
         n.frame->Update();
         set ^= 1;
     }
-    state.counters["per_change_us"] =
-        benchmark::Counter(double(state.iterations()) * double(n.renames[0].size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_change_us"] = benchmark::Counter(double(state.iterations()) * double(n.renames[0].size()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Close(n, view);
 }
 BENCHMARK(BM_MainViewPushedChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The item with the most children (a kind's folder under a zone on the demo network).
+CTreeItem* LargestFolder(CMainTree& tree)
+{
+    CTreeItem* largest = nullptr;
+    std::vector<CTreeItem*> open(tree.GetRoots().begin(), tree.GetRoots().end());
+    while (!open.empty()) {
+        CTreeItem* item = open.back();
+        open.pop_back();
+        if (!largest || item->GetChildren().size() > largest->GetChildren().size())
+            largest = item;
+        // Endpoints hold only their own few items: folders sit above them.
+        if (item->GetChildren().size() < 1000)
+            for (CTreeItem* child : item->GetChildren())
+                open.push_back(child);
+    }
+    return largest;
+}
+
+void BM_ExpandLargeFolder(benchmark::State& state)
+{
+    ViewNetwork& n = Loaded(int(state.range(0)));
+    double rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CMainView* view = Open(n);
+        CTreeItem* folder = LargestFolder(view->GetTree());
+        for (CTreeItem* p = folder->GetParent(); p; p = p->GetParent())
+            view->GetControl()->Expand(CMainViewModel::WxItem(p));
+        wxTheApp->Yield(true);
+        rows = double(folder->GetChildren().size());
+        state.ResumeTiming();
+
+        view->GetControl()->Expand(CMainViewModel::WxItem(folder));
+        n.frame->Update();
+        wxTheApp->Yield(true); // the widget measures the new rows while idle
+
+        state.PauseTiming();
+        Close(n, view);
+        wxTheApp->Yield(true);
+        state.ResumeTiming();
+    }
+    state.counters["children"] = rows;
+    state.counters["rows_per_us"] = benchmark::Counter(rows * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExpandLargeFolder)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Repetitions(3);
 
 } // namespace
