@@ -143,7 +143,10 @@ TEST_F(GeneralPageTest, ARenamedGroupCarriesItsNameToItsAdditionalIdOnceAlsoWhen
     }));
     ASSERT_TRUE(w.Pump([&] {
         const CBaseData* t = w.Server()->GetTable(S::kId);
-        return t && t->GetRowCount() == 1;
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            if (simrow::GetText(t->GetRow(r), S::Number) == "500")
+                return true;
+        return false;
     }));
     // The General page and a page whose first write fails, as a page that could not store
     // its values would.
@@ -161,17 +164,20 @@ TEST_F(GeneralPageTest, ARenamedGroupCarriesItsNameToItsAdditionalIdOnceAlsoWhen
     EXPECT_FALSE(sheet->Apply());
     EXPECT_TRUE(sheet->Apply());
     EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(1613)}) << "asked once";
-    // What went to the kernel: the renamed group and its one additional ID, once.
-    std::vector<std::string> aliases;
+    // What went to the kernel: the renamed group, the additional ID of its old name deleted
+    // and the one of its new name added, once each.
+    std::vector<std::string> added, deleted;
     for (const SimRecord& r : w.kernel.Received(MSG_DB)) {
         CDataSet set;
         ASSERT_TRUE(set.ParseMessage(r.bytes.data(), r.bytes.size()));
         if (const CBaseData* t = set.GetTable(S::kId))
             for (uint32_t i = 0; i < t->GetRowCount(); ++i)
-                aliases.push_back(simrow::GetText(t->GetRow(i), S::Alias));
+                (set.GetAction() == DB_DELETE ? deleted : added).push_back(simrow::GetText(t->GetRow(i), S::Alias));
     }
-    EXPECT_EQ(aliases, std::vector<std::string>{"Service desk"});
+    EXPECT_EQ(added, std::vector<std::string>{"Service desk"});
+    EXPECT_EQ(deleted, std::vector<std::string>{"Help desk"});
     EXPECT_EQ(KernelText("500", N::Description), "Service desk");
+    EXPECT_EQ(KernelText("500", S::Alias), "Service desk") << "the group's one additional ID";
     EXPECT_EQ(boxes.unexpected, 0);
 }
 
