@@ -1,7 +1,8 @@
 // The pages of the lists a node owns in the running console: the demo's first H.323 end
 // point opens with Alt+Enter, the General page's link lands on its Additional IDs, whose
 // grid shows the demo's aliases and takes a new E.164 number to the kernel; its LDAP and
-// pickup pages show the demo's servers and endpoints, none of them a placeholder.
+// pickup pages show, none of them a placeholder, and the LDAP page's link opens the LDAP
+// Servers window.
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
@@ -122,9 +123,17 @@ TEST_F(NodeListPages, AnEndPointsAdditionalIdsLdapAndPickupPages)
     EXPECT_TRUE(WaitFor([&] { return Contains(GridText(sheet), "1234"); })) << GridText(sheet);
     EXPECT_EQ(kernel.Journal().Matching(mark, {" action "}).size(), 1u) << "the new row only";
 
-    // The LDAP and pickup pages.
-    ASSERT_TRUE(ShowPage(sheet, "LDAP", "List node in the following LDAP servers:"));
+    // The pickup and LDAP pages; the LDAP page's link opens the server's LDAP Servers
+    // window and closes the sheet.
     ASSERT_TRUE(ShowPage(sheet, "Pickup Permissions", "Select end points that may pick up calls for this end point:"));
+    ASSERT_TRUE(ShowPage(sheet, "LDAP", "List node in the following LDAP servers:"));
+    const std::optional<Fields> servers = SheetControl(
+        console, sheet, [](const Fields& c) { return c.Get("label") == "LDAP Servers View" && c.Flag("shown"); });
+    ASSERT_TRUE(servers) << Describe(console.Controls(sheet.Get("id")));
+    console.input.Click(servers->GetRect().CentreX(), servers->GetRect().CentreY());
+    std::string front;
+    EXPECT_TRUE(WaitFor([&] { return Contains(front = console.FrontTab(), "LDAP Servers"); })) << front;
+    EXPECT_TRUE(Dialog(console, sheet).WaitClosed());
 }
 
 } // namespace
