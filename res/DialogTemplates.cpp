@@ -43,6 +43,7 @@
 #include "res/dialogs/BandwidthControlPageIds.h"
 #include "res/dialogs/CallRedirectionPageIds.h"
 #include "res/dialogs/MitelPagesIds.h"
+#include "res/dialogs/NodeListPagesIds.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
 

@@ -507,6 +507,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDeviceSettings(zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();
+    AddNodeLists(endpoints);
     ++m_version;
 }
 
@@ -761,6 +762,98 @@ void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
     }
 }
 
+void CSimDatabase::AddNodeLists(int endpoints)
+{
+    const auto has = [endpoints](int i) { return i < endpoints; };
+    // Additional aliases of every type: the first H.323 end point's, and the North zone's
+    // redundancy addresses beside a name of its own.
+    using S = tables::SecondaryAliases;
+    const struct {
+        const char* number;
+        const char* alias;
+        int type;
+    } aliases[] = {
+        {"10000", "4400", 0},
+        {"10000", "room-one", 1},
+        {"10000", "http://room-one.demo.test", 3},
+        {"10000", "room-one@demo.test", 4},
+        {"9001", "127.0.0.2", 2},
+        {"9001", "127.0.0.3", 2},
+        {"9001", "north", 1},
+    };
+    for (const auto& a : aliases) {
+        if (a.number[0] == '1' && !has(0))
+            continue;
+        AddTableRow<S>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, S::Number, a.number);
+            simrow::PutText(row, S::Alias, a.alias);
+            simrow::PutInt(row, S::AliasType, a.type);
+        });
+    }
+    m_tables.GetTable(S::kId)->SaveKeys(true);
+
+    // The end point 10000 reads its directory from "Directory" and is listed there and in
+    // "Branch directory"; the desktop 10009 reads from "Branch directory" and is listed in
+    // the gateway directory.
+    using E = tables::LDAPEntries;
+    const struct {
+        int i;
+        int32_t server;
+        bool read, write;
+        const char* path;
+    } entries[] = {
+        {0, 1, true, true, "cn=H.323 End Point 1,dc=demo,dc=test"},
+        {0, 2, false, true, "cn=H.323 End Point 1,ou=branch,dc=demo,dc=test"},
+        {9, 2, true, false, ""},
+        {9, 4, false, true, "cn=Desktop 10,ou=gateways,dc=demo,dc=test"},
+    };
+    for (const auto& e : entries) {
+        if (!has(e.i))
+            continue;
+        AddTableRow<E>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, E::Number, std::to_string(10000 + e.i));
+            simrow::PutInt(row, E::LDAPServerID, e.server);
+            simrow::PutInt(row, E::ServerRead, e.read);
+            simrow::PutInt(row, E::ServerWrite, e.write);
+            simrow::PutText(row, E::LDAPServerDirPath, e.path);
+        });
+    }
+    m_tables.GetTable(E::kId)->SaveKeys(true);
+
+    // Who may pick up whose calls: the end points 10008 and 10016 and the desktop 10009
+    // those of 10000; 10000 those of 10008.
+    using P = tables::PickupGroups;
+    const std::pair<int, int> pickups[] = {{0, 8}, {0, 16}, {0, 9}, {8, 0}};
+    for (const auto& [owner, member] : pickups) {
+        if (!has(owner) || !has(member))
+            continue;
+        AddTableRow<P>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, P::OwnerNumber, std::to_string(10000 + owner));
+            simrow::PutText(row, P::MemberNumber, std::to_string(10000 + member));
+        });
+    }
+    m_tables.GetTable(P::kId)->SaveKeys(true);
+
+    // The users of two desktop units, whom lists show by their names.
+    using U = tables::RPXDeskTopUserData;
+    const struct {
+        int i;
+        const char* first;
+        const char* last;
+    } users[] = {{17, "Dana", "Reyes"}, {33, "Kim", "Ortega"}};
+    for (const auto& u : users) {
+        if (!has(u.i))
+            continue;
+        AddTableRow<U>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, U::Number, std::to_string(10000 + u.i));
+            simrow::PutText(row, U::FirstName, u.first);
+            simrow::PutText(row, U::LastName, u.last);
+            simrow::PutText(row, U::Email, std::string(u.first) + "@demo.test");
+        });
+    }
+    m_tables.GetTable(U::kId)->SaveKeys(true);
+}
+
 // A few rows of the server tables the console shows in its table windows.
 void CSimDatabase::AddServerTables()
 {
@@ -771,8 +864,10 @@ void CSimDatabase::AddServerTables()
             const char* name;
             const char* host;
             int32_t port;
-        } servers[] = {{1, 1, "Directory", "127.0.0.2", 389}, {2, 2, "Branch directory", "127.0.0.3", 3268},
-                       {3, 0, "Built-in", "", 0}};
+        } servers[] = {{1, 1, "Directory", "127.0.0.2", 389},
+                       {2, 2, "Branch directory", "127.0.0.3", 3268},
+                       {3, 0, "Built-in", "", 0},
+                       {4, 10, "Gateway directory", "127.0.0.4", 389}};
         for (const auto& s : servers) {
             std::vector<uint8_t> row(L::kRowBytes, 0);
             simrow::PutInt(row.data(), L::ServerID, s.id);

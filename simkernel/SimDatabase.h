@@ -83,6 +83,9 @@ private:
     void AddDemoExtras(int endpoints, int32_t north, int32_t south);
     // The streaming server, the phones' PBX rows and the second ALG proxy with their settings.
     void AddDeviceSettings(int32_t north, int32_t south);
+    // The lists nodes own beside their records: additional aliases, LDAP entries, pickup
+    // permissions, and the names of the desktop units' users.
+    void AddNodeLists(int endpoints);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 
     CDataSet m_tables;

@@ -15,10 +15,18 @@ bool PopupHoldsCommand(const MenuItemTemplate& popup, uint32_t id)
 uint32_t TrackPopupMenu(uint32_t menuId, CWnd* control, PopupPoint point, std::vector<uint32_t> checked)
 {
     const MenuTemplate* menu = FindMenuTemplate(menuId);
-    DialogHost* host = GetDialogHost();
-    if (!menu || menu->popups.empty() || !control || !host)
+    if (!menu || menu->popups.empty())
         return 0;
-    PopupMenuRequest request{menuId, &menu->popups[0], control, point, std::move(checked)};
+    return TrackPopupMenu(menuId, menu->popups[0], control, point, std::move(checked));
+}
+
+uint32_t TrackPopupMenu(uint32_t menuId, const MenuItemTemplate& popup, CWnd* control, PopupPoint point,
+                        std::vector<uint32_t> checked)
+{
+    DialogHost* host = GetDialogHost();
+    if (!control || !host)
+        return 0;
+    PopupMenuRequest request{menuId, &popup, control, point, std::move(checked)};
     const uint32_t chosen = host->TrackPopupMenu(request);
     // Only a command of the menu shown is an answer.
     return chosen && PopupHoldsCommand(*request.popup, chosen) ? chosen : 0;

@@ -34,6 +34,10 @@ struct PopupMenuRequest {
 // The command chosen: 0 when the menu was dismissed, and when there is no such menu, no
 // control or no host to show it.
 uint32_t TrackPopupMenu(uint32_t menuId, CWnd* control, PopupPoint point, std::vector<uint32_t> checked = {});
+// The same with entries of the caller's (a resource's popup with some entries left out);
+// the popup lives until the call returns.
+uint32_t TrackPopupMenu(uint32_t menuId, const MenuItemTemplate& popup, CWnd* control, PopupPoint point,
+                        std::vector<uint32_t> checked = {});
 
 // Whether the entries (submenus included) hold that command.
 bool PopupHoldsCommand(const MenuItemTemplate& popup, uint32_t id);

@@ -369,18 +369,16 @@ void CGeneralPage::CarryNameToAdditionalIds(const uint8_t* record, const std::st
     const std::string oldName = RecordField(nodes, N::Description).Get(record);
     RecordField aliasNumber(aliases, S::Number), alias(aliases, S::Alias);
     RecordField type(aliases, S::AliasType);
-    std::vector<uint32_t> rows;
     int64_t found = -1;
     for (uint32_t r = 0; r < aliases->GetRowCount(); ++r)
-        if (aliasNumber.Get(aliases->GetRow(r)) == number) {
-            rows.push_back(r);
-            if (alias.Get(aliases->GetRow(r)) == oldName && type.Get(aliases->GetRow(r)) == 1)
-                found = r;
-        }
+        if (aliasNumber.Get(aliases->GetRow(r)) == number && alias.Get(aliases->GetRow(r)) == oldName &&
+            type.Get(aliases->GetRow(r)) == 1)
+            found = r;
     if (found < 0)
         return;
     CBaseData* inserts = GetChangeTable(&m_pSheet->GetInserts(), S::kId);
-    if (!inserts)
+    CBaseData* deletes = GetChangeTable(&m_pSheet->GetDeletes(), S::kId);
+    if (!inserts || !deletes)
         return;
     // An Apply repeated after another page failed finds the rows the user agreed to the first
     // time: the name follows again, without a second question or a second row.
@@ -390,15 +388,14 @@ void CGeneralPage::CarryNameToAdditionalIds(const uint8_t* record, const std::st
     }
     if (AdminMessageBox(IDS_CARRY_NAME, MB_YESNO) != IDYES)
         return;
-    // An insert of the node's additional IDs carries its whole list, each row once.
-    for (uint32_t r : rows) {
-        if (inserts->FindRowIndexByKey(aliases->GetKeyRow(r)) >= 0)
-            continue;
-        std::vector<uint8_t> row(aliases->GetRow(r), aliases->GetRow(r) + aliases->GetRowLength());
-        if (r == uint32_t(found))
-            CBindingEngine::WriteText(*aliases, row.data(), S::Alias, newName.substr(0, kAliasChars));
-        inserts->AddRow(row.data(), aliases->GetKeyRow(r));
-    }
+    // The kernel adds the rows it is sent and deletes those named: the row of the old name
+    // goes and the one of the new name comes, the node's other additional IDs stay.
+    const uint32_t r = uint32_t(found);
+    if (!deletes->FindRowByKey(aliases->GetKeyRow(r)))
+        deletes->AddRow(aliases->GetRow(r), aliases->GetKeyRow(r));
+    std::vector<uint8_t> row(aliases->GetRow(r), aliases->GetRow(r) + aliases->GetRowLength());
+    CBindingEngine::WriteText(*aliases, row.data(), S::Alias, newName.substr(0, kAliasChars));
+    inserts->AddRow(row.data(), aliases->GetKeyRow(r));
 }
 
 void CGeneralPage::OnOK()

@@ -1,13 +1,20 @@
 // The pages of nodes other than the endpoint models' configuration: the General page
-// that nearly every node kind shows first, and the ALG proxy's QoS page.
+// that nearly every node kind shows first, the ALG proxy's QoS page, and the pages of the
+// lists a node owns (its additional IDs, its LDAP listing, its pickup permissions).
 #pragma once
 
+#include "pages/node/SecondaryAliasesBasePage.h"
 #include "sheet/BaseQOSPage.h"
 #include "sheet/EndpointPageBases.h"
 #include "sheet/NodePropertyPage.h"
+#include "ui/CheckListCtrl.h"
 #include "ui/FilterEdit.h"
 #include "ui/KQIPEdit.h"
 #include "ui/StaticLink.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 // The General page: number, description, alias and its type, network address and build
 // of the selected nodes; five groups of controls show by the node types selected.
@@ -74,4 +81,119 @@ public:
     AnyField GetPriorityField(Stream stream) const override;
     void MergePriorityType(int32_t* merged, const uint8_t* record) override;
     bool SavePriorityType(CBaseData& table, uint8_t* copy) override;
+};
+
+// The Additional IDs page: a node's further E.164 numbers, H.323 IDs, URLs and e-mail
+// addresses. A new short dial, permanent non-registered device or hunting group starts
+// with its name as an H.323 ID.
+class CAdditionalIDsPage : public CSecondaryAliasesBasePage {
+public:
+    CAdditionalIDsPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+    static const AliasTypeDesc kAliasTypes[4];
+
+    BOOL OnInitDialog() override;
+    // Not for the nodes under a Rurare MCU.
+    BOOL IsApplicable(const SelectionInfo* selection) override;
+    BOOL OnSetActive() override;
+};
+
+// The LDAP page: which directory server the selected nodes read their online directory
+// from, and in which servers they are listed (table 63 LDAPEntries, one row per node and
+// server).
+class CNodeLDAPPage : public CNodeBasePropertyPage {
+public:
+    CNodeLDAPPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+    enum Touched : uint32_t { T_DIRECTORY = 0x01, T_LISTING = 0x02 };
+
+    BOOL OnInitDialog() override;
+    BOOL IsApplicable(const SelectionInfo* selection) override;
+    void OnKernelUpdate(const DocHint& hint) override;
+    void OnOK() override;
+
+    // The server of the node's first entry it reads from; -3 when none.
+    int32_t GetDirectoryServer(const std::string& node) const;
+    // 904 every selected node listed, 905 none, 906 some.
+    int32_t GetListState(int32_t serverId) const;
+    // Writes one entry: the cached row's copy in the update set, or a new row inserted.
+    void SetEntry(int32_t serverId, const std::string& node, bool read, bool write);
+    bool IsDirectoryShown() const { return m_directoryShown != 0; }
+
+protected:
+    void FillControls(const std::vector<uint8_t*>& records) override;
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    struct CLDAPWSIstemData : CLBItemData {
+        int32_t serverId = 0;
+        std::string entry;
+    };
+    void OnDirectoryChosen();
+    int32_t FindServerItem(int32_t serverId) const;
+    int32_t ChosenServer();
+
+    CCheckListCtrl m_list;
+    CStaticLink m_link;
+    int32_t m_lastDirectory = -1;
+    uint8_t m_directoryShown = 1;
+};
+
+// The Pickup Permissions page: the endpoints that may pick up the calls of the selected
+// ones (table 83 PickupGroups, one row per owner and member). The list follows nodes
+// added, renamed and deleted while it is open; its order is a workspace setting.
+class CPickupPermisionsPage : public CNodePropertyPage {
+public:
+    CPickupPermisionsPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+    static constexpr const char* kViewSetting = "Pickup Permission Page\\CurrentView";
+    static constexpr const char* kArrangeSetting = "Pickup Permission Page\\CurrentArrange";
+    enum Arrange : int32_t { BY_STATE, BY_NAME, BY_NUMBER };
+
+    BOOL OnInitDialog() override;
+    void LoadData() override;
+    void OnKernelUpdate(const DocHint& hint) override;
+    void OnOK() override;
+    // The checks are sent: the next apply has nothing to send until the user checks again.
+    void AfterApply() override;
+
+    // The candidates of a NodeBase table (the server's, or rows just received) as items,
+    // those already listed skipped.
+    void FillCandidates(const CBaseData* nodes);
+    // A member map as change-set rows: the stored rows of the selected owners it no longer
+    // holds deleted, the members it adds inserted.
+    void WriteMembers(std::map<std::string, std::vector<std::string>> wanted);
+    void SetArrange(int32_t arrange);
+    int32_t GetArrange() const { return m_arrange; }
+    int32_t GetViewMode() const { return m_viewMode; }
+    bool IsDirty() const { return m_dirty; }
+    const std::map<std::string, std::vector<std::string>>& GetMemberMap() const { return m_members; }
+
+protected:
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    struct PPPItemData : CLBItemData {
+        std::string name;
+        std::string number;
+    };
+    void SortItems();
+    static int CompareItems(uint64_t data1, uint64_t data2, uint64_t arrange);
+    void ShowContextMenu();
+    std::string NameOf(const CBaseData* nodes, const uint8_t* row) const;
+    int32_t FindCandidate(const std::string& number) const;
+    void FollowNodeChanges(const CDataSet& applied);
+    // Takes out of a change table the rows this page put there on an earlier pass.
+    void TakeBack(CBaseData* table, std::vector<std::pair<std::string, std::string>>& written) const;
+
+    CCheckListCtrl m_list;
+    std::map<std::string, std::vector<std::string>> m_members;
+    std::vector<std::pair<std::string, std::string>> m_wroteInserts, m_wroteDeletes;
+    int32_t m_viewMode = 3;
+    int32_t m_arrange = BY_STATE;
+    bool m_dirty = false;
+    bool m_loaded = false;
 };

@@ -1,16 +1,38 @@
 #include "pages/system/SystemPages.h"
 
 #include "kernel/data/KernelData.h"
-#include "shell/document/AdminDoc.h"
+#include "res/CommandIds.h"
 #include "sheet/MultiPropertySheet.h"
+#include "shell/document/AdminDoc.h"
+#include "shell/document/CommandRegistry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
+// The views the pages link to and the console's commands that open them.
+struct LinkedView {
+    const char* view;
+    uint32_t command;
+};
+constexpr LinkedView kLinkedViews[] = {
+    {"LDAP Servers", ID_VIEW_LDAP_SERVERS},
+    {"Login Status", ID_VIEW_LOGIN_STATUS},
+    {"System Logging", ID_VIEW_EVENT_LOG},
+};
+
+bool RunViewCommand(CAdminDoc& doc, const char* view, const SelectionInfo& selection)
+{
+    for (const LinkedView& v : kLinkedViews)
+        if (std::strcmp(v.view, view) == 0)
+            return GetCommandRegistry().Run({doc, selection}, v.command);
+    return false;
+}
+
 ServerViewOpener& Opener()
 {
-    static ServerViewOpener opener;
+    static ServerViewOpener opener = RunViewCommand;
     return opener;
 }
 
@@ -18,7 +40,16 @@ ServerViewOpener& Opener()
 
 void SetServerViewOpener(ServerViewOpener opener)
 {
-    Opener() = std::move(opener);
+    Opener() = opener ? std::move(opener) : ServerViewOpener(RunViewCommand);
+}
+
+void OpenLinkedServerView(CMultiPropertySheet* sheet, const char* view)
+{
+    CAdminDoc* doc = sheet ? sheet->GetDocument() : nullptr;
+    if (!doc || !doc->QueryApplyPendingChanges())
+        return;
+    if (Opener()(*doc, view, sheet->GetSelection()))
+        sheet->CloseLater();
 }
 
 CBaseSystemPage::CBaseSystemPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
@@ -61,9 +92,5 @@ void CBaseSystemPage::OnKernelUpdate(const DocHint& hint)
 
 void CBaseSystemPage::OpenLinkedView(const char* view)
 {
-    CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-    if (!doc || !doc->QueryApplyPendingChanges() || !Opener())
-        return;
-    if (Opener()(*doc, view, m_pSheet->GetSelection()))
-        m_pSheet->CloseLater();
+    OpenLinkedServerView(m_pSheet, view);
 }

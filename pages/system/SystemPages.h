@@ -13,10 +13,16 @@
 
 class CAdminDoc;
 
-// What opens a per-server view ("LDAP Servers", "System Logging") for a selection; the
-// program sets it. The links of the pages open their view through it.
+class CMultiPropertySheet;
+
+// What opens a per-server view ("LDAP Servers", "System Logging") for a selection. The
+// links of the pages open their view through it; unless one is set, the console's command
+// of that view runs (the command registry, shell/document/CommandRegistry.h).
 using ServerViewOpener = std::function<bool(CAdminDoc& doc, const char* view, const SelectionInfo& selection)>;
 void SetServerViewOpener(ServerViewOpener opener);
+// A page's link to a view: pending changes are asked about first; unless cancelled the
+// view opens for the sheet's selection and the sheet closes.
+void OpenLinkedServerView(CMultiPropertySheet* sheet, const char* view);
 
 // A page over the System record (table 97) of the selection's one server, shown to an
 // administrator above level 1; it reloads when the record changes and goes when the

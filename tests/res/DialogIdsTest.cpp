@@ -39,6 +39,7 @@
 #include "res/dialogs/NumberManipulationIds.h"
 #include "res/dialogs/NumberManipulationGroupsIds.h"
 #include "res/dialogs/MitelPagesIds.h"
+#include "res/dialogs/NodeListPagesIds.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
 
@@ -68,6 +69,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},
+        {SecondaryAliasesPageIds::IDD, SecondaryAliasesPageIds::kBound},
+        {NodeLDAPPageIds::IDD, NodeLDAPPageIds::kBound},
+        {PickupPermisionsPageIds::IDD, PickupPermisionsPageIds::kBound},
         {AdminPageIds::IDD, AdminPageIds::kBound},
         {BandwidthControlPageIds::IDD, BandwidthControlPageIds::kBound},
         {CallRedirectionPageIds::IDD, CallRedirectionPageIds::kBound},

@@ -266,6 +266,18 @@ protected:
     void SetUp() override
     {
         BindingKindsTest::SetUp();
+        // 10000's list is the one made here: the demo's additional IDs of it go first.
+        CDataSet demo;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(SA::kId);
+            CBaseData* gone = demo.AddTableSchema(*t);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (simrow::GetText(t->GetRow(r), SA::Number) == "10000")
+                    gone->AddRow(t->GetRow(r), t->GetKeyRow(r));
+        });
+        if (demo.GetTable(SA::kId)->GetRowCount() > 0) {
+            ASSERT_TRUE(w.kernel.ApplyChange(demo, DB_DELETE));
+        }
         for (auto [alias, type] : {std::pair{"Front", 1}, std::pair{"Back", 2}})
             ASSERT_TRUE(PushRow(SA::kId, "", DB_ADDNEW, [&](uint8_t* row) {
                 simrow::PutText(row, SA::Number, "10000");

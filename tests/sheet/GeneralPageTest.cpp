@@ -12,6 +12,8 @@
 #include "res/StringTable.h"
 #include "res/dialogs/GeneralPageIds.h"
 
+#include <set>
+
 namespace {
 
 using namespace sheettest;
@@ -143,7 +145,10 @@ TEST_F(GeneralPageTest, ARenamedGroupCarriesItsNameToItsAdditionalIdOnceAlsoWhen
     }));
     ASSERT_TRUE(w.Pump([&] {
         const CBaseData* t = w.Server()->GetTable(S::kId);
-        return t && t->GetRowCount() == 1;
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            if (simrow::GetText(t->GetRow(r), S::Number) == "500")
+                return true;
+        return false;
     }));
     // The General page and a page whose first write fails, as a page that could not store
     // its values would.
@@ -161,17 +166,65 @@ TEST_F(GeneralPageTest, ARenamedGroupCarriesItsNameToItsAdditionalIdOnceAlsoWhen
     EXPECT_FALSE(sheet->Apply());
     EXPECT_TRUE(sheet->Apply());
     EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(1613)}) << "asked once";
-    // What went to the kernel: the renamed group and its one additional ID, once.
-    std::vector<std::string> aliases;
+    // What went to the kernel: the renamed group, the additional ID of its old name deleted
+    // and the one of its new name added, once each.
+    std::vector<std::string> added, deleted;
     for (const SimRecord& r : w.kernel.Received(MSG_DB)) {
         CDataSet set;
         ASSERT_TRUE(set.ParseMessage(r.bytes.data(), r.bytes.size()));
         if (const CBaseData* t = set.GetTable(S::kId))
             for (uint32_t i = 0; i < t->GetRowCount(); ++i)
-                aliases.push_back(simrow::GetText(t->GetRow(i), S::Alias));
+                (set.GetAction() == DB_DELETE ? deleted : added).push_back(simrow::GetText(t->GetRow(i), S::Alias));
     }
-    EXPECT_EQ(aliases, std::vector<std::string>{"Service desk"});
+    EXPECT_EQ(added, std::vector<std::string>{"Service desk"});
+    EXPECT_EQ(deleted, std::vector<std::string>{"Help desk"});
     EXPECT_EQ(KernelText("500", N::Description), "Service desk");
+    EXPECT_EQ(KernelText("500", S::Alias), "Service desk") << "the group's one additional ID";
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+// The kernel adds what it is sent and refuses a row it holds: a group with more than one
+// additional ID gets its new name without its other IDs sent again, with the Additional
+// IDs page open beside it or not.
+TEST_F(GeneralPageTest, ARenamedGroupWithSeveralAdditionalIdsKeepsTheOthers)
+{
+    using S = tables::SecondaryAliases;
+    for (const auto& [alias, type] : {std::pair<const char*, int>{"Help desk", 1}, {"helpdesk@demo.test", 4}})
+        ASSERT_TRUE(PushRow(S::kId, "", DB_ADDNEW, [&](uint8_t* row) {
+            simrow::PutText(row, S::Number, "500");
+            simrow::PutText(row, S::Alias, alias);
+            simrow::PutInt(row, S::AliasType, type);
+        }));
+    const auto kernelRows = [&] {
+        std::set<std::pair<std::string, int>> rows;
+        w.kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(S::kId);
+            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+                if (simrow::GetText(t->GetRow(r), S::Number) == "500")
+                    rows.emplace(simrow::GetText(t->GetRow(r), S::Alias),
+                                 int(simrow::GetInt(t->GetRow(r), S::AliasType)));
+        });
+        return rows;
+    };
+    ASSERT_TRUE(w.Pump([&] {
+        size_t n = 0;
+        const CBaseData* t = w.Server()->GetTable(S::kId);
+        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+            n += simrow::GetText(t->GetRow(r), S::Number) == "500" ? 1 : 0;
+        return n == 2;
+    }));
+    CMultiPropertySheet* sheet =
+        OpenPages({&CGeneralPage::kClass, &CAdditionalIDsPage::kClass}, {"500"}, NODE_KIND_HUNTING_GROUP);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    auto* page = dynamic_cast<CGeneralPage*>(sheet->GetItemPage(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(DialogUser(*page).Retype(G::IDC_DESCRIPTION, "Service desk"));
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(sheet->Apply());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{LoadResString(1613)});
+    EXPECT_EQ(kernelRows(), (std::set<std::pair<std::string, int>>{{"Service desk", 1}, {"helpdesk@demo.test", 4}}));
     EXPECT_EQ(boxes.unexpected, 0);
 }
 

@@ -273,7 +273,8 @@ TEST_F(TableViews, RowChecksAndUniqueness)
     for (int32_t r = 1; r <= ldap.GetRecordRowCount(); ++r)
         if (!ldap.IsRowHidden(r))
             shown.push_back(ldap.GetCellText(r, ldap.GetColumnIndex(1)));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Directory", "Branch directory"})) << "type 0 is hidden";
+    EXPECT_EQ(shown, (std::vector<std::string>{"Directory", "Branch directory", "Gateway directory"}))
+        << "type 0 is hidden";
 }
 
 TEST_F(TableViews, LoginStatusRowChecks)

@@ -35,7 +35,19 @@ protected:
 
 TEST_F(ExtensionsPageWx, AComboChoiceAndAPopUpMenuRowAreAppliedAndComeBack)
 {
-    // 10000 in the MCU permission group 510, 10001 in none; both with the additional ID "Front".
+    // 10000 in the MCU permission group 510, 10001 in none; both with the additional ID "Front"
+    // alone (the demo's additional IDs of 10000 deleted first).
+    CDataSet demo;
+    w.kernel.WithDatabase([&](CSimDatabase& db) {
+        CBaseData* t = db.Tables().GetTable(SA::kId);
+        CBaseData* gone = demo.AddTableSchema(*t);
+        for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+            if (simrow::GetText(t->GetRow(r), SA::Number) == "10000")
+                gone->AddRow(t->GetRow(r), t->GetKeyRow(r));
+    });
+    if (demo.GetTable(SA::kId)->GetRowCount() > 0) {
+        ASSERT_TRUE(w.kernel.ApplyChange(demo, DB_DELETE));
+    }
     for (auto [node, group] : {std::pair{"10000", "510"}, std::pair{"10001", "No Group"}}) {
         ASSERT_TRUE(w.PushRow(N::kId, node, DB_UPDATE,
                               [&](uint8_t* row) { simrow::PutText(row, N::MCUPermissionGroup, group); }));
@@ -48,7 +60,12 @@ TEST_F(ExtensionsPageWx, AComboChoiceAndAPopUpMenuRowAreAppliedAndComeBack)
     ASSERT_TRUE(Until([&] {
         const uint8_t* node = w.Server()->FindRecord("10001", N::kId);
         const CBaseData* ids = w.Server()->GetTable(SA::kId);
-        return node && simrow::GetText(node, N::MCUPermissionGroup) == "No Group" && ids && ids->GetRowCount() == 2;
+        int theirs = 0;
+        for (uint32_t r = 0; ids && r < ids->GetRowCount(); ++r) {
+            const std::string owner = simrow::GetText(ids->GetRow(r), SA::Number);
+            theirs += owner == "10000" || owner == "10001" ? 1 : 0;
+        }
+        return node && simrow::GetText(node, N::MCUPermissionGroup) == "No Group" && theirs == 2;
     }));
 
     CMultiPropertySheet* sheet = w.OpenNodes({&CExtensionsTestPage::kClass}, {"10000", "10001"});

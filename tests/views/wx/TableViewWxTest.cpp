@@ -120,7 +120,7 @@ TEST_F(TableViewWindows, EachServerViewOpensWithTheDemoRows)
         wxString someCell; // a text the grid shows
     } cases[] = {
         {"Login Status", "Login Status", 4, "Login Category", "room-1"}, // the demo's four requests
-        {"LDAP Servers", "LDAP Servers", 3, "Server Type", "Directory"},
+        {"LDAP Servers", "LDAP Servers", 4, "Server Type", "Directory"},
         {"BASTIA Servers", "Bastia Servers", 3, "Description", "Main traversal"}, // and the append row
         {"Mitel PBX", "Mitel PBX", 3, "PBX Name", "PBX North"},
         {"Sonara PBX", "Sonara", 3, "PBX Name", "PBX South"},
@@ -145,7 +145,7 @@ TEST_F(TableViewWindows, EachServerViewOpensWithTheDemoRows)
     int shown = 0;
     for (int r = 0; r < ldap->Grid().GetNumberRows(); ++r)
         shown += ldap->Grid().IsRowShown(r) ? 1 : 0;
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(TableViewWindows, AnEditReachesTheKernelAndComesBackAsAPushRedrawingOneRow)

@@ -1,0 +1,139 @@
+// The pages of the lists a node owns in the running console: the demo's first H.323 end
+// point opens with Alt+Enter, the General page's link lands on its Additional IDs, whose
+// grid shows the demo's aliases and takes a new E.164 number to the kernel; its LDAP and
+// pickup pages show, none of them a placeholder, and the LDAP page's link opens the LDAP
+// Servers window.
+#include "acceptance/harness/Harness.h"
+#include "acceptance/harness/SheetWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace acc;
+
+class NodeListPages : public AcceptanceTest {
+protected:
+    std::optional<Fields> Notebook(const Fields& sheet)
+    {
+        return SheetControl(console, sheet,
+                            [](const Fields& c) { return c.Get("class") == "wxNotebook" && c.Flag("shown"); });
+    }
+    // The label of the tab shown.
+    std::string ShownTab(const Fields& sheet)
+    {
+        const std::optional<Fields> book = Notebook(sheet);
+        if (!book || book->Get("selection").empty())
+            return {};
+        const std::vector<std::string> tabs = book->List("tabs");
+        const size_t at = size_t(std::stoi(book->Get("selection")));
+        return at < tabs.size() ? tabs[at] : std::string();
+    }
+    // Clicks the sheet's tab of that page (by keys from a tab in sight when it is scrolled
+    // out of the row) and waits until the page's field is shown.
+    ::testing::AssertionResult ShowPage(const Fields& sheet, const std::string& tab, const std::string& field)
+    {
+        std::optional<Fields> book = Notebook(sheet);
+        if (!book)
+            return ::testing::AssertionFailure() << "no tabs in " << sheet.Line();
+        const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
+        const auto at = std::find(tabs.begin(), tabs.end(), tab);
+        if (at == tabs.end() || size_t(at - tabs.begin()) >= rects.size())
+            return ::testing::AssertionFailure() << "no tab " << tab << ": " << book->Line();
+        const int target = int(at - tabs.begin());
+        const Rect r = Fields("rect=" + rects[size_t(target)]).GetRect();
+        if (r.w > 0) {
+            console.input.Click(r.CentreX(), r.CentreY());
+        } else {
+            const auto shown = std::find_if(rects.begin(), rects.end(),
+                                            [](const std::string& t) { return Fields("rect=" + t).GetRect().w > 0; });
+            if (shown == rects.end())
+                return ::testing::AssertionFailure() << "no tab in sight: " << book->Line();
+            const Rect seen = Fields("rect=" + *shown).GetRect();
+            const std::string clicked = std::to_string(shown - rects.begin());
+            console.input.Click(seen.CentreX(), seen.CentreY());
+            if (!WaitFor([&] { return Notebook(sheet) && Notebook(sheet)->Get("selection") == clicked; }))
+                return ::testing::AssertionFailure() << "the tab in sight was not selected";
+            const bool forward = target > std::stoi(clicked);
+            for (int i = std::stoi(clicked); i != target;) {
+                i += forward ? 1 : -1;
+                console.input.Key(forward ? "ctrl+Page_Down" : "ctrl+Page_Up");
+                const std::string now = std::to_string(i);
+                if (!WaitFor([&] { return Notebook(sheet) && Notebook(sheet)->Get("selection") == now; }))
+                    return ::testing::AssertionFailure() << "the keys did not reach tab " << i;
+            }
+        }
+        if (!WaitFor([&] {
+                const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
+                return f && f->Flag("shown");
+            }))
+            return ::testing::AssertionFailure() << "the page " << tab << " shows no " << field << ": "
+                                                 << Describe(console.Controls(sheet.Get("id")));
+        if (Contains(Squeeze(Dialog(console, sheet).Text()), "is not available in this version"))
+            return ::testing::AssertionFailure() << tab << " is a placeholder";
+        return ::testing::AssertionSuccess();
+    }
+    // The texts of the shown grid's cells, one report line each.
+    std::string GridText(const Fields& sheet)
+    {
+        const std::optional<Fields> grid =
+            SheetControl(console, sheet, [](const Fields& c) { return c.Get("class") == "wxGrid" && c.Flag("shown"); });
+        return grid ? Describe(console.Grid(grid->Get("id"))) : std::string();
+    }
+};
+
+TEST_F(NodeListPages, AnEndPointsAdditionalIdsLdapAndPickupPages)
+{
+    const std::string root = StartOnDemoDocument().Get("path");
+    ASSERT_FALSE(HasFailure());
+    const std::string path = root + ";Zones;North Zone;System Items;H.323 End Points;H.323 End Point 1";
+    ASSERT_TRUE(console.RevealAndClickRow(path)) << Describe(console.TreeRows());
+    console.input.FocusUnderPointer();
+    console.input.Key("alt+Return");
+    const auto isSheet = [](const Fields& w) {
+        return w.Flag("shown") && w.Get("title").rfind("H.323 End Point 1 Properties", 0) == 0;
+    };
+    Fields sheet = console.WaitForWindow(isSheet, "the end point's sheet");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    ASSERT_TRUE(console.MoveAside(sheet));
+
+    // The General page's link lands on the Additional IDs.
+    ASSERT_TRUE(WaitFor([&] { return ShownTab(sheet) == "General"; })) << ShownTab(sheet);
+    const std::optional<Fields> link = SheetControl(
+        console, sheet, [](const Fields& c) { return c.Get("label") == "Additional IDs page" && c.Flag("shown"); });
+    ASSERT_TRUE(link) << Describe(console.Controls(sheet.Get("id")));
+    console.input.Click(link->GetRect().CentreX(), link->GetRect().CentreY());
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Fields& w : console.Windows())
+            if (isSheet(w))
+                sheet = w;
+        return ShownTab(sheet) == "Additional IDs";
+    })) << ShownTab(sheet);
+    ASSERT_TRUE(WaitFor([&] { return Contains(GridText(sheet), "room-one@demo.test"); })) << GridText(sheet);
+    EXPECT_TRUE(Contains(GridText(sheet), "4400")) << GridText(sheet);
+
+    // A new E.164 number, "1234" as Add makes it, applied.
+    const size_t mark = kernel.Journal().Mark();
+    Dialog(console, sheet).Press("Add");
+    ASSERT_TRUE(WaitFor([&] { return SheetApplyEnabled(console, sheet); }));
+    Dialog(console, sheet).Press("Apply");
+    ASSERT_TRUE(WaitFor([&] {
+        return !kernel.Journal().Matching(mark, {"SecondaryAliases", "accepted"}).empty();
+    })) << testing::PrintToString(kernel.Journal().Matching(mark, {"action"}));
+    EXPECT_TRUE(WaitFor([&] { return Contains(GridText(sheet), "1234"); })) << GridText(sheet);
+    EXPECT_EQ(kernel.Journal().Matching(mark, {" action "}).size(), 1u) << "the new row only";
+
+    // The pickup and LDAP pages; the LDAP page's link opens the server's LDAP Servers
+    // window and closes the sheet.
+    ASSERT_TRUE(ShowPage(sheet, "Pickup Permissions", "Select end points that may pick up calls for this end point:"));
+    ASSERT_TRUE(ShowPage(sheet, "LDAP", "List node in the following LDAP servers:"));
+    const std::optional<Fields> servers = SheetControl(
+        console, sheet, [](const Fields& c) { return c.Get("label") == "LDAP Servers View" && c.Flag("shown"); });
+    ASSERT_TRUE(servers) << Describe(console.Controls(sheet.Get("id")));
+    console.input.Click(servers->GetRect().CentreX(), servers->GetRect().CentreY());
+    std::string front;
+    EXPECT_TRUE(WaitFor([&] { return Contains(front = console.FrontTab(), "LDAP Servers"); })) << front;
+    EXPECT_TRUE(Dialog(console, sheet).WaitClosed());
+}
+
+} // namespace
