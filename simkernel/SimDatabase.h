@@ -83,6 +83,9 @@ private:
     void AddDemoExtras(int endpoints, int32_t north, int32_t south);
     // The streaming server, the phones' PBX rows and the second ALG proxy with their settings.
     void AddDeviceSettings(int32_t north, int32_t south);
+    // A conference bridge of each model with two services each, the service template and
+    // the layouts a service may use (DemoBridges.cpp).
+    void AddDemoBridges(int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 
     CDataSet m_tables;

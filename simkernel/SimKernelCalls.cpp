@@ -178,3 +178,18 @@ int32_t SimKernel::CallOf(const std::string& number) const
             return reg.call;
     return 0;
 }
+
+bool SimKernel::HoldCall(const std::string& number, int32_t bandwidthKbps)
+{
+    using N = tables::NodeBase;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
+        if (simrow::GetText(nodes->GetRow(r), N::Number) == number) {
+            const bool held = StartCallLocked({int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))}, bandwidthKbps,
+                                              kLanCall);
+            Wake();
+            return held;
+        }
+    return false;
+}
