@@ -41,6 +41,7 @@
 #include "res/dialogs/MitelPagesIds.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
+#include "res/dialogs/ZRBServicePagesIds.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {InitiateP2PCallDlgIds::IDD, InitiateP2PCallDlgIds::kBound},
         {InitiateISDNCallDlgIds::IDD, InitiateISDNCallDlgIds::kBound},
         {GeneralPageIds::IDD, GeneralPageIds::kBound},
+        {ZRBridgeSessionPageIds::IDD, ZRBridgeSessionPageIds::kBound},
+        {ZRBParametersIds::IDD, ZRBParametersIds::kBound},
+        {ZRBridgeAdvancedPageIds::IDD, ZRBridgeAdvancedPageIds::kBound},
         {AdminPageIds::IDD, AdminPageIds::kBound},
         {BandwidthControlPageIds::IDD, BandwidthControlPageIds::kBound},
         {CallRedirectionPageIds::IDD, CallRedirectionPageIds::kBound},
