@@ -133,6 +133,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         }
         found->second.call = callId;
         found->second.callType = callType;
+        found->second.bandwidthKbps = bandwidthKbps;
         LogNodeEvent(id, 1, "Call started", "started a call");
         NodeStatusValues status;
         status.node = found->second.number;
