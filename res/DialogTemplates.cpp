@@ -46,6 +46,7 @@
 #include "res/dialogs/NodeListPagesIds.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
+#include "res/dialogs/ZRBServicePagesIds.h"
 
 #include <algorithm>
 
@@ -80,6 +81,7 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/NodeStatus.inc"
 #include "res/dialogs/Devices.inc"
 #include "res/dialogs/SoftwareUpdate.inc"
+#include "res/dialogs/ZRBServicePages.inc"
             },
             {
 #include "res/dialogs/Lcr.inc"

@@ -505,6 +505,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDemoLimitsAndForwards(m_tables);
     AddDemoExtras(endpoints, zones[0], zones[1]);
     AddDeviceSettings(zones[0], zones[1]);
+    AddDemoBridges(zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();
     AddNodeLists(endpoints);

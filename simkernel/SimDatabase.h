@@ -86,6 +86,9 @@ private:
     // The lists nodes own beside their records: additional aliases, LDAP entries, pickup
     // permissions, and the names of the desktop units' users.
     void AddNodeLists(int endpoints);
+    // A conference bridge of each model with two services each, the service template and
+    // the layouts a service may use (DemoBridges.cpp).
+    void AddDemoBridges(int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
 
     CDataSet m_tables;

@@ -627,6 +627,16 @@ void SimKernel::SendRegistrations(Console& c)
         if (reg.call && reg.callType == 0)
             status.valueLow = TEL_STATE_TALKING; // a LAN call's own state
         SendTo(c, BuildNodeStatusMessage(status));
+        if (reg.call && reg.bandwidthKbps > 0) {
+            // The call's bandwidth, as the consoles logged in at its start were told.
+            NodeStatusValues bandwidth;
+            bandwidth.node = reg.number;
+            bandwidth.callType = reg.callType;
+            bandwidth.callId = reg.call;
+            bandwidth.valueLow = TEL_SET_BW_EVENT;
+            bandwidth.text = std::to_string(reg.bandwidthKbps);
+            SendTo(c, BuildNodeStatusMessage(bandwidth));
+        }
     }
     for (const auto& [number, connected] : m_proxyLinks) {
         NodeStatusValues status;

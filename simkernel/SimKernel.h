@@ -197,6 +197,10 @@ public:
     void WithDatabase(const std::function<void(CSimDatabase&)>& use);
     // The call the node of that number is in, 0 for none (SimKernelCalls.cpp).
     int32_t CallOf(const std::string& number) const;
+    // The node of that number registers and holds a call of its own that nothing ends,
+    // so that every console, also one logging in later, sees it in a call (the demo's
+    // bridge service in a session). False without such a node or when it is in a call.
+    bool HoldCall(const std::string& number, int32_t bandwidthKbps);
 
 private:
     struct Console;
@@ -252,6 +256,7 @@ private:
         std::string number;
         int32_t call = 0; // the call it is in, 0 for none
         int32_t callType = 1; // that call's: NodeStatusValues::callType
+        int32_t bandwidthKbps = 0; // that call's
     };
 
     mutable std::mutex m_lock;

@@ -133,6 +133,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         }
         found->second.call = callId;
         found->second.callType = callType;
+        found->second.bandwidthKbps = bandwidthKbps;
         LogNodeEvent(id, 1, "Call started", "started a call");
         NodeStatusValues status;
         status.node = found->second.number;
@@ -177,4 +178,19 @@ int32_t SimKernel::CallOf(const std::string& number) const
         if (reg.number == number)
             return reg.call;
     return 0;
+}
+
+bool SimKernel::HoldCall(const std::string& number, int32_t bandwidthKbps)
+{
+    using N = tables::NodeBase;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
+        if (simrow::GetText(nodes->GetRow(r), N::Number) == number) {
+            const bool held = StartCallLocked({int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))}, bandwidthKbps,
+                                              kLanCall);
+            Wake();
+            return held;
+        }
+    return false;
 }

@@ -147,6 +147,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
         return 1;
     }
+    // The demo bridge's second service is in a session, so its pages show locked.
+    kernel.HoldCall("8102", 768);
     if (churn)
         kernel.StartChurn(std::chrono::milliseconds(3000));
     if (churnRate > 0)

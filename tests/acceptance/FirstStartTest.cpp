@@ -56,7 +56,8 @@ TEST_F(FirstStart, TheLoginDialogChecksItsFieldsThenTheAdministratorLogsIn)
     EXPECT_TRUE(root.Flag("bold")) << root.Line();
     EXPECT_FALSE(root.Flag("grey")) << root.Line();
     EXPECT_EQ(root.Get("c2"), kernel.Address());
-    EXPECT_EQ(root.Get("c3"), "No Calls");
+    // The demo bridge's service 8102 holds a call.
+    EXPECT_EQ(root.Get("c3"), "1 call : 768 Kbps");
 
     // The kernel saw the password scrambled, then the session.
     std::string loginLine;

@@ -42,6 +42,7 @@
 #include "res/dialogs/NodeListPagesIds.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
+#include "res/dialogs/ZRBServicePagesIds.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SecondaryAliasesPageIds::IDD, SecondaryAliasesPageIds::kBound},
         {NodeLDAPPageIds::IDD, NodeLDAPPageIds::kBound},
         {PickupPermisionsPageIds::IDD, PickupPermisionsPageIds::kBound},
+        {ZRBridgeSessionPageIds::IDD, ZRBridgeSessionPageIds::kBound},
+        {ZRBParametersIds::IDD, ZRBParametersIds::kBound},
+        {ZRBridgeAdvancedPageIds::IDD, ZRBridgeAdvancedPageIds::kBound},
         {AdminPageIds::IDD, AdminPageIds::kBound},
         {BandwidthControlPageIds::IDD, BandwidthControlPageIds::kBound},
         {CallRedirectionPageIds::IDD, CallRedirectionPageIds::kBound},

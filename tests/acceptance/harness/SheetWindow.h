@@ -4,6 +4,8 @@
 
 #include "acceptance/harness/Harness.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +24,8 @@ inline std::optional<Fields> SheetControl(Console& console, const Fields& sheet,
 
 inline std::optional<Fields> SheetCategoryBar(Console& console, const Fields& sheet)
 {
-    return SheetControl(console, sheet, [](const Fields& c) { return c.Get("type") == "ShortcutList" && c.Flag("shown"); });
+    return SheetControl(console, sheet,
+                        [](const Fields& c) { return c.Get("type") == "ShortcutList" && c.Flag("shown"); });
 }
 
 inline std::vector<std::string> SheetTabs(Console& console, const Fields& sheet)
@@ -35,6 +38,68 @@ inline std::vector<std::string> SheetTabs(Console& console, const Fields& sheet)
 inline bool SheetApplyEnabled(Console& console, const Fields& sheet)
 {
     return Dialog(console, sheet).Button("Apply").Flag("enabled");
+}
+
+// Brings the sheet's tab of that page to the front as a person would: a click on the tab,
+// or, for a tab scrolled out of the row, a click on the tab in sight nearest to it and a
+// step towards it by key, until it comes into sight; then waits until the page shows its
+// field. Fails for a placeholder page.
+inline ::testing::AssertionResult ShowSheetPage(Console& console, const Fields& sheet, const std::string& tab,
+                                                const std::string& field)
+{
+    const auto notebook = [&] {
+        return SheetControl(console, sheet,
+                            [](const Fields& c) { return c.Get("class") == "wxNotebook" && c.Flag("shown"); });
+    };
+    const auto selected = [&](int index) {
+        return WaitFor([&] {
+            const std::optional<Fields> b = notebook();
+            return b && b->Get("selection") == std::to_string(index);
+        });
+    };
+    for (size_t attempt = 0;; ++attempt) {
+        std::optional<Fields> book = notebook();
+        if (!book)
+            return ::testing::AssertionFailure() << "no tabs in " << sheet.Line();
+        const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
+        const auto at = std::find(tabs.begin(), tabs.end(), tab);
+        if (at == tabs.end() || size_t(at - tabs.begin()) >= rects.size())
+            return ::testing::AssertionFailure() << "no tab " << tab << ": " << book->Line();
+        const int target = int(at - tabs.begin());
+        const Rect r = Fields("rect=" + rects[size_t(target)]).GetRect();
+        if (r.w > 0) {
+            console.input.Click(r.CentreX(), r.CentreY());
+            if (!selected(target))
+                return ::testing::AssertionFailure() << "the tab " << tab << " was not selected";
+            break;
+        }
+        if (attempt > tabs.size())
+            return ::testing::AssertionFailure() << "the tab " << tab << " never came into sight";
+        int nearest = -1;
+        for (int i = 0; i < int(rects.size()); ++i)
+            if (Fields("rect=" + rects[size_t(i)]).GetRect().w > 0 &&
+                (nearest < 0 || std::abs(i - target) < std::abs(nearest - target)))
+                nearest = i;
+        if (nearest < 0)
+            return ::testing::AssertionFailure() << "no tab in sight: " << book->Line();
+        const Rect seen = Fields("rect=" + rects[size_t(nearest)]).GetRect();
+        console.input.Click(seen.CentreX(), seen.CentreY());
+        if (!selected(nearest))
+            return ::testing::AssertionFailure() << "the tab in sight was not selected";
+        const int next = nearest + (target > nearest ? 1 : -1);
+        console.input.Key(target > nearest ? "ctrl+Page_Down" : "ctrl+Page_Up");
+        if (!selected(next))
+            return ::testing::AssertionFailure() << "the key did not reach tab " << next;
+    }
+    if (!WaitFor([&] {
+            const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
+            return f && f->Flag("shown");
+        }))
+        return ::testing::AssertionFailure()
+               << "the page " << tab << " shows no " << field << ": " << Describe(console.Controls(sheet.Get("id")));
+    if (Contains(Squeeze(Dialog(console, sheet).Text()), "is not available in this version"))
+        return ::testing::AssertionFailure() << tab << " is a placeholder";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace acc
