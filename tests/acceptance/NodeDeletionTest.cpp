@@ -43,7 +43,6 @@ protected:
                 return console.Grid(c.Get("id"));
         return {};
     }
-
 };
 
 TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodesNobodyMayDeleteStay)
@@ -94,7 +93,9 @@ TEST_F(NodeDeletion, AnEndPointOutsideZonesGoesEverywhereAfterTheNoteAndTheNodes
     EXPECT_TRUE(Gone(sales + ";Visitor End Point"));
     // Its window's tab: a busy machine may still be redrawing the workbook after the delete.
     ASSERT_TRUE(WaitFor([&] { return console.ActivateTab(" - Node Status") || console.ActivateTab("demo.crv"); }))
-        << "no Node Status tab came to the front: " << console.Workbook().value_or(Fields()).Line();
+        << "no Node Status tab came to the front: " << console.Workbook().value_or(Fields()).Line() << "\nwindows:\n"
+        << Describe(console.Windows()) << "open menus:\n"
+        << Describe(console.OpenMenus());
     EXPECT_TRUE(WaitFor([&] {
         for (const Fields& row : NodeStatusRows())
             if (Contains(row.Get("cells"), "Visitor End Point"))
