@@ -44,6 +44,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -215,17 +216,19 @@ private:
     void SendKey(unsigned long sym, bool down);
     void KeepFocus();
     void Sync();
-    // A click is a click of its own: a press on the spot of the one before, sooner than
+    // A click is a click of its own: a press on the spot of an earlier one, sooner than
     // the toolkit's double-click time after it, waits until that time has passed (the
     // harness clicks far faster than a person, and the toolkit would make the two presses
-    // a double click and drop the second one).
+    // a double click). Presses elsewhere in between do not count: a widget pairs its own
+    // presses, so a row clicked, a box answered and the row clicked again is a double
+    // click on the row.
     void SeparateFromLastPress(int x, int y, int button);
     _XDisplay* m_display = nullptr;
     struct Press {
         int x = 0, y = 0, button = 0;
         std::chrono::steady_clock::time_point at;
     };
-    std::optional<Press> m_lastPress;
+    std::deque<Press> m_presses; // the latest last
 };
 
 // The journal simkernel writes (one line per console request, simkernel/SimJournal.h).
@@ -239,8 +242,8 @@ public:
     // Lines after the mark holding every part.
     std::vector<std::string> Matching(size_t mark, const std::vector<std::string>& parts) const;
     // Waits for a line after the mark holding every part; the line, or a failure.
-    ::testing::AssertionResult WaitFor(const std::vector<std::string>& parts, size_t mark = 0,
-                                       Millis deadline = kWait, std::string* line = nullptr) const;
+    ::testing::AssertionResult WaitFor(const std::vector<std::string>& parts, size_t mark = 0, Millis deadline = kWait,
+                                       std::string* line = nullptr) const;
     const std::string& Path() const { return m_path; }
 
 private:
@@ -429,7 +432,6 @@ public:
 
     // The titles of the workbook's tabs.
     std::vector<std::string> WorkbookTabs();
-
 
     // ---- the tree
     std::optional<Fields> TreeRow(const std::function<bool(const Fields&)>& match);

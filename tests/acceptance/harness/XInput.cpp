@@ -2,8 +2,8 @@
 // the console receives them exactly as from a real keyboard and mouse.
 #include "acceptance/harness/Harness.h"
 
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -56,7 +56,9 @@ void Input::ButtonDown(int button)
     Pointer(x, y);
     XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
     Sync();
-    m_lastPress = Press{x, y, button, std::chrono::steady_clock::now()};
+    m_presses.push_back(Press{x, y, button, std::chrono::steady_clock::now()});
+    if (m_presses.size() > 16)
+        m_presses.pop_front();
 }
 
 void Input::SeparateFromLastPress(int x, int y, int button)
@@ -65,11 +67,16 @@ void Input::SeparateFromLastPress(int x, int y, int button)
     // buttons make scroll events, which never pair.
     constexpr auto kDoubleClickTime = std::chrono::milliseconds(600);
     constexpr int kDoubleClickDistance = 8;
-    if (!m_lastPress || button > 3 || m_lastPress->button != button || std::abs(m_lastPress->x - x) > kDoubleClickDistance ||
-        std::abs(m_lastPress->y - y) > kDoubleClickDistance)
+    if (button > 3)
         return;
-    const auto due = m_lastPress->at + kDoubleClickTime;
-    WaitFor([&] { return std::chrono::steady_clock::now() >= due; }, kDoubleClickTime * 2);
+    for (auto it = m_presses.rbegin(); it != m_presses.rend(); ++it) {
+        if (it->button != button || std::abs(it->x - x) > kDoubleClickDistance ||
+            std::abs(it->y - y) > kDoubleClickDistance)
+            continue;
+        const auto due = it->at + kDoubleClickTime;
+        WaitFor([&] { return std::chrono::steady_clock::now() >= due; }, kDoubleClickTime * 2);
+        return;
+    }
 }
 
 void Input::ButtonUp(int button)
@@ -184,7 +191,8 @@ void Input::SendKey(unsigned long sym, bool down)
     if (code == 0)
         return;
     // A symbol on the shifted level of its key needs Shift held.
-    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym;
+    const bool shifted =
+        XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym;
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     if (shifted && down)
         XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
@@ -220,8 +228,10 @@ void Input::Key(const std::string& chord)
         if (!last) {
             for (char& c : name)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
-            const unsigned long modifier = name == "ctrl" ? XK_Control_L : name == "alt" ? XK_Alt_L
-                                           : name == "shift" ? XK_Shift_L : XK_Super_L;
+            const unsigned long modifier = name == "ctrl"    ? XK_Control_L
+                                           : name == "alt"   ? XK_Alt_L
+                                           : name == "shift" ? XK_Shift_L
+                                                             : XK_Super_L;
             SendKey(modifier, true);
             held.push_back(modifier);
             continue;
