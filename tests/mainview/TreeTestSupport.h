@@ -132,7 +132,7 @@ inline void AddTreeExtras(CSimDatabase& db)
     AddNodeRow(db, "NRD1", "Unknown caller", T(0x20), 0, "0.0.0.0");
     AddNodeRow(db, "NRD2", "Visitor", T(0x20), 0, "127.0.9.9");
     AddNodeRow(db, "LDAP", "Directory", T(0, 0x4), 0, "0.0.0.0");
-    const int32_t bridge = AddNodeRow(db, "ZRB1", "Bridge A", T(0x8000), 0, "127.0.0.5",
+    const int32_t bridge = AddNodeRow(db, "ZRBA", "Bridge A", T(0x8000), 0, "127.0.0.5",
                                       [](uint8_t* row) { simrow::PutText(row, N::BuildNumber, "ZRB-A 1.0"); });
     AddNodeRow(db, "ZS1", "Bridge service", T(0, 0x8000), bridge);
     const int32_t rurare = AddNodeRow(db, "RGW", "Rurare gateway", T(0, 0x80), 0, "127.0.0.6");

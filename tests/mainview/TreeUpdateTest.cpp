@@ -60,7 +60,7 @@ private:
     std::vector<int64_t> Parents()
     {
         std::vector<int64_t> ids{-1, 0};
-        for (const char* n : {"9001", "9002", "9003", "700", "800", "RGW", "ZRB1", "GK"})
+        for (const char* n : {"9001", "9002", "9003", "700", "800", "RGW", "ZRBA", "GK"})
             ids.push_back(UniqueIdOf(m_net.db, n));
         return ids;
     }
