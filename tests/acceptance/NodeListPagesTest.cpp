@@ -29,50 +29,6 @@ protected:
         const size_t at = size_t(std::stoi(book->Get("selection")));
         return at < tabs.size() ? tabs[at] : std::string();
     }
-    // Clicks the sheet's tab of that page (by keys from a tab in sight when it is scrolled
-    // out of the row) and waits until the page's field is shown.
-    ::testing::AssertionResult ShowPage(const Fields& sheet, const std::string& tab, const std::string& field)
-    {
-        std::optional<Fields> book = Notebook(sheet);
-        if (!book)
-            return ::testing::AssertionFailure() << "no tabs in " << sheet.Line();
-        const std::vector<std::string> tabs = book->List("tabs"), rects = book->List("tabrects");
-        const auto at = std::find(tabs.begin(), tabs.end(), tab);
-        if (at == tabs.end() || size_t(at - tabs.begin()) >= rects.size())
-            return ::testing::AssertionFailure() << "no tab " << tab << ": " << book->Line();
-        const int target = int(at - tabs.begin());
-        const Rect r = Fields("rect=" + rects[size_t(target)]).GetRect();
-        if (r.w > 0) {
-            console.input.Click(r.CentreX(), r.CentreY());
-        } else {
-            const auto shown = std::find_if(rects.begin(), rects.end(),
-                                            [](const std::string& t) { return Fields("rect=" + t).GetRect().w > 0; });
-            if (shown == rects.end())
-                return ::testing::AssertionFailure() << "no tab in sight: " << book->Line();
-            const Rect seen = Fields("rect=" + *shown).GetRect();
-            const std::string clicked = std::to_string(shown - rects.begin());
-            console.input.Click(seen.CentreX(), seen.CentreY());
-            if (!WaitFor([&] { return Notebook(sheet) && Notebook(sheet)->Get("selection") == clicked; }))
-                return ::testing::AssertionFailure() << "the tab in sight was not selected";
-            const bool forward = target > std::stoi(clicked);
-            for (int i = std::stoi(clicked); i != target;) {
-                i += forward ? 1 : -1;
-                console.input.Key(forward ? "ctrl+Page_Down" : "ctrl+Page_Up");
-                const std::string now = std::to_string(i);
-                if (!WaitFor([&] { return Notebook(sheet) && Notebook(sheet)->Get("selection") == now; }))
-                    return ::testing::AssertionFailure() << "the keys did not reach tab " << i;
-            }
-        }
-        if (!WaitFor([&] {
-                const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
-                return f && f->Flag("shown");
-            }))
-            return ::testing::AssertionFailure() << "the page " << tab << " shows no " << field << ": "
-                                                 << Describe(console.Controls(sheet.Get("id")));
-        if (Contains(Squeeze(Dialog(console, sheet).Text()), "is not available in this version"))
-            return ::testing::AssertionFailure() << tab << " is a placeholder";
-        return ::testing::AssertionSuccess();
-    }
     // The texts of the shown grid's cells, one report line each.
     std::string GridText(const Fields& sheet)
     {
@@ -125,8 +81,9 @@ TEST_F(NodeListPages, AnEndPointsAdditionalIdsLdapAndPickupPages)
 
     // The pickup and LDAP pages; the LDAP page's link opens the server's LDAP Servers
     // window and closes the sheet.
-    ASSERT_TRUE(ShowPage(sheet, "Pickup Permissions", "Select end points that may pick up calls for this end point:"));
-    ASSERT_TRUE(ShowPage(sheet, "LDAP", "List node in the following LDAP servers:"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Pickup Permissions",
+                              "Select end points that may pick up calls for this end point:"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "LDAP", "List node in the following LDAP servers:"));
     const std::optional<Fields> servers = SheetControl(
         console, sheet, [](const Fields& c) { return c.Get("label") == "LDAP Servers View" && c.Flag("shown"); });
     ASSERT_TRUE(servers) << Describe(console.Controls(sheet.Get("id")));
