@@ -14,34 +14,14 @@ using namespace acc;
 
 constexpr const char* kBridge = "Zones;North Zone;System Items;Quorvel-TARN ZRB's;Bridge ZRB";
 
-class BridgeServicePages : public AcceptanceTest {
+class BridgeServicePages : public SheetAcceptanceTest {
 protected:
-    Fields OpenSheetOf(const std::string& relative, const std::string& titleStart)
-    {
-        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        console.input.FocusUnderPointer();
-        console.input.Key("alt+Return");
-        const Fields sheet = console.WaitForWindow(
-            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
-            "the sheet of " + relative);
-        EXPECT_TRUE(console.MoveAside(sheet));
-        return sheet;
-    }
-    Fields FollowTo(const std::string& relative, const std::string& titleStart)
-    {
-        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative));
-        return console.WaitForWindow(
-            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
-            "the sheet following " + relative);
-    }
     // A control of the page shown takes no input: disabled, or an edit made read-only.
     bool Locked(const Fields& sheet, const std::string& label)
     {
         const std::optional<Fields> f = Dialog(console, sheet).FindField(label);
         return f && (!f->Flag("enabled") || (f->Get("class") == "wxTextCtrl" && !f->Flag("editable")));
     }
-
-    std::string root;
 };
 
 TEST_F(BridgeServicePages, AServicesPagesAndTheLockOfAServiceInACall)

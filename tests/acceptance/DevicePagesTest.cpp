@@ -12,22 +12,8 @@ namespace {
 
 using namespace acc;
 
-class DevicePages : public AcceptanceTest {
+class DevicePages : public SheetAcceptanceTest {
 protected:
-    Fields OpenSheetOf(const std::string& relative, const std::string& titleStart)
-    {
-        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        console.input.FocusUnderPointer();
-        console.input.Key("alt+Return");
-        return console.WaitForWindow(
-            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
-            "the sheet of " + relative);
-    }
-    std::string Value(const Fields& sheet, const std::string& label)
-    {
-        const std::optional<Fields> f = Dialog(console, sheet).FindField(label);
-        return f ? f->Get("value") : std::string();
-    }
     void Close(const Fields& sheet)
     {
         Dialog(console, sheet).Press("Cancel");
@@ -37,8 +23,6 @@ protected:
                                 [&](const Fields& w) { return w.Get("id") == sheet.Get("id") && w.Flag("shown"); });
         }));
     }
-
-    std::string root;
 };
 
 TEST_F(DevicePages, PhoneProxyAndStreamingServerPages)

@@ -737,6 +737,12 @@ void Console::ScrollTreeTo(const std::string& path)
             return ::testing::AssertionFailure() << "no row " << above;
         if (folder->Flag("expanded"))
             continue;
+        // A folder below the window's edge is opened where scrolling has brought it.
+        if (!ScrollToRow(above))
+            return ::testing::AssertionFailure() << above << " cannot be brought into view";
+        folder = TreeRowAt(above);
+        if (!folder)
+            return ::testing::AssertionFailure() << "no row " << above;
         ClickExpander(*folder);
         if (!WaitFor([&] {
                 const std::optional<Fields> now = TreeRowAt(above);

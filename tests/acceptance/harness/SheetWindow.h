@@ -42,10 +42,10 @@ inline bool SheetApplyEnabled(Console& console, const Fields& sheet)
 
 // Brings the sheet's tab of that page to the front as a person would: a click on the tab,
 // or, for a tab scrolled out of the row, a click on the tab in sight nearest to it and a
-// step towards it by key, until it comes into sight; then waits until the page shows its
-// field. Fails for a placeholder page.
-inline ::testing::AssertionResult ShowSheetPage(Console& console, const Fields& sheet, const std::string& tab,
-                                                const std::string& field)
+// step towards it by key, until it comes into sight; then waits until shown() holds.
+// Fails for a placeholder page.
+inline ::testing::AssertionResult ShowSheetPageUntil(Console& console, const Fields& sheet, const std::string& tab,
+                                                     const std::function<bool()>& shown)
 {
     const auto notebook = [&] {
         return SheetControl(console, sheet,
@@ -91,15 +91,57 @@ inline ::testing::AssertionResult ShowSheetPage(Console& console, const Fields& 
         if (!selected(next))
             return ::testing::AssertionFailure() << "the key did not reach tab " << next;
     }
-    if (!WaitFor([&] {
-            const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
-            return f && f->Flag("shown");
-        }))
+    if (!WaitFor(shown))
         return ::testing::AssertionFailure()
-               << "the page " << tab << " shows no " << field << ": " << Describe(console.Controls(sheet.Get("id")));
+               << "the page " << tab << " shows nothing expected: " << Describe(console.Controls(sheet.Get("id")));
     if (Contains(Squeeze(Dialog(console, sheet).Text()), "is not available in this version"))
         return ::testing::AssertionFailure() << tab << " is a placeholder";
     return ::testing::AssertionSuccess();
 }
+
+// The same, until the page shows its field.
+inline ::testing::AssertionResult ShowSheetPage(Console& console, const Fields& sheet, const std::string& tab,
+                                                const std::string& field)
+{
+    return ShowSheetPageUntil(console, sheet, tab, [&] {
+        const std::optional<Fields> f = Dialog(console, sheet).FindField(field);
+        return f && f->Flag("shown");
+    });
+}
+
+// A test on the demo that opens the sheets of nodes named by their path below the root.
+class SheetAcceptanceTest : public AcceptanceTest {
+protected:
+    // Selects the node and opens its sheet with Alt+Enter; the sheet once its title starts
+    // with titleStart, moved clear of the tree so that later clicks reach the rows.
+    Fields OpenSheetOf(const std::string& relative, const std::string& titleStart)
+    {
+        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
+        console.input.FocusUnderPointer();
+        console.input.Key("alt+Return");
+        const Fields sheet = console.WaitForWindow(
+            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
+            "the sheet of " + relative);
+        if (!sheet.Get("id").empty()) {
+            EXPECT_TRUE(console.MoveAside(sheet));
+        }
+        return sheet;
+    }
+    // The open sheet, once it follows a click on another node to that node.
+    Fields FollowTo(const std::string& relative, const std::string& titleStart)
+    {
+        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
+        return console.WaitForWindow(
+            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
+            "the sheet following " + relative);
+    }
+    std::string Value(const Fields& sheet, const std::string& label)
+    {
+        const std::optional<Fields> f = Dialog(console, sheet).FindField(label);
+        return f ? f->Get("value") : std::string();
+    }
+
+    std::string root; // the demo document's root row
+};
 
 } // namespace acc
