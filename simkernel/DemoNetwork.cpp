@@ -28,6 +28,11 @@ constexpr uint64_t TYPE_GATEWAY_SERVICE = T(0x20000000);
 constexpr uint64_t TYPE_MCU = T(0x40000000);
 constexpr uint64_t TYPE_GATEWAY = T(0x80000000);
 constexpr uint64_t TYPE_MCU_PERMISSION_GROUP = T(0, 0x10);
+constexpr uint64_t TYPE_GW_SERVICE_HUNTING_GROUP = T(0, 0x2);
+constexpr uint64_t TYPE_RURARE_MCU = T(0, 0x8);
+constexpr uint64_t TYPE_RURARE_HUNTING_GROUP = T(0, 0x20);
+constexpr uint64_t TYPE_RURARE_MEETING_ROOM = T(0, 0x40);
+constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = T(0, 0x4000);
 constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
 constexpr uint64_t TYPE_ALG_PROXY = T(0, 0x100000);
 constexpr uint64_t TYPE_NON_REGISTERED = T(0x20);
@@ -49,6 +54,10 @@ constexpr const char* kFirstNumber = "20000";
 constexpr int kHuntingGroupType = 0;
 constexpr int kAdministrativeGroupType = 3;
 constexpr int kMeetingRoomGroupType = 7;
+constexpr int kAdHocGroupType = 8;
+// Hunting rules: 1 circular order, 2 fixed order.
+constexpr int kCircularRule = 1;
+constexpr int kFixedOrderRule = 2;
 // H.323 alias types: 0 an E.164 number, 1 an H.323 id (a name).
 constexpr int kH323IdAlias = 1;
 
@@ -119,7 +128,8 @@ void AddRoutingLocation(CDataSet& set, int32_t id, const std::string& name, cons
 }
 
 // A row of the table, zeroed, filled by the caller through the catalogue's fields.
-template <class Table, class Fill> void AddTableRow(CDataSet& set, Fill&& fill)
+template <class Table, class Fill>
+void AddTableRow(CDataSet& set, Fill&& fill)
 {
     std::vector<uint8_t> row(Table::kRowBytes, 0);
     fill(row.data());
@@ -127,7 +137,8 @@ template <class Table, class Fill> void AddTableRow(CDataSet& set, Fill&& fill)
 }
 
 // A row that holds nothing but the number of the node it belongs to.
-template <class Table> void AddNumberRow(CDataSet& set, const std::string& number)
+template <class Table>
+void AddNumberRow(CDataSet& set, const std::string& number)
 {
     AddTableRow<Table>(set, [&](uint8_t* row) { simrow::PutText(row, Table::Number, number); });
 }
@@ -226,16 +237,28 @@ void AddAliasRow(CDataSet& set, const std::string& number, int aliasType = 0)
     });
 }
 
-void AddGroupDirRow(CDataSet& set, const std::string& number, int type)
+void AddGroupDirRow(CDataSet& set, const std::string& number, int type, int rule = 0)
 {
     AddTableRow<tables::HuntingGroupsDir>(set, [&](uint8_t* row) {
         simrow::PutText(row, tables::HuntingGroupsDir::HuntingGroupNumber, number);
         simrow::PutInt(row, tables::HuntingGroupsDir::HuntingGroupType, type);
+        simrow::PutInt(row, tables::HuntingGroupsDir::HuntingRule, rule);
+    });
+}
+
+// A member of a group at its place in the hunting order.
+void AddMemberRow(CDataSet& set, const std::string& group, const std::string& member, int order)
+{
+    AddTableRow<tables::HuntingGroups>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::HuntingGroups::HuntingGroupNumber, group);
+        simrow::PutText(row, tables::HuntingGroups::MemberNumber, member);
+        simrow::PutInt(row, tables::HuntingGroups::HGOrder, order);
     });
 }
 
 // Edits the node's row, when the demo has that node.
-template <class Edit> void EditNode(CDataSet& set, const std::string& number, Edit&& edit)
+template <class Edit>
+void EditNode(CDataSet& set, const std::string& number, Edit&& edit)
 {
     CBaseData* nodes = set.GetTable(N::kId);
     for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
@@ -351,18 +374,28 @@ void CSimDatabase::BuildDemo(int endpoints)
         simrow::PutInt(row.data(), S::SysOVXStartTime, 1700000000);
         constexpr int64_t kDay = 86400;
         const std::pair<TableField<S, CATALOGUE_INT32>, int64_t> ints[] = {
-            {S::SysMaximumTTL, 7},           {S::SysDelInfoElapsedTime, 7 * kDay},
-            {S::SysDelWarningElapsedTime, 14 * kDay}, {S::SysDelErrorElapsedTime, 30 * kDay},
-            {S::SysDelAlarmElapsedTime, 30 * kDay},   {S::SysOLCAckTimeOut, 10},
-            {S::SysMaxBandwidth, 10000000},  {S::SysPendingMessageTimeToLive, 3600},
-            {S::SysCloseChannelTimeout, 5},  {S::SysTotalBWForNREPs, 2000000},
-            {S::SysRegularEPCollectOLCsTime, 4}, {S::SysSlowEPCollectOLCsTime, 8},
+            {S::SysMaximumTTL, 7},
+            {S::SysDelInfoElapsedTime, 7 * kDay},
+            {S::SysDelWarningElapsedTime, 14 * kDay},
+            {S::SysDelErrorElapsedTime, 30 * kDay},
+            {S::SysDelAlarmElapsedTime, 30 * kDay},
+            {S::SysOLCAckTimeOut, 10},
+            {S::SysMaxBandwidth, 10000000},
+            {S::SysPendingMessageTimeToLive, 3600},
+            {S::SysCloseChannelTimeout, 5},
+            {S::SysTotalBWForNREPs, 2000000},
+            {S::SysRegularEPCollectOLCsTime, 4},
+            {S::SysSlowEPCollectOLCsTime, 8},
         };
         for (const auto& [field, value] : ints)
             simrow::PutInt(row.data(), field, value);
         const std::pair<TableField<S, CATALOGUE_INT16>, int64_t> shorts[] = {
-            {S::SysMaxNumberOfCalls, 200}, {S::SysPercentOfTotalBandwidth, -1}, {S::SysPendingMessageTriggerTime, 300},
-            {S::SysMaxRecordsInBillingFile, 1000}, {S::SysIRQPeriod, 60}, {S::SysNumberOfNREPs, 10},
+            {S::SysMaxNumberOfCalls, 200},
+            {S::SysPercentOfTotalBandwidth, -1},
+            {S::SysPendingMessageTriggerTime, 300},
+            {S::SysMaxRecordsInBillingFile, 1000},
+            {S::SysIRQPeriod, 60},
+            {S::SysNumberOfNREPs, 10},
             {S::SysTimeBeforeP2PAfterAdHoc, 10},
         };
         for (const auto& [field, value] : shorts)
@@ -419,8 +452,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     for (int i = 0; i < endpoints; ++i) {
         const EndpointKind& kind = kEndpointKinds[size_t(i) % std::size(kEndpointKinds)];
         const std::string number = std::to_string(10000 + i);
-        const std::string address =
-            "127.1." + std::to_string((i / 250) % 250) + "." + std::to_string(i % 250 + 1);
+        const std::string address = "127.1." + std::to_string((i / 250) % 250) + "." + std::to_string(i % 250 + 1);
         int32_t id = 0;
         AddNode(number, std::string(kind.label) + " " + std::to_string(i + 1), kind.type, zones[i % 2], address, &id);
         m_endpoints.push_back(id);
@@ -486,7 +518,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddSimpleRow(m_tables, tables::BWGroup::kId, {{"Number", "520"}});
     for (int i = 0; i < std::min(endpoints, 6); ++i) {
         const std::string member = std::to_string(10000 + i);
-        AddSimpleRow(m_tables, tables::HuntingGroups::kId, {{"HuntingGroupNumber", "500"}, {"MemberNumber", member}});
+        AddMemberRow(m_tables, "500", member, i);
         AddSimpleRow(m_tables, tables::AdministrativeGroups::kId,
                      {{"AdministrativeGroupNumber", "600"}, {"MemberNumber", member}});
     }
@@ -506,6 +538,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDemoExtras(endpoints, zones[0], zones[1]);
     AddDeviceSettings(zones[0], zones[1]);
     AddDemoBridges(zones[0], zones[1]);
+    AddDemoGroups(endpoints, zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();
     AddNodeLists(endpoints);
@@ -521,7 +554,7 @@ void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
     const auto lastNode = [nodes] { return nodes->GetRow(nodes->GetRowCount() - 1); };
 
     // The groups' directory: "Help desk" a hunting group, "Sales" an administrative group.
-    AddGroupDirRow(m_tables, "500", kHuntingGroupType);
+    AddGroupDirRow(m_tables, "500", kHuntingGroupType, kFixedOrderRule);
     AddGroupDirRow(m_tables, "600", kAdministrativeGroupType);
 
     // The templates of the network above get the records a new node copies with them.
@@ -971,7 +1004,7 @@ void CSimDatabase::AddSoftwareUpdateDemo()
     const struct {
         const char* number;
         int32_t required;
-    } upgrades[] = {{"10002", 1}, {"10003", 0}, {"admin", 0}, {"monitor", 0},
+    } upgrades[] = {{"10002", 1}, {"10003", 0}, {"admin", 0},        {"monitor", 0},
                     {"Kivo", 1},  {"Corsa", 2}, {"Administrator", 0}};
     const CBaseData* nodes = m_tables.GetTable(N::kId);
     for (const auto& u : upgrades) {
@@ -1040,4 +1073,70 @@ void CSimDatabase::AddServiceFunctions()
     simrow::PutInt(member.data(), M::GroupNumber, 1);
     simrow::PutInt(member.data(), M::RuleTable, -1);
     m_tables.GetTable(M::kId)->AddRow(member.data());
+}
+
+// Groups of every kind whose members the console edits, each with its directory row: a
+// second hunting group hunting in another order, a gateway-service hunting group, MCU and
+// ad-hoc permission groups, a Rurare MCU with its services, its hunting group and a
+// meeting room hunting through the room group; the branch's bandwidth group gets its
+// limits and two networks.
+void CSimDatabase::AddDemoGroups(int endpoints, int32_t north, int32_t south)
+{
+    AddNode("501", "Night line", TYPE_HUNTING_GROUP, north, "");
+    AddGroupDirRow(m_tables, "501", kHuntingGroupType, kCircularRule);
+    int order = 0;
+    for (int i : {6, 8})
+        if (i < endpoints)
+            AddMemberRow(m_tables, "501", std::to_string(10000 + i), order++);
+
+    AddNode("530", "Outside lines", TYPE_GW_SERVICE_HUNTING_GROUP, south, "");
+    AddGroupDirRow(m_tables, "530", kHuntingGroupType);
+    AddMemberRow(m_tables, "530", "7001", 0);
+    AddMemberRow(m_tables, "530", "7011", 1);
+
+    AddGroupDirRow(m_tables, "510", kHuntingGroupType);
+    AddMemberRow(m_tables, "510", "8001", 0);
+
+    // The MCUs' second services take ad-hoc conferences.
+    CBaseData* services = m_tables.GetTable(tables::MCUService::kId);
+    for (uint32_t r = 0; r < services->GetRowCount(); ++r) {
+        const std::string number = simrow::GetText(services->GetRow(r), tables::MCUService::Number);
+        if (number == "8002" || number == "8012")
+            simrow::PutInt(services->GetRow(r), tables::MCUService::IsAdHoc, 1);
+    }
+    AddNode("511", "Ad-hoc users", TYPE_ADHOC_PERMISSION_GROUP, south, "");
+    AddGroupDirRow(m_tables, "511", kAdHocGroupType);
+    AddMemberRow(m_tables, "511", "8002", 0);
+
+    int32_t rurare = 0;
+    AddNode("850", "Rurare MCU", TYPE_RURARE_MCU, south, "127.0.9.50", &rurare);
+    for (const char* service : {"8501", "8502"}) {
+        AddNode(service, std::string("Rurare service ") + service, TYPE_MCU_SERVICE, rurare, "127.0.9.50");
+        AddAliasRow(m_tables, service);
+        AddSimpleRow(m_tables, tables::MCUService::kId, {{"Number", service}, {"LayoutSchema", "1x1"}});
+    }
+    AddNode("540", "Rurare hunt", TYPE_RURARE_HUNTING_GROUP, south, "");
+    AddGroupDirRow(m_tables, "540", kHuntingGroupType);
+    AddMemberRow(m_tables, "540", "8501", 0);
+    AddMemberRow(m_tables, "540", "8502", 1);
+    // The meeting room hunts through the room group that no console shows.
+    AddNode("550", "Board room", TYPE_RURARE_MEETING_ROOM, south, "");
+    AddSimpleRow(m_tables, tables::RurazoVevudezUdaz::kId, {{"Number", "550"}, {"HuntingGroup", "4012"}});
+    AddMemberRow(m_tables, "4012", "540", 0);
+    for (const auto& [type, name] :
+         {std::pair{TYPE_RURARE_MCU, "Rurare MCU"}, std::pair{TYPE_RURARE_HUNTING_GROUP, "Rurare MCU Hunting Group"}})
+        AddNode(name, "Template", type, 0, "");
+    AddGroupDirRow(m_tables, "Rurare MCU Hunting Group", kHuntingGroupType);
+
+    CBaseData* limits = m_tables.GetTable(tables::BWGroup::kId);
+    for (uint32_t r = 0; r < limits->GetRowCount(); ++r)
+        if (simrow::GetText(limits->GetRow(r), tables::BWGroup::Number) == "520") {
+            simrow::PutInt(limits->GetRow(r), tables::BWGroup::InternalBWLimit, 4096);
+            simrow::PutInt(limits->GetRow(r), tables::BWGroup::ExternalBWLimit, 2048);
+            simrow::PutInt(limits->GetRow(r), tables::BWGroup::InternalMaxPerCallBWLimit, 768);
+            simrow::PutInt(limits->GetRow(r), tables::BWGroup::ExternalMaxPerCallBWLimit, 384);
+        }
+    for (const auto& [mask, address] : {std::pair{"255.255.255.0", "192.168.10.0"}, {"255.255.0.0", "10.20.0.0"}})
+        AddSimpleRow(m_tables, tables::BWGroupMasks::kId,
+                     {{"Number", "520"}, {"Mask", mask}, {"strIPAddress", address}});
 }

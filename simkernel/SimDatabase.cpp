@@ -87,7 +87,8 @@ std::vector<uint8_t> KeyOfRow(const CBaseData& table, const uint8_t* row)
 // A version the console creates comes with VersionID -1: the kernel numbers it.
 bool IsUnnumberedVersion(int16_t table, const uint8_t* row)
 {
-    return table == tables::ApplicationVersions::kId && simrow::GetInt(row, tables::ApplicationVersions::VersionID) <= 0;
+    return table == tables::ApplicationVersions::kId &&
+           simrow::GetInt(row, tables::ApplicationVersions::VersionID) <= 0;
 }
 
 // The next version number: one past the highest held, from 1.
@@ -164,11 +165,13 @@ bool CSimDatabase::FindAdmin(const std::string& name, SimAdmin& out) const
 bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::string& error) const
 {
     switch (action) {
-    case DB_ADDNEW: case DB_UPDATE: case DB_DELETE: case DB_DESTROY: case DB_CREATENEW: case DB_REFRESH:
-        break;
-    default:
-        error = "Unknown database action " + std::to_string(action) + ".";
-        return false;
+    case DB_ADDNEW:
+    case DB_UPDATE:
+    case DB_DELETE:
+    case DB_DESTROY:
+    case DB_CREATENEW:
+    case DB_REFRESH: break;
+    default: error = "Unknown database action " + std::to_string(action) + "."; return false;
     }
     CDataSet& set = const_cast<CDataSet&>(request);
     for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable()) {
@@ -182,6 +185,10 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
             error = TableError("The records of table %s do not match the server's layout.", t->GetName());
             return false;
         }
+        // An update of a group's members replaces its list, and a delete row without a
+        // member empties it: neither names a stored row.
+        if (IsMemberListRequest(t, action))
+            continue;
         const bool byKey = action == DB_UPDATE || action == DB_DELETE;
         const bool adds = action == DB_ADDNEW || action == DB_CREATENEW;
         if ((byKey || adds) && held->GetKeyCount() == 0 && t->GetRowCount() > 0) {
@@ -201,7 +208,8 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
             // A key must stay unique: an added row, or an update that moves a record onto
             // the key of another one, is refused.
             const bool keyMoves = action == DB_UPDATE && std::memcmp(key.data(), t->GetKeyRow(r), key.size()) != 0;
-            if ((adds || keyMoves) && (held->FindRowIndexByKey(key.data()) >= 0 || !newKeys.insert(std::string(key.begin(), key.end())).second)) {
+            if ((adds || keyMoves) && (held->FindRowIndexByKey(key.data()) >= 0 ||
+                                       !newKeys.insert(std::string(key.begin(), key.end())).second)) {
                 error = TableError("A record with this key already exists in table %s.", t->GetName());
                 return false;
             }
@@ -210,9 +218,70 @@ bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::st
     return true;
 }
 
+bool CSimDatabase::IsMemberListRequest(const CBaseData* table, int16_t action)
+{
+    using G = tables::HuntingGroups;
+    if (table->GetTypeId() != G::kId)
+        return false;
+    if (action == DB_UPDATE)
+        return true;
+    if (action != DB_DELETE)
+        return false;
+    for (uint32_t r = 0; r < table->GetRowCount(); ++r)
+        if (simrow::GetText(table->GetRow(r), G::MemberNumber).empty())
+            return true;
+    return false;
+}
+
+void CSimDatabase::ReplaceMemberLists(const CBaseData& request, int16_t action, SimChange& change)
+{
+    using G = tables::HuntingGroups;
+    CBaseData* held = m_tables.GetTable(G::kId);
+    CBaseData* gone = change.replacedRows.GetTable(G::kId);
+    if (!gone)
+        gone = change.replacedRows.AddTableSchema(*held);
+    CBaseData* came = change.replacingRows.GetTable(G::kId);
+    if (!came)
+        came = change.replacingRows.AddTableSchema(*held);
+    // Every group the request names loses its stored members, in the kernel's order.
+    std::set<std::string> groups;
+    for (uint32_t r = 0; r < request.GetRowCount(); ++r) {
+        const uint8_t* row = request.GetRow(r);
+        if (action == DB_UPDATE || simrow::GetText(row, G::MemberNumber).empty()) {
+            groups.insert(simrow::GetText(row, G::HuntingGroupNumber));
+            continue;
+        }
+        // A member deleted one by one beside an emptied group.
+        const int64_t at = held->FindRowIndexByKey(request.GetKeyRow(r));
+        if (at >= 0) {
+            gone->AddRow(held->GetRow(uint32_t(at)), held->GetKeyRow(uint32_t(at)));
+            held->DeleteRow(uint32_t(at));
+        }
+    }
+    for (uint32_t r = held->GetRowCount(); r-- > 0;)
+        if (groups.count(simrow::GetText(held->GetRow(r), G::HuntingGroupNumber))) {
+            gone->AddRow(held->GetRow(r), held->GetKeyRow(r));
+            held->DeleteRow(r);
+        }
+    if (action != DB_UPDATE)
+        return;
+    for (uint32_t r = 0; r < request.GetRowCount(); ++r) {
+        const uint8_t* row = request.GetRow(r);
+        if (simrow::GetText(row, G::MemberNumber).empty())
+            continue;
+        std::vector<uint8_t> key = KeyOfRow(*held, row);
+        if (held->FindRowIndexByKey(key.data()) >= 0)
+            continue; // the same member twice at one place is one row
+        held->AddRow(row);
+        came->AddRow(row);
+    }
+}
+
 bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& change, std::string& error)
 {
     change.tables.RemoveAll();
+    change.replacedRows.RemoveAll();
+    change.replacingRows.RemoveAll();
     if (!CheckRequest(request, action, error))
         return false;
     using N = tables::NodeBase;
@@ -221,6 +290,10 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
         const CBaseData* t = set.GetCurrentTable();
         const int16_t id = t->GetTypeId();
         CBaseData* held = m_tables.GetTable(id);
+        if (IsMemberListRequest(t, action)) {
+            ReplaceMemberLists(*t, action, change);
+            continue;
+        }
         CBaseData* pushed = change.tables.AddTableSchema(*held);
         const uint32_t rowLen = held->GetRowLength();
         const uint32_t keyLen = held->GetKeyRowLength();

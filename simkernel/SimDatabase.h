@@ -13,14 +13,17 @@
 struct SimAdmin {
     std::string name;
     std::string scrambledPassword;
-    int level = 0;          // AdminLevel: 1 monitor, 2 view, 3 change
-    int32_t uniqueId = 0;   // UniqueID of the administrator's NodeBase record: the session id
+    int level = 0;        // AdminLevel: 1 monitor, 2 view, 3 change
+    int32_t uniqueId = 0; // UniqueID of the administrator's NodeBase record: the session id
 };
 
 // What a database request changed, as the consoles must merge it.
 struct SimChange {
     CDataSet tables; // with the tables' schema, rows with their saved keys
     int16_t action = 0;
+    // A list replaced whole (a group's members): the consoles hear first of the rows that
+    // went, then of the rows that came, each as a message of its own before the change.
+    CDataSet replacedRows, replacingRows;
 };
 
 class CSimDatabase {
@@ -81,6 +84,7 @@ private:
     // loop does not make (DemoNetwork.cpp).
     void AddServiceFunctions();
     void AddDemoExtras(int endpoints, int32_t north, int32_t south);
+    void AddDemoGroups(int endpoints, int32_t north, int32_t south);
     // The streaming server, the phones' PBX rows and the second ALG proxy with their settings.
     void AddDeviceSettings(int32_t north, int32_t south);
     // The lists nodes own beside their records: additional aliases, LDAP entries, pickup
@@ -90,6 +94,9 @@ private:
     // the layouts a service may use (DemoBridges.cpp).
     void AddDemoBridges(int32_t north, int32_t south);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
+    // Whether a request's table replaces or empties group member lists (see SimChange).
+    static bool IsMemberListRequest(const CBaseData* table, int16_t action);
+    void ReplaceMemberLists(const CBaseData& request, int16_t action, SimChange& change);
 
     CDataSet m_tables;
     std::vector<uint8_t> m_load;

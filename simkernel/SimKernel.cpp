@@ -77,8 +77,8 @@ bool SimKernel::Start(const std::string& address, uint16_t port)
     socklen_t length = sizeof sa;
     if (bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 128) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
-        dbg_Message(DBG_NETWORK, 1, "simkernel: cannot listen on %s:%u (errno %d)\n", address.c_str(),
-                    unsigned(port), errno);
+        dbg_Message(DBG_NETWORK, 1, "simkernel: cannot listen on %s:%u (errno %d)\n", address.c_str(), unsigned(port),
+                    errno);
         ::close(fd);
         return false;
     }
@@ -152,8 +152,7 @@ void SimKernel::Loop()
             fds.assign({{acceptPaused ? -1 : m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}});
             polled.clear();
             for (auto& c : m_consoles) {
-                const short events =
-                    short((c->held ? 0 : POLLIN) | (c->socket->GetSendQueueSize() ? POLLOUT : 0));
+                const short events = short((c->held ? 0 : POLLIN) | (c->socket->GetSendQueueSize() ? POLLOUT : 0));
                 fds.push_back({c->socket->GetSocket(), events, 0});
                 polled.push_back(c.get());
             }
@@ -286,9 +285,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
         HandleLogin(c, message, length);
         LogLogin(c, message, length);
         break;
-    case MSG_SESSION:
-        HandleSession(c, h.code);
-        break;
+    case MSG_SESSION: HandleSession(c, h.code); break;
     case MSG_DB:
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             HandleDbRequest(c, message, length, h.AckNumber, h.code);
@@ -297,15 +294,13 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
         break; // backup and other header-only requests are only recorded
     case MSG_REMOTE_CALL:
     case MSG_REMOTE_HANGUP:
-    case MSG_NODE_COMMAND:
-        HandleCallRequest(c, message, length, h.msg_id, h.code);
-        break;
-    default:
-        break; // keep-alive and the like: recorded
+    case MSG_NODE_COMMAND: HandleCallRequest(c, message, length, h.msg_id, h.code); break;
+    default: break; // keep-alive and the like: recorded
     }
     if (!asked.empty()) {
         if (h.msg_id == MSG_REGISTER)
-            m_outcome = c.loginResult == REGISTER_OK ? "accepted" : "refused (result " + std::to_string(c.loginResult) + ")";
+            m_outcome =
+                c.loginResult == REGISTER_OK ? "accepted" : "refused (result " + std::to_string(c.loginResult) + ")";
         m_journal.Write("console " + std::to_string(c.id) + " msg " + std::to_string(h.msg_id) + " " + asked + " => " +
                         m_outcome);
     }
@@ -316,10 +311,8 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
 std::string SimKernel::JournalRequest(const MSG_HEADER& h, const uint8_t* message, int32_t length) const
 {
     switch (h.msg_id) {
-    case MSG_REGISTER:
-        return journal::Login(message, size_t(length));
-    case MSG_SESSION:
-        return "session";
+    case MSG_REGISTER: return journal::Login(message, size_t(length));
+    case MSG_SESSION: return "session";
     case MSG_DB:
         if (h.MoreInfo == DB_MOREINFO_TABLES)
             return journal::DbRequest(message, size_t(length), m_db.Tables());
@@ -329,10 +322,8 @@ std::string SimKernel::JournalRequest(const MSG_HEADER& h, const uint8_t* messag
     case MSG_REMOTE_CALL:
     case MSG_REMOTE_HANGUP:
     case MSG_DIAL_TEST:
-    case MSG_NODE_COMMAND:
-        return journal::CallRequest(h.msg_id, message, size_t(length));
-    default:
-        return std::string(); // keep-alives and the like would drown the rest
+    case MSG_NODE_COMMAND: return journal::CallRequest(h.msg_id, message, size_t(length));
+    default: return std::string(); // keep-alives and the like would drown the rest
     }
 }
 
@@ -451,17 +442,13 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
         const Fault fault = m_fault;
         m_fault = Fault::None;
         switch (fault) {
-        case Fault::Swallow:
-            m_outcome = "swallowed";
-            return;
+        case Fault::Swallow: m_outcome = "swallowed"; return;
         case Fault::DropBeforeAnswer:
             m_outcome = "link dropped";
             c.closeNow = true;
             return;
-        case Fault::Refuse:
-            return refuse(m_faultText);
-        case Fault::None:
-            break;
+        case Fault::Refuse: return refuse(m_faultText);
+        case Fault::None: break;
         }
     }
     if (!c.loggedIn || code != c.session)
@@ -494,13 +481,29 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
 
 void SimKernel::PushChange(const SimChange& change)
 {
-    CDataSet& tables = const_cast<CDataSet&>(change.tables);
-    const std::vector<uint8_t>* built = tables.BuildMessage(change.action, true, true);
-    if (!built)
-        return;
-    for (auto& c : m_consoles)
-        if (c->loggedIn)
-            SendTo(*c, *built);
+    const auto push = [this](const CDataSet& set, int16_t action) {
+        CDataSet& tables = const_cast<CDataSet&>(set);
+        const std::vector<uint8_t>* built = tables.BuildMessage(action, true, true);
+        if (!built)
+            return;
+        for (auto& c : m_consoles)
+            if (c->loggedIn)
+                SendTo(*c, *built);
+    };
+    // A replaced list: the rows that went, then the rows that came.
+    const auto hasRows = [](const CDataSet& set) {
+        CDataSet& tables = const_cast<CDataSet&>(set);
+        for (tables.MoveFirstTable(); !tables.IsEndOfTables(); tables.MoveNextTable())
+            if (tables.GetCurrentTable()->GetRowCount() > 0)
+                return true;
+        return false;
+    };
+    if (hasRows(change.replacedRows))
+        push(change.replacedRows, DB_DELETE);
+    if (hasRows(change.replacingRows))
+        push(change.replacingRows, DB_ADDNEW);
+    if (change.tables.GetTableCount() > 0 || (!hasRows(change.replacedRows) && !hasRows(change.replacingRows)))
+        push(change.tables, change.action);
 }
 
 void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& message)
@@ -928,8 +931,8 @@ bool SimKernel::WaitUntil(const std::function<bool()>& condition, std::chrono::m
             return false;
         // The condition takes the lock itself: wait for the loop's next turn without it held.
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                                                std::chrono::milliseconds(20)));
+        m_changed.wait_for(
+            lock, std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(20)));
     }
 }
 

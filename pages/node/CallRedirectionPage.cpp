@@ -5,9 +5,9 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/CallRedirectionPageIds.h"
-#include "shell/document/DocHint.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
+#include "shell/document/DocHint.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/ListControls.h"
@@ -111,7 +111,8 @@ const std::vector<std::string>& CBaseCallRedirectionPage::GetForwardDestinations
         std::string name = description.Get(node);
         const uint64_t mask = uint64_t(type.Get(node));
         if ((MaskLow(mask) & kPersonalLow) || (MaskHigh(mask) & kPersonalHigh))
-            if (const uint8_t* user = users ? server->FindRecord(key.c_str(), tables::RPXDeskTopUserData::kId) : nullptr) {
+            if (const uint8_t* user =
+                    users ? server->FindRecord(key.c_str(), tables::RPXDeskTopUserData::kId) : nullptr) {
                 const std::string f = first.Get(user), l = last.Get(user);
                 if (!f.empty() || !l.empty())
                     name = f + " " + l;
@@ -197,9 +198,11 @@ std::string BuildForwardLoopPath(std::vector<std::string> path, size_t selected)
 const PageClass CCallRedirectionPage::kClass = MakePageClass<CCallRedirectionPage>("CCallRedirectionPage");
 const PageRegistration registered(CCallRedirectionPage::kClass);
 
-CCallRedirectionPage::CCallRedirectionPage() : CBaseCallRedirectionPage(Ids::IDD, Ids::kHelpId, kBindings) {}
+CCallRedirectionPage::CCallRedirectionPage() : CBaseCallRedirectionPage(Ids::IDD, Ids::kHelpId, kBindings)
+{
+}
 
-void CCallRedirectionPage::FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key)
+void CBaseCallRedirectionPage::FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key)
 {
     (void)binding;
     if (!combo)
@@ -225,7 +228,7 @@ void CCallRedirectionPage::FillKeyCombo(const binding::Binding& binding, CComboB
     combo->SetWindowText(key);
 }
 
-bool CCallRedirectionPage::GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key)
+bool CBaseCallRedirectionPage::GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key)
 {
     (void)binding;
     if (!combo || !key)

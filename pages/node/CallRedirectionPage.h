@@ -28,6 +28,12 @@ public:
     // pass; anything else must be dialable and not a selected node. A refusal is shown.
     BOOL ValidateForwardNumber(const std::string& text, CComboBox* combo, int32_t checkState);
 
+    // A destination combo: "*" first, then the destinations, the stored number selected
+    // (typed in when it is no listed node; "N/A" added when the nodes differ). The number
+    // before " - " is what is stored.
+    void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override;
+    bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
+
 protected:
     // A selected node is the destination, as typed or once normalised.
     bool IsSelectedNumber(const std::string& number);
@@ -48,9 +54,6 @@ public:
     const PageClass* GetPageClass() const override { return &kClass; }
     enum Touched : uint32_t { T_RING_TIME = 0x01, T_NO_ANSWER = 0x02, T_UNCONDITIONAL = 0x04, T_BUSY = 0x08 };
 
-    void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override;
-    bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
-
     // The unconditional destination: besides the common checks, no chain of unconditional
     // forwards from it may lead back to a selected node (refused with the path).
     BOOL ValidateUnconditionalForward(const std::string& number, int32_t checkState);
@@ -65,4 +68,22 @@ protected:
 
 private:
     bool m_shortDial = false;
+};
+
+// A hunting group's forward on no answer: the one rule, merged over the selected groups.
+class CGroupCallRedirectionPage : public CBaseCallRedirectionPage {
+public:
+    CGroupCallRedirectionPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+    static constexpr uint32_t T_RULE = 0x01;
+
+protected:
+    void FillControls(const std::vector<uint8_t*>& records) override;
+    void OnValidate(CDataExchange* pDX) override;
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    void UpdateControlStates();
+    size_t m_loaded = 0;
 };

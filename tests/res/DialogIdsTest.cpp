@@ -9,6 +9,9 @@
 #include "res/dialogs/AdminPageIds.h"
 #include "res/dialogs/BandwidthControlPageIds.h"
 #include "res/dialogs/CallRedirectionPageIds.h"
+#include "res/dialogs/BWGroupsNetworkIds.h"
+#include "res/dialogs/GroupCallRedirectionPageIds.h"
+#include "res/dialogs/WorkGroupPageIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
@@ -79,6 +82,9 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {AdminPageIds::IDD, AdminPageIds::kBound},
         {BandwidthControlPageIds::IDD, BandwidthControlPageIds::kBound},
         {CallRedirectionPageIds::IDD, CallRedirectionPageIds::kBound},
+        {WorkGroupPageIds::IDD, WorkGroupPageIds::kBound},
+        {GroupCallRedirectionPageIds::IDD, GroupCallRedirectionPageIds::kBound},
+        {BWGroupsNetworkIds::IDD, BWGroupsNetworkIds::kBound},
         {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},

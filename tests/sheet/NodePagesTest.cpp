@@ -335,9 +335,9 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
         page->FillNodeCombo(combo, 0x20000, 0, key, true, {"No Group"});
         if (std::string(key) == "500")
             dataOf500.push_back(combo->GetItemData(combo->GetCurSel()));
-        // "No Group", then the demo's hunting groups "Attendant", "Help desk" and the two
-        // of its meeting rooms.
-        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 6 : 5) << key;
+        // "No Group", then the demo's hunting groups "Attendant", "Help desk", "Night line"
+        // and the two of its meeting rooms.
+        EXPECT_EQ(combo->GetCount(), std::string(shown) == "N/A" ? 7 : 6) << key;
         EXPECT_EQ(combo->GetItemText(combo->GetCurSel()), shown) << key;
         std::string picked;
         ASSERT_TRUE(page->GetComboNodeKey(combo, &picked));
@@ -346,7 +346,7 @@ TEST_F(VideoPageTest, BandwidthLimitsAndNodeCombosOfTheSelection)
     ASSERT_EQ(dataOf500.size(), 2u);
     EXPECT_EQ(dataOf500[0], dataOf500[1]) << "the node list grows with every fill";
     page->RemoveNAComboItem(combo); // the selected "N/A" stays
-    EXPECT_EQ(combo->GetCount(), 6);
+    EXPECT_EQ(combo->GetCount(), 7);
 }
 
 } // namespace
