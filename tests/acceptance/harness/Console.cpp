@@ -435,6 +435,9 @@ void Console::Drag(int fromX, int fromY, int toX, int toY, bool release)
         input.Move(x, y);
         Program();
     };
+    // A press soon after a click on the same row would be taken for a double click, which
+    // opens the row instead of dragging it.
+    input.SeparateFromLastPress(fromX, fromY, 1);
     step(fromX, fromY);
     input.ButtonDown(1);
     Program();

@@ -212,10 +212,6 @@ public:
     // as a person drags a window by its title bar; false when no window is there.
     bool MoveWindowAt(int atX, int atY, int toX, int toY);
 
-private:
-    void SendKey(unsigned long sym, bool down);
-    void KeepFocus();
-    void Sync();
     // A click is a click of its own: a press on the spot of an earlier one, sooner than
     // the toolkit's double-click time after it, waits until that time has passed (the
     // harness clicks far faster than a person, and the toolkit would make the two presses
@@ -223,6 +219,11 @@ private:
     // presses, so a row clicked, a box answered and the row clicked again is a double
     // click on the row.
     void SeparateFromLastPress(int x, int y, int button);
+
+private:
+    void SendKey(unsigned long sym, bool down);
+    void KeepFocus();
+    void Sync();
     _XDisplay* m_display = nullptr;
     struct Press {
         int x = 0, y = 0, button = 0;

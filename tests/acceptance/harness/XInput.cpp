@@ -105,6 +105,7 @@ void Input::DoubleClick(int x, int y)
 
 void Input::Drag(int fromX, int fromY, int toX, int toY)
 {
+    SeparateFromLastPress(fromX, fromY, 1);
     Move(fromX, fromY);
     ButtonDown(1);
     // A few steps on the way: a toolkit starts a drag only after the pointer moved a bit.
