@@ -40,6 +40,24 @@ int64_t CBaseQOSPage::ReadByte(const AnyField& field, const uint8_t* record) con
     return value & 0xFF;
 }
 
+void CBaseQOSPage::MergeTypeCode(int32_t* merged, const AnyField& field, const uint8_t* record)
+{
+    const int64_t stored = ReadByte(field, record);
+    MergeIntValue(merged, stored == 0 ? TYPE_PRECEDENCE : stored == 1 ? TYPE_DIFFSERV : TYPE_NONE);
+}
+
+bool CBaseQOSPage::SaveTypeCode(CBaseData& table, uint8_t* copy, const AnyField& field)
+{
+    if (!(m_nModifiedGroups & TOUCHED_TYPE))
+        return false;
+    const int32_t checked = GetCheckedType();
+    const int64_t stored = checked == TYPE_PRECEDENCE ? 0 : checked == TYPE_DIFFSERV ? 1 : 2;
+    int64_t current = 0;
+    if (!CBindingEngine::ReadInt(table, copy, field, current) || current == stored)
+        return false;
+    return CBindingEngine::WriteInt(table, copy, field, stored);
+}
+
 int32_t CBaseQOSPage::GetCheckedType()
 {
     const int32_t checked = GetCheckedRadioButton(Ids::IDC_NO_PRIORITY, Ids::IDC_DIFFSERV);

@@ -41,6 +41,11 @@ protected:
     CComboBox* Combo(Stream s) const;
     // Reads a record's stored type byte (for the pages that store one).
     int64_t ReadByte(const AnyField& field, const uint8_t* record) const;
+    // The models that store the type as a code (0 IP precedence, 1 DiffServ, any other
+    // value none): a record's code folded into the merged type, and the checked type
+    // written as its code (2 for none) when the type was touched and it differs.
+    void MergeTypeCode(int32_t* merged, const AnyField& field, const uint8_t* record);
+    bool SaveTypeCode(CBaseData& table, uint8_t* copy, const AnyField& field);
 
 private:
     void ShowControls();

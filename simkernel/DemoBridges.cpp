@@ -1,7 +1,9 @@
 // The demo's conference bridges: one of each model (told apart by the model text in their
-// build number), each offering other audio codecs and hosting two services, one switching
-// video by voice and one showing a layout; the service template whose row the Defaults
-// of a service's pages read; and the layouts (LayoutTransitions) a service may show.
+// build number), each offering other audio codecs, with its own port plan and gatekeeper,
+// and hosting two services, one switching video by voice and one showing a layout; the
+// service template whose row the Defaults of a service's pages read; and the layouts
+// (LayoutTransitions) a service may show. The ZRB bridge's service in a layout streams its
+// session as a multicast, and the ZRB-A bridge's has a session name kept for when it does.
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -33,7 +35,22 @@ struct Bridge {
     const char* description;
     const char* build; // the model text
     int64_t codecs;
+    int rtpFrom, h245From;
     ServiceRow services[2];
+};
+
+// The bridges' gatekeeper: the simulated kernel itself.
+constexpr const char* kGatekeeper = "127.0.0.2";
+
+const struct {
+    const char* number;
+    bool enabled;
+    const char* name;
+    const char* description;
+    const char* address;
+} kMulticast[] = {
+    {"8102", true, "Board Room", "The board's weekly session", "239.1.1.2"},
+    {"8202", false, "Town Hall", "", ""},
 };
 
 const Bridge kBridges[] = {
@@ -41,16 +58,22 @@ const Bridge kBridges[] = {
      "Bridge ZRB",
      "00300.00001",
      G711 | G722,
+     5004,
+     3000,
      {{"8101", "Daily Meeting", "1", 1, 1, 1, 320, 0x01, -1}, {"8102", "Board Room", "2x2", 2, 0, 2, 768, 0, 8}}},
     {"ZRB2",
      "Bridge ZRB-A",
      "ZRB-A 00300.00001",
      G711 | G722 | G723 | G728 | G7221 | AAC_LD,
+     6000,
+     4000,
      {{"8201", "Training", "1", 1, 1, 1, 448, 0x02, 12}, {"8202", "Town Hall", "1+5", 1, 0, 1, 512, 0, 5}}},
     {"ZRB3",
      "Bridge ZRB-B",
      "ZRB-B 00300.00001",
      G711 | G722 | G728 | G7221,
+     7000,
+     3500,
      {{"8301", "Support Desk", "1", 0, 1, 1, 256, 0, -1}, {"8302", "Project Review", "3x3", 1, 0, 1, 1024, 0, 10}}},
 };
 
@@ -96,6 +119,23 @@ void FillService(uint8_t* row, const ServiceRow& s, int index)
     simrow::PutInt(row, Z::DualVideoMode, voice ? 1 : 0);
     simrow::PutInt(row, Z::DualModeSendDataToLegacyDevices, voice ? 1 : 0);
     simrow::PutInt(row, Z::MulticastDualModeSendData, 0);
+    simrow::PutInt(row, Z::NumberOfPacketsForAudioJitter, 3);
+    simrow::PutInt(row, Z::NumberOfPacketsForVideoJitter, 3);
+    simrow::PutInt(row, Z::NumberOfPacketsForVideoDataJitter, 3);
+    simrow::PutInt(row, Z::VideoDelayTime, 0);
+    simrow::PutInt(row, Z::MaxVideoPacketSizeForCP, 1400);
+    // A multicast switched on starts with sound numbers.
+    simrow::PutInt(row, Z::MCTTL, 5);
+    simrow::PutInt(row, Z::MCSDPRate, 10);
+    simrow::PutInt(row, Z::MCSDPTTL, 5);
+    simrow::PutInt(row, Z::MCIntraTimeInterval, 5);
+    for (const auto& m : kMulticast)
+        if (std::string(m.number) == s.number) {
+            simrow::PutInt(row, Z::MCEnabled, m.enabled ? 1 : 0);
+            simrow::PutText(row, Z::MCSessionName, m.name);
+            simrow::PutText(row, Z::MCSessionDescription, m.description);
+            simrow::PutText(row, Z::MCConnectionAddress, m.address);
+        }
 }
 
 } // namespace
@@ -128,6 +168,11 @@ void CSimDatabase::AddDemoBridges(int32_t north, int32_t south)
         simrow::PutInt(row.data(), Z::TranscodeToAll, 1);
         simrow::PutInt(row.data(), Z::OnScreenDisplay, 1);
         simrow::PutInt(row.data(), Z::DominantSpeakerHighlight, 0);
+        simrow::PutInt(row.data(), Z::NumberOfPacketsForAudioJitter, 5);
+        simrow::PutInt(row.data(), Z::NumberOfPacketsForVideoJitter, 6);
+        simrow::PutInt(row.data(), Z::NumberOfPacketsForVideoDataJitter, 4);
+        simrow::PutInt(row.data(), Z::VideoDelayTime, 2);
+        simrow::PutInt(row.data(), Z::MaxVideoPacketSizeForCP, 1200);
         services->AddRow(row.data());
     }
 
@@ -139,11 +184,15 @@ void CSimDatabase::AddDemoBridges(int32_t north, int32_t south)
         std::vector<uint8_t> row(B::kRowBytes, 0);
         simrow::PutText(row.data(), B::Number, b.number);
         simrow::PutInt(row.data(), B::Q931Port, 1720);
+        simrow::PutText(row.data(), B::GKAddress, kGatekeeper);
+        simrow::PutInt(row.data(), B::RTPPortsRangeFrom, b.rtpFrom);
+        simrow::PutInt(row.data(), B::H245PortsRangeFrom, b.h245From);
         simrow::PutInt(row.data(), B::SupportedCodecs, b.codecs);
         bridges->AddRow(row.data());
         for (int i = 0; i < 2; ++i) {
             const ServiceRow& s = b.services[i];
-            AddNode(s.number, s.description, TYPE_BRIDGE_SERVICE, bridge, "");
+            // A service is reached at its bridge's address.
+            AddNode(s.number, s.description, TYPE_BRIDGE_SERVICE, bridge, "127.0.0.2");
             simrow::PutInt(nodes->GetRow(nodes->GetRowCount() - 1), N::MaxNumberOfCalls, s.limit);
             std::vector<uint8_t> service(Z::kRowBytes, 0);
             FillService(service.data(), s, i);

@@ -1,6 +1,6 @@
 // The ids of a bridge service's pages (mixing parameters, parameters, advanced, H.263
-// annexes, audio codecs, dual video), used by their templates (ZRBServicePages.inc) and
-// their pages.
+// annexes, audio codecs, dual video, network settings, multicast) and of the bridge's own
+// network page, used by their templates (ZRBServicePages.inc) and their pages.
 #pragma once
 
 #include "res/DialogTemplate.h"
@@ -109,4 +109,67 @@ struct ZRBDualVideoIds {
     static constexpr int32_t IDD = 1531;
     static constexpr uint32_t kHelpId = 268;
     enum : int32_t { IDC_LEGACY = 4439, IDC_STREAMING = 4440, IDC_METHOD = 4472 };
+};
+
+struct ZRBNetworkSettingsIds {
+    static constexpr int32_t IDD = 1538;
+    // The page names no help topic of its own: its template's.
+    static constexpr uint32_t kHelpId = IDD;
+    enum : int32_t {
+        IDC_AUDIO_JITTER = 4494,
+        IDC_VIDEO_JITTER = 4495,
+        IDC_DATA_JITTER = 4496,
+        IDC_VIDEO_DELAY = 4497,
+        IDC_MAX_PACKET = 4498,
+        IDC_DEFAULTS = 4499,
+    };
+    static constexpr BoundControl kBound[] = {{IDC_DEFAULTS, CtrlKind::PushButton}};
+};
+
+struct ZRBMulticastPageIds {
+    static constexpr int32_t IDD = 1696;
+    static constexpr uint32_t kHelpId = 34;
+    enum : int32_t {
+        IDC_ENABLE = 4363,
+        IDC_SESSION_NAME = 4364,
+        IDC_DESCRIPTION = 4365,
+        IDC_ADVANCED = 4366,
+        IDC_ADDRESS = 4367,
+        IDC_MEDIA_TTL = 4368,
+        IDC_REFRESH = 4369,
+        IDC_MEDIA_TTL_SPIN = 4370,
+        IDC_SDP_RATE = 4371,
+        IDC_SDP_RATE_SPIN = 4372,
+        IDC_SDP_TTL = 4373,
+        IDC_SDP_TTL_SPIN = 4374,
+        IDC_DEFAULTS = 4375,
+        IDC_SESSION_NAME_LABEL = 4376,
+        IDC_ADDRESS_LABEL = 4377,
+        IDC_REFRESH_SPIN = 4384,
+    };
+    static constexpr BoundControl kBound[] = {{IDC_ENABLE, CtrlKind::CheckBox},
+                                              {IDC_SESSION_NAME, CtrlKind::Edit},
+                                              {IDC_ADVANCED, CtrlKind::CheckBox},
+                                              {IDC_ADDRESS, CtrlKind::Edit},
+                                              {IDC_DEFAULTS, CtrlKind::PushButton},
+                                              {IDC_SESSION_NAME_LABEL, CtrlKind::Static},
+                                              {IDC_ADDRESS_LABEL, CtrlKind::Static}};
+};
+
+// The bridge's own page.
+struct ZRBFirewallPageIds {
+    static constexpr int32_t IDD = 1173;
+    static constexpr uint32_t kHelpId = 186;
+    enum : int32_t {
+        IDC_RTP_SPIN = 3109,
+        IDC_H245_START = 3110,
+        IDC_H245_SPIN = 3111,
+        IDC_RTP_START = 3112,
+        IDC_GK_ADDRESS = 3140,
+        IDC_DEFAULTS = 4375,
+    };
+    static constexpr BoundControl kBound[] = {{IDC_RTP_START, CtrlKind::Edit},
+                                              {IDC_H245_START, CtrlKind::Edit},
+                                              {IDC_GK_ADDRESS, CtrlKind::Edit},
+                                              {IDC_DEFAULTS, CtrlKind::PushButton}};
 };
