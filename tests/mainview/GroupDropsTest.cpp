@@ -271,9 +271,9 @@ protected:
     {
         // An MCU outside every zone, with two services, on the source server.
         Connect([](CSimDatabase& db) {
-            const int32_t mcu = AddNodeRow(db, "850", "Lab MCU", T(0x40000000), 0, "127.0.0.9");
-            AddService(db, "8501", mcu, "conf");
-            AddService(db, "8502", mcu, "adhoc");
+            const int32_t mcu = AddNodeRow(db, "870", "Lab MCU", T(0x40000000), 0, "127.0.0.9");
+            AddService(db, "8701", mcu, "conf");
+            AddService(db, "8702", mcu, "adhoc");
         });
         ASSERT_TRUE(target.Start("127.0.0.2", 0));
         to = LogInTo(doc, ui, target, "admin", "admin");
@@ -300,7 +300,7 @@ protected:
     {
         DropContext context{doc, nullptr, nullptr};
         CTreeItem* zone = ItemOn(to, "9002", NODE_KIND_ZONE);
-        CTreeItem* mcu = ItemOn(server, "850", NODE_KIND_MCU);
+        CTreeItem* mcu = ItemOn(server, "870", NODE_KIND_MCU);
         EXPECT_TRUE(DropAllowed(zone, GetTransferFlags({mcu})));
         return DropOntoItem(context, zone, {mcu});
     }
@@ -325,9 +325,9 @@ TEST_F(ZoneImportTest, AnMcuGoesIntoAZoneOfAnotherServerWithItsServices)
 {
     // Not yet there: created below the zone, its services below it.
     ASSERT_TRUE(Import());
-    EXPECT_EQ(ParentOf("850"), IdOf("9002"));
-    EXPECT_EQ(ParentOf("8501"), IdOf("850"));
-    EXPECT_EQ(ParentOf("8502"), IdOf("850"));
+    EXPECT_EQ(ParentOf("870"), IdOf("9002"));
+    EXPECT_EQ(ParentOf("8701"), IdOf("870"));
+    EXPECT_EQ(ParentOf("8702"), IdOf("870"));
     EXPECT_TRUE(boxes.shown.empty());
 
     // There now: the user is asked once; No leaves it.
@@ -343,7 +343,7 @@ TEST_F(ZoneImportTest, AnMcuGoesIntoAZoneOfAnotherServerWithItsServices)
     // dragged device lacks is deleted.
     CDataSet extra;
     CBaseData* nodes = extra.AddTableSchema(*to->GetTable(N::kId));
-    nodes->AddRow(to->FindRecord("8501", N::kId));
+    nodes->AddRow(to->FindRecord("8701", N::kId));
     nodes->SetField("Number", "8599", 5);
     const int32_t none = 0;
     nodes->SetField("UniqueID", &none, 4);
@@ -354,8 +354,8 @@ TEST_F(ZoneImportTest, AnMcuGoesIntoAZoneOfAnotherServerWithItsServices)
     ASSERT_TRUE(Import());
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(to->FindRecord("8599", N::kId), nullptr);
-    EXPECT_EQ(ParentOf("8501"), IdOf("850"));
-    EXPECT_EQ(ParentOf("8502"), IdOf("850"));
+    EXPECT_EQ(ParentOf("8701"), IdOf("870"));
+    EXPECT_EQ(ParentOf("8702"), IdOf("870"));
     EXPECT_EQ(boxes.unexpected, 0);
 }
 
@@ -413,17 +413,17 @@ TEST_F(DocumentZoneImportTest, TheDeviceKeepsItsFreeNumberAndItsServicesTakeTheT
     std::vector<CDataSet> sent = SentSince(from);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].GetAction(), DB_CREATENEW);
-    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("850", "850", -1, IdOf("9002")));
-    const int32_t mcu = IdOf("850");
+    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("870", "870", -1, IdOf("9002")));
+    const int32_t mcu = IdOf("870");
     ASSERT_GT(mcu, 0);
-    // The target's numbering refuses 8501 and 8502 below a node 850: each service takes
+    // The target's numbering refuses 8701 and 8702 below a node 870: each service takes
     // the target's default number, its records of other tables with it.
     std::string sources[3], numbers[3];
     for (size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(sent[i].GetAction(), DB_CREATENEW);
         const CBaseData* service = sent[i].GetTable(N::kId);
         ASSERT_NE(service, nullptr);
-        sources[i] = simrow::GetText(service->GetRow(0), N::Description) == "Service conf" ? "8501" : "8502";
+        sources[i] = simrow::GetText(service->GetRow(0), N::Description) == "Service conf" ? "8701" : "8702";
         numbers[i] = simrow::GetText(service->GetRow(0), N::Number);
         EXPECT_NE(numbers[i], sources[i]);
         EXPECT_EQ(Bytes(sent[i], N::kId), CopiedNode(sources[i], numbers[i], -1, mcu));
@@ -441,7 +441,7 @@ TEST_F(DocumentZoneImportTest, TheDeviceKeepsItsFreeNumberAndItsServicesTakeTheT
     sent = SentSince(from);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].GetAction(), DB_UPDATE);
-    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("850", "850", mcu, IdOf("9002")));
+    EXPECT_EQ(Bytes(sent[0], N::kId), CopiedNode("870", "870", mcu, IdOf("9002")));
     for (size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(sent[i].GetAction(), DB_UPDATE);
         EXPECT_EQ(Bytes(sent[i], N::kId), CopiedNode(sources[i], numbers[i], services[i - 1], mcu));

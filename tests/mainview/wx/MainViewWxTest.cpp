@@ -253,6 +253,8 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
     CTreeItem* parent = endpoint->GetParent();
     ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(endpoint)).IsEmpty(); }));
     wxRect parentRow;
+    // The demo's folders are long: the parent may lie above the rows in view.
+    ctrl->EnsureVisible(Wx(parent));
     ASSERT_TRUE(WaitLong([&] {
         parentRow = ctrl->GetItemRect(Wx(parent));
         return RowAt(parentRow.y + parentRow.height / 2) == parent;
