@@ -300,6 +300,9 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     case MSG_NODE_COMMAND:
         HandleCallRequest(c, message, length, h.msg_id, h.code);
         break;
+    case MSG_DIAL_TEST:
+        AnswerDialTest(c, message, length, h.AckNumber, h.code);
+        break;
     default:
         break; // keep-alive and the like: recorded
     }
