@@ -39,6 +39,7 @@
 #include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/dialogs/LcrIds.h"
+#include "res/dialogs/LcrNodePagesIds.h"
 #include "res/dialogs/AdminPageIds.h"
 #include "res/dialogs/BandwidthControlPageIds.h"
 #include "res/dialogs/CallRedirectionPageIds.h"

@@ -36,6 +36,7 @@ constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = T(0, 0x4000);
 constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
 constexpr uint64_t TYPE_ALG_PROXY = T(0, 0x100000);
 constexpr uint64_t TYPE_NON_REGISTERED = T(0x20);
+constexpr uint64_t TYPE_EXTERNAL_LINE = T(0x10000000);
 constexpr uint64_t TYPE_DESKTOP = T(0x200);
 constexpr uint64_t TYPE_KIVO = T(0x1000);
 constexpr uint64_t TYPE_CORSA = T(0x2000);
@@ -493,6 +494,8 @@ void CSimDatabase::BuildDemo(int endpoints)
             const std::string service = number + std::to_string(s + 1);
             AddNode(service, "ISDN line " + service, TYPE_GATEWAY_SERVICE, gateway, "");
             AddSimpleRow(m_tables, tables::H323GatewayService::kId, {{"Number", service}});
+            // Each gateway's second line carries calls up to 128 Kbps, its first up to 2 Mbps.
+            simrow::PutInt(nodes->GetRow(nodes->GetRowCount() - 1), N::MaxBandwidth, s == 0 ? 2048000 : 128000);
         }
     }
 
@@ -509,6 +512,8 @@ void CSimDatabase::BuildDemo(int endpoints)
         });
         m_tables.GetTable(P::kId)->SaveKeys(true);
     }
+    // The external line: its number goes before every number dialed out through a gateway.
+    AddNode("9", "External line", TYPE_EXTERNAL_LINE, 0, "");
 
     // Groups and their members.
     AddNode("500", "Help desk", TYPE_HUNTING_GROUP, zones[0], "");

@@ -295,6 +295,7 @@ void SimKernel::Handle(Console& c, const uint8_t* message, int32_t length)
     case MSG_REMOTE_CALL:
     case MSG_REMOTE_HANGUP:
     case MSG_NODE_COMMAND: HandleCallRequest(c, message, length, h.msg_id, h.code); break;
+    case MSG_DIAL_TEST: AnswerDialTest(c, message, length, h.AckNumber, h.code); break;
     default: break; // keep-alive and the like: recorded
     }
     if (!asked.empty()) {

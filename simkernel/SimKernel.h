@@ -250,6 +250,8 @@ private:
     // call of one endpoint.
     bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType);
     void EndCallLocked(int32_t callId);
+    // The dial test (SimKernelDialTest.cpp).
+    void AnswerDialTest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
 
     // Churn state of an endpoint.
     struct Registration {

@@ -1,5 +1,6 @@
 #include "shell/wx/NodeStatusCallServices.h"
 
+#include "sheet/DialingSimulator.h"
 #include "shell/document/wx/DocTemplates.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
@@ -19,4 +20,17 @@ bool CNodeStatusCallServices::ShowNodeStatusTab(CAdminDoc& doc, const std::strin
         return true;
     }
     return false;
+}
+
+bool CNodeStatusCallServices::HasDialingSimulator() const
+{
+    return lcr::GetDialingSimulator() != nullptr;
+}
+
+void CNodeStatusCallServices::RunDialingSimulator(CAdminDoc& doc, CKernelData& server, const std::string& callingNode)
+{
+    if (lcr::DialingSimulatorRun run = lcr::GetDialingSimulator())
+        run(doc, server, callingNode);
+    else
+        CallCommandServices::RunDialingSimulator(doc, server, callingNode);
 }

@@ -1,6 +1,6 @@
 // What the call commands open in the running console: the document's Node Status window
-// on the tab they just filled, and the main frame's workspace that keeps the call dialogs'
-// choices.
+// on the tab they just filled, the main frame's workspace that keeps the call dialogs'
+// choices, and the dialing simulator the routing pages installed.
 #pragma once
 
 #include "shell/commands/CallCommands.h"
@@ -21,6 +21,8 @@ public:
 
     CAdminWorkspaceManager* GetWorkspaceManager() override { return m_workspace ? m_workspace() : nullptr; }
     bool ShowNodeStatusTab(CAdminDoc& doc, const std::string& tabName) override;
+    bool HasDialingSimulator() const override;
+    void RunDialingSimulator(CAdminDoc& doc, CKernelData& server, const std::string& callingNode) override;
 
 private:
     Documents m_documents;
