@@ -509,6 +509,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceFunctions();
     AddServerTables();
     AddNodeLists(endpoints);
+    AddServiceSelectionDemo(endpoints);
     ++m_version;
 }
 
