@@ -39,11 +39,11 @@ constexpr RuleRow kRules[] = {
 struct ServiceRow {
     const char* number;
     bool adHoc, exclusive;
-    const char* schema; // "1" voice-activated switching, "0" continuous presence
+    const char* schema; // "1" voice-activated switching, "0" continuous presence; null: as it is
     int bandwidth;      // Kbps
 };
 constexpr ServiceRow kServices[] = {
-    {"8001", false, false, "1", 384},
+    {"8001", false, false, nullptr, 384},
     {"8002", true, true, "0", 768},
     {"8011", true, false, "0", 512},
     {"8012", true, false, "1", 384},
@@ -118,7 +118,8 @@ void CSimDatabase::AddServiceSelectionDemo(int endpoints)
         EditRow<M>(set, s.number, [&](uint8_t* row) {
             simrow::PutInt(row, M::IsAdHoc, s.adHoc);
             simrow::PutInt(row, M::AllowUseOfAdHocConference, !s.exclusive);
-            simrow::PutText(row, M::LayoutSchema, s.schema);
+            if (s.schema)
+                simrow::PutText(row, M::LayoutSchema, s.schema);
             simrow::PutInt(row, M::VideoBW, s.bandwidth);
         });
     AddRow<tables::DedicatedMCUServiceGroups>(set, [](uint8_t* row) {

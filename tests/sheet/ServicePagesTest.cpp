@@ -208,7 +208,7 @@ TEST_F(ServicePagesTest, DedicatingAServiceAsksWhereItIsHeldOrSharedAndMovesItsR
         }
         ASSERT_TRUE(w.Pump([&] {
             const CBaseData* t = w.Server()->GetTable(DM::kId);
-            return t && t->GetRowCount() == 1;
+            return t && t->GetRowCount() == 1 && simrow::GetText(t->GetRow(0), DM::OwnerNumber) == "10008";
         }));
         auto* page = Open<CMCUServicesPage>(CMCUServicesPage::kClass, {"10000"}, NODE_KIND_H323_END_POINT);
         ASSERT_NE(page, nullptr);
