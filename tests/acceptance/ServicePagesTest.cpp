@@ -56,8 +56,31 @@ TEST_F(ServicePages, AnEndPointsServicePagesAGatewaysDialingAndAServicesSession)
     root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
 
-    Fields sheet =
-        OpenSheetOf(std::string(kNorth) + "H.323 End Points;H.323 End Point 1", "H.323 End Point 1 Properties");
+    // First the service, whose row lies deepest in the tree; then its sheet goes.
+    Fields sheet = OpenSheetOf(std::string(kNorth) + "H.323 MCUs;MCU 1;Conference 800", "Conference 800 Properties");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Session", "Use this service as an ad-hoc conference resource"));
+    const std::optional<Fields> link = SheetControl(
+        console, sheet, [](const Fields& c) { return c.Get("label") == "Ad-hoc Resources page." && c.Flag("shown"); });
+    ASSERT_TRUE(link) << Describe(console.Controls(sheet.Get("id")));
+    console.input.Click(link->GetRect().CentreX(), link->GetRect().CentreY());
+    Fields server;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Fields& w : console.Windows())
+            if (w.Flag("shown") && w.Get("title").rfind("Demo OVX - 127.0.0.2 Properties", 0) == 0)
+                server = w;
+        return !server.Get("id").empty() && ShownTab(server) == "Ad-hoc Resources";
+    })) << server.Line()
+        << " " << ShownTab(server);
+    Dialog(console, server).Press("Cancel");
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Fields& w : console.Windows())
+            if (w.Flag("shown") && w.Get("title").find("Properties") != std::string::npos)
+                return false;
+        return true;
+    }));
+
+    sheet = OpenSheetOf(std::string(kNorth) + "H.323 End Points;H.323 End Point 1", "H.323 End Point 1 Properties");
     ASSERT_FALSE(sheet.Get("id").empty());
     const struct {
         const char* tab;
@@ -98,22 +121,6 @@ TEST_F(ServicePages, AnEndPointsServicePagesAGatewaysDialingAndAServicesSession)
     ASSERT_FALSE(sheet.Get("id").empty());
     EXPECT_TRUE(ShowSheetPage(console, sheet, "Dialing", "Delimiter between Phone Numbers:"));
     EXPECT_TRUE(ShowSheetPage(console, sheet, "H.323 Parameters", "Add New Services to this Group"));
-
-    sheet = OpenSheetOf(std::string(kNorth) + "H.323 MCUs;MCU 1;Conference 800", "Conference 800 Properties");
-    ASSERT_FALSE(sheet.Get("id").empty());
-    ASSERT_TRUE(ShowSheetPage(console, sheet, "Session", "Use this service as an ad-hoc conference resource"));
-    const std::optional<Fields> link = SheetControl(
-        console, sheet, [](const Fields& c) { return c.Get("label") == "Ad-hoc Resources page." && c.Flag("shown"); });
-    ASSERT_TRUE(link) << Describe(console.Controls(sheet.Get("id")));
-    console.input.Click(link->GetRect().CentreX(), link->GetRect().CentreY());
-    Fields server;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Fields& w : console.Windows())
-            if (w.Flag("shown") && w.Get("title").rfind("Demo OVX - 127.0.0.2 Properties", 0) == 0)
-                server = w;
-        return !server.Get("id").empty() && ShownTab(server) == "Ad-hoc Resources";
-    })) << server.Line()
-        << " " << ShownTab(server);
 }
 
 } // namespace
