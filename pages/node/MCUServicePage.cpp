@@ -1,5 +1,6 @@
 #include "pages/node/ServicePages.h"
 
+#include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -147,9 +148,20 @@ BOOL CMCUServicePage::OnPageNotify(int32_t id, int32_t code)
         CKernelData* server = GetKernelData(0);
         if (!doc || !server || m_pSheet->IsWizardSheet() || !doc->QueryApplyPendingChanges())
             return TRUE;
-        SelectionInfo root;
-        root.Add(NODE_KIND_SERVER, "", server);
-        doc->ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"), true);
+        const auto show = [doc, server] {
+            for (size_t i = 0; i < doc->GetServerCount(); ++i)
+                if (doc->GetServer(i) == server) {
+                    SelectionInfo root;
+                    root.Add(NODE_KIND_SERVER, "", server);
+                    doc->ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"), true);
+                }
+        };
+        // The sheet gives this page up as it turns to the server: that waits until the
+        // click that asked for it is over.
+        if (UiExecutor* ui = doc->GetLinkServices().executor)
+            ui->Post(show);
+        else
+            show();
         return TRUE;
     }
     return FALSE;

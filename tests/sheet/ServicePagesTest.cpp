@@ -343,6 +343,19 @@ TEST_F(ServicePagesTest, MCUServiceSessionAdHocBoxesLayoutsAndTheAdHocGroupQuest
     EXPECT_FALSE(Shown(*bridge, SP::IDC_BANDWIDTH));
 }
 
+TEST_F(ServicePagesTest, TheAdHocLinkTurnsTheSheetToTheServersAdHocResourcesOnceTheClickIsOver)
+{
+    auto* page = Open<CMCUServicePage>(CMCUServicePage::kClass, {"8001"}, NODE_KIND_MCU_SERVICE);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(DialogUser(*page).Click(SP::IDC_ADHOC_LINK));
+    // The page whose link was clicked is still there while its click runs.
+    EXPECT_EQ(w.Sheet()->GetSelection().GetItem(0).key, "8001");
+    ASSERT_TRUE(w.Pump([&] { return w.Sheet() && w.Sheet()->GetSelection().GetItem(0).kind == NODE_KIND_SERVER; }));
+    auto* shown = dynamic_cast<CItemPropertyPage*>(w.Sheet()->GetActivePage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetPageClass(), FindPageClass("CMCUAdHocsPage"));
+}
+
 TEST_F(ServicePagesTest, ProductInfoGroupsByKindAndTypedOnlyForAPermanentNonRegisteredDevice)
 {
     const struct {
@@ -414,7 +427,8 @@ TEST_F(ServicePagesTest, DeviceFlagsGoToItsServicesWhereTheyDiffer)
     w.doc.DestroyPropertySheet();
 
     // 7001 already supports the transfer model: it gets no row.
-    ASSERT_TRUE(PushRow(H::kId, "7001", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, H::SupportsOVXTransferMode, 1); }));
+    ASSERT_TRUE(
+        PushRow(H::kId, "7001", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, H::SupportsOVXTransferMode, 1); }));
     ASSERT_TRUE(w.Pump([&] {
         const uint8_t* row = w.Server()->FindRecord("7001", H::kId);
         return row && simrow::GetInt(row, H::SupportsOVXTransferMode) == 1;
