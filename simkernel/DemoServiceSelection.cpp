@@ -91,9 +91,13 @@ void CSimDatabase::AddServiceSelectionDemo(int endpoints)
     }
 
     // The groups: a gateway service group, the default ad-hoc group and one of the operator's.
-    AddNode("GSHG1", "ISDN lines", TYPE_GW_SERVICE_GROUP, 0, "");
-    AddNode("AHG0", "Def Ad-Hoc Permission Group", TYPE_ADHOC_GROUP, 0, "");
-    AddNode("AHG1", "Ad-hoc users", TYPE_ADHOC_GROUP, 0, "");
+    // They and the device below stand in the South zone, which the tree shows folded, so
+    // that the rows above them stay where a person finds them.
+    int32_t south = 0;
+    EditRow<N>(set, "9002", [&](uint8_t* row) { south = int32_t(simrow::GetInt(row, N::UniqueID)); });
+    AddNode("GSHG1", "ISDN lines", TYPE_GW_SERVICE_GROUP, south, "");
+    AddNode("AHG0", "Def Ad-Hoc Permission Group", TYPE_ADHOC_GROUP, south, "");
+    AddNode("AHG1", "Ad-hoc users", TYPE_ADHOC_GROUP, south, "");
     for (const char* group : {"AHG0", "AHG1"})
         AddRow<tables::HuntingGroupsDir>(set, [&](uint8_t* row) {
             simrow::PutText(row, tables::HuntingGroupsDir::HuntingGroupNumber, group);
@@ -157,7 +161,7 @@ void CSimDatabase::AddServiceSelectionDemo(int endpoints)
         simrow::PutInt(row, H::SupportsIRQ, 1);
     });
     // A codec that never registers: its product is typed in.
-    AddNode("4013", "Studio Codec", TYPE_PERMANENT_NRD, 0, "127.0.9.13");
+    AddNode("4013", "Studio Codec", TYPE_PERMANENT_NRD, south, "127.0.9.13");
     AddRow<H>(set, [](uint8_t* row) {
         simrow::PutText(row, H::Number, "4013");
         simrow::PutText(row, H::Alias, "4013");

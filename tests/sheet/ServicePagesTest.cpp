@@ -534,7 +534,7 @@ TEST_F(StatusPageTest, TimesShowLocalNeverOrNAAndZonesHaveNone)
     EXPECT_EQ(page->GetDlgItemText(ST::IDC_LOGON), "11/15/23 00:13:20");
     EXPECT_EQ(page->GetDlgItemText(ST::IDC_LOGOUT), "Never");
     w.doc.DestroyPropertySheet();
-    CMultiPropertySheet* sheet = OpenPages({&CStatusPage::kClass}, {"4002", "4013"}, NODE_KIND_H323_END_POINT);
+    CMultiPropertySheet* sheet = OpenPages({&CStatusPage::kClass}, {"4002", "GK"}, NODE_KIND_H323_END_POINT);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetItemPage(0)->GetDlgItemText(ST::IDC_LOGON), "N/A");
     EXPECT_EQ(sheet->GetItemPage(0)->GetDlgItemText(ST::IDC_LOGOUT), "Never");
