@@ -252,6 +252,8 @@ TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
     EXPECT_NE(endpoint->GetText().find("AAA first of all"), std::string::npos);
     CTreeItem* parent = endpoint->GetParent();
     ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(endpoint)).IsEmpty(); }));
+    // The folder above may lie out of sight when the tree is taller than its window.
+    ctrl->EnsureVisible(Wx(parent));
     wxRect parentRow;
     ASSERT_TRUE(WaitLong([&] {
         parentRow = ctrl->GetItemRect(Wx(parent));
