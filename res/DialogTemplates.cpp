@@ -52,6 +52,7 @@
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
+#include "res/dialogs/ServicePagesIds.h"
 
 #include <algorithm>
 
@@ -87,6 +88,7 @@ const std::vector<DialogTemplate>& AllTemplates()
 #include "res/dialogs/Devices.inc"
 #include "res/dialogs/SoftwareUpdate.inc"
 #include "res/dialogs/ZRBServicePages.inc"
+#include "res/dialogs/ServicePages.inc"
             },
             {
 #include "res/dialogs/Lcr.inc"

@@ -70,6 +70,9 @@ struct Binding {
     int32_t factor = 1;    // stored = shown x factor
     int64_t bits = 0;      // Bit: the mask
     int32_t none = -1;     // Limited: the stored value of "no limit"
+    int32_t onValue = 1;   // Limited: what the edit proposes as the switch turns the limit on
+    bool spinRanged = false; // the spin's own range, where no checked range gives it
+    int32_t spinMin = 0, spinMax = 0, spinStep = 1;
     bool ranged = false;
     int32_t min = 0, max = 0, step = 1;
     uint32_t touched = 0;  // the bit of the touched mask the control sets
@@ -102,6 +105,19 @@ struct Binding {
             b.step = step_;
         });
     }
+    // The spin's range and press step alone: the value is checked by the page (its own
+    // messages), or not at all.
+    constexpr Binding SpinRange(int32_t lo, int32_t hi, int32_t step_ = 1) const
+    {
+        return With([&](Binding& b) {
+            b.spinRanged = true;
+            b.spinMin = lo;
+            b.spinMax = hi;
+            b.spinStep = step_;
+        });
+    }
+    // Limited: the value a switched-on limit starts from.
+    constexpr Binding OnValue(int32_t value) const { return With([&](Binding& b) { b.onValue = value; }); }
     constexpr Binding Touched(uint32_t bit) const { return With([&](Binding& b) { b.touched = bit; }); }
     constexpr Binding Always() const { return With([](Binding& b) { b.always = true; }); }
     constexpr Binding NoCase() const { return With([](Binding& b) { b.noCase = true; }); }

@@ -182,8 +182,10 @@ void CBindingEngine::Attach()
                     m_filters.push_back(std::move(edit));
             }
             // A value in steps moves by a step per press.
-            if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin)))
-                ScaleSpinAccel(spin, std::max(m_page.UnitOf(b).step, 1));
+            if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin))) {
+                const binding::UnitScale u = m_page.UnitOf(b);
+                ScaleSpinAccel(spin, std::max(u.ranged || !b.spinRanged ? u.step : b.spinStep, 1));
+            }
             break;
         case Conv::Text:
             if (auto* edit = dynamic_cast<CEdit*>(s->Handler()))
@@ -273,6 +275,8 @@ void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin))) {
         if (u.ranged)
             spin->SetRange32(u.min, u.max);
+        else if (b.spinRanged)
+            spin->SetRange32(b.spinMin, b.spinMax);
         if (!IsSentinel(merged))
             spin->SetPos32(ToInt32(shown));
     }
@@ -438,9 +442,9 @@ void CBindingEngine::OnSwitchClicked(const binding::Binding& b, int32_t id)
     ApplyEnables();
     const bool on = Switch(b);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin)); spin && on)
-        spin->SetPos32(1);
+        spin->SetPos32(b.onValue);
     if (CWnd* edit = m_page.GetDlgItem(b.id))
-        edit->SetWindowText(on ? "1" : "");
+        edit->SetWindowText(on ? std::to_string(b.onValue) : std::string());
 }
 
 bool CBindingEngine::OnNotify(int32_t id, int32_t code)

@@ -547,6 +547,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceFunctions();
     AddServerTables();
     AddNodeLists(endpoints);
+    AddServiceSelectionDemo(endpoints);
     ++m_version;
 }
 

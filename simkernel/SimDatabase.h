@@ -93,6 +93,9 @@ private:
     // A conference bridge of each model with two services each, the service template and
     // the layouts a service may use (DemoBridges.cpp).
     void AddDemoBridges(int32_t north, int32_t south);
+    // Gateway search rules, ad-hoc services and groups, the devices' H.323 records and a
+    // dedicated service (DemoServiceSelection.cpp).
+    void AddServiceSelectionDemo(int endpoints);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
     // Whether a request's table replaces or empties group member lists (see SimChange).
     static bool IsMemberListRequest(const CBaseData* table, int16_t action);

@@ -120,7 +120,8 @@ TEST_F(ContextMenus, EachSelectionOffersItsOwnEntries)
                 else
                     EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(pages[i][0]))) << pages[i];
             }
-            EXPECT_NE(std::find(pages.begin(), pages.end(), "5. Pickup Permissions"), pages.end())
+            // The end point lies in a zone: it has no Status page.
+            EXPECT_NE(std::find(pages.begin(), pages.end(), "4. Pickup Permissions"), pages.end())
                 << "a page's title, not its class";
         }
         if (c.what == "the server and a login request") {
@@ -135,7 +136,7 @@ TEST_F(ContextMenus, APageOfThePropertySubmenuOpensTheSheetOnThatPage)
     console.SelectRow(Path(kEndPoint));
     console.ContextMenuOf(Path(kEndPoint));
     console.OpenSubmenu("Property");
-    console.ClickOpenMenuItem("Property > 5. Pickup Permissions");
+    console.ClickOpenMenuItem("Property > 4. Pickup Permissions"); // no Status page in a zone
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && w.Get("title") == "H.323 End Point 9 Properties (H.323 End Point)"; },
         "the end point's sheet");

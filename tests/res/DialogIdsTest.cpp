@@ -46,6 +46,7 @@
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
+#include "res/dialogs/ServicePagesIds.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,12 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {NodeLDAPPageIds::IDD, NodeLDAPPageIds::kBound},
         {PickupPermisionsPageIds::IDD, PickupPermisionsPageIds::kBound},
         {ZRBridgeSessionPageIds::IDD, ZRBridgeSessionPageIds::kBound},
+        {GWServicesPageIds::IDD, GWServicesPageIds::kBound},
+        {MCUServicesPageIds::IDD, MCUServicesPageIds::kBound},
+        {H323PageIds::IDD, H323PageIds::kBound},
+        {MCUServicePageIds::IDD, MCUServicePageIds::kBound},
+        {StatusPageIds::IDD, StatusPageIds::kBound},
+        {H323AdvancedIds::IDD, H323AdvancedIds::kBound},
         {ZRBParametersIds::IDD, ZRBParametersIds::kBound},
         {ZRBridgeAdvancedPageIds::IDD, ZRBridgeAdvancedPageIds::kBound},
         {ZRBNetworkSettingsIds::IDD, ZRBNetworkSettingsIds::kBound},

@@ -28,10 +28,10 @@ Entries Flatten(const CPropertyPageSet& set)
     return out;
 }
 
+// The endpoint pages of units in a zone: a node of a zone has no Status page.
 const std::vector<std::string> kEndpoint = {
-    "CGeneralPage", "CStatusPage", "CCallRedirectionPage", "CBandwidthControlPage", "CPickupPermisionsPage",
-    "CMCUServicesPage", "CGWServicesPage", "CLCREndpointPage", "CH323Page", "CH323Advanced", "CNodeLDAPPage",
-    "CAdditionalIDsPage"};
+    "CGeneralPage", "CCallRedirectionPage", "CBandwidthControlPage", "CPickupPermisionsPage", "CMCUServicesPage",
+    "CGWServicesPage", "CLCREndpointPage", "CH323Page", "CH323Advanced", "CNodeLDAPPage", "CAdditionalIDsPage"};
 const std::vector<std::string> kUpdate = {"SUpp1VersionPage", "SUpp2ImpPage", "SUpp3FtpPage", "SUpp4ParamsPage",
                                           "SUpp5RunPage"};
 
