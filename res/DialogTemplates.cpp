@@ -51,6 +51,7 @@
 #include "res/dialogs/QJPagesIds.h"
 #include "res/dialogs/StroviaPagesIds.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
+#include "res/dialogs/ZonePagesIds.h"
 
 #include <algorithm>
 
