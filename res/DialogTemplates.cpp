@@ -53,6 +53,7 @@
 #include "res/dialogs/StroviaPagesIds.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
 #include "res/dialogs/ServicePagesIds.h"
+#include "res/dialogs/ZonePagesIds.h"
 
 #include <algorithm>
 

@@ -800,6 +800,46 @@ void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
         simrow::PutInt(row, G::AllowCallsBehindNATAndFirewall, 1);
         simrow::PutInt(row, G::NumberOfNICs, p.nics);
     }
+
+    // The zones as neighbouring gatekeepers: the North a neighbour reached through the ALG
+    // proxy 900, calls both ways and records of calls made to it; the South a child zone
+    // taking no calls from this one, records both ways. And a device that never registers,
+    // defined for good, reached without a proxy.
+    const uint8_t* proxy = node("900");
+    const struct {
+        const char* number;
+        int32_t type, enabled, cdr;
+        bool lrq, setup, mcm, dialPrefix;
+        const char* location;
+        int32_t proxyId;
+    } zones[] = {
+        {"9001", 1, 0x03, 0x02, true, false, false, true, "North building",
+         proxy ? int32_t(simrow::GetInt(proxy, N::UniqueID)) : -1},
+        {"9002", 3, 0x01, 0x03, false, true, true, false, "South building", -1},
+    };
+    for (const auto& z : zones) {
+        using Z = tables::NeighboringGatekeepers;
+        AddTableRow<Z>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, Z::Number, z.number);
+            simrow::PutInt(row, Z::NGKTypeMask, z.type);
+            simrow::PutInt(row, Z::EnabledMask, z.enabled);
+            simrow::PutInt(row, Z::GenerateCDR, z.cdr);
+            simrow::PutInt(row, Z::SendNGKNumberInLRQ, z.lrq);
+            simrow::PutInt(row, Z::SendNGKNumberInSetup, z.setup);
+            simrow::PutInt(row, Z::IsMCM, z.mcm);
+            simrow::PutText(row, Z::Location, z.location);
+        });
+        AddTableRow<tables::H323>(m_tables, [&](uint8_t* row) {
+            simrow::PutText(row, tables::H323::Number, z.number);
+            simrow::PutInt(row, tables::H323::DialUsingOriginalDialString, z.dialPrefix);
+        });
+        if (uint8_t* zone = node(z.number))
+            simrow::PutInt(zone, N::ALGProxyUniqueID, z.proxyId);
+    }
+    m_tables.GetTable(tables::NeighboringGatekeepers::kId)->SaveKeys(true);
+    m_tables.GetTable(tables::H323::kId)->SaveKeys(true);
+    AddNode("4020", "Front Desk Device", T(0x40), south, "127.0.9.20");
+    simrow::PutInt(node("4020"), N::ALGProxyUniqueID, -1);
 }
 
 void CSimDatabase::AddNodeLists(int endpoints)

@@ -12,6 +12,7 @@
 #include "res/dialogs/BWGroupsNetworkIds.h"
 #include "res/dialogs/GroupCallRedirectionPageIds.h"
 #include "res/dialogs/WorkGroupPageIds.h"
+#include "res/dialogs/ZonePagesIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
@@ -95,6 +96,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {WorkGroupPageIds::IDD, WorkGroupPageIds::kBound},
         {GroupCallRedirectionPageIds::IDD, GroupCallRedirectionPageIds::kBound},
         {BWGroupsNetworkIds::IDD, BWGroupsNetworkIds::kBound},
+        {ZoneSettingsPageIds::IDD, ZoneSettingsPageIds::kBound},
+        {ZoneAdvancedIds::IDD, ZoneAdvancedIds::kBound},
         {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},
         {ConversationVideoPageIds::IDD, ConversationVideoPageIds::kBound},

@@ -5,11 +5,12 @@
 
 #include "kernel/link/ServerMsg.h"
 #include "pages/node/NodePages.h"
+#include "pages/node/ZonePages.h"
 #include "res/Icons.h"
 #include "res/MenuTemplate.h"
-#include "shell/document/WorkspaceValues.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
+#include "shell/document/WorkspaceValues.h"
 #include "ui/ListCtrl.h"
 #include "ui/UserInput.h"
 
@@ -25,22 +26,6 @@ using S = tables::SecondaryAliases;
 using E = tables::LDAPEntries;
 using G = CSecondaryAliasesGrid;
 using Alias = std::pair<std::string, int>;
-
-// The zone's gatekeeper redundancy addresses: the same base with the one type it manages,
-// as the zone's redundancy page derives it.
-class CRedundancyTestPage : public CSecondaryAliasesBasePage {
-public:
-    static constexpr AliasTypeDesc kTypes[1] = {{2, "Network Address"}};
-    static const PageClass kClass;
-    CRedundancyTestPage() : CSecondaryAliasesBasePage(A::IDD) {}
-    const PageClass* GetPageClass() const override { return &kClass; }
-    BOOL OnInitDialog() override
-    {
-        m_grid.SetAliasTypes(1, kTypes, 1555);
-        return CSecondaryAliasesBasePage::OnInitDialog();
-    }
-};
-const PageClass CRedundancyTestPage::kClass = MakePageClass<CRedundancyTestPage>("CRedundancyTestPage");
 
 class NodeListPagesTest : public NodePagesTest {
 protected:
@@ -277,18 +262,21 @@ TEST_F(NodeListPagesTest, AZonesTwoAliasPagesChangeOnlyTheRowsTheUserChanged)
         if (c.ids)
             classes.push_back(&CAdditionalIDsPage::kClass);
         if (c.redundancy)
-            classes.push_back(&CRedundancyTestPage::kClass);
+            classes.push_back(&CGKRedundancyPage::kClass);
         CMultiPropertySheet* sheet = OpenPages(classes, {"9001"}, NODE_KIND_ZONE);
         ASSERT_NE(sheet, nullptr);
         for (int32_t i = sheet->GetPageCount(); i-- > 0;)
             ASSERT_TRUE(sheet->SetActivePage(i));
         auto* ids = dynamic_cast<CAdditionalIDsPage*>(sheet->FindPageOfClass(&CAdditionalIDsPage::kClass));
-        auto* red = dynamic_cast<CRedundancyTestPage*>(sheet->FindPageOfClass(&CRedundancyTestPage::kClass));
+        auto* red = dynamic_cast<CGKRedundancyPage*>(sheet->FindPageOfClass(&CGKRedundancyPage::kClass));
         if (ids) {
             EXPECT_EQ(ids->GetGrid().GetRowCount(), 1);
         }
         if (red) {
             EXPECT_EQ(red->GetGrid().GetRowCount(), 2);
+            EXPECT_EQ(red->GetGrid().GetValueRowCol(0, G::COL_ALIAS), "Gatekeeper Network Address");
+            EXPECT_EQ(red->GetTitle(), "Redundancy");
+            EXPECT_EQ(red->GetHelpID(), 201u);
             EXPECT_EQ(red->GetGrid().GetColWidth(G::COL_TYPE), 0) << "one type: no type column";
         }
         c.edit(ids, red);
