@@ -199,14 +199,15 @@ TEST_F(GroupPagesTest, AdHocGroupsOfferOnlyFreeAdHocServices)
     EXPECT_TRUE(page->IsAdHocMode());
     EXPECT_EQ(page->GetHelpID(), 191u);
     EXPECT_EQ(Listed(*page),
-              (std::vector<std::pair<std::string, int32_t>>{{"8002", IDI_CHECKED}, {"8012", IDI_UNCHECKED}}));
+              (std::vector<std::pair<std::string, int32_t>>{{"8002", IDI_CHECKED}, {"8011", IDI_UNCHECKED}}));
     EXPECT_TRUE(Shown(*page, W::IDC_MOVE_UP));
-    // 8012 becomes a dedicated group's service: no longer offered.
+    // 8011 becomes a dedicated group's service: no longer offered (8012, a member, is
+    // already dedicated to an endpoint and so never offered).
     ASSERT_TRUE(PushRow(tables::DedicatedMCUServiceGroups::kId, "", DB_ADDNEW, [](uint8_t* row) {
         simrow::PutText(row, tables::DedicatedMCUServiceGroups::OwnerNumber, "8001");
-        simrow::PutText(row, tables::DedicatedMCUServiceGroups::MemberNumber, "8012");
+        simrow::PutText(row, tables::DedicatedMCUServiceGroups::MemberNumber, "8011");
     }));
-    ASSERT_TRUE(w.Pump([&] { return page->FindItem("8012") < 0; }));
+    ASSERT_TRUE(w.Pump([&] { return page->FindItem("8011") < 0; }));
     w.doc.DestroyPropertySheet();
 
     auto* mcu = Open<CMCUServicePermissionGroupPage>(CMCUServicePermissionGroupPage::kClass, {"510"},

@@ -299,9 +299,13 @@ TEST_F(LcrNodePagesTest, ReplyRowsToGridTexts)
         double cost;
         std::vector<std::string> shown;
     } cases[] = {
-        {"7001", "1810441234", "1810", 0.05, {"7001", "Head office", "", "2048", "1810441234", "1810", "0.05"}},
-        {"7002", "441234", "", 0.5, {"7002", "Head office", "", "128", "441234", "---", "---"}},
-        {"7012", "441234", "22", 1.25, {"7012", "???", "", "128", "441234", "22", "1.25"}},
+        {"7001",
+         "1810441234",
+         "1810",
+         0.05,
+         {"7001", "Head office", "127.0.0.2", "2048", "1810441234", "1810", "0.05"}},
+        {"7002", "441234", "", 0.5, {"7002", "Head office", "127.0.0.2", "128", "441234", "---", "---"}},
+        {"7012", "441234", "22", 1.25, {"7012", "???", "127.0.0.2", "128", "441234", "22", "1.25"}},
         {"7999", longNumber, "22", 3, {"7999", "???", "???", "???", std::string(511, '7'), "22", "3"}},
     };
     for (const auto& c : cases) {
@@ -350,10 +354,10 @@ TEST_F(LcrNodePagesTest, DialShowsTheKernelsRowsAndTheirLinks)
         // Head office's rule for the United Kingdom, then Branch office's for anywhere;
         // the second lines carry only 128 Kbps.
         ASSERT_EQ(d.Grid().GetRowCount(), 2);
-        EXPECT_EQ(Row(d.Grid(), 1),
-                  (std::vector<std::string>{"7001", "Head office", "", "2048", "181000441234", "1810", "0.05"}));
+        EXPECT_EQ(Row(d.Grid(), 1), (std::vector<std::string>{"7001", "Head office", "127.0.0.2", "2048",
+                                                              "181000441234", "1810", "0.05"}));
         EXPECT_EQ(Row(d.Grid(), 2),
-                  (std::vector<std::string>{"7011", "Branch office", "", "2048", "00441234", "---", "---"}));
+                  (std::vector<std::string>{"7011", "Branch office", "127.0.0.2", "2048", "00441234", "---", "---"}));
 
         const struct {
             int32_t col;

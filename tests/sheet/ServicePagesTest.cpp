@@ -327,13 +327,13 @@ TEST_F(ServicePagesTest, MCUServiceSessionAdHocBoxesLayoutsAndTheAdHocGroupQuest
     EXPECT_EQ(KernelInt("8012", tables::MCUService::IsAdHoc), 1);
     w.doc.DestroyPropertySheet();
 
-    // 8002 is only in the default ad-hoc group: nothing is asked.
-    auto* single = Open<CMCUServicePage>(CMCUServicePage::kClass, {"8002"}, NODE_KIND_MCU_SERVICE);
+    // 8011 is in no group of the operator's: nothing is asked.
+    auto* single = Open<CMCUServicePage>(CMCUServicePage::kClass, {"8011"}, NODE_KIND_MCU_SERVICE);
     ASSERT_NE(single, nullptr);
     ASSERT_TRUE(DialogUser(*single).Click(SP::IDC_ADHOC));
     ASSERT_TRUE(w.Sheet()->Apply());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(KernelInt("8002", tables::MCUService::IsAdHoc), 0);
+    EXPECT_EQ(KernelInt("8011", tables::MCUService::IsAdHoc), 0);
     w.doc.DestroyPropertySheet();
 
     // A bridge service has no conference settings of this page.
