@@ -188,21 +188,21 @@ void CLCRGatewayPage::AfterLocationSheet()
 
 void CLCRGatewayPage::OnEditLocationProperties()
 {
-    CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-    CKernelData* server = GetKernelData(0);
-    const int32_t chosen = GetChosenLocation();
-    if (doc && server && IsLocation(chosen) &&
-        lcr::ShowLocationProperties(*doc, *server, chosen, FindPageClass("CLCRLocationGeneralPage")))
-        AfterLocationSheet();
+    ShowChosenLocation("CLCRLocationGeneralPage");
 }
 
 void CLCRGatewayPage::OnEditDialingRules()
+{
+    ShowChosenLocation("CLCRLocationDialingRulesPage");
+}
+
+void CLCRGatewayPage::ShowChosenLocation(const char* pageClass)
 {
     CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
     CKernelData* server = GetKernelData(0);
     const int32_t chosen = GetChosenLocation();
     if (doc && server && IsLocation(chosen) &&
-        lcr::ShowLocationProperties(*doc, *server, chosen, FindPageClass("CLCRLocationDialingRulesPage")))
+        lcr::ShowLocationProperties(*doc, *server, chosen, FindPageClass(pageClass)))
         AfterLocationSheet();
 }
 

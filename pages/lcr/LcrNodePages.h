@@ -59,6 +59,8 @@ private:
     void UpdateLinks();
     // The combo's entries: one per location, its id as item data.
     void FillLocations();
+    // Opens the chosen location's sheet on that page.
+    void ShowChosenLocation(const char* pageClass);
     // After a location's sheet returned with OK.
     void AfterLocationSheet();
     bool IsWizard() const;

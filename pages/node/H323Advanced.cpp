@@ -34,9 +34,6 @@ constexpr uint64_t kOwnDualVideoTypes = K(0x9600, 0x1);
 // The kinds that report their features themselves: GW service, Zephra, bridge, Corsa, Kivo,
 // Halvo, DeskTop, MCU service; KivoHD, ZRB service, SIP user agent, Brisa.
 constexpr uint64_t kSelfReportingTypes = K(0x2001B700, 0x88801);
-// Templates of these types hold no device of their own: H.323 gateway, MCU, end point,
-// Zephra, Corsa, Kivo, Halvo, DeskTop, permanent non-registered device; KivoHD, Brisa.
-constexpr uint64_t kNoTemplateTypes = K(0xC1013640, 0x80001);
 constexpr uint32_t kGroupChars = 32;
 
 const binding::ComboItem kDualVideo[] = {
@@ -101,13 +98,7 @@ BOOL CH323Advanced::OnInitDialog()
 
 BOOL CH323Advanced::IsApplicable(const SelectionInfo* selection)
 {
-    if (!CNodePropertyPage::IsApplicable(selection))
-        return FALSE;
-    if (!(selection->GetKindMask() & NODE_KIND_TEMPLATE))
-        return TRUE;
-    SelectionInfo resolved = *selection;
-    resolved.UpdateMasks(true, true);
-    return (resolved.GetCategoryMask() & kNoTemplateTypes) == 0;
+    return CNodePropertyPage::IsApplicable(selection) && CH323Page::HoldsDevices(*selection);
 }
 
 void CH323Advanced::FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key)

@@ -21,7 +21,8 @@ constexpr uint64_t K(uint32_t low, uint32_t high = 0)
 // Kernel node types (NodeTypeMask).
 constexpr uint64_t T_ZONE = K(0x4), T_PERMANENT_NRD = K(0x40), T_BRIDGE = K(0x8000), T_MCU = K(0x40000000),
                    T_GATEWAY = K(0x80000000), T_RURARE_MCU = K(0, 0x8), T_SIP = K(0, 0xC00);
-// The types whose templates have no product of their own to show.
+// Templates of these types hold no device of their own: H.323 gateway, MCU, end point,
+// Zephra, Corsa, Kivo, Halvo, DeskTop, permanent non-registered device; KivoHD, Brisa.
 constexpr uint64_t kNoTemplateTypes = K(0xC1013640, 0x80001);
 constexpr uint32_t kIdChars = 255, kLocationChars = 32;
 
@@ -57,15 +58,18 @@ BOOL CH323Page::OnInitDialog()
     return CNodePropertyPage::OnInitDialog();
 }
 
-BOOL CH323Page::IsApplicable(const SelectionInfo* selection)
+bool CH323Page::HoldsDevices(const SelectionInfo& selection)
 {
-    if (!CNodePropertyPage::IsApplicable(selection))
-        return FALSE;
-    if (!(selection->GetKindMask() & NODE_KIND_TEMPLATE))
-        return TRUE;
-    SelectionInfo resolved = *selection;
+    if (!(selection.GetKindMask() & NODE_KIND_TEMPLATE))
+        return true;
+    SelectionInfo resolved = selection;
     resolved.UpdateMasks(true, true);
     return (resolved.GetCategoryMask() & kNoTemplateTypes) == 0;
+}
+
+BOOL CH323Page::IsApplicable(const SelectionInfo* selection)
+{
+    return CNodePropertyPage::IsApplicable(selection) && HoldsDevices(*selection);
 }
 
 void CH323Page::LoadData()

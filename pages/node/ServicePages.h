@@ -94,6 +94,9 @@ public:
     BOOL OnInitDialog() override;
     BOOL IsApplicable(const SelectionInfo* selection) override;
     void LoadData() override;
+    // False for templates of a type whose templates hold no device of their own, which
+    // neither this page nor the H.323 parameters page has anything to show for.
+    static bool HoldsDevices(const SelectionInfo& selection);
     bool IsGroupShown(Group g) const { return m_groups[g] != 0; }
     uint64_t GetTypeUnion() const { return m_union; }
 
