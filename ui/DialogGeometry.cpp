@@ -364,10 +364,11 @@ public:
         LayoutNode rest = Default();
         if (parts.empty())
             return rest;
-        if (!rest.children.empty()) {
-            parts.back().stretch = std::max<uint8_t>(parts.back().stretch, 1); // the description keeps the room
+        // The description keeps the room, also when it places every control: what it
+        // stretches (a grid under the fields) grows with the window.
+        parts.back().stretch = std::max<uint8_t>(parts.back().stretch, 1);
+        if (!rest.children.empty())
             parts.push_back(rest);
-        }
         LayoutNode root = layout::Column({});
         root.children = std::move(parts);
         return root;

@@ -75,6 +75,16 @@ TEST_F(LcrNodePages, AGatewaysLocationAndTheDialingSimulatorFromAnEndpoint)
         return ServiceColumn(grid) == std::vector<std::string>{"7001", "7011"};
     })) << Describe(console.Grid(grid));
 
+    // A click on a service opens its sheet; the gateway's sheet, now showing the end point,
+    // follows to the service.
+    console.ClickCell(grid, 0, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const Fields& w : console.Windows())
+            if (w.Flag("shown") && w.Get("title").find("7001") != std::string::npos)
+                return true;
+        return false;
+    })) << Describe(console.Windows());
+
     simulator.Press("Close");
     EXPECT_TRUE(simulator.WaitClosed());
 }

@@ -21,7 +21,10 @@ using GwIds = LcrGatewayPageIds;
 using SimIds = LcrDialingSimulatorIds;
 using L = tables::RoutingLocations;
 
-class LcrNodePagesWx : public SheetWxTest {};
+class LcrNodePagesWx : public SheetWxTest {
+protected:
+    void DialAndOpenTheFirstService();
+};
 
 TEST_F(LcrNodePagesWx, ALocationMadeFromAGatewaysPageIsChosenThere)
 {
@@ -70,7 +73,8 @@ TEST_F(LcrNodePagesWx, ALocationMadeFromAGatewaysPageIsChosenThere)
     EXPECT_TRUE(Until([&] { return combo->GetStringSelection() == "Lisbon"; })) << combo->GetStringSelection();
 }
 
-TEST_F(LcrNodePagesWx, TheSimulatorShowsTheKernelsRowsAndOpensAService)
+// Runs the simulator on 10000, dials and clicks the first service's number.
+void LcrNodePagesWx::DialAndOpenTheFirstService()
 {
     bool ran = false;
     host.onModalShown = [&](CDialog& d, wxDialog&) {
@@ -91,17 +95,35 @@ TEST_F(LcrNodePagesWx, TheSimulatorShowsTheKernelsRowsAndOpensAService)
         EXPECT_EQ(grid->GetCellValue(0, 5), "1810");
         EXPECT_EQ(grid->GetCellValue(1, 0), "7011");
         EXPECT_EQ(grid->GetCellValue(1, 6), "---");
+        // The rows are on screen, not only in the grid.
+        EXPECT_TRUE(Until([&] { return grid->GetGridWindow()->GetClientSize().y >= 2 * grid->GetRowSize(0); }))
+            << "the grid shows " << grid->GetGridWindow()->GetClientSize().y << " pixels of rows";
 
         wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, 0, 0);
         grid->GetEventHandler()->ProcessEvent(click);
-        ASSERT_TRUE(Until([&] { return w.Sheet() != nullptr; }));
-        EXPECT_EQ(w.Sheet()->GetSelection().GetItem(0).key, "7001");
+        ASSERT_TRUE(Until([&] { return w.Sheet() != nullptr && w.Sheet()->GetSelection().GetCount() == 1 &&
+                                       w.Sheet()->GetSelection().GetItem(0).key == "7001"; }));
         Press(Widget<wxButton>(d, IDCANCEL));
     };
     CLCRDialingSimulator simulator(&w.doc, w.Server(), "10000");
     simulator.DoModal();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+}
+
+TEST_F(LcrNodePagesWx, TheSimulatorShowsTheKernelsRowsAndOpensAService)
+{
+    DialAndOpenTheFirstService();
+}
+
+// The end point's own sheet, open behind the simulator, turns to the service.
+TEST_F(LcrNodePagesWx, AServiceOpensInTheSheetAlreadyOpen)
+{
+    SelectionInfo endpoint;
+    endpoint.Add(NODE_KIND_H323_END_POINT, "10000", w.Server());
+    w.doc.ShowProperties(&endpoint, true, PAGE_CATEGORY_NONE, &CLCREndpointPage::kClass, false);
+    ASSERT_NE(w.Sheet(), nullptr);
+    DialAndOpenTheFirstService();
 }
 
 } // namespace
