@@ -16,38 +16,13 @@ using namespace acc;
 constexpr const char* kBridges = "Zones;North Zone;System Items;Quorvel-TARN ZRB's";
 constexpr const char* kBridgesA = "Zones;South Zone;System Items;Quorvel-TARN ZRB's;ZRB-A Bridges";
 
-class BridgeNetworkPages : public AcceptanceTest {
+class BridgeNetworkPages : public SheetAcceptanceTest {
 protected:
-    Fields OpenSheetOf(const std::string& relative, const std::string& titleStart)
-    {
-        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        console.input.FocusUnderPointer();
-        console.input.Key("alt+Return");
-        const Fields sheet = console.WaitForWindow(
-            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
-            "the sheet of " + relative);
-        EXPECT_TRUE(console.MoveAside(sheet));
-        return sheet;
-    }
-    Fields FollowTo(const std::string& relative, const std::string& titleStart)
-    {
-        EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        return console.WaitForWindow(
-            [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },
-            "the sheet following " + relative);
-    }
-    std::string Value(const Fields& sheet, const std::string& label)
-    {
-        const std::optional<Fields> field = Dialog(console, sheet).FindField(label);
-        return field ? field->Get("value") : std::string();
-    }
     bool HasTab(const Fields& sheet, const std::string& tab)
     {
         const std::vector<std::string> tabs = SheetTabs(console, sheet);
         return std::find(tabs.begin(), tabs.end(), tab) != tabs.end();
     }
-
-    std::string root;
 };
 
 TEST_F(BridgeNetworkPages, TheBridgesNetworkPageAndItsServicesNetworkQoSAndMulticastPages)

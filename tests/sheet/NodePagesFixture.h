@@ -38,28 +38,8 @@ protected:
     {
         return PushRow(N::kId, number, action, edit);
     }
-    std::string KernelText(const std::string& number, const AnyField& field)
-    {
-        std::string text;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(field.table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == number)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
-        });
-        return text;
-    }
-    int64_t KernelInt(const std::string& number, const AnyField& field)
-    {
-        int64_t v = -999;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(field.table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == number)
-                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
-        });
-        return v;
-    }
+    std::string KernelText(const std::string& number, const AnyField& field) { return w.KernelText(number, field); }
+    int64_t KernelInt(const std::string& number, const AnyField& field) { return w.KernelInt(number, field); }
     static bool Enabled(CDialog& page, int32_t id)
     {
         ControlState* s = page.FindState(id);

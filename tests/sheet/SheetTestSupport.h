@@ -101,6 +101,29 @@ public:
         return sheet;
     }
 
+    // A field of the kernel's own row with that key (-999 / empty: no such row).
+    std::string KernelText(const std::string& key, const AnyField& field)
+    {
+        std::string text;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(field.table);
+            for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key)
+                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
+        });
+        return text;
+    }
+    int64_t KernelInt(const std::string& key, const AnyField& field)
+    {
+        int64_t v = -999;
+        kernel.WithDatabase([&](CSimDatabase& db) {
+            CBaseData* t = db.Tables().GetTable(field.table);
+            for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key)
+                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
+        });
+        return v;
+    }
     // A field of the kernel's own System record.
     template <class F> int64_t KernelInt(const F& field)
     {

@@ -18,30 +18,7 @@ using N = tables::NodeBase;
 using P = tables::MitelPhone;
 using V = MitelVideoPageIds;
 
-class MitelPagesWx : public SheetWxTest {
-protected:
-    int64_t KernelPair(const std::string& number)
-    {
-        int64_t pair = -999;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(P::kId);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), P::Number) == number)
-                    pair = simrow::GetInt(t->GetRow(r), P::VideoPair);
-        });
-        return pair;
-    }
-    void Choose(wxChoice* choice, const std::string& text)
-    {
-        const int index = choice->FindString(text);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        choice->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
-        pick.SetInt(index);
-        pick.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(pick);
-    }
-};
+class MitelPagesWx : public SheetWxTest {};
 
 TEST_F(MitelPagesWx, APhonePairedWithADesktopIsAppliedAndComesBackAsAPush)
 {
@@ -80,7 +57,7 @@ TEST_F(MitelPagesWx, APhonePairedWithADesktopIsAppliedAndComesBackAsAPush)
     ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(Until([&] { return apply->IsEnabled(); }));
     Press(apply);
-    EXPECT_EQ(KernelPair("10015"), desktopId);
+    EXPECT_EQ(KernelInt("10015", P::VideoPair), desktopId);
     EXPECT_TRUE(boxes.shown.empty()) << "the desktop is online and no other phone's";
     EXPECT_TRUE(Until([&] { return !apply->IsEnabled(); }));
 

@@ -20,50 +20,7 @@ using GW = GWServicesPageIds;
 using R = tables::GateWayServiceListRules;
 using N = tables::NodeBase;
 
-class ServicePagesWx : public SheetWxTest {
-protected:
-    template <class F>
-    std::string KernelText(const std::string& key, const F& field)
-    {
-        std::string v;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(AnyField(field).table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == key)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, v);
-        });
-        return v;
-    }
-    template <class F>
-    int64_t KernelInt(const std::string& key, const F& field)
-    {
-        int64_t v = -999;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(AnyField(field).table);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == key)
-                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
-        });
-        return v;
-    }
-    void Pick(wxRadioButton* radio)
-    {
-        radio->SetValue(true);
-        wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-        click.SetEventObject(radio);
-        radio->GetEventHandler()->ProcessEvent(click);
-    }
-    void Choose(wxChoice* choice, const std::string& text)
-    {
-        const int index = choice->FindString(text);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        choice->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
-        pick.SetInt(index);
-        pick.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(pick);
-    }
-};
+class ServicePagesWx : public SheetWxTest {};
 
 TEST_F(ServicePagesWx, AnEndPointsGroupAndRuleChangedReturnAsAPush)
 {

@@ -9,6 +9,8 @@
 #include "ui/KernelPromptBox.h"
 #include "ui/wx/DialogMirror.h"
 
+#include <wx/choice.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 namespace sheettest {
@@ -34,6 +36,26 @@ protected:
             w.ui.Pump();
             return cond();
         });
+    }
+    std::string KernelText(const std::string& key, const AnyField& field) { return w.KernelText(key, field); }
+    int64_t KernelInt(const std::string& key, const AnyField& field) { return w.KernelInt(key, field); }
+    // A radio button or a choice as the user picks it: the widget's event follows.
+    static void Pick(wxRadioButton* radio)
+    {
+        radio->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
+        click.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(click);
+    }
+    static void Choose(wxChoice* choice, const std::string& text)
+    {
+        const int index = choice->FindString(text);
+        ASSERT_NE(index, wxNOT_FOUND) << text;
+        choice->SetSelection(index);
+        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
+        pick.SetInt(index);
+        pick.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(pick);
     }
     wxTextCtrl* Edit(CDialog& page, int32_t id)
     {

@@ -27,16 +27,6 @@ protected:
         auto* page = w.Open<Page>(cls, category);
         return page && host.WindowOf(*w.Sheet()) ? page : nullptr;
     }
-    void Choose(wxChoice* choice, const std::string& text)
-    {
-        const int index = choice->FindString(text);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        choice->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
-        pick.SetInt(index);
-        pick.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(pick);
-    }
 };
 
 TEST_F(SystemRootPagesWx, ASearchChainChosenIsAppliedAndAPushComesBack)

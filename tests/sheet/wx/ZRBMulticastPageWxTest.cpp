@@ -22,17 +22,6 @@ using M = ZRBMulticastPageIds;
 
 class ZRBMulticastPageWx : public SheetWxTest {
 protected:
-    std::string KernelText(const std::string& number, const AnyField& field)
-    {
-        std::string text;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(Z::kId);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), Z::Number) == number)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
-        });
-        return text;
-    }
     // The console's own cached text of the service.
     std::string CachedText(const std::string& number, const AnyField& field)
     {

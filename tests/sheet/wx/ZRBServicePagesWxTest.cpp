@@ -17,48 +17,7 @@ using namespace sheettest;
 using Z = tables::ZRBridgeService;
 using S = ZRBridgeSessionPageIds;
 
-class ZRBServicePagesWx : public SheetWxTest {
-protected:
-    std::string KernelText(const std::string& number, const AnyField& field)
-    {
-        std::string text;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(Z::kId);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), Z::Number) == number)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, text);
-        });
-        return text;
-    }
-    int64_t KernelInt(const std::string& number, const AnyField& field)
-    {
-        int64_t v = -999;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(Z::kId);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), Z::Number) == number)
-                    CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
-        });
-        return v;
-    }
-    void Pick(wxRadioButton* radio)
-    {
-        radio->SetValue(true);
-        wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-        click.SetEventObject(radio);
-        radio->GetEventHandler()->ProcessEvent(click);
-    }
-    void Choose(wxChoice* choice, const std::string& text)
-    {
-        const int index = choice->FindString(text);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        choice->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
-        pick.SetInt(index);
-        pick.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(pick);
-    }
-};
+class ZRBServicePagesWx : public SheetWxTest {};
 
 TEST_F(ZRBServicePagesWx, AServiceSwitchedToALayoutIsAppliedAndShowsItAfterThePush)
 {
