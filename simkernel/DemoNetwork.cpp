@@ -1047,11 +1047,13 @@ void CSimDatabase::AddSoftwareUpdateDemo()
         }
         m_tables.GetTable(V::kId)->AddRow(row.data());
     }
+    // Kivo 3 runs the version it must run.
     const struct {
         const char* number;
         int32_t required;
-    } upgrades[] = {{"10002", 1}, {"10003", 0}, {"admin", 0},        {"monitor", 0},
-                    {"Kivo", 1},  {"Corsa", 2}, {"Administrator", 0}};
+        int32_t current;
+    } upgrades[] = {{"10002", 1, 1}, {"10003", 0, 0}, {"admin", 0, 0}, {"monitor", 0, 0},
+                    {"Kivo", 1, 0},  {"Corsa", 2, 0}, {"Administrator", 0, 0}};
     const CBaseData* nodes = m_tables.GetTable(N::kId);
     for (const auto& u : upgrades) {
         bool exists = false;
@@ -1064,6 +1066,7 @@ void CSimDatabase::AddSoftwareUpdateDemo()
         simrow::PutText(row.data(), U::Params, "/S");
         simrow::PutInt(row.data(), U::UpdateMode, 1);
         simrow::PutInt(row.data(), U::RequiredVersionID, u.required);
+        simrow::PutInt(row.data(), U::CurrentVersionID, u.current);
         m_tables.GetTable(U::kId)->AddRow(row.data());
     }
 }

@@ -5,6 +5,7 @@
 // shows nothing: a refusal or failure is kept with its message for the wizard to show.
 #pragma once
 
+#include "kernel/data/UpgradeRecords.h"
 #include "swupdate/SUMessage.h"
 
 #include <cstdint>
@@ -37,13 +38,6 @@ struct SUwValues {
     std::string question;
     bool setRequiredVersion = true;
 };
-
-// A 4-byte time value from a date picker's day and a time picker's time, as local time.
-uint32_t ScheduleTime(const std::tm& date, const std::tm& time);
-
-// The AppUpgrade record of the first template node (in the cache's table order) whose type
-// shares a bit with mask; false when there is none (or no server, cache or table).
-bool FindTemplateUpgrade(CKernelData* server, std::vector<uint8_t>& row, uint64_t mask);
 
 class SUwWriter {
 public:

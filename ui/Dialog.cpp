@@ -381,6 +381,8 @@ void CDialog::SetFocusTo(ControlState* state)
             return gained ? EN_SETFOCUS : EN_KILLFOCUS;
         if (s->kind == CtrlKind::ComboBox)
             return gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
+        if (s->kind == CtrlKind::DateTime)
+            return gained ? NM_SETFOCUS : NM_KILLFOCUS;
         return 0;
     };
     if (state)

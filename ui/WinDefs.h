@@ -56,6 +56,8 @@ enum : int32_t {
     NM_CLICK = -2,
     NM_DBLCLK = -3,
     NM_RCLICK = -5,
+    NM_SETFOCUS = -7, // a date-time picker took or lost the focus
+    NM_KILLFOCUS = -8,
     LVN_ITEMCHANGING = -100, // a handler may refuse it (NotifyInfo::result)
     LVN_ITEMCHANGED = -101,
     LVN_DELETEITEM = -103,

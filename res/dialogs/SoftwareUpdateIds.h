@@ -104,3 +104,64 @@ struct SUw5ProgressPageIds {
     enum : int32_t { IDC_SUMMARY = 2233 };
     static constexpr BoundControl kBound[] = {{IDC_SUMMARY, CtrlKind::Edit}};
 };
+
+// The update pages of a node's sheet (category "Software Update").
+struct SUpp1VersionPageIds {
+    static constexpr int32_t IDD = 687;
+    static constexpr uint32_t kHelpId = 146;
+    enum : int32_t { IDC_REQUIRED = 2278, IDC_CURRENT = 2230 };
+    static constexpr BoundControl kBound[] = {{IDC_REQUIRED, CtrlKind::ComboBox}, {IDC_CURRENT, CtrlKind::Edit}};
+};
+
+struct SUpp2ImpPageIds {
+    static constexpr int32_t IDD = 686;
+    static constexpr uint32_t kHelpId = 147;
+    enum : int32_t { IDC_NAME = 2280, IDC_PASSWORD = 2281, IDC_DOMAIN = 2282, IDC_PARAMETERS = 2283 };
+    static constexpr BoundControl kBound[] = {
+        {IDC_NAME, CtrlKind::Edit},
+        {IDC_PASSWORD, CtrlKind::Edit},
+        {IDC_DOMAIN, CtrlKind::Edit},
+        {IDC_PARAMETERS, CtrlKind::Edit},
+    };
+};
+
+struct SUpp3FtpPageIds {
+    static constexpr int32_t IDD = 689;
+    static constexpr uint32_t kHelpId = 148;
+    enum : int32_t { IDC_USER = 2284, IDC_PASSWORD = 2285, IDC_ADDRESS = 2286, IDC_DIRECTORY = 2287 };
+    static constexpr BoundControl kBound[] = {
+        {IDC_USER, CtrlKind::Edit},
+        {IDC_PASSWORD, CtrlKind::Edit},
+        {IDC_ADDRESS, CtrlKind::Edit},
+        {IDC_DIRECTORY, CtrlKind::Edit},
+    };
+};
+
+struct SUpp4ParamsPageIds {
+    static constexpr int32_t IDD = 690;
+    static constexpr uint32_t kHelpId = 149;
+    enum : int32_t { IDC_IGNORE = 2272, IDC_CONFIRMATION = 2298, IDC_QUESTION = 2230 };
+    static constexpr BoundControl kBound[] = {
+        {IDC_IGNORE, CtrlKind::CheckBox},
+        {IDC_CONFIRMATION, CtrlKind::ComboBox},
+        {IDC_QUESTION, CtrlKind::Edit},
+    };
+};
+
+struct SUpp5RunPageIds {
+    static constexpr int32_t IDD = 688;
+    static constexpr uint32_t kHelpId = 150;
+    enum : int32_t {
+        IDC_RUN_NOW = 2289,
+        IDC_SCHEDULE = 2290,
+        IDC_START_DATE = 2291,
+        IDC_END_DATE = 2292,
+        IDC_START_TIME = 2293,
+        IDC_END_TIME = 2294,
+    };
+    static constexpr BoundControl kBound[] = {
+        {IDC_RUN_NOW, CtrlKind::RadioButton}, {IDC_SCHEDULE, CtrlKind::RadioButton},
+        {IDC_START_DATE, CtrlKind::DateTime}, {IDC_START_TIME, CtrlKind::DateTime},
+        {IDC_END_DATE, CtrlKind::DateTime},   {IDC_END_TIME, CtrlKind::DateTime},
+    };
+};
