@@ -17,6 +17,9 @@ using namespace sheettest;
 using D = ConversationDataPageIds;
 using V = ConversationVideoPageIds;
 
+// A desktop's call is a data call as well.
+constexpr uint32_t kDataCall = TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE;
+
 class EndpointPagesTest : public NodePagesTest {
 protected:
     void SetUp() override
@@ -25,22 +28,6 @@ protected:
         CBaseTARNSystemsPage::ClearApplicabilityCache();
     }
     static int32_t Check(CDialog& page, int32_t id) { return page.GetDlgItemAs<CButton>(id)->GetCheck(); }
-    // The kernel tells that the unit is in a call, or that its call ended.
-    void SetInCall(const std::string& number, bool inCall)
-    {
-        NodeStatusValues status;
-        status.node = number;
-        status.callType = 1;
-        status.callId = 77;
-        status.stateHigh =
-            TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE | (inCall ? TEL_CREATE_NEW_CALL : TEL_DESTROY_CALL);
-        status.stateLow = inCall ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
-        w.kernel.PushNodeStatus(status);
-        ASSERT_TRUE(w.Pump([&] {
-            const CNodeStatus* s = w.Server()->GetNodeStatus(number);
-            return s && (s->GetPbxCalls().size() + s->GetEndpointCalls().size() > 0) == inCall;
-        }));
-    }
 };
 
 TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouched)
@@ -144,11 +131,11 @@ TEST_F(EndpointPagesTest, TheVideoFormatChangesOnlyWhileEverySelectedUnitIsInACa
     } steps[] = {{nullptr, false, false}, {"10001", true, false}, {"10009", true, true}, {"10001", false, false}};
     for (const auto& s : steps) {
         if (s.unit)
-            SetInCall(s.unit, s.inCall);
+            SetInCall(s.unit, s.inCall, kDataCall);
         EXPECT_TRUE(w.Pump([&] { return Enabled(*page, V::IDC_CIF) == s.enabled; })) << (s.unit ? s.unit : "idle");
         EXPECT_EQ(Enabled(*page, V::IDC_QCIF), s.enabled);
     }
-    SetInCall("10001", true);
+    SetInCall("10001", true, kDataCall);
     ASSERT_TRUE(w.Pump([&] { return Enabled(*page, V::IDC_QCIF); }));
     ASSERT_TRUE(DialogUser(*page).Click(V::IDC_QCIF));
     ASSERT_TRUE(w.Sheet()->Apply());

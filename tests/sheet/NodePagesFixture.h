@@ -5,6 +5,8 @@
 
 #include "SheetTestSupport.h"
 
+#include "kernel/status/NodeStatus.h"
+#include "kernel/status/TelState.h"
 #include "sheet/BindingEngine.h"
 #include "sheet/NodePropertyPage.h"
 #include "sheet/PropertyPageSet.h"
@@ -40,6 +42,22 @@ protected:
     }
     std::string KernelText(const std::string& number, const AnyField& field) { return w.KernelText(number, field); }
     int64_t KernelInt(const std::string& number, const AnyField& field) { return w.KernelInt(number, field); }
+    // The kernel tells that the unit is in a call, or that its call ended, and the
+    // server's status of it follows before the test goes on.
+    void SetInCall(const std::string& number, bool inCall, uint32_t connectBits = TEL_NODE_CONNECT_STATE)
+    {
+        NodeStatusValues status;
+        status.node = number;
+        status.callType = 1;
+        status.callId = 91;
+        status.stateHigh = connectBits | (inCall ? TEL_CREATE_NEW_CALL : TEL_DESTROY_CALL);
+        status.stateLow = inCall ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
+        w.kernel.PushNodeStatus(status);
+        ASSERT_TRUE(w.Pump([&] {
+            const CNodeStatus* s = w.Server()->GetNodeStatus(number);
+            return s && (s->GetPbxCalls().size() + s->GetEndpointCalls().size() > 0) == inCall;
+        }));
+    }
     static bool Enabled(CDialog& page, int32_t id)
     {
         ControlState* s = page.FindState(id);

@@ -47,20 +47,6 @@ protected:
     {
         return FormatPlaceholders(LoadResString(IDP_PARSE_INT_RANGE), {lo, hi});
     }
-    void SetInCall(const std::string& number, bool inCall)
-    {
-        NodeStatusValues status;
-        status.node = number;
-        status.callType = 1;
-        status.callId = 92;
-        status.stateHigh = TEL_NODE_CONNECT_STATE | (inCall ? TEL_CREATE_NEW_CALL : TEL_DESTROY_CALL);
-        status.stateLow = inCall ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
-        w.kernel.PushNodeStatus(status);
-        ASSERT_TRUE(w.Pump([&] {
-            const CNodeStatus* s = w.Server()->GetNodeStatus(number);
-            return s && (s->GetPbxCalls().size() + s->GetEndpointCalls().size() > 0) == inCall;
-        }));
-    }
 };
 
 TEST_F(ZRBNetworkPagesTest, AServiceOfAZRBABridgeHasQoSButNoNetworkSettings)

@@ -50,21 +50,6 @@ protected:
     {
         return user.Select(id, Combo(page, id)->FindStringExact(-1, text));
     }
-    // The kernel tells that the service is in a call, or that its call ended.
-    void SetInCall(const std::string& number, bool inCall)
-    {
-        NodeStatusValues status;
-        status.node = number;
-        status.callType = 1;
-        status.callId = 91;
-        status.stateHigh = TEL_NODE_CONNECT_STATE | (inCall ? TEL_CREATE_NEW_CALL : TEL_DESTROY_CALL);
-        status.stateLow = inCall ? TEL_STATE_TALKING : TEL_ONHOOK_STATE;
-        w.kernel.PushNodeStatus(status);
-        ASSERT_TRUE(w.Pump([&] {
-            const CNodeStatus* s = w.Server()->GetNodeStatus(number);
-            return s && (s->GetPbxCalls().size() + s->GetEndpointCalls().size() > 0) == inCall;
-        }));
-    }
 };
 
 TEST_F(ZRBServicePagesTest, MixingListsFollowTheFormatAndTheMode)
