@@ -379,6 +379,19 @@ std::vector<int32_t> CGXGridWnd::GetSelectedRows() const
     return out;
 }
 
+std::vector<int32_t> CGXGridWnd::GetTargetRows() const
+{
+    std::vector<int32_t> rows = GetSelectedRows();
+    if (rows.empty()) {
+        int32_t row = 0, col = 0;
+        if (GetCurrentCell(row, col) && row > 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 BOOL CGXGridWnd::SelectRows(int32_t from, int32_t to, BOOL select)
 {
     GridModel* g = Model();

@@ -187,6 +187,9 @@ public:
     BOOL GetCurrentCell(int32_t& row, int32_t& col) const;
     // Rows the user selected, in order.
     std::vector<int32_t> GetSelectedRows() const;
+    // The rows a row command acts on: the selected ones, else the current cell's; from
+    // the bottom up, so inserting or deleting at each keeps the rows above in place.
+    std::vector<int32_t> GetTargetRows() const;
     BOOL SelectRows(int32_t from, int32_t to, BOOL select = TRUE);
 
     // A read-only grid takes no user edits; the program still changes it.

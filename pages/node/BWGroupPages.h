@@ -59,7 +59,6 @@ public:
     void OnRButtonClickedRowCol(int32_t row, int32_t col) override;
 
 private:
-    std::vector<int32_t> TargetRows() const;
     std::vector<GroupNetworkItemData> m_entries;
     CBWGroupsNetwork* m_page = nullptr;
 };

@@ -92,23 +92,9 @@ void CGroupNetworkGrid::AppendNetworkRow(size_t entry)
     SetValueRange(row, COL_MASK, m_entries[entry].mask);
 }
 
-std::vector<int32_t> CGroupNetworkGrid::TargetRows() const
-{
-    std::vector<int32_t> rows = GetSelectedRows();
-    if (rows.empty()) {
-        int32_t row = 0, col = 0;
-        if (GetCurrentCell(row, col) && row > 0)
-            rows.push_back(row);
-    }
-    // From the bottom up, so the rows above keep their numbers.
-    std::sort(rows.rbegin(), rows.rend());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
 void CGroupNetworkGrid::InsertNetworkRow()
 {
-    std::vector<int32_t> rows = TargetRows();
+    std::vector<int32_t> rows = GetTargetRows();
     if (rows.empty() && GetRowCount() == 0)
         rows.push_back(0);
     for (int32_t row : rows) {
@@ -121,7 +107,7 @@ void CGroupNetworkGrid::InsertNetworkRow()
 
 void CGroupNetworkGrid::RemoveNetworkRow()
 {
-    const std::vector<int32_t> rows = TargetRows();
+    const std::vector<int32_t> rows = GetTargetRows();
     if (rows.empty())
         return;
     for (int32_t row : rows) {

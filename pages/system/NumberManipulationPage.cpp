@@ -89,20 +89,6 @@ void CNumberManipulationGrid::OnEndEditing(int32_t row, int32_t col)
     field = GetValueRowCol(row, col);
 }
 
-std::vector<int32_t> CNumberManipulationGrid::TargetRows() const
-{
-    std::vector<int32_t> rows = GetSelectedRows();
-    if (rows.empty()) {
-        int32_t row = 0, col = 0;
-        if (GetCurrentCell(row, col) && row > 0)
-            rows.push_back(row);
-    }
-    // From the bottom up, so the rows above keep their numbers.
-    std::sort(rows.rbegin(), rows.rend());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
 void CNumberManipulationGrid::Renumber()
 {
     for (size_t i = 0; i < m_rules.size(); ++i)
@@ -111,7 +97,7 @@ void CNumberManipulationGrid::Renumber()
 
 void CNumberManipulationGrid::OnDeleteRule()
 {
-    const std::vector<int32_t> rows = TargetRows();
+    const std::vector<int32_t> rows = GetTargetRows();
     if (rows.empty())
         return;
     for (int32_t row : rows) {
@@ -131,7 +117,7 @@ void CNumberManipulationGrid::OnDeleteRule()
 
 void CNumberManipulationGrid::OnInsertRule()
 {
-    const std::vector<int32_t> rows = TargetRows();
+    const std::vector<int32_t> rows = GetTargetRows();
     if (rows.empty())
         return;
     for (int32_t row : rows) {

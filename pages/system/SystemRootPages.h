@@ -155,8 +155,6 @@ public:
     std::vector<NumberManipulationItemData> m_rules;
 
 private:
-    // The rows the commands act on: the selected ones, else the current cell's.
-    std::vector<int32_t> TargetRows() const;
     void Renumber();
     CNumberManipulation* m_page = nullptr;
 };
