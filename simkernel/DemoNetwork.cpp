@@ -755,9 +755,10 @@ void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
     }
 
     // The ALG proxies: 900 (one network card, the management server on its LAN side, its
-    // signalling ports above 32767) and 901 with two cards; and the template new ones
+    // signalling ports above 32767), 901 and 902 with two cards; and the template new ones
     // start from.
     AddNode("901", "ALG Proxy 2", TYPE_ALG_PROXY, south, "127.0.0.2");
+    AddNode("902", "ALG Proxy 3", TYPE_ALG_PROXY, south, "127.0.0.2");
     AddNode("Vaultis Proxy", "Template", TYPE_ALG_PROXY, 0, "");
     const struct {
         const char* number;
@@ -768,6 +769,7 @@ void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
         int32_t startPort;
     } proxies[] = {{"900", 1, 1, "127.0.7.1", "127.0.8.1", 40000},
                    {"901", 2, 0, "127.0.7.2", "127.0.8.2", 20000},
+                   {"902", 2, 0, "127.0.7.3", "127.0.8.3", 20000},
                    {"Vaultis Proxy", 1, 1, "", "", 20000}};
     CBaseData* relays = m_tables.GetTable(tables::GKRelay::kId);
     for (const auto& p : proxies) {
@@ -800,6 +802,16 @@ void CSimDatabase::AddDeviceSettings(int32_t north, int32_t south)
         simrow::PutInt(row, G::AllowCallsBehindNATAndFirewall, 1);
         simrow::PutInt(row, G::NumberOfNICs, p.nics);
     }
+    // The proxies run versions that forward multicast streams; 900 forwards its streams to
+    // 901, named by the address of 901's WAN side.
+    for (const char* number : {"900", "901", "902"})
+        if (uint8_t* proxy = node(number))
+            simrow::PutInt(proxy, N::AppVersion, std::string(number) == "901" ? 4260000 : 4250000);
+    AddTableRow<tables::ALGMulticastDistribution>(m_tables, [](uint8_t* row) {
+        simrow::PutText(row, tables::ALGMulticastDistribution::Number, "900");
+        simrow::PutText(row, tables::ALGMulticastDistribution::StrIPAddress, "127.0.8.2");
+    });
+    m_tables.GetTable(tables::ALGMulticastDistribution::kId)->SaveKeys(true);
 
     // The zones as neighbouring gatekeepers: the North a neighbour reached through the ALG
     // proxy 900, calls both ways and records of calls made to it; the South a child zone

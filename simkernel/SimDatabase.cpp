@@ -35,6 +35,9 @@ constexpr RelationDecl kRelations[] = {
     {"NodeBase", "Number", "BWGroup", "Number"},
     {"NodeBase", "Number", "H323", "Number"},
     {"NodeBase", "Number", "TARN", "Number"},
+    // An ALG proxy's settings and the rows of the proxies it forwards multicast streams to.
+    {"NodeBase", "Number", "GKRelay", "Number"},
+    {"NodeBase", "Number", "ALGMulticastDistribution", "Number"},
     {"NodeBase", "Number", "RPXDeskTopUserData", "Number"},
     // A rule table's rules go with it.
     {"NumberManipulationTable", "RuleTable", "NumberManipulationRules", "RuleTable"},

@@ -3,6 +3,7 @@
 // lists a node owns (its additional IDs, its LDAP listing, its pickup permissions).
 #pragma once
 
+#include "pages/node/NodeCheckList.h"
 #include "pages/node/SecondaryAliasesBasePage.h"
 #include "sheet/BaseQOSPage.h"
 #include "sheet/EndpointPageBases.h"
@@ -151,7 +152,7 @@ public:
     const PageClass* GetPageClass() const override { return &kClass; }
     static constexpr const char* kViewSetting = "Pickup Permission Page\\CurrentView";
     static constexpr const char* kArrangeSetting = "Pickup Permission Page\\CurrentArrange";
-    enum Arrange : int32_t { BY_STATE, BY_NAME, BY_NUMBER };
+    enum Arrange : int32_t { BY_STATE = ARRANGE_BY_STATE, BY_NAME = ARRANGE_BY_NAME, BY_NUMBER = ARRANGE_BY_NUMBER };
 
     BOOL OnInitDialog() override;
     void LoadData() override;
@@ -176,12 +177,8 @@ protected:
     BOOL OnPageNotify(int32_t id, int32_t code) override;
 
 private:
-    struct PPPItemData : CLBItemData {
-        std::string name;
-        std::string number;
-    };
+    struct PPPItemData : NodeItemData {};
     void SortItems();
-    static int CompareItems(uint64_t data1, uint64_t data2, uint64_t arrange);
     void ShowContextMenu();
     std::string NameOf(const CBaseData* nodes, const uint8_t* row) const;
     int32_t FindCandidate(const std::string& number) const;

@@ -3,13 +3,11 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
-#include "res/MenuTemplate.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "shell/document/DocHint.h"
-#include "ui/PopupMenu.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -26,8 +24,6 @@ constexpr uint32_t kCandidateLow = 0x1013640, kCandidateHigh = 0x80801;
 // The kinds whose users have names (table 120).
 constexpr uint32_t kUserLow = 0x3600, kUserHigh = 0x80000;
 constexpr uint32_t kColumns[] = {IDS_RULE_TABLE_NAME, IDS_RULE_TABLE_NUMBER};
-constexpr uint32_t kMenu = 516;
-constexpr uint32_t ID_ARRANGE_BY_STATE = 33028, ID_ARRANGE_BY_NUMBER = 33030, ID_VIEW_ICONS = 33025;
 
 bool SameNode(const std::string& a, const std::string& b)
 {
@@ -37,27 +33,6 @@ bool SameNode(const std::string& a, const std::string& b)
 bool Holds(const std::vector<std::string>& list, const std::string& number)
 {
     return std::find(list.begin(), list.end(), number) != list.end();
-}
-
-// The pop-up menu of the list without its views: the list shows as a report only.
-const MenuItemTemplate* ArrangeMenu()
-{
-    static const MenuItemTemplate popup = [] {
-        MenuItemTemplate copy;
-        if (const MenuTemplate* menu = FindMenuTemplate(kMenu); menu && !menu->popups.empty()) {
-            copy = menu->popups[0];
-            std::erase_if(copy.items, [](const MenuItemTemplate& item) {
-                return item.kind == MenuItemTemplate::Kind::Popup && PopupHoldsCommand(item, ID_VIEW_ICONS);
-            });
-        }
-        return copy;
-    }();
-    return popup.items.empty() ? nullptr : &popup;
-}
-
-int StateRank(int32_t state)
-{
-    return state == IDI_CHECKED ? 0 : state == IDI_PARTCHECKED ? 1 : 2;
 }
 
 } // namespace
@@ -99,10 +74,7 @@ std::string CPickupPermisionsPage::NameOf(const CBaseData* nodes, const uint8_t*
 
 int32_t CPickupPermisionsPage::FindCandidate(const std::string& number) const
 {
-    for (int32_t i = 0; i < m_list.GetItemCount(); ++i)
-        if (auto* item = dynamic_cast<PPPItemData*>(m_list.GetItemRecord(i)); item && item->number == number)
-            return i;
-    return -1;
+    return FindNodeItem(m_list, number);
 }
 
 void CPickupPermisionsPage::FillCandidates(const CBaseData* nodes)
@@ -176,23 +148,9 @@ void CPickupPermisionsPage::LoadData()
     m_dirty = false;
 }
 
-int CPickupPermisionsPage::CompareItems(uint64_t data1, uint64_t data2, uint64_t arrange)
-{
-    const auto* a = dynamic_cast<const PPPItemData*>(reinterpret_cast<const CLBItemData*>(data1));
-    const auto* b = dynamic_cast<const PPPItemData*>(reinterpret_cast<const CLBItemData*>(data2));
-    if (!a || !b)
-        return 0;
-    if (arrange == BY_STATE && StateRank(a->state) != StateRank(b->state))
-        return StateRank(a->state) - StateRank(b->state);
-    if (arrange != BY_NUMBER)
-        if (const int byName = a->name.compare(b->name); byName != 0)
-            return byName;
-    return a->number.compare(b->number);
-}
-
 void CPickupPermisionsPage::SortItems()
 {
-    m_list.SortItems(&CPickupPermisionsPage::CompareItems, uint64_t(m_arrange));
+    m_list.SortItems(&CompareNodeItems, uint64_t(m_arrange));
 }
 
 void CPickupPermisionsPage::SetArrange(int32_t arrange)
@@ -207,13 +165,8 @@ void CPickupPermisionsPage::SetArrange(int32_t arrange)
 
 void CPickupPermisionsPage::ShowContextMenu()
 {
-    const MenuItemTemplate* popup = ArrangeMenu();
-    if (!popup)
-        return;
-    const uint32_t chosen =
-        TrackPopupMenu(kMenu, *popup, &m_list, PopupPoint::AtMouse(), {uint32_t(ID_ARRANGE_BY_STATE + m_arrange)});
-    if (chosen >= ID_ARRANGE_BY_STATE && chosen <= ID_ARRANGE_BY_NUMBER)
-        SetArrange(int32_t(chosen - ID_ARRANGE_BY_STATE));
+    if (const int32_t chosen = ChooseNodeListArrange(m_list, m_arrange); chosen >= 0)
+        SetArrange(chosen);
 }
 
 BOOL CPickupPermisionsPage::OnPageNotify(int32_t id, int32_t code)

@@ -1,6 +1,7 @@
 // The ids of the node pages that edit lists of rows a node owns: its additional IDs (the
-// alias grid that the zone's redundancy page shares), its LDAP listing and its pickup
-// permissions, used by their templates (NodePages.inc) and their pages.
+// alias grid that the zone's redundancy page shares), its LDAP listing, its pickup
+// permissions and an ALG proxy's multicast distribution (on the pickup page's template),
+// used by their templates (NodePages.inc) and their pages.
 #pragma once
 
 #include "res/DialogTemplate.h"
@@ -45,6 +46,24 @@ struct PickupPermisionsPageIds {
     enum : int32_t { IDC_CANDIDATES = 2093, IDC_SELECT_ALL = 2215, IDC_CLEAR_ALL = 2216, IDC_CAPTION = 2313 };
     static constexpr BoundControl kBound[] = {
         {IDC_CANDIDATES, CtrlKind::ListCtrl},
+        {IDC_SELECT_ALL, CtrlKind::PushButton},
+        {IDC_CLEAR_ALL, CtrlKind::PushButton},
+        {IDC_CAPTION, CtrlKind::Static},
+    };
+};
+
+// The pickup page's template under a title and a label of its own.
+struct ALGMulticastPageIds {
+    static constexpr int32_t IDD = PickupPermisionsPageIds::IDD;
+    static constexpr uint32_t kHelpId = 273;
+    enum : int32_t {
+        IDC_PROXIES = PickupPermisionsPageIds::IDC_CANDIDATES,
+        IDC_SELECT_ALL = PickupPermisionsPageIds::IDC_SELECT_ALL,
+        IDC_CLEAR_ALL = PickupPermisionsPageIds::IDC_CLEAR_ALL,
+        IDC_CAPTION = PickupPermisionsPageIds::IDC_CAPTION,
+    };
+    static constexpr BoundControl kBound[] = {
+        {IDC_PROXIES, CtrlKind::ListCtrl},
         {IDC_SELECT_ALL, CtrlKind::PushButton},
         {IDC_CLEAR_ALL, CtrlKind::PushButton},
         {IDC_CAPTION, CtrlKind::Static},

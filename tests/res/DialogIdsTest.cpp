@@ -83,6 +83,7 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {SecondaryAliasesPageIds::IDD, SecondaryAliasesPageIds::kBound},
         {NodeLDAPPageIds::IDD, NodeLDAPPageIds::kBound},
         {PickupPermisionsPageIds::IDD, PickupPermisionsPageIds::kBound},
+        {ALGMulticastPageIds::IDD, ALGMulticastPageIds::kBound},
         {ZRBridgeSessionPageIds::IDD, ZRBridgeSessionPageIds::kBound},
         {GWServicesPageIds::IDD, GWServicesPageIds::kBound},
         {MCUServicesPageIds::IDD, MCUServicesPageIds::kBound},
