@@ -1191,18 +1191,9 @@ void CSimDatabase::AddDemoGroups(int endpoints, int32_t north, int32_t south)
     }
     AddSimpleRow(m_tables, tables::AccordGW::kId, {{"Number", "Rurare GW"}, {"AccordHG", ""}});
 
-    // MCU services the gatekeeper cannot use for ad-hoc conferences, on a gateway, and one
-    // that stands alone, which it can.
-    int32_t gateway = -1;
-    const CBaseData* nodes = m_tables.GetTable(N::kId);
-    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
-        if (simrow::GetText(nodes->GetRow(r), N::Number) == "701")
-            gateway = int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID));
-    for (const auto& [service, name, parent] :
-         {std::tuple{"7015", "Gateway conference", gateway}, std::tuple{"8901", "Standalone conference", 0}}) {
-        AddNode(service, name, TYPE_MCU_SERVICE, parent, "");
-        AddSimpleRow(m_tables, tables::MCUService::kId, {{"Number", service}, {"LayoutSchema", "1x1"}});
-    }
+    // An MCU service that stands alone, without a device.
+    AddNode("8901", "Standalone conference", TYPE_MCU_SERVICE, 0, "");
+    AddSimpleRow(m_tables, tables::MCUService::kId, {{"Number", "8901"}, {"LayoutSchema", "1x1"}});
 
     CBaseData* limits = m_tables.GetTable(tables::BWGroup::kId);
     for (uint32_t r = 0; r < limits->GetRowCount(); ++r)

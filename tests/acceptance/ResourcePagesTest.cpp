@@ -55,8 +55,8 @@ TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
     })) << testing::PrintToString(SheetTabs(console, sheet));
     ASSERT_TRUE(ShowSheetPageUntil(console, sheet, "Ad-hoc Resources", [&] { return List(sheet).has_value(); }));
 
-    // Checked services first; the one without a parent listed with no MCU address, the one
-    // on a gateway not at all.
+    // Checked services first; the one without a device listed with no MCU address, those
+    // of the Rurare MCU not at all.
     std::optional<Fields> list = List(sheet);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->List("columns"), (std::vector<std::string>{"Description", "Number", "In MCU"}));
@@ -64,7 +64,7 @@ TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
     const auto row = std::find(items.begin(), items.end(), "Standalone conference | 8901 | ");
     ASSERT_NE(row, items.end()) << testing::PrintToString(items);
     EXPECT_EQ(items.front(), "Ad-hoc 800 | 8002 | 127.0.0.2") << testing::PrintToString(items);
-    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const std::string& s) { return Contains(s, "7015"); }));
+    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const std::string& s) { return Contains(s, "8501"); }));
 
     // 8901 checked by a click on its box and applied: its IsAdHoc alone reaches the kernel.
     const std::vector<std::string> boxes = list->List("iconrects");

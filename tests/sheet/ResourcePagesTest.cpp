@@ -74,6 +74,17 @@ protected:
 
 TEST_F(AdHocsTest, ListsTheServicesAnAdHocConferenceCanRunOnCheckedFirst)
 {
+    // Another administrator puts an MCU service on the gateway 701.
+    const int64_t gateway = KernelInt("701", N::UniqueID);
+    ASSERT_TRUE(PushRow(N::kId, "", DB_ADDNEW, [&](uint8_t* row) {
+        simrow::PutText(row, N::Number, "7015");
+        simrow::PutText(row, N::Description, "Gateway conference");
+        simrow::PutInt(row, N::NodeTypeMask, int64_t(MakeMask(0x100, 0)));
+        simrow::PutInt(row, N::ParentUniqueID, gateway);
+        simrow::PutInt(row, N::UniqueID, 987015);
+    }));
+    ASSERT_TRUE(PushRow(M::kId, "", DB_ADDNEW, [](uint8_t* row) { simrow::PutText(row, M::Number, "7015"); }));
+    ASSERT_TRUE(w.Pump([&] { return w.Server()->FindRecord("7015", M::kId) != nullptr; }));
     CMCUAdHocsPage* page = OpenAdHocs();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetHelpID(), 107u);
