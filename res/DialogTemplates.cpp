@@ -54,6 +54,7 @@
 #include "res/dialogs/ZRBServicePagesIds.h"
 #include "res/dialogs/ServicePagesIds.h"
 #include "res/dialogs/ZonePagesIds.h"
+#include "res/dialogs/ResourcePagesIds.h"
 
 #include <algorithm>
 

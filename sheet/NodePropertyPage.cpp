@@ -344,8 +344,12 @@ void CNodePropertyPage::FillNodeCombo(CComboBox* combo, uint32_t lowMask, uint32
 
 bool CNodePropertyPage::GetComboNodeKey(CComboBox* combo, std::string* key) const
 {
-    const int32_t index = combo ? combo->GetCurSel() : -1;
-    if (index < 0 || !key)
+    return GetComboNodeKeyAt(combo, combo ? combo->GetCurSel() : -1, key);
+}
+
+bool CNodePropertyPage::GetComboNodeKeyAt(CComboBox* combo, int32_t index, std::string* key) const
+{
+    if (!combo || index < 0 || index >= combo->GetCount() || !key)
         return false;
     const uint64_t data = combo->GetItemData(index);
     if (data >= 1 && data <= m_comboNodes.size())

@@ -81,6 +81,8 @@ public:
     // The Number of the selected entry's node, or the entry's text for one without a
     // node; false when nothing is selected.
     bool GetComboNodeKey(CComboBox* combo, std::string* key) const;
+    // The same of the entry at index; false when there is none.
+    bool GetComboNodeKeyAt(CComboBox* combo, int32_t index, std::string* key) const;
     void FillGWServiceGroupCombo(CComboBox* combo, const std::string& selectedKey);
     void FillPermissionGroupCombo(CComboBox* combo, const std::string& selectedKey, bool withNoGroup);
     void FillAdHocGroupCombo(CComboBox* combo, const std::string& selectedKey);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <strings.h>
+#include <tuple>
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr uint64_t TYPE_GW_SERVICE_HUNTING_GROUP = T(0, 0x2);
 constexpr uint64_t TYPE_RURARE_MCU = T(0, 0x8);
 constexpr uint64_t TYPE_RURARE_HUNTING_GROUP = T(0, 0x20);
 constexpr uint64_t TYPE_RURARE_MEETING_ROOM = T(0, 0x40);
+constexpr uint64_t TYPE_RURARE_GATEWAY = T(0, 0x80);
 constexpr uint64_t TYPE_ADHOC_PERMISSION_GROUP = T(0, 0x4000);
 constexpr uint64_t TYPE_BW_GROUP = T(0, 0x200000);
 constexpr uint64_t TYPE_ALG_PROXY = T(0, 0x100000);
@@ -1188,6 +1190,22 @@ void CSimDatabase::AddDemoGroups(int endpoints, int32_t north, int32_t south)
          {std::pair{TYPE_RURARE_MCU, "Rurare MCU"}, std::pair{TYPE_RURARE_HUNTING_GROUP, "Rurare MCU Hunting Group"}})
         AddNode(name, "Template", type, 0, "");
     AddGroupDirRow(m_tables, "Rurare MCU Hunting Group", kHuntingGroupType);
+    // Two Rurare gateways, each reaching its calls through its own Rurare hunting group; a
+    // new gateway starts without one.
+    AddNode("541", "Rurare overflow", TYPE_RURARE_HUNTING_GROUP, south, "");
+    AddGroupDirRow(m_tables, "541", kHuntingGroupType);
+    AddMemberRow(m_tables, "541", "8502", 0);
+    for (const auto& [number, name, address, group] :
+         {std::tuple{"860", "Rurare gateway", "127.0.9.60", "540"},
+          std::tuple{"861", "Rurare gateway 2", "127.0.9.62", "541"}}) {
+        AddNode(number, name, TYPE_RURARE_GATEWAY, south, address);
+        AddSimpleRow(m_tables, tables::AccordGW::kId, {{"Number", number}, {"AccordHG", group}});
+    }
+    AddSimpleRow(m_tables, tables::AccordGW::kId, {{"Number", "Rurare GW"}, {"AccordHG", ""}});
+
+    // An MCU service that stands alone, without a device.
+    AddNode("8901", "Standalone conference", TYPE_MCU_SERVICE, 0, "");
+    AddSimpleRow(m_tables, tables::MCUService::kId, {{"Number", "8901"}, {"LayoutSchema", "1x1"}});
 
     CBaseData* limits = m_tables.GetTable(tables::BWGroup::kId);
     for (uint32_t r = 0; r < limits->GetRowCount(); ++r)

@@ -1,6 +1,7 @@
 // The pages that choose which services an endpoint uses and show its H.323 side: gateway
 // and MCU service selection, a gateway's dialing, product information, an MCU service's
-// session, the status, and the H.323 parameters of a device (copied to its services).
+// session, the status, the H.323 parameters of a device (copied to its services), and the
+// hunting group a Rurare gateway reaches its calls through.
 #pragma once
 
 #include "sheet/NodePropertyPage.h"
@@ -79,6 +80,43 @@ public:
 
 protected:
     void OnLoad() override;
+};
+
+// "Resources": the Rurare MCU hunting group the selected Rurare gateways reach their
+// calls through (their AccordGW records); a group can be made or the chosen one deleted
+// without leaving the page, and the chosen one's members are a link away.
+class CAccordGWResources : public CNodePropertyPage {
+public:
+    enum Touched : uint32_t { T_GROUP = 0x01 };
+
+    CAccordGWResources();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+
+    BOOL OnInitDialog() override;
+    void LoadData() override;
+    void OnKernelUpdate(const DocHint& hint) override;
+    // The chosen entry's group Number, or the text of an entry without a group ("N/A");
+    // empty when nothing is chosen.
+    std::string GetChosenKey();
+    static bool IsGroupKey(const std::string& key);
+
+protected:
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    bool IsWizard() const;
+    void UpdateButtons();
+    // The user's choice moved to the entry now selected.
+    void OnChoiceMoved();
+    void OnNewGroup();
+    // Whether a Rurare MCU hunting group of the cache has no entry in the list.
+    bool LacksAGroup(CComboBox& combo);
+    void OnDeleteGroup();
+    void OnShowMembers();
+
+    CStaticLink m_link;
+    int32_t m_selected = -1; // the entry chosen as last seen
 };
 
 // "Product Info": the vendor, product and version an H.323 node reported, its H.225

@@ -1,9 +1,10 @@
 // More pages of a server's root item: the security mode, the zone search policy, the
-// dial plan with the numbers of the system's service functions, and the number
-// manipulation rules and groups.
+// dial plan with the numbers of the system's service functions, the number
+// manipulation rules and groups, and the MCU services ad-hoc conferences may use.
 #pragma once
 
 #include "pages/system/SystemPages.h"
+#include "sheet/NodePropertyPage.h"
 #include "ui/CheckListCtrl.h"
 #include "ui/FilterEdit.h"
 #include "ui/Grid.h"
@@ -214,4 +215,34 @@ private:
     CCheckListCtrl m_list;
     int32_t m_viewMode = 3;
     int32_t m_arrange = 0;
+};
+
+// The MCU services the gatekeeper may turn a call into an ad-hoc conference on: one row
+// per service with its check ("IsAdHoc" of its MCUService record). It belongs to the
+// server's root item, yet is a node page: it loads only while the server is connected
+// and follows the server's node changes.
+class CMCUAdHocsPage : public CNodePropertyPage {
+public:
+    CMCUAdHocsPage();
+    static const PageClass kClass;
+    const PageClass* GetPageClass() const override { return &kClass; }
+
+    BOOL OnInitDialog() override;
+    void LoadData() override;
+    void OnKernelUpdate(const DocHint& hint) override;
+    // Only the rows the user changed are written, and only where they differ.
+    void OnOK() override;
+    CCheckListCtrl& GetList() { return m_list; }
+
+protected:
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+private:
+    struct MCUAdHocsItemData : CLBItemData {
+        std::string number;
+        std::string parentAddress; // empty: the service has no parent node
+    };
+    static int CompareStates(uint64_t data1, uint64_t data2, uint64_t unused);
+
+    CCheckListCtrl m_list;
 };

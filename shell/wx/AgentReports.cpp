@@ -286,15 +286,26 @@ void AddListCtrl(ReportLine& line, wxListCtrl& list)
         titles.push_back(Utf8(item.GetText()));
         widths.push_back(std::to_string(list.GetColumnWidth(c)));
     }
+    // Where each row and its image (a check list's box) are on the screen; a row
+    // scrolled out of sight lies outside the list's rectangle.
+    std::vector<std::string> rowRects, iconRects;
+    const auto onScreen = [&](const wxRect& r) {
+        return RectText(wxRect(list.ClientToScreen(r.GetPosition()), r.GetSize()));
+    };
     for (long r = 0; r < list.GetItemCount() && r < 2000; ++r) {
         std::string row;
         for (int c = 0; c < columns; ++c)
             row += (c ? " | " : "") + Utf8(list.GetItemText(r, c));
         rows.push_back(row);
+        wxRect bounds, icon;
+        rowRects.push_back(list.GetItemRect(r, bounds, wxLIST_RECT_BOUNDS) ? onScreen(bounds) : RectText(wxRect()));
+        iconRects.push_back(list.GetItemRect(r, icon, wxLIST_RECT_ICON) ? onScreen(icon) : RectText(wxRect()));
     }
     line.Add("columns", agent::JoinReportList(titles))
         .Add("widths", agent::JoinReportList(widths))
         .Add("items", agent::JoinReportList(rows))
+        .Add("itemrects", agent::JoinReportList(rowRects))
+        .Add("iconrects", agent::JoinReportList(iconRects))
         .Add("selection", int(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)));
 }
 

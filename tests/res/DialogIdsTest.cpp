@@ -13,6 +13,7 @@
 #include "res/dialogs/GroupCallRedirectionPageIds.h"
 #include "res/dialogs/WorkGroupPageIds.h"
 #include "res/dialogs/ZonePagesIds.h"
+#include "res/dialogs/ResourcePagesIds.h"
 #include "res/dialogs/CancelDialogIds.h"
 #include "res/dialogs/ChangeNumberRangeDlgIds.h"
 #include "res/dialogs/IdleTimeDisconnectionDlgIds.h"
@@ -103,6 +104,8 @@ TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
         {GroupCallRedirectionPageIds::IDD, GroupCallRedirectionPageIds::kBound},
         {BWGroupsNetworkIds::IDD, BWGroupsNetworkIds::kBound},
         {ZoneSettingsPageIds::IDD, ZoneSettingsPageIds::kBound},
+        {MCUAdHocsPageIds::IDD, MCUAdHocsPageIds::kBound},
+        {AccordGWResourcesIds::IDD, AccordGWResourcesIds::kBound},
         {ZoneAdvancedIds::IDD, ZoneAdvancedIds::kBound},
         {BaseQOSPageIds::IDD, BaseQOSPageIds::kBound},
         {ConversationDataPageIds::IDD, ConversationDataPageIds::kBound},

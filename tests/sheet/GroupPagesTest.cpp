@@ -232,7 +232,8 @@ TEST_F(GroupPagesTest, MeetingRoomsWorkThroughTheirHuntingGroup)
     EXPECT_EQ(page->GetGroupNumber("550"), "4012");
     EXPECT_TRUE(page->IsListEditable());
     EXPECT_EQ(Listed(*page), (std::vector<std::pair<std::string, int32_t>>{
-                                 {"540", IDI_CHECKED}, {"8501", IDI_UNCHECKED}, {"8502", IDI_UNCHECKED}}));
+                                 {"540", IDI_CHECKED}, {"8501", IDI_UNCHECKED}, {"8502", IDI_UNCHECKED},
+                                 {"541", IDI_UNCHECKED}}));
     ASSERT_TRUE(ClickCheck(*page, page->FindItem("8502")));
     ASSERT_TRUE(w.Sheet()->Apply()) << testing::PrintToString(Boxes());
     EXPECT_EQ(KernelMembers("4012"), Expected("4012", {"540", "8502"}));

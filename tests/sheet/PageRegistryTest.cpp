@@ -89,18 +89,20 @@ TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
         EXPECT_EQ(FindPageClass(built->name), built) << built->name;
         EXPECT_FALSE(IsPlaceholderClass(built)) << built->name;
     }
-    // A page of the server's root item not built yet.
+    // A page not built yet, of a node kind (every page of the server's root item is built).
     const PageRegistryEntry* unbuilt = nullptr;
     for (const PageRegistryEntry& row : PageRegistry())
-        if (!unbuilt && MakeMask(row.kindLow, row.kindHigh) == NODE_KIND_SERVER &&
+        if (!unbuilt && MakeMask(row.kindLow, row.kindHigh) != NODE_KIND_SERVER &&
             IsPlaceholderClass(FindPageClass(row.page)))
             unbuilt = &row;
-    ASSERT_NE(unbuilt, nullptr) << "every page of the root item is built: take a placeholder of another kind";
+    ASSERT_NE(unbuilt, nullptr);
     const PageClass* placeholder = FindPageClass(unbuilt->page);
     EXPECT_EQ(FindPageClass(unbuilt->page), placeholder) << "one class per name";
     EXPECT_EQ(FindPageClass(nullptr), nullptr);
 
-    CItemPropertyPage* page = w.Open<CItemPropertyPage>(*placeholder, int(unbuilt->category));
+    CMultiPropertySheet* sheet = w.OpenNodes({placeholder}, {"10000"}, MakeMask(unbuilt->kindLow, unbuilt->kindHigh));
+    ASSERT_NE(sheet, nullptr);
+    CItemPropertyPage* page = sheet->GetItemPage(0);
     ASSERT_NE(page, nullptr);
     std::string title;
     page->GetPageTitle(&title);
