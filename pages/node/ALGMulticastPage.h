@@ -9,12 +9,10 @@
 #include "pages/node/NodeCheckList.h"
 #include "sheet/NodePropertyPage.h"
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
-class CALGMulticastPage : public CNodePropertyPage {
+class CALGMulticastPage : public CNodeCheckListPage {
 public:
     CALGMulticastPage();
     static const PageClass kClass;
@@ -23,7 +21,6 @@ public:
     static constexpr const char* kArrangeSetting = "ALG Multicast Distribution Page\\CurrentArrange";
     // Proxies of older versions distribute nothing.
     static constexpr int64_t kFirstVersion = 4250000;
-    using Distribution = std::map<std::string, std::vector<std::string>>;
 
     // The node page's rule, and no selected proxy of an older version.
     BOOL IsApplicable(const SelectionInfo* selection) override;
@@ -34,46 +31,26 @@ public:
     void OnOK() override;
     // Names the destinations the apply had to leave out.
     BOOL ConfirmApply() override;
-    // The checks are sent: the next apply has nothing to send until the user checks again;
-    // checks that could not be saved go back to what is stored.
+    // Checks that could not be saved go back to what is stored.
     void AfterApply() override;
 
-    void SetArrange(int32_t arrange);
-    int32_t GetArrange() const { return m_arrange; }
-    int32_t GetViewMode() const { return m_viewMode; }
-    bool IsChanged() const { return m_changed; }
     // Each selected proxy's destinations by Number.
-    const Distribution& GetDistribution() const { return m_map; }
+    const Holdings& GetDistribution() const { return GetHoldings(); }
 
 protected:
-    BOOL OnPageNotify(int32_t id, int32_t code) override;
+    bool IsListed(const CBaseData* nodes, const uint8_t* row) const override;
+    std::string ItemName(const CBaseData* nodes, const uint8_t* row) const override;
 
 private:
-    struct ALGItemData : NodeItemData {};
-    using RowKey = std::pair<std::string, std::string>; // distributing proxy, destination address
-
     bool LoadDistribution();
-    // The proxies of a NodeBase table (the server's, or rows just received) as items,
-    // those already listed skipped.
-    void FillProxies(const CBaseData* nodes);
     // The Number of the first proxy whose WAN side has that address; empty when none.
     std::string ProxyAt(const std::string& address) const;
     // A proxy's WAN address; false when it has no GKRelay record.
     bool AddressOf(const std::string& number, std::string* address) const;
     // The stored rows of the selected proxies that the wanted lists no longer hold are
     // deleted, the destinations they add inserted.
-    void WriteDistribution(Distribution wanted);
-    void TakeBack(CBaseData* table, std::vector<RowKey>& written) const;
-    void SortItems();
-    void FollowNodeChanges(const CDataSet& applied);
+    void WriteDistribution(Holdings wanted);
 
-    CCheckListCtrl m_list;
-    Distribution m_map;
-    std::vector<RowKey> m_wroteInserts, m_wroteDeletes;
     // "Description (Number)" of each checked destination the last write left out.
     std::vector<std::string> m_unsaved;
-    int32_t m_viewMode = 3;
-    int32_t m_arrange = ARRANGE_BY_STATE;
-    bool m_changed = false;
-    bool m_loaded = false;
 };

@@ -1,9 +1,11 @@
 #include "pages/node/NodeCheckList.h"
 
+#include "kernel/tables/DataSet.h"
 #include "res/MenuTemplate.h"
 #include "ui/PopupMenu.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -65,4 +67,207 @@ int32_t FindNodeItem(const CCheckListCtrl& list, const std::string& number)
         if (auto* item = dynamic_cast<const NodeItemData*>(list.GetItemRecord(i)); item && item->number == number)
             return i;
     return -1;
+}
+
+namespace {
+
+using N = tables::NodeBase;
+
+bool SameNode(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+CNodeCheckListPage::CNodeCheckListPage(uint32_t idd, uint32_t helpId, const ListIds& ids)
+    : CNodePropertyPage(idd, helpId), m_ids(ids)
+{
+}
+
+BOOL CNodeCheckListPage::OnInitDialog()
+{
+    // The list shows as a report whatever view the workspace kept; the value is kept as read.
+    ReadSettingInt(m_ids.viewSetting, &m_viewMode, 3);
+    ReadSettingInt(m_ids.arrangeSetting, &m_arrange, ARRANGE_BY_STATE);
+    if (m_arrange < ARRANGE_BY_STATE || m_arrange > ARRANGE_BY_NUMBER)
+        m_arrange = ARRANGE_BY_STATE;
+    m_list.SubclassDlgItem(m_ids.list, this);
+    return CNodePropertyPage::OnInitDialog();
+}
+
+void CNodeCheckListPage::BeginLoad()
+{
+    m_list.DeleteAllItems();
+    m_held.clear();
+    m_wroteInserts.clear();
+    m_wroteDeletes.clear();
+    m_loaded = false;
+}
+
+void CNodeCheckListPage::EndLoad(bool loaded)
+{
+    m_loaded = loaded;
+    if (m_loaded) {
+        WriteSettingInt(m_ids.viewSetting, m_viewMode);
+        WriteSettingInt(m_ids.arrangeSetting, m_arrange);
+        SortItems();
+        m_list.FocusFirstItem();
+    }
+    const BOOL editable = m_loaded && IsEditable();
+    m_list.SetReadOnly(!editable);
+    for (int32_t id : {m_ids.list, m_ids.selectAll, m_ids.clearAll})
+        EnableControl(id, editable);
+    m_nModifiedGroups = 0;
+    SetModified(FALSE);
+    m_changed = false;
+}
+
+std::vector<std::string>* CNodeCheckListPage::HeldBy(Holdings& holdings, const std::string& number) const
+{
+    for (auto& [key, list] : holdings)
+        if (SameNode(key, number))
+            return &list;
+    return nullptr;
+}
+
+void CNodeCheckListPage::FillItems(const CBaseData* nodes)
+{
+    const RecordField number(nodes, N::Number);
+    if (!number.ok())
+        return;
+    const size_t selectedCount = m_held.size();
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const uint8_t* row = nodes->GetRow(r);
+        if (!IsListed(nodes, row))
+            continue;
+        const std::string node = number.Get(row);
+        // A selected node never holds itself.
+        const size_t self = HeldBy(m_held, node) ? 1 : 0;
+        if ((selectedCount == 1 && self) || FindNodeItem(m_list, node) >= 0)
+            continue;
+        size_t holders = 0;
+        for (const auto& [key, list] : m_held)
+            holders += std::find(list.begin(), list.end(), node) != list.end() ? 1 : 0;
+        int32_t state = IDI_UNCHECKED;
+        if (holders > 0)
+            state = holders + self < selectedCount ? IDI_PARTCHECKED : IDI_CHECKED;
+        auto item = std::make_unique<NodeItemData>();
+        item->name = ItemName(nodes, row);
+        item->number = node;
+        const std::string name = item->name;
+        m_list.InsertItem(name, {node}, state, std::move(item));
+    }
+}
+
+void CNodeCheckListPage::SortItems()
+{
+    m_list.SortItems(&CompareNodeItems, uint64_t(m_arrange));
+}
+
+void CNodeCheckListPage::SetArrange(int32_t arrange)
+{
+    if (arrange < ARRANGE_BY_STATE || arrange > ARRANGE_BY_NUMBER)
+        return;
+    m_arrange = arrange;
+    WriteSettingInt(m_ids.viewSetting, m_viewMode);
+    WriteSettingInt(m_ids.arrangeSetting, m_arrange);
+    SortItems();
+    m_list.FocusFirstItem();
+}
+
+BOOL CNodeCheckListPage::OnPageNotify(int32_t id, int32_t code)
+{
+    if (IsLoading())
+        return FALSE;
+    if (id == m_ids.list && code == WM_CHECKLIST_CHANGED) {
+        m_changed = true;
+        SetModified(TRUE);
+        return TRUE;
+    }
+    if (id == m_ids.list && code == NM_RCLICK) {
+        if (const int32_t chosen = ChooseNodeListArrange(m_list, m_arrange); chosen >= 0)
+            SetArrange(chosen);
+        return TRUE;
+    }
+    if (code == BN_CLICKED && (id == m_ids.selectAll || id == m_ids.clearAll)) {
+        m_list.CheckAll(id == m_ids.clearAll);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CNodeCheckListPage::Holdings CNodeCheckListPage::WantedByChecks() const
+{
+    Holdings wanted = m_held;
+    for (int32_t i = 0; i < m_list.GetItemCount(); ++i) {
+        auto* item = dynamic_cast<const NodeItemData*>(m_list.GetItemRecord(i));
+        if (!item || !item->changed)
+            continue;
+        for (auto& [key, list] : wanted) {
+            const bool held = std::find(list.begin(), list.end(), item->number) != list.end();
+            if (item->state == IDI_CHECKED && !held && !SameNode(key, item->number))
+                list.push_back(item->number);
+            else if (item->state == IDI_UNCHECKED)
+                std::erase(list, item->number);
+        }
+    }
+    return wanted;
+}
+
+void CNodeCheckListPage::AfterApply()
+{
+    CNodePropertyPage::AfterApply();
+    m_changed = false;
+    m_wroteInserts.clear();
+    m_wroteDeletes.clear();
+}
+
+void CNodeCheckListPage::FollowNodeChanges(const CDataSet& applied)
+{
+    const CBaseData* nodes = applied.GetTable(N::kId);
+    const RecordField number(nodes, N::Number);
+    if (!number.ok())
+        return;
+    switch (applied.GetAction()) {
+    case DB_ADDNEW:
+        FillItems(nodes);
+        SortItems();
+        break;
+    case DB_UPDATE:
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+            const std::string before = SavedKeyText(*nodes, r), now = number.Get(nodes->GetRow(r));
+            if (before != now) {
+                for (auto it = m_held.begin(); it != m_held.end(); ++it)
+                    if (SameNode(it->first, before)) {
+                        std::vector<std::string> moved = std::move(it->second);
+                        m_held.erase(it);
+                        m_held[now] = std::move(moved);
+                        break;
+                    }
+                for (auto& [key, list] : m_held)
+                    std::replace(list.begin(), list.end(), before, now);
+            }
+            const int32_t item = FindNodeItem(m_list, before);
+            auto* record = item >= 0 ? dynamic_cast<NodeItemData*>(m_list.GetItemRecord(item)) : nullptr;
+            if (!record)
+                continue;
+            // The item keeps its check and changed flag under its new number and name.
+            record->number = now;
+            record->name = ItemName(nodes, nodes->GetRow(r));
+            m_list.SetItemText(item, 0, record->name);
+            m_list.SetItemText(item, 1, now);
+        }
+        break;
+    case DB_DELETE:
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+            const std::string gone = SavedKeyText(*nodes, r);
+            if (const int32_t item = FindNodeItem(m_list, gone); item >= 0)
+                m_list.DeleteItem(item);
+            for (auto& [key, list] : m_held)
+                std::erase(list, gone);
+        }
+        break;
+    default: break;
+    }
 }

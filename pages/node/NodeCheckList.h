@@ -1,13 +1,19 @@
 // What the node pages that check nodes in a list share (the pickup permissions, the ALG
 // proxies' multicast distribution): an item naming a node, the list's three orders and
-// its pop-up menu. The list shows as a report only, so the menu offers the orders
-// without the views.
+// its pop-up menu, and the page itself. The list shows as a report only, so the menu
+// offers the orders without the views.
 #pragma once
 
+#include "kernel/tables/RecordFields.h"
+#include "sheet/NodePropertyPage.h"
 #include "ui/CheckListCtrl.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct NodeItemData : CLBItemData {
     std::string name;
@@ -25,3 +31,83 @@ int CompareNodeItems(uint64_t data1, uint64_t data2, uint64_t arrange);
 int32_t ChooseNodeListArrange(CCheckListCtrl& list, int32_t current);
 // The item of a node's Number; -1 when none.
 int32_t FindNodeItem(const CCheckListCtrl& list, const std::string& number);
+
+// A page over selected nodes each holding a list of other nodes' Numbers (its pickup
+// members, the proxies it distributes to). A listed node every selected one holds shows
+// checked, one only some hold partly checked; a selected node counts as holding itself.
+// The list follows nodes added, renamed and deleted while it is open, and an apply sends
+// only what the user's checks change.
+class CNodeCheckListPage : public CNodePropertyPage {
+public:
+    // Each selected node's Number with the Numbers it holds.
+    using Holdings = std::map<std::string, std::vector<std::string>>;
+    // The list's control and buttons, and where the workspace keeps its view and order.
+    struct ListIds {
+        int32_t list, selectAll, clearAll;
+        const char* viewSetting;
+        const char* arrangeSetting;
+    };
+
+    BOOL OnInitDialog() override;
+    // The checks are sent: the next apply has nothing to send until the user checks again.
+    void AfterApply() override;
+
+    void SetArrange(int32_t arrange);
+    int32_t GetArrange() const { return m_arrange; }
+    int32_t GetViewMode() const { return m_viewMode; }
+    bool IsChanged() const { return m_changed; }
+    const Holdings& GetHoldings() const { return m_held; }
+
+protected:
+    CNodeCheckListPage(uint32_t idd, uint32_t helpId, const ListIds& ids);
+    BOOL OnPageNotify(int32_t id, int32_t code) override;
+
+    // Whether a NodeBase row is one the list offers, and the name its item shows.
+    virtual bool IsListed(const CBaseData* nodes, const uint8_t* row) const = 0;
+    virtual std::string ItemName(const CBaseData* nodes, const uint8_t* row) const = 0;
+
+    // A load starts from an empty list and nothing written.
+    void BeginLoad();
+    // The listed nodes of a NodeBase table (the server's, or rows just received) as items,
+    // those already listed and a single selected node itself skipped.
+    void FillItems(const CBaseData* nodes);
+    // A load ends with the order applied and kept, and the list and its buttons enabled
+    // only when it loaded and the level allows.
+    void EndLoad(bool loaded);
+    // The holdings as the user's changed checks make them.
+    Holdings WantedByChecks() const;
+    // The held list of the selected node with that Number; null when it is none.
+    std::vector<std::string>* HeldBy(Holdings& holdings, const std::string& number) const;
+    // Follows the NodeBase rows another administrator added, renamed or deleted.
+    void FollowNodeChanges(const CDataSet& applied);
+
+    // Takes out of a change table the rows this page put there on an earlier pass, so a
+    // repeated apply (after another page's refusal) starts again from the user's checks.
+    using RowKey = std::pair<std::string, std::string>;
+    template <class S, uint32_t C1, uint32_t C2>
+    static void TakeBack(CBaseData* table, const TableField<S, C1>& ownerField, const TableField<S, C2>& otherField,
+                         std::vector<RowKey>& written)
+    {
+        const RecordField owner(table, ownerField);
+        const RecordField other(table, otherField);
+        for (uint32_t r = table->GetRowCount(); r-- > 0;) {
+            const RowKey key{owner.Get(table->GetRow(r)), other.Get(table->GetRow(r))};
+            if (std::find(written.begin(), written.end(), key) != written.end())
+                table->DeleteRow(r);
+        }
+        written.clear();
+    }
+
+    CCheckListCtrl m_list;
+    Holdings m_held;
+    std::vector<RowKey> m_wroteInserts, m_wroteDeletes;
+    bool m_changed = false;
+    bool m_loaded = false;
+
+private:
+    void SortItems();
+
+    ListIds m_ids;
+    int32_t m_viewMode = 3;
+    int32_t m_arrange = ARRANGE_BY_STATE;
+};

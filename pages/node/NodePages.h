@@ -145,7 +145,7 @@ private:
 // The Pickup Permissions page: the endpoints that may pick up the calls of the selected
 // ones (table 83 PickupGroups, one row per owner and member). The list follows nodes
 // added, renamed and deleted while it is open; its order is a workspace setting.
-class CPickupPermisionsPage : public CNodePropertyPage {
+class CPickupPermisionsPage : public CNodeCheckListPage {
 public:
     CPickupPermisionsPage();
     static const PageClass kClass;
@@ -154,43 +154,17 @@ public:
     static constexpr const char* kArrangeSetting = "Pickup Permission Page\\CurrentArrange";
     enum Arrange : int32_t { BY_STATE = ARRANGE_BY_STATE, BY_NAME = ARRANGE_BY_NAME, BY_NUMBER = ARRANGE_BY_NUMBER };
 
-    BOOL OnInitDialog() override;
     void LoadData() override;
     void OnKernelUpdate(const DocHint& hint) override;
     void OnOK() override;
-    // The checks are sent: the next apply has nothing to send until the user checks again.
-    void AfterApply() override;
 
-    // The candidates of a NodeBase table (the server's, or rows just received) as items,
-    // those already listed skipped.
-    void FillCandidates(const CBaseData* nodes);
     // A member map as change-set rows: the stored rows of the selected owners it no longer
     // holds deleted, the members it adds inserted.
-    void WriteMembers(std::map<std::string, std::vector<std::string>> wanted);
-    void SetArrange(int32_t arrange);
-    int32_t GetArrange() const { return m_arrange; }
-    int32_t GetViewMode() const { return m_viewMode; }
-    bool IsDirty() const { return m_dirty; }
-    const std::map<std::string, std::vector<std::string>>& GetMemberMap() const { return m_members; }
+    void WriteMembers(Holdings wanted);
+    const Holdings& GetMemberMap() const { return GetHoldings(); }
 
 protected:
-    BOOL OnPageNotify(int32_t id, int32_t code) override;
-
-private:
-    struct PPPItemData : NodeItemData {};
-    void SortItems();
-    void ShowContextMenu();
-    std::string NameOf(const CBaseData* nodes, const uint8_t* row) const;
-    int32_t FindCandidate(const std::string& number) const;
-    void FollowNodeChanges(const CDataSet& applied);
-    // Takes out of a change table the rows this page put there on an earlier pass.
-    void TakeBack(CBaseData* table, std::vector<std::pair<std::string, std::string>>& written) const;
-
-    CCheckListCtrl m_list;
-    std::map<std::string, std::vector<std::string>> m_members;
-    std::vector<std::pair<std::string, std::string>> m_wroteInserts, m_wroteDeletes;
-    int32_t m_viewMode = 3;
-    int32_t m_arrange = BY_STATE;
-    bool m_dirty = false;
-    bool m_loaded = false;
+    bool IsListed(const CBaseData* nodes, const uint8_t* row) const override;
+    // A user's name where the kind has users with names, else the node's description.
+    std::string ItemName(const CBaseData* nodes, const uint8_t* row) const override;
 };
