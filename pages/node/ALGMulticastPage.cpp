@@ -119,6 +119,44 @@ std::string CALGMulticastPage::ItemName(const CBaseData* nodes, const uint8_t* r
     return RecordField(nodes, N::Description).Get(row);
 }
 
+int16_t CALGMulticastPage::HoldingsTable() const
+{
+    return D::kId;
+}
+
+std::string CALGMulticastPage::OwnerOf(const CBaseData* table, const uint8_t* row) const
+{
+    return RecordField(table, D::Number).Get(row);
+}
+
+std::string CALGMulticastPage::StoredOf(const CBaseData* table, const uint8_t* row) const
+{
+    return RecordField(table, D::StrIPAddress).Get(row);
+}
+
+void CALGMulticastPage::SetHolding(const CBaseData* table, uint8_t* row, const std::string& owner,
+                                   const std::string& stored) const
+{
+    RecordField(table, D::Number).Set(row, owner);
+    RecordField(table, D::StrIPAddress).Set(row, stored);
+}
+
+std::string CALGMulticastPage::NodeOfStored(const std::string& stored) const
+{
+    return ProxyAt(stored);
+}
+
+bool CALGMulticastPage::StoredOfNode(const std::string& node, std::string* stored)
+{
+    if (AddressOf(node, stored))
+        return true;
+    const int32_t item = FindNodeItem(m_list, node);
+    const std::string named = item >= 0 ? m_list.GetItemText(item, 0) + " (" + node + ")" : node;
+    if (std::find(m_unsaved.begin(), m_unsaved.end(), named) == m_unsaved.end())
+        m_unsaved.push_back(named);
+    return false;
+}
+
 void CALGMulticastPage::LoadData()
 {
     CNodePropertyPage::LoadData();
@@ -131,58 +169,12 @@ void CALGMulticastPage::LoadData()
     EndLoad(loaded);
 }
 
-void CALGMulticastPage::WriteDistribution(Holdings wanted)
-{
-    const CBaseData* stored = GetCachedTable(D::kId);
-    CBaseData* deletes = m_pSheet ? GetChangeTable(&m_pSheet->GetDeletes(), D::kId) : nullptr;
-    CBaseData* inserts = m_pSheet ? GetChangeTable(&m_pSheet->GetInserts(), D::kId) : nullptr;
-    if (!stored || !deletes || !inserts)
-        return;
-    // A repeated apply (after another page's refusal) starts again from the user's checks.
-    TakeBack(deletes, D::Number, D::StrIPAddress, m_wroteDeletes);
-    TakeBack(inserts, D::Number, D::StrIPAddress, m_wroteInserts);
-    const RecordField owner(stored, D::Number), address(stored, D::StrIPAddress);
-    for (uint32_t r = 0; owner.ok() && r < stored->GetRowCount(); ++r) {
-        const std::string from = owner.Get(stored->GetRow(r));
-        auto* list = HeldBy(wanted, from);
-        if (!list)
-            continue;
-        // A row naming no proxy's WAN side any more goes too.
-        const std::string destination = ProxyAt(address.Get(stored->GetRow(r)));
-        if (auto it = std::find(list->begin(), list->end(), destination); !destination.empty() && it != list->end()) {
-            list->erase(it); // stored already
-        } else if (!deletes->FindRowByKey(stored->GetKeyRow(r))) {
-            deletes->AddRow(stored->GetRow(r), stored->GetKeyRow(r));
-            m_wroteDeletes.emplace_back(from, address.Get(stored->GetRow(r)));
-        }
-    }
-    std::vector<uint8_t> row(inserts->GetRowLength());
-    const RecordField newOwner(inserts, D::Number), newAddress(inserts, D::StrIPAddress);
-    for (const auto& [key, list] : wanted)
-        for (const std::string& destination : list) {
-            std::string wan;
-            if (!AddressOf(destination, &wan)) {
-                const int32_t item = FindNodeItem(m_list, destination);
-                const std::string named =
-                    (item >= 0 ? m_list.GetItemText(item, 0) + " (" + destination + ")" : destination);
-                if (std::find(m_unsaved.begin(), m_unsaved.end(), named) == m_unsaved.end())
-                    m_unsaved.push_back(named);
-                continue;
-            }
-            std::fill(row.begin(), row.end(), uint8_t(0));
-            newOwner.Set(row.data(), key);
-            newAddress.Set(row.data(), wan);
-            if (GetChangeRecord(inserts, row.data()))
-                m_wroteInserts.emplace_back(key, wan);
-        }
-}
-
 void CALGMulticastPage::OnOK()
 {
     CNodePropertyPage::OnOK();
     m_unsaved.clear();
     if (m_changed && m_loaded)
-        WriteDistribution(WantedByChecks());
+        WriteHoldings(WantedByChecks());
 }
 
 BOOL CALGMulticastPage::ConfirmApply()
@@ -208,17 +200,5 @@ void CALGMulticastPage::AfterApply()
 void CALGMulticastPage::OnKernelUpdate(const DocHint& hint)
 {
     CNodePropertyPage::OnKernelUpdate(hint);
-    if (m_bInvalid || !m_pSheet || !m_loaded || hint.code != HINT_DB_APPLIED ||
-        !m_pSheet->IsSelectedServer(hint.server))
-        return;
-    const CDataSet& applied = hint.server->GetReceivedSet();
-    FollowNodeChanges(applied);
-    // Another distribution of a selected proxy: the checks start again from it.
-    const CBaseData* rows = applied.GetTable(D::kId);
-    const RecordField owner(rows, D::Number);
-    for (uint32_t r = 0; owner.ok() && r < rows->GetRowCount(); ++r)
-        if (HeldBy(m_held, owner.Get(rows->GetRow(r)))) {
-            LoadData();
-            return;
-        }
+    FollowKernel(hint);
 }

@@ -40,6 +40,15 @@ public:
 protected:
     bool IsListed(const CBaseData* nodes, const uint8_t* row) const override;
     std::string ItemName(const CBaseData* nodes, const uint8_t* row) const override;
+    int16_t HoldingsTable() const override;
+    std::string OwnerOf(const CBaseData* table, const uint8_t* row) const override;
+    std::string StoredOf(const CBaseData* table, const uint8_t* row) const override;
+    void SetHolding(const CBaseData* table, uint8_t* row, const std::string& owner,
+                    const std::string& stored) const override;
+    // A row names its destination by the address of the proxy's WAN side.
+    std::string NodeOfStored(const std::string& stored) const override;
+    // A destination without a WAN address is named to the user at the apply.
+    bool StoredOfNode(const std::string& node, std::string* stored) override;
 
 private:
     bool LoadDistribution();
@@ -47,9 +56,6 @@ private:
     std::string ProxyAt(const std::string& address) const;
     // A proxy's WAN address; false when it has no GKRelay record.
     bool AddressOf(const std::string& number, std::string* address) const;
-    // The stored rows of the selected proxies that the wanted lists no longer hold are
-    // deleted, the destinations they add inserted.
-    void WriteDistribution(Holdings wanted);
 
     // "Description (Number)" of each checked destination the last write left out.
     std::vector<std::string> m_unsaved;

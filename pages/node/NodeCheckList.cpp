@@ -1,6 +1,10 @@
 #include "pages/node/NodeCheckList.h"
 
+#include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
+#include "kernel/tables/RecordFields.h"
+#include "sheet/MultiPropertySheet.h"
+#include "shell/document/DocHint.h"
 #include "res/MenuTemplate.h"
 #include "ui/PopupMenu.h"
 
@@ -270,4 +274,65 @@ void CNodeCheckListPage::FollowNodeChanges(const CDataSet& applied)
         break;
     default: break;
     }
+}
+
+void CNodeCheckListPage::TakeBack(CBaseData* table, std::vector<RowKey>& written) const
+{
+    for (uint32_t r = table->GetRowCount(); r-- > 0;) {
+        const RowKey key{OwnerOf(table, table->GetRow(r)), StoredOf(table, table->GetRow(r))};
+        if (std::find(written.begin(), written.end(), key) != written.end())
+            table->DeleteRow(r);
+    }
+    written.clear();
+}
+
+void CNodeCheckListPage::WriteHoldings(Holdings wanted)
+{
+    const CBaseData* stored = GetCachedTable(HoldingsTable());
+    CBaseData* deletes = m_pSheet ? GetChangeTable(&m_pSheet->GetDeletes(), HoldingsTable()) : nullptr;
+    CBaseData* inserts = m_pSheet ? GetChangeTable(&m_pSheet->GetInserts(), HoldingsTable()) : nullptr;
+    if (!stored || !deletes || !inserts)
+        return;
+    TakeBack(deletes, m_wroteDeletes);
+    TakeBack(inserts, m_wroteInserts);
+    for (uint32_t r = 0; r < stored->GetRowCount(); ++r) {
+        const std::string owner = OwnerOf(stored, stored->GetRow(r));
+        auto* list = HeldBy(wanted, owner);
+        if (!list)
+            continue;
+        // A row naming no node any more goes too.
+        const std::string text = StoredOf(stored, stored->GetRow(r)), node = NodeOfStored(text);
+        if (auto it = std::find(list->begin(), list->end(), node); !node.empty() && it != list->end()) {
+            list->erase(it); // stored already
+        } else if (!deletes->FindRowByKey(stored->GetKeyRow(r))) {
+            deletes->AddRow(stored->GetRow(r), stored->GetKeyRow(r));
+            m_wroteDeletes.emplace_back(owner, text);
+        }
+    }
+    std::vector<uint8_t> row(inserts->GetRowLength());
+    for (const auto& [owner, list] : wanted)
+        for (const std::string& node : list) {
+            std::string text;
+            if (!StoredOfNode(node, &text))
+                continue;
+            std::fill(row.begin(), row.end(), uint8_t(0));
+            SetHolding(inserts, row.data(), owner, text);
+            if (GetChangeRecord(inserts, row.data()))
+                m_wroteInserts.emplace_back(owner, text);
+        }
+}
+
+void CNodeCheckListPage::FollowKernel(const DocHint& hint)
+{
+    if (m_bInvalid || !m_pSheet || !m_loaded || hint.code != HINT_DB_APPLIED ||
+        !m_pSheet->IsSelectedServer(hint.server))
+        return;
+    const CDataSet& applied = hint.server->GetReceivedSet();
+    FollowNodeChanges(applied);
+    const CBaseData* rows = applied.GetTable(HoldingsTable());
+    for (uint32_t r = 0; rows && r < rows->GetRowCount(); ++r)
+        if (HeldBy(m_held, OwnerOf(rows, rows->GetRow(r)))) {
+            LoadData();
+            return;
+        }
 }

@@ -4,11 +4,9 @@
 // offers the orders without the views.
 #pragma once
 
-#include "kernel/tables/RecordFields.h"
 #include "sheet/NodePropertyPage.h"
 #include "ui/CheckListCtrl.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -78,34 +76,43 @@ protected:
     Holdings WantedByChecks() const;
     // The held list of the selected node with that Number; null when it is none.
     std::vector<std::string>* HeldBy(Holdings& holdings, const std::string& number) const;
-    // Follows the NodeBase rows another administrator added, renamed or deleted.
-    void FollowNodeChanges(const CDataSet& applied);
 
-    // Takes out of a change table the rows this page put there on an earlier pass, so a
-    // repeated apply (after another page's refusal) starts again from the user's checks.
-    using RowKey = std::pair<std::string, std::string>;
-    template <class S, uint32_t C1, uint32_t C2>
-    static void TakeBack(CBaseData* table, const TableField<S, C1>& ownerField, const TableField<S, C2>& otherField,
-                         std::vector<RowKey>& written)
+    // Where the holdings are kept: one row per selected node and node it holds.
+    virtual int16_t HoldingsTable() const = 0;
+    virtual std::string OwnerOf(const CBaseData* table, const uint8_t* row) const = 0;
+    virtual std::string StoredOf(const CBaseData* table, const uint8_t* row) const = 0;
+    virtual void SetHolding(const CBaseData* table, uint8_t* row, const std::string& owner,
+                            const std::string& stored) const = 0;
+    // The node a row's stored text names (empty: none any more), and the text a row
+    // stores for a node (false: none can be stored, and the node is left out).
+    virtual std::string NodeOfStored(const std::string& stored) const { return stored; }
+    virtual bool StoredOfNode(const std::string& node, std::string* stored)
     {
-        const RecordField owner(table, ownerField);
-        const RecordField other(table, otherField);
-        for (uint32_t r = table->GetRowCount(); r-- > 0;) {
-            const RowKey key{owner.Get(table->GetRow(r)), other.Get(table->GetRow(r))};
-            if (std::find(written.begin(), written.end(), key) != written.end())
-                table->DeleteRow(r);
-        }
-        written.clear();
+        *stored = node;
+        return true;
     }
+    // The wanted holdings as change-set rows: the stored rows of the selected nodes they no
+    // longer hold deleted, the nodes they add inserted.
+    void WriteHoldings(Holdings wanted);
+    // Follows the rows another administrator changed: nodes added, renamed and deleted, and
+    // another holding of a selected node, which starts the checks again from what is stored.
+    void FollowKernel(const DocHint& hint);
 
     CCheckListCtrl m_list;
     Holdings m_held;
+    // The rows the last pass wrote, as owner and stored text.
+    using RowKey = std::pair<std::string, std::string>;
     std::vector<RowKey> m_wroteInserts, m_wroteDeletes;
     bool m_changed = false;
     bool m_loaded = false;
 
 private:
     void SortItems();
+    // Follows the NodeBase rows another administrator added, renamed or deleted.
+    void FollowNodeChanges(const CDataSet& applied);
+    // Takes out of a change table the rows this page put there on an earlier pass, so a
+    // repeated apply (after another page's refusal) starts again from the user's checks.
+    void TakeBack(CBaseData* table, std::vector<RowKey>& written) const;
 
     ListIds m_ids;
     int32_t m_viewMode = 3;

@@ -158,13 +158,15 @@ public:
     void OnKernelUpdate(const DocHint& hint) override;
     void OnOK() override;
 
-    // A member map as change-set rows: the stored rows of the selected owners it no longer
-    // holds deleted, the members it adds inserted.
-    void WriteMembers(Holdings wanted);
     const Holdings& GetMemberMap() const { return GetHoldings(); }
 
 protected:
     bool IsListed(const CBaseData* nodes, const uint8_t* row) const override;
     // A user's name where the kind has users with names, else the node's description.
     std::string ItemName(const CBaseData* nodes, const uint8_t* row) const override;
+    int16_t HoldingsTable() const override;
+    std::string OwnerOf(const CBaseData* table, const uint8_t* row) const override;
+    std::string StoredOf(const CBaseData* table, const uint8_t* row) const override;
+    void SetHolding(const CBaseData* table, uint8_t* row, const std::string& owner,
+                    const std::string& stored) const override;
 };

@@ -10,7 +10,6 @@
 #include "shell/document/DocHint.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -24,11 +23,6 @@ constexpr uint32_t kCandidateLow = 0x1013640, kCandidateHigh = 0x80801;
 // The kinds whose users have names (table 120).
 constexpr uint32_t kUserLow = 0x3600, kUserHigh = 0x80000;
 constexpr uint32_t kColumns[] = {IDS_RULE_TABLE_NAME, IDS_RULE_TABLE_NUMBER};
-
-bool SameNode(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 } // namespace
 
@@ -65,6 +59,28 @@ bool CPickupPermisionsPage::IsListed(const CBaseData* nodes, const uint8_t* row)
            ((MaskLow(mask) & kCandidateLow) || (MaskHigh(mask) & kCandidateHigh));
 }
 
+int16_t CPickupPermisionsPage::HoldingsTable() const
+{
+    return P::kId;
+}
+
+std::string CPickupPermisionsPage::OwnerOf(const CBaseData* table, const uint8_t* row) const
+{
+    return RecordField(table, P::OwnerNumber).Get(row);
+}
+
+std::string CPickupPermisionsPage::StoredOf(const CBaseData* table, const uint8_t* row) const
+{
+    return RecordField(table, P::MemberNumber).Get(row);
+}
+
+void CPickupPermisionsPage::SetHolding(const CBaseData* table, uint8_t* row, const std::string& owner,
+                                       const std::string& stored) const
+{
+    RecordField(table, P::OwnerNumber).Set(row, owner);
+    RecordField(table, P::MemberNumber).Set(row, stored);
+}
+
 void CPickupPermisionsPage::LoadData()
 {
     CNodePropertyPage::LoadData();
@@ -75,72 +91,24 @@ void CPickupPermisionsPage::LoadData()
         m_held[key];
     CKernelData* server = GetKernelData(0);
     const CBaseData* pickups = GetCachedTable(P::kId);
-    const RecordField owner(pickups, P::OwnerNumber), member(pickups, P::MemberNumber);
-    for (uint32_t r = 0; owner.ok() && r < pickups->GetRowCount(); ++r)
-        if (auto* members = HeldBy(m_held, owner.Get(pickups->GetRow(r))))
-            members->push_back(member.Get(pickups->GetRow(r)));
+    for (uint32_t r = 0; pickups && r < pickups->GetRowCount(); ++r)
+        if (auto* members = HeldBy(m_held, OwnerOf(pickups, pickups->GetRow(r))))
+            members->push_back(StoredOf(pickups, pickups->GetRow(r)));
     const bool loaded = server && GetCachedTable(N::kId);
     if (loaded)
         FillItems(GetCachedTable(N::kId));
     EndLoad(loaded);
 }
 
-void CPickupPermisionsPage::WriteMembers(Holdings wanted)
-{
-    const CBaseData* pickups = GetCachedTable(P::kId);
-    CBaseData* deletes = m_pSheet ? GetChangeTable(&m_pSheet->GetDeletes(), P::kId) : nullptr;
-    CBaseData* inserts = m_pSheet ? GetChangeTable(&m_pSheet->GetInserts(), P::kId) : nullptr;
-    if (!pickups || !deletes || !inserts)
-        return;
-    // A repeated apply (after another page's refusal) starts again from the user's checks.
-    TakeBack(deletes, P::OwnerNumber, P::MemberNumber, m_wroteDeletes);
-    TakeBack(inserts, P::OwnerNumber, P::MemberNumber, m_wroteInserts);
-    const RecordField owner(pickups, P::OwnerNumber), member(pickups, P::MemberNumber);
-    for (uint32_t r = 0; r < pickups->GetRowCount(); ++r) {
-        const std::string o = owner.Get(pickups->GetRow(r)), m = member.Get(pickups->GetRow(r));
-        for (auto& [key, members] : wanted) {
-            if (!SameNode(key, o))
-                continue;
-            if (auto it = std::find(members.begin(), members.end(), m); it != members.end()) {
-                members.erase(it); // stored already
-            } else if (!deletes->FindRowByKey(pickups->GetKeyRow(r))) {
-                deletes->AddRow(pickups->GetRow(r), pickups->GetKeyRow(r));
-                m_wroteDeletes.emplace_back(o, m);
-            }
-        }
-    }
-    std::vector<uint8_t> row(inserts->GetRowLength());
-    const RecordField newOwner(inserts, P::OwnerNumber), newMember(inserts, P::MemberNumber);
-    for (const auto& [key, members] : wanted)
-        for (const std::string& m : members) {
-            std::fill(row.begin(), row.end(), uint8_t(0));
-            newOwner.Set(row.data(), key);
-            newMember.Set(row.data(), m);
-            if (GetChangeRecord(inserts, row.data()))
-                m_wroteInserts.emplace_back(key, m);
-        }
-}
-
 void CPickupPermisionsPage::OnOK()
 {
     CNodePropertyPage::OnOK();
     if (m_changed && m_loaded)
-        WriteMembers(WantedByChecks());
+        WriteHoldings(WantedByChecks());
 }
 
 void CPickupPermisionsPage::OnKernelUpdate(const DocHint& hint)
 {
     CNodePropertyPage::OnKernelUpdate(hint);
-    if (m_bInvalid || !m_pSheet || !m_loaded || hint.code != HINT_DB_APPLIED ||
-        !m_pSheet->IsSelectedServer(hint.server))
-        return;
-    const CDataSet& applied = hint.server->GetReceivedSet();
-    FollowNodeChanges(applied);
-    const CBaseData* pickups = applied.GetTable(P::kId);
-    const RecordField owner(pickups, P::OwnerNumber);
-    for (uint32_t r = 0; owner.ok() && r < pickups->GetRowCount(); ++r)
-        if (HeldBy(m_held, owner.Get(pickups->GetRow(r)))) {
-            LoadData();
-            return;
-        }
+    FollowKernel(hint);
 }
