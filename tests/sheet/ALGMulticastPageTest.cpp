@@ -36,23 +36,15 @@ protected:
         return Open<CALGMulticastPage>(CALGMulticastPage::kClass, numbers, NODE_KIND_ALG_PROXY_SERVER);
     }
     static CCheckListCtrl& List(CDialog& page) { return *page.GetDlgItemAs<CCheckListCtrl>(Ids::IDC_PROXIES); }
-    static int32_t Find(CDialog& page, const std::string& number)
-    {
-        for (int32_t i = 0; i < List(page).GetItemCount(); ++i)
-            if (List(page).GetItemText(i, 1) == number)
-                return i;
-        return -1;
-    }
-    // The check of a listed proxy; 0 when it is not listed.
+    static int32_t Find(CDialog& page, const std::string& number) { return NodeChecks{page, Ids::IDC_PROXIES}.Find(number); }
+    // The check of a listed node; 0 when it is not listed.
     static int32_t StateOf(CDialog& page, const std::string& number)
     {
-        const int32_t i = Find(page, number);
-        return i < 0 ? 0 : List(page).GetCheckIcon(i);
+        return NodeChecks{page, Ids::IDC_PROXIES}.StateOf(number);
     }
     static bool ClickCheck(CDialog& page, const std::string& number)
     {
-        return UserInput::ClickListItem(*page.FindState(Ids::IDC_PROXIES), Find(page, number), false, false,
-                                        LVHT_ONITEMSTATEICON);
+        return NodeChecks{page, Ids::IDC_PROXIES}.ClickCheck(number);
     }
     // Another administrator's row of the distribution, once the console holds it.
     bool AddDistribution(const std::string& proxy, const std::string& address)

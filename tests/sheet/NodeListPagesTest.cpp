@@ -447,22 +447,15 @@ TEST_F(NodeLDAPTest, ANewDirectoryServerClearsTheOldRowAndAListingMakesARow)
 class PickupTest : public NodeListPagesTest {
 protected:
     static CCheckListCtrl& List(CDialog& page) { return *page.GetDlgItemAs<CCheckListCtrl>(P::IDC_CANDIDATES); }
-    static int32_t Find(CDialog& page, const std::string& number)
-    {
-        for (int32_t i = 0; i < List(page).GetItemCount(); ++i)
-            if (List(page).GetItemText(i, 1) == number)
-                return i;
-        return -1;
-    }
+    static int32_t Find(CDialog& page, const std::string& number) { return NodeChecks{page, P::IDC_CANDIDATES}.Find(number); }
+    // The check of a listed node; 0 when it is not listed.
     static int32_t StateOf(CDialog& page, const std::string& number)
     {
-        const int32_t i = Find(page, number);
-        return i < 0 ? 0 : List(page).GetCheckIcon(i);
+        return NodeChecks{page, P::IDC_CANDIDATES}.StateOf(number);
     }
     static bool ClickCheck(CDialog& page, const std::string& number)
     {
-        return UserInput::ClickListItem(*page.FindState(P::IDC_CANDIDATES), Find(page, number), false, false,
-                                        LVHT_ONITEMSTATEICON);
+        return NodeChecks{page, P::IDC_CANDIDATES}.ClickCheck(number);
     }
     std::set<std::string> KernelMembers(const std::string& owner)
     {

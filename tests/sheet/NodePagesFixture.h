@@ -10,12 +10,38 @@
 #include "sheet/BindingEngine.h"
 #include "sheet/NodePropertyPage.h"
 #include "sheet/PropertyPageSet.h"
+#include "ui/CheckListCtrl.h"
+#include "ui/UserInput.h"
 
 #include <functional>
 
 namespace sheettest {
 
 using N = tables::NodeBase;
+
+// A page's check list of nodes, its items found by the Number in their second column.
+struct NodeChecks {
+    CDialog& page;
+    int32_t id;
+    CCheckListCtrl& List() const { return *page.GetDlgItemAs<CCheckListCtrl>(id); }
+    int32_t Find(const std::string& number) const
+    {
+        for (int32_t i = 0; i < List().GetItemCount(); ++i)
+            if (List().GetItemText(i, 1) == number)
+                return i;
+        return -1;
+    }
+    // The check of a listed node; 0 when it is not listed.
+    int32_t StateOf(const std::string& number) const
+    {
+        const int32_t i = Find(number);
+        return i < 0 ? 0 : List().GetCheckIcon(i);
+    }
+    bool ClickCheck(const std::string& number) const
+    {
+        return UserInput::ClickListItem(*page.FindState(id), Find(number), false, false, LVHT_ONITEMSTATEICON);
+    }
+};
 
 class NodePagesTest : public SheetTest {
 protected:

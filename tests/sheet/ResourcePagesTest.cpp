@@ -47,20 +47,15 @@ protected:
     }
     static int32_t Find(CMCUAdHocsPage& page, const std::string& number)
     {
-        for (int32_t i = 0; i < page.GetList().GetItemCount(); ++i)
-            if (page.GetList().GetItemText(i, 1) == number)
-                return i;
-        return -1;
+        return NodeChecks{page, AH::IDC_SERVICES}.Find(number);
     }
     static int32_t StateOf(CMCUAdHocsPage& page, const std::string& number)
     {
-        const int32_t i = Find(page, number);
-        return i < 0 ? 0 : page.GetList().GetCheckIcon(i);
+        return NodeChecks{page, AH::IDC_SERVICES}.StateOf(number);
     }
     static bool ClickCheck(CMCUAdHocsPage& page, const std::string& number)
     {
-        return UserInput::ClickListItem(*page.FindState(AH::IDC_SERVICES), Find(page, number), false, false,
-                                        LVHT_ONITEMSTATEICON);
+        return NodeChecks{page, AH::IDC_SERVICES}.ClickCheck(number);
     }
     // No unchecked row stands above a checked one.
     static bool CheckedFirst(CMCUAdHocsPage& page)
