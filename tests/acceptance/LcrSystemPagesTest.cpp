@@ -56,15 +56,7 @@ TEST_F(LcrSystemPages, TheRoutingCategoryShowsTheSystemLocationAndTheDialingPref
         "the server's sheet");
     ASSERT_FALSE(sheet.Get("id").empty());
 
-    const std::optional<Fields> bar = SheetCategoryBar(console, sheet);
-    ASSERT_TRUE(bar);
-    const std::vector<std::string> items = bar->List("items");
-    const auto at = std::find(items.begin(), items.end(), "ISDN Call Routing");
-    ASSERT_NE(at, items.end()) << bar->Line();
-    const std::vector<std::string> rects = bar->List("itemrects");
-    ASSERT_LT(size_t(at - items.begin()), rects.size());
-    const Rect item = Fields("rect=" + rects[size_t(at - items.begin())]).GetRect();
-    console.input.Click(item.CentreX(), item.CentreY());
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "ISDN Call Routing"));
     ASSERT_TRUE(WaitFor([&] {
         return SheetTabs(console, sheet) == std::vector<std::string>{"System Location", "Dialing Prefixes"};
     })) << Describe(console.Controls(sheet.Get("id")));

@@ -38,15 +38,7 @@ TEST_F(NodeUpdatePages, KivoUpdateWizardAndTheAdministratorsSoftwareUpdateCatego
     // "admin" under the administrators, Alt+Enter, the category "Software Update".
     const Fields sheet = OpenSheetOf("System Items;Administrators;admin", "admin Properties");
     ASSERT_FALSE(sheet.Get("id").empty());
-    const std::optional<Fields> bar = SheetCategoryBar(console, sheet);
-    ASSERT_TRUE(bar);
-    const std::vector<std::string> items = bar->List("items");
-    const auto at = std::find(items.begin(), items.end(), "Software Update");
-    ASSERT_NE(at, items.end()) << bar->Line();
-    const std::vector<std::string> rects = bar->List("itemrects");
-    ASSERT_LT(size_t(at - items.begin()), rects.size());
-    const Rect item = Fields("rect=" + rects[size_t(at - items.begin())]).GetRect();
-    console.input.Click(item.CentreX(), item.CentreY());
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Software Update"));
     ASSERT_TRUE(WaitFor([&] {
         return SheetTabs(console, sheet) == std::vector<std::string>{"Update Version", "Impersonation", "Update FTP",
                                                                      "Update Parameters", "Update Run"};

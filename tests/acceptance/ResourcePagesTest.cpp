@@ -18,20 +18,6 @@ protected:
         return c.Get("class") == "wxListCtrl" && c.Flag("shown") && !c.List("items").empty();
     }
     std::optional<Fields> List(const Fields& sheet) { return SheetControl(console, sheet, IsList); }
-    // Brings a category of the sheet forward by a click on the category bar.
-    ::testing::AssertionResult ShowCategory(const Fields& sheet, const std::string& name)
-    {
-        const std::optional<Fields> bar = SheetCategoryBar(console, sheet);
-        if (!bar)
-            return ::testing::AssertionFailure() << "no category bar";
-        const std::vector<std::string> items = bar->List("items"), rects = bar->List("itemrects");
-        const auto at = std::find(items.begin(), items.end(), name);
-        if (at == items.end() || size_t(at - items.begin()) >= rects.size())
-            return ::testing::AssertionFailure() << "no category " << name << ": " << bar->Line();
-        const Rect item = Fields("rect=" + rects[size_t(at - items.begin())]).GetRect();
-        console.input.Click(item.CentreX(), item.CentreY());
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
@@ -48,7 +34,7 @@ TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
         "the server's sheet");
     ASSERT_FALSE(sheet.Get("id").empty());
     ASSERT_TRUE(console.MoveAside(sheet));
-    ASSERT_TRUE(ShowCategory(sheet, "Call Control"));
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Call Control"));
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> tabs = SheetTabs(console, sheet);
         return std::find(tabs.begin(), tabs.end(), "Ad-hoc Resources") != tabs.end();

@@ -36,15 +36,7 @@ TEST_F(SystemPages, TheRootItemsPagesShowInTheirCategoriesAndApply)
     };
     for (const Category& c : categories) {
         SCOPED_TRACE(c.name);
-        const std::optional<Fields> bar = SheetCategoryBar(console, sheet);
-        ASSERT_TRUE(bar);
-        const std::vector<std::string> items = bar->List("items");
-        const auto at = std::find(items.begin(), items.end(), c.name);
-        ASSERT_NE(at, items.end()) << bar->Line();
-        const std::vector<std::string> rects = bar->List("itemrects");
-        ASSERT_LT(size_t(at - items.begin()), rects.size());
-        const Rect item = Fields("rect=" + rects[size_t(at - items.begin())]).GetRect();
-        console.input.Click(item.CentreX(), item.CentreY());
+        ASSERT_TRUE(ClickSheetCategory(console, sheet, c.name));
         ASSERT_TRUE(WaitFor([&] {
             const std::vector<std::string> tabs = SheetTabs(console, sheet);
             return std::all_of(c.pages.begin(), c.pages.end(), [&](const std::string& page) {

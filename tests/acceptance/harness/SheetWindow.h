@@ -28,6 +28,21 @@ inline std::optional<Fields> SheetCategoryBar(Console& console, const Fields& sh
                         [](const Fields& c) { return c.Get("type") == "ShortcutList" && c.Flag("shown"); });
 }
 
+// Brings a category of the sheet forward by a click on its item in the category bar.
+inline ::testing::AssertionResult ClickSheetCategory(Console& console, const Fields& sheet, const std::string& name)
+{
+    const std::optional<Fields> bar = SheetCategoryBar(console, sheet);
+    if (!bar)
+        return ::testing::AssertionFailure() << "no category bar: " << Describe(console.Controls(sheet.Get("id")));
+    const std::vector<std::string> items = bar->List("items"), rects = bar->List("itemrects");
+    const auto at = std::find(items.begin(), items.end(), name);
+    if (at == items.end() || size_t(at - items.begin()) >= rects.size())
+        return ::testing::AssertionFailure() << "no category " << name << ": " << bar->Line();
+    const Rect item = Fields("rect=" + rects[size_t(at - items.begin())]).GetRect();
+    console.input.Click(item.CentreX(), item.CentreY());
+    return ::testing::AssertionSuccess();
+}
+
 inline std::vector<std::string> SheetTabs(Console& console, const Fields& sheet)
 {
     const std::optional<Fields> book =

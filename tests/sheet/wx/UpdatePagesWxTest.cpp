@@ -49,16 +49,6 @@ protected:
         });
         return v;
     }
-    static void Choose(wxChoice* choice, const std::string& text)
-    {
-        const int index = choice->FindString(text);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        choice->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
-        pick.SetInt(index);
-        pick.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(pick);
-    }
 };
 
 TEST_F(UpdatePagesWx, AWrittenVersionChosenWithItsDefaultsRefillsTheShownPagesAndIsApplied)
