@@ -130,7 +130,7 @@ void BM_WalkCachedRows(benchmark::State& state)
     }
     state.counters["nodes"] = double(fields.table->GetRowCount());
 }
-BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_BuildTree(benchmark::State& state)
 {
@@ -150,7 +150,7 @@ void BM_BuildTree(benchmark::State& state)
     // What the tree holds on the heap, per item.
     state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
-BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // 1,000 pushed changes, one by one; the time is per change.
 void PushChanges(benchmark::State& state, bool withTree)

@@ -6,6 +6,8 @@
 #include "ui/Grid.h"
 #include "ui/wx/WxDialogHost.h"
 
+#include "report/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -144,6 +146,13 @@ BENCHMARK_TEMPLATE(BM_Change, ListOps)->Name("BM_ShownListChange")->Arg(100)->Ar
 BENCHMARK_TEMPLATE(BM_Fill, GridOps)->Name("BM_ShownGridFill")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Change, GridOps)->Name("BM_ShownGridChange")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// clang-format off
+const RatioRow kRows[] = {
+    {"expand the largest folder: per row at 37.5k children vs 12.5k",
+     "BM_ExpandLargeFolder/300000", "BM_ExpandLargeFolder/100000", "children", 1.3},
+};
+// clang-format on
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,8 +163,5 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit())
         return 1; // no display
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, kRows);
 }
