@@ -409,6 +409,35 @@ std::string EscapeReportValue(std::string_view value)
     return out;
 }
 
+std::string UnescapeReportValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const char c = value[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::map<std::string, std::string> ParseReportLine(std::string_view line)
+{
+    std::map<std::string, std::string> fields;
+    while (!line.empty()) {
+        const size_t end = std::min(line.find('\t'), line.size());
+        const std::string_view field = line.substr(0, end);
+        const size_t eq = field.find('=');
+        if (eq != std::string_view::npos)
+            fields[std::string(field.substr(0, eq))] = UnescapeReportValue(field.substr(eq + 1));
+        line.remove_prefix(std::min(end + 1, line.size()));
+    }
+    return fields;
+}
+
 std::string JoinReportList(const std::vector<std::string>& parts)
 {
     std::string out;

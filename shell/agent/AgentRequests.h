@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,8 +119,11 @@ enum Report : uint32_t {
     kReportProgram = 7,  // asserts seen, the active window, the focused control
 };
 
-// Escapes a value of a report's field.
+// Escapes a value of a report's field; UnescapeReportValue undoes it.
 std::string EscapeReportValue(std::string_view value);
+std::string UnescapeReportValue(std::string_view value);
+// The fields of a report's line, by name, their values unescaped.
+std::map<std::string, std::string> ParseReportLine(std::string_view line);
 // Joins list parts with the unit separator.
 std::string JoinReportList(const std::vector<std::string>& parts);
 

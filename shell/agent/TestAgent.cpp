@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -311,6 +312,31 @@ bool AgentExchange(int fd, uint32_t target, uint32_t code, Area& area, int32_t& 
     result = int32_t(GetU32(reply));
     std::memcpy(area.bytes.data(), reply + 4, kAreaSize);
     return true;
+}
+
+std::optional<std::string> AgentReport(int fd, uint32_t code, const std::string& argument, int timeoutMs,
+                                       bool* linkFailed)
+{
+    if (linkFailed)
+        *linkFailed = false;
+    std::string text;
+    for (int32_t k = 0;; ++k) {
+        Area area;
+        area.SetD(0, k);
+        if (k == 0)
+            std::memcpy(area.bytes.data() + 4, argument.data(), std::min(argument.size(), kAreaSize - 5));
+        int32_t result = 0;
+        if (!AgentExchange(fd, kUiTarget, code, area, result, timeoutMs)) {
+            if (linkFailed)
+                *linkFailed = true;
+            return std::nullopt;
+        }
+        if (result == 0)
+            return std::nullopt;
+        text += area.Text();
+        if (result == 1)
+            return text;
+    }
 }
 
 } // namespace agent

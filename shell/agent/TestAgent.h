@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,5 +111,9 @@ bool PeerIsSameUser(int fd);
 bool AgentExchange(int fd, uint32_t target, uint32_t code, Area& area, int32_t& result, int timeoutMs = 10000);
 // Connects to an agent's socket; -1 on failure.
 int AgentConnect(const std::string& path);
+// A whole report of kUiTarget (its chunks joined); nullopt when there is none or the
+// connection failed (then *linkFailed is set, and the connection is of no further use).
+std::optional<std::string> AgentReport(int fd, uint32_t code, const std::string& argument, int timeoutMs = 10000,
+                                       bool* linkFailed = nullptr);
 
 } // namespace agent

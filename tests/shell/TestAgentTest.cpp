@@ -380,15 +380,20 @@ class TestAgentSocketTest : public AgentRequestTest {
 protected:
     ~TestAgentSocketTest() override { agentServer.Stop(); }
 
-    // One exchange from a client thread while this thread plays the UI thread.
-    bool Exchange(int fd, uint32_t target, uint32_t code, Area& io, int32_t& result)
+    // A client's call on a thread of its own while this thread plays the UI thread.
+    template <class Call> auto Pumping(Call call)
     {
-        auto reply = std::async(std::launch::async, [&] { return AgentExchange(fd, target, code, io, result); });
+        auto reply = std::async(std::launch::async, call);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
                std::chrono::steady_clock::now() < deadline)
             ui.Pump();
         return reply.get();
+    }
+
+    bool Exchange(int fd, uint32_t target, uint32_t code, Area& io, int32_t& result)
+    {
+        return Pumping([&] { return AgentExchange(fd, target, code, io, result); });
     }
 
     ManualExecutor ui;
@@ -569,7 +574,27 @@ TEST_F(TestAgentSocketTest, AReportComesInChunksWithItsArgument)
     io = Area();
     ASSERT_TRUE(Exchange(fd, kUiTarget, kReportGrid, io, result));
     EXPECT_EQ(0, result) << "a report there is none of";
+
+    // The client's own reading joins the chunks the same way.
+    bool linkFailed = true;
+    EXPECT_EQ(Pumping([&] { return AgentReport(fd, kReportControls, argument, 10000, &linkFailed); }), text);
+    EXPECT_FALSE(linkFailed);
+    EXPECT_EQ(Pumping([&] { return AgentReport(fd, kReportGrid, {}, 10000, &linkFailed); }), std::nullopt);
+    EXPECT_FALSE(linkFailed) << "a report there is none of is no broken link";
     close(fd);
+}
+
+// A report's line read back field by field, whatever its values hold.
+TEST(AgentReportLine, ReadsBackEscapedValues)
+{
+    const std::string line = "path=" + EscapeReportValue("Root;Node\t1") + "\tc1=" + EscapeReportValue("x\ny\\") +
+                             "\tempty=\tnoequals\tc2=" + EscapeReportValue("a=b");
+    const std::map<std::string, std::string> fields = ParseReportLine(line);
+    EXPECT_EQ(fields.at("path"), "Root;Node\t1");
+    EXPECT_EQ(fields.at("c1"), "x\ny\\");
+    EXPECT_EQ(fields.at("empty"), "");
+    EXPECT_EQ(fields.at("c2"), "a=b");
+    EXPECT_EQ(fields.count("noequals"), 0u);
 }
 
 } // namespace

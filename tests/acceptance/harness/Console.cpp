@@ -88,19 +88,16 @@ bool AgentClient::Ask(uint32_t target, uint32_t code, agent::Area& area, int32_t
 
 std::optional<std::string> AgentClient::Report(uint32_t code, const std::string& argument)
 {
-    std::string text;
-    for (int32_t k = 0;; ++k) {
-        agent::Area area;
-        area.SetD(0, k);
-        if (k == 0)
-            std::memcpy(area.bytes.data() + 4, argument.data(), std::min(argument.size(), agent::kAreaSize - 5));
-        int32_t result = 0;
-        if (!Ask(agent::kUiTarget, code, area, result) || result == 0)
-            return std::nullopt;
-        text += area.Text();
-        if (result == 1)
-            return text;
+    if (m_fd < 0)
+        return std::nullopt;
+    // The UI thread may be busy for a while on a loaded machine.
+    bool linkFailed = false;
+    std::optional<std::string> text = agent::AgentReport(m_fd, code, argument, int(kWait.count()), &linkFailed);
+    if (linkFailed) {
+        close(m_fd);
+        m_fd = -1;
     }
+    return text;
 }
 
 // ---------------------------------------------------------------- the console

@@ -81,20 +81,6 @@ bool Contains(const std::string& text, const std::string& part)
 
 namespace {
 
-std::string Unescape(const std::string& value)
-{
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        const char c = value[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -105,14 +91,7 @@ std::string ReadFile(const std::string& path)
 
 } // namespace
 
-Fields::Fields(const std::string& line) : m_line(line)
-{
-    for (const std::string& field : Split(line, '\t')) {
-        const size_t eq = field.find('=');
-        if (eq != std::string::npos)
-            m_values[field.substr(0, eq)] = Unescape(field.substr(eq + 1));
-    }
-}
+Fields::Fields(const std::string& line) : m_values(agent::ParseReportLine(line)), m_line(line) {}
 
 std::string Fields::Get(const std::string& name) const
 {
