@@ -24,8 +24,9 @@ release: deps
 test: build
 	cd $(DEBUG) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
+# Both under a display: the console's own start is measured as a process on it.
 bench: release
-	$(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/corvane_gui_bench $(BENCH_ARGS)
 
 demo: release

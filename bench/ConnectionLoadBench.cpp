@@ -69,17 +69,6 @@ size_t HeapInUse()
     return m.uordblks + m.hblkhd;
 }
 
-// The bytes of every cached row and saved key: what the cache cannot do without.
-uint64_t RawRowBytes(CKernelData& kd)
-{
-    uint64_t bytes = 0;
-    CDataSet* cache = kd.GetCache();
-    for (cache->MoveFirstTable(); !cache->IsEndOfTables(); cache->MoveNextTable()) {
-        const CBaseData* t = cache->GetCurrentTable();
-        bytes += uint64_t(t->GetRowCount()) * (t->GetRowLength() + t->GetKeyRowLength());
-    }
-    return bytes;
-}
 
 // A server started in a process of its own, as simkernel runs: this program again, told
 // to serve (BenchMain). Its start neither warms nor cools the console's heap, and no page
@@ -188,7 +177,7 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         }
         rows = kd->GetTable(tables::NodeBase::kId)->GetRowCount();
         heap = double(HeapInUse() - before);
-        raw = double(RawRowBytes(*kd));
+        raw = double(RawRowBytes(*kd->GetCache()));
         kd.reset();
         state.ResumeTiming();
     }
@@ -303,6 +292,16 @@ void BM_ConnectionLoadParseOnly(benchmark::State& state)
 BENCHMARK(BM_ConnectionLoadParseOnly)->Arg(kLoadNodes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
+
+uint64_t RawRowBytes(CDataSet& set)
+{
+    uint64_t bytes = 0;
+    for (set.MoveFirstTable(); !set.IsEndOfTables(); set.MoveNextTable()) {
+        const CBaseData* t = set.GetCurrentTable();
+        bytes += uint64_t(t->GetRowCount()) * (t->GetRowLength() + t->GetKeyRowLength());
+    }
+    return bytes;
+}
 
 int ServeForBenchmark(int nodes)
 {

@@ -4,7 +4,10 @@
 
 #include "simkernel/SimKernel.h"
 
+#include <cstdint>
 #include <map>
+
+class CDataSet;
 
 constexpr int kLoadNodes = 100000;
 constexpr int kLargeLoadNodes = 300000;
@@ -13,6 +16,9 @@ constexpr int kLargeLoadNodes = 300000;
 // on 127.0.0.2, prints its port and waits to be ended (a server in a process of its own).
 constexpr const char* kServeArgument = "--serve-load-network";
 int ServeForBenchmark(int nodes);
+
+// The bytes of every row and saved key of a data set: what a cache of it cannot do without.
+uint64_t RawRowBytes(CDataSet& set);
 
 // One server per size for the whole run, started on first use with its load message
 // already built (a server that has served a login before: warm).
