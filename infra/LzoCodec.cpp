@@ -24,8 +24,7 @@ CLzoCodec::~CLzoCodec() = default;
 const char* CLzoCodec::Compress(const void* input, unsigned n, int* outLength)
 {
     *outLength = 0;
-    // LZO1X-1 never checks its output room, so the buffer must hold the library's
-    // worst case, and the size must still fit the int the caller gets back.
+    // The size must still fit the int the caller gets back.
     const size_t need = MaxCompressedSize(n);
     if (need > size_t(INT_MAX) || (input == nullptr && n != 0))
         return nullptr;
@@ -37,17 +36,28 @@ const char* CLzoCodec::Compress(const void* input, unsigned n, int* outLength)
             return nullptr;
         m_outputCapacity = need;
     }
-    static const unsigned char kEmpty = 0;
-    const auto* src = n ? static_cast<const unsigned char*>(input) : &kEmpty;
-    lzo_uint produced = 0;
-    int rc = lzo1x_1_compress(src, n, reinterpret_cast<unsigned char*>(m_output.get()), &produced, m_work);
-    if (rc != LZO_E_OK) {
+    const std::optional<size_t> produced = CompressInto(input, n, m_output.get(), m_outputCapacity);
+    if (!produced) {
         m_output.reset();
         m_outputCapacity = 0;
         return nullptr;
     }
-    *outLength = int(produced);
+    *outLength = int(*produced);
     return m_output.get();
+}
+
+std::optional<size_t> CLzoCodec::CompressInto(const void* input, size_t n, void* output, size_t room)
+{
+    // LZO1X-1 never checks its output room: only a buffer that holds the library's worst
+    // case is safe.
+    if ((input == nullptr && n != 0) || output == nullptr || n > size_t(UINT_MAX) || room < MaxCompressedSize(n))
+        return std::nullopt;
+    static const unsigned char kEmpty = 0;
+    const auto* src = n ? static_cast<const unsigned char*>(input) : &kEmpty;
+    lzo_uint produced = 0;
+    if (lzo1x_1_compress(src, lzo_uint(n), static_cast<unsigned char*>(output), &produced, m_work) != LZO_E_OK)
+        return std::nullopt;
+    return size_t(produced);
 }
 
 char* CLzoCodec::Decompress(const void* input, int inputLength, char* output, int expectedLength)

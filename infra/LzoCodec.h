@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class CLzoCodec {
 public:
@@ -16,6 +17,9 @@ public:
     // Compresses n bytes. The result belongs to the codec and stays valid until the
     // next Compress or the codec's end; null with *outLength 0 on failure.
     const char* Compress(const void* input, unsigned n, int* outLength);
+    // Compresses n bytes into output, which has room for room bytes: at least
+    // MaxCompressedSize(n), or nothing is written. The bytes written, or nullopt on failure.
+    std::optional<size_t> CompressInto(const void* input, size_t n, void* output, size_t room);
     // Decompresses into output (capacity expectedLength). Returns output only when the
     // stream is sound and yields exactly expectedLength bytes; null otherwise.
     char* Decompress(const void* input, int inputLength, char* output, int expectedLength);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,4 +126,24 @@ TEST(LzoCodec, ResultStaysTheCodecsUntilTheNextCompression)
     std::vector<char> back(big.size());
     ASSERT_NE(codec.Decompress(copy.data(), int(copy.size()), back.data(), int(back.size())), nullptr);
     EXPECT_EQ(back, big);
+}
+
+TEST(LzoCodec, CompressesIntoTheCallersBufferOnlyWithRoomForTheWorstCase)
+{
+    CLzoCodec codec;
+    const std::vector<char> body = RandomBytes(20000, 5); // incompressible: near the worst case
+    const size_t worst = CLzoCodec::MaxCompressedSize(body.size());
+
+    // One byte short of the worst case: refused, nothing written.
+    std::vector<char> tight(worst - 1, 'u');
+    EXPECT_FALSE(codec.CompressInto(body.data(), body.size(), tight.data(), tight.size()));
+    EXPECT_EQ(std::count(tight.begin(), tight.end(), 'u'), long(tight.size()));
+    EXPECT_FALSE(codec.CompressInto(nullptr, 5, tight.data(), tight.size()));
+
+    std::vector<char> room(worst);
+    const std::optional<size_t> produced = codec.CompressInto(body.data(), body.size(), room.data(), room.size());
+    ASSERT_TRUE(produced);
+    room.resize(*produced);
+    EXPECT_EQ(room, CompressCopy(codec, body)); // the same stream as the codec's own buffer
+    EXPECT_TRUE(DecompressExact(codec, room, int(body.size())));
 }
