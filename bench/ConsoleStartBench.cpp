@@ -3,8 +3,9 @@
 // document logging in to a server of 100,000 endpoints that has served loads before
 // (warm). Timed from the exec to the main window shown and to the tree populated (the
 // server's root named as logged in, with its items), both read through the console's
-// test agent; the time reported is the second. Counters: ShownSeconds, and the process's
-// peak resident memory then (VmHWM) against the raw bytes of the rows it loaded.
+// test agent; the time reported is the second. Counters: ShownSeconds, the console's CPU
+// time to its tree, and its peak resident memory then (VmHWM) against the raw bytes of
+// the rows it loaded.
 #include "kernel/tables/DataSet.h"
 #include "shell/agent/AgentRequests.h"
 #include "shell/agent/TestAgent.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -128,6 +130,22 @@ double StatusKilobytes(pid_t pid, const std::string& name)
     return 0;
 }
 
+// The CPU time the process has used so far, all its threads.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) // utime, stime
+            ticks += std::stoull(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
 // A report line's field.
 std::string Field(std::string_view line, const std::string& name)
 {
@@ -155,6 +173,7 @@ struct StartFigures {
     double shownSeconds = 0;
     double treeSeconds = 0;
     double peakBytes = 0;
+    double cpuSeconds = 0; // the console's, to the tree populated
 };
 
 // One console started on the document, until its tree is populated, then closed. The
@@ -217,6 +236,7 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
     }) && running();
     figures.treeSeconds = seconds();
     figures.peakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
+    figures.cpuSeconds = CpuSeconds(pid);
     if (fd >= 0)
         ::close(fd);
 
@@ -265,6 +285,8 @@ void BM_ConsoleStartToTree(benchmark::State& state)
     }
     const double raw = RawRowBytesOfLoad(kernel);
     state.counters["ShownSeconds"] = figures.shownSeconds;
+    // Against the time to the tree: how much of it the console works rather than waits.
+    state.counters["CpuSeconds"] = figures.cpuSeconds;
     state.counters["PeakMB"] = figures.peakBytes / 1e6;
     state.counters["RawRowMB"] = raw / 1e6;
     state.counters["PeakPerRawRows"] = raw > 0 ? figures.peakBytes / raw : 0;
