@@ -38,17 +38,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kDeadline = std::chrono::seconds(120);
+// The window is asked for often; the tree, whose report takes the UI thread longer while
+// the load also needs it, less so: its time is seconds.
 constexpr auto kPoll = std::chrono::milliseconds(2);
+constexpr auto kTreePoll = std::chrono::milliseconds(10);
 constexpr const char* kUser = "admin";
 
 // Polls until done or the deadline; true when done.
-bool WaitFor(const std::function<bool()>& done)
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds poll = kPoll)
 {
     const auto deadline = Clock::now() + kDeadline;
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(poll);
     }
     return true;
 }
@@ -173,6 +176,7 @@ struct StartFigures {
     double shownSeconds = 0;
     double treeSeconds = 0;
     double peakBytes = 0;
+    double shownPeakBytes = 0; // before the load has much begun: the program's own share
     double cpuSeconds = 0; // the console's, to the tree populated
 };
 
@@ -225,6 +229,7 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
                });
     }) && running();
     figures.shownSeconds = seconds();
+    figures.shownPeakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
     const std::string loggedIn = std::string(" - ") + kUser + " logged in";
     const bool populated = shown && WaitFor([&] {
         return !running() || AnyLine(agent::AgentReport(fd, agent::kReportTree, {}, timeoutMs), [&](auto line) {
@@ -233,7 +238,7 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
                           text.size() > loggedIn.size() &&
                           text.compare(text.size() - loggedIn.size(), loggedIn.size(), loggedIn) == 0;
                });
-    }) && running();
+    }, kTreePoll) && running();
     figures.treeSeconds = seconds();
     figures.peakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
     figures.cpuSeconds = CpuSeconds(pid);
@@ -288,6 +293,7 @@ void BM_ConsoleStartToTree(benchmark::State& state)
     // Against the time to the tree: how much of it the console works rather than waits.
     state.counters["CpuSeconds"] = figures.cpuSeconds;
     state.counters["PeakMB"] = figures.peakBytes / 1e6;
+    state.counters["ShownPeakMB"] = figures.shownPeakBytes / 1e6;
     state.counters["RawRowMB"] = raw / 1e6;
     state.counters["PeakPerRawRows"] = raw > 0 ? figures.peakBytes / raw : 0;
 }
