@@ -176,6 +176,7 @@ struct StartFigures {
     double shownSeconds = 0;
     double treeSeconds = 0;
     double peakBytes = 0;
+    double anonBytes = 0;      // resident then, less the mapped files (the libraries)
     double shownPeakBytes = 0; // before the load has much begun: the program's own share
     double cpuSeconds = 0; // the console's, to the tree populated
 };
@@ -241,6 +242,7 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
     }, kTreePoll) && running();
     figures.treeSeconds = seconds();
     figures.peakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
+    figures.anonBytes = StatusKilobytes(pid, "RssAnon:") * 1024;
     figures.cpuSeconds = CpuSeconds(pid);
     if (fd >= 0)
         ::close(fd);
@@ -296,6 +298,9 @@ void BM_ConsoleStartToTree(benchmark::State& state)
     state.counters["ShownPeakMB"] = figures.shownPeakBytes / 1e6;
     state.counters["RawRowMB"] = raw / 1e6;
     state.counters["PeakPerRawRows"] = raw > 0 ? figures.peakBytes / raw : 0;
+    // The peak holds the libraries' pages too (over 100 MB under Xvfb); the console's own
+    // memory is this.
+    state.counters["AnonPerRawRows"] = raw > 0 ? figures.anonBytes / raw : 0;
 }
 BENCHMARK(BM_ConsoleStartToTree)
     ->Arg(kLoadNodes)
