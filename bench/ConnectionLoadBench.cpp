@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -43,18 +44,26 @@ public:
         m_tasks.push_back(std::move(task));
         m_wake.notify_one();
     }
-    void RunUntil(const std::function<bool()>& done)
+    // False when done does not hold by the deadline (a login that never ends must not
+    // hold up the whole run). done is asked again now and then even without work: the
+    // link's threads may end it without posting.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(300))
     {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::function<void()> task;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return !m_tasks.empty(); });
+                if (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [&] { return !m_tasks.empty(); }))
+                    continue;
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }
             task();
         }
+        return true;
     }
 
 private:
@@ -139,14 +148,14 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         auto kd = std::make_unique<CKernelData>();
         kd->TakeLoginResults(login);
         kd->Connect(&ui);
-        ui.RunUntil([&] {
+        const bool ended = ui.RunUntil([&] {
             // The previous login's link may not be gone yet on the server's side.
             if (kd->GetLastLoginResult() == REGISTER_LOGGED_ELSEWHERE && !kd->IsLoggingIn())
                 kd->Login(true);
             return (kd->GetTable(tables::NodeBase::kId) && !kd->IsInitialLoadPending()) ||
                    !kd->GetLoadError().empty() || !kd->GetConnection()->IsStarted();
         });
-        return kd;
+        return ended ? std::move(kd) : nullptr;
     };
     {
         // The process's first load also sets up what later ones reuse (allocator arenas,
@@ -171,8 +180,8 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         std::unique_ptr<CKernelData> kd = logIn(ui);
 
         state.PauseTiming();
-        if (!kd->GetTable(tables::NodeBase::kId)) {
-            state.SkipWithError("login or load failed");
+        if (!kd || !kd->GetTable(tables::NodeBase::kId)) {
+            state.SkipWithError(kd ? "login or load failed" : "login or load did not end");
             break;
         }
         rows = kd->GetTable(tables::NodeBase::kId)->GetRowCount();
