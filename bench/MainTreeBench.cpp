@@ -1,7 +1,7 @@
 // What the main view's tree costs on a large network (the simulated kernel's demo network
 // with 10,000 and 100,000 endpoints): building it whole, against one walk over the
-// cached node rows reading the fields it shows; and a pushed single-node change, one by
-// one, with the tree and without it (the merge alone), whose difference is the tree's
+// cached node rows reading the fields it shows, and freeing it again; and a pushed
+// single-node change, one by one, with the tree and without it (the merge alone), whose difference is the tree's
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
@@ -151,6 +151,24 @@ void BM_BuildTree(benchmark::State& state)
     state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
 BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// A built tree freed whole, as a change of the view filter or a refresh pays it before
+// it builds again; against a build, it should cost a small part of one.
+void BM_TreeTeardown(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    size_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<CMainTree>(n.doc);
+        tree->OnInitialUpdate();
+        items = tree->GetItemCount();
+        state.ResumeTiming();
+        tree.reset();
+    }
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_TreeTeardown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 1,000 pushed changes, one by one; the time is per change.
 void PushChanges(benchmark::State& state, bool withTree)

@@ -173,18 +173,22 @@ void CMainTree::ServerTree::Resolve()
     }
     CBaseData* upgrades = server->GetTable(tables::AppUpgrade::kId);
     hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
-    CBaseData* hardware = server->GetTable(tables::RPXHWGeneral::kId);
+    hardware = server->GetTable(tables::RPXHWGeneral::kId);
     hasHardware = hardware && hardware->GetRowCount() > 0;
-    CBaseData* users = server->GetTable(tables::RPXDeskTopUserData::kId);
+    boardType = FieldReader<tables::RPXHWGeneral::BoardType>(hardware, tables::RPXHWGeneral::BoardType);
+    users = server->GetTable(tables::RPXDeskTopUserData::kId);
     fields.desktopUsers = users && users->GetRowCount() > 0;
+    firstName = FieldReader<tables::RPXDeskTopUserData::FirstName>(users, tables::RPXDeskTopUserData::FirstName);
+    lastName = FieldReader<tables::RPXDeskTopUserData::LastName>(users, tables::RPXDeskTopUserData::LastName);
 }
 
 CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
 
 CMainTree::~CMainTree()
 {
-    for (CTreeItem* root : std::vector<CTreeItem*>(m_roots))
-        RemoveSubtree(root);
+    // The indexes go with the tree: the items are only freed, none is taken out of them.
+    m_graveyard.insert(m_graveyard.end(), m_roots.begin(), m_roots.end());
+    m_roots.clear();
     FreeGraveyard();
 }
 
@@ -319,6 +323,8 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     }
     if (record && fields.table && (facts.description || (facts.userNamed && !fields.desktopUsers)))
         item->m_text = fields.Description(record); // as ComputeItemText, without its look-ups of the kind
+    else if (record && tree && &fields == &tree->fields && facts.userNamed)
+        item->m_text = UserNamedText(*tree, record);
     else
         item->m_text = ComputeItemText(p, record, &fields);
     if (auto address = ComputeAddressText(p, record, fields))
@@ -436,43 +442,107 @@ void CMainTree::DetachChild(CTreeItem* child)
         Reorder(parent, [parent] { parent->m_sortsAsParent = false; }, false);
 }
 
+namespace {
+
+// A sibling's place in a sort of texts: 8 folded bytes of its text (big-endian,
+// NUL-padded) and the item.
+struct SortEntry {
+    uint64_t word;
+    CTreeItem* item;
+};
+
+// By word: least significant byte first, one counting pass per byte in which the words
+// differ (texts that differ in few places cost few passes).
+void SortByWord(std::vector<SortEntry>& items, std::vector<SortEntry>& buffer)
+{
+    if (items.size() < 64) {
+        std::sort(items.begin(), items.end(), [](const SortEntry& a, const SortEntry& b) { return a.word < b.word; });
+        return;
+    }
+    uint64_t differing = 0;
+    for (const SortEntry& e : items)
+        differing |= e.word ^ items.front().word;
+    buffer.resize(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0)
+            continue;
+        size_t start[256] = {};
+        for (const SortEntry& e : items)
+            ++start[(e.word >> shift) & 0xFF];
+        size_t at = 0;
+        for (size_t& s : start)
+            at += std::exchange(s, at);
+        for (const SortEntry& e : items)
+            buffer[start[(e.word >> shift) & 0xFF]++] = e;
+        items.swap(buffer);
+    }
+}
+
+// Puts siblings of one part (all with children, or all without) in display order, their
+// texts being equal without regard to case in the first `offset` bytes. Past the start
+// all of them share, the next 8 folded bytes of each text are sorted alone; a run of
+// texts equal there is sorted the same way from 8 bytes further on while the texts go
+// on, and by the whole order once they end.
+void SortByText(std::vector<CTreeItem*>::iterator from, std::vector<CTreeItem*>::iterator to, size_t offset,
+                std::vector<SortEntry>& scratch)
+{
+    const TreeItemOrder less;
+    if (to - from < 16) {
+        std::sort(from, to, less);
+        return;
+    }
+    size_t shared = (*from)->GetText().size();
+    const auto* first = reinterpret_cast<const unsigned char*>((*from)->GetText().data());
+    for (auto it = from + 1; it != to && shared > offset; ++it) {
+        const std::string& text = (*it)->GetText();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        size_t i = offset;
+        const size_t n = std::min(shared, text.size());
+        while (i < n && kFold.map[bytes[i]] == kFold.map[first[i]])
+            ++i;
+        shared = i;
+    }
+    shared = std::max(shared, offset);
+    std::vector<SortEntry> entries;
+    entries.reserve(size_t(to - from));
+    for (auto it = from; it != to; ++it) {
+        const std::string& text = (*it)->GetText();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        uint64_t word = 0;
+        for (size_t i = shared; i < shared + 8; ++i)
+            word = (word << 8) | (i < text.size() ? kFold.map[bytes[i]] : 0);
+        entries.push_back({word, *it});
+    }
+    SortByWord(entries, scratch);
+    auto out = from;
+    for (size_t i = 0; i < entries.size();) {
+        size_t j = i + 1;
+        while (j < entries.size() && entries[j].word == entries[i].word)
+            ++j;
+        const auto runStart = out;
+        for (size_t k = i; k < j; ++k)
+            *out++ = entries[k].item;
+        // Texts equal in these bytes: when the first goes on past them, so do all the
+        // others (a text that ended would hold a NUL there).
+        if (j - i > 1) {
+            if (entries[i].item->GetText().size() >= shared + 8)
+                SortByText(runStart, out, shared + 8, scratch);
+            else
+                std::sort(runStart, out, less);
+        }
+        i = j;
+    }
+}
+
+} // namespace
+
 void CMainTree::SortInPending()
 {
     // Sorting a folder of 100,000 items compares their texts 1.7 million times. Siblings
-    // mostly share the start of their texts ("Desktop 1", "Desktop 2"...): past the
-    // start that all of them share (compared without case), the next 8 folded bytes of
-    // each are held beside it, and the sort compares those alone. Texts whose 8 bytes are
-    // equal there are put in order by the full comparison afterwards.
-    struct Entry {
-        uint64_t word; // folded bytes after the shared start, big-endian, NUL-padded
-        CTreeItem* item;
-    };
-    std::vector<Entry> entries, scratch;
-    // By word: least significant byte first, one counting pass per byte in which the
-    // words differ (texts that differ in few places cost few passes).
-    auto SortByWord = [](std::vector<Entry>& items, std::vector<Entry>& buffer) {
-        if (items.size() < 64) {
-            std::sort(items.begin(), items.end(), [](const Entry& a, const Entry& b) { return a.word < b.word; });
-            return;
-        }
-        uint64_t differing = 0;
-        for (const Entry& e : items)
-            differing |= e.word ^ items.front().word;
-        buffer.resize(items.size());
-        for (int shift = 0; shift < 64; shift += 8) {
-            if (((differing >> shift) & 0xFF) == 0)
-                continue;
-            size_t start[256] = {};
-            for (const Entry& e : items)
-                ++start[(e.word >> shift) & 0xFF];
-            size_t at = 0;
-            for (size_t& s : start)
-                at += std::exchange(s, at);
-            for (const Entry& e : items)
-                buffer[start[(e.word >> shift) & 0xFF]++] = e;
-            items.swap(buffer);
-        }
-    };
+    // mostly share the start of their texts ("Desktop 1", "Desktop 2"...) and differ in a
+    // few bytes after it: those are sorted by counting passes, and only texts equal in
+    // every byte are compared whole.
+    std::vector<SortEntry> scratch;
     for (CTreeItem* parent : m_pendingParents) {
         if (!parent->m_pending)
             continue;
@@ -483,44 +553,9 @@ void CMainTree::SortInPending()
         const auto parents = std::none_of(children.begin(), children.end(), isParent)
                                  ? children.begin()
                                  : std::stable_partition(children.begin(), children.end(), isParent);
-        for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())}) {
-            if (to - from < 2)
-                continue;
-            size_t shared = (*from)->m_text.size();
-            const auto* first = reinterpret_cast<const unsigned char*>((*from)->m_text.data());
-            for (auto it = from + 1; it != to && shared; ++it) {
-                const std::string& text = (*it)->m_text;
-                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-                size_t i = 0;
-                const size_t n = std::min(shared, text.size());
-                while (i < n && kFold.map[bytes[i]] == kFold.map[first[i]])
-                    ++i;
-                shared = i;
-            }
-            entries.clear();
-            entries.reserve(size_t(to - from));
-            for (auto it = from; it != to; ++it) {
-                const std::string& text = (*it)->m_text;
-                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-                uint64_t word = 0;
-                for (size_t i = shared; i < shared + 8; ++i)
-                    word = (word << 8) | (i < text.size() ? kFold.map[bytes[i]] : 0);
-                entries.push_back({word, *it});
-            }
-            SortByWord(entries, scratch);
-            const TreeItemOrder less;
-            auto out = from;
-            for (size_t i = 0; i < entries.size();) {
-                size_t j = i + 1;
-                while (j < entries.size() && entries[j].word == entries[i].word)
-                    ++j;
-                for (size_t k = i; k < j; ++k)
-                    *out++ = entries[k].item;
-                if (j - i > 1)
-                    std::sort(out - std::ptrdiff_t(j - i), out, less);
-                i = j;
-            }
-        }
+        for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())})
+            if (to - from > 1)
+                SortByText(from, to, 0, scratch);
         for (CTreeItem* child : children)
             child->m_inPending = false;
         parent->m_children.Add(std::move(children));
@@ -586,6 +621,45 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
     m_graveyard.emplace_back(item);
 }
 
+void CMainTree::MarkSubtreeDead(CTreeItem* item)
+{
+    std::vector<CTreeItem*> stack{item};
+    while (!stack.empty()) {
+        CTreeItem* c = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
+        if (c->m_pending)
+            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+        c->m_dead = true;
+        --m_itemCount;
+    }
+}
+
+void CMainTree::DeleteServerItems(ServerTree& tree)
+{
+    CTreeItem* root = tree.root;
+    if (!root)
+        return;
+    // Every item of the server but its root goes: its indexes are emptied whole, not item
+    // by item. The listener hears of the root's children, in their order, as it would
+    // of each one taken away.
+    const std::vector<CTreeItem*> children(root->m_children.begin(), root->m_children.end());
+    for (CTreeItem* child : children)
+        MarkSubtreeDead(child);
+    tree.byKey.Clear();
+    tree.byId.Clear();
+    tree.logins.clear();
+    tree.groupItems.clear();
+    tree.bandwidthItems.clear();
+    std::erase_if(m_folders, [](const auto& entry) { return entry.second->m_dead; });
+    for (CTreeItem* child : children) {
+        DetachChild(child);
+        if (!IsNew(child))
+            m_removed.emplace_back(root, child);
+        m_graveyard.emplace_back(child);
+    }
+}
+
 void CMainTree::PruneUpwards(CTreeItem* item)
 {
     while (item && item->m_parent && !item->HasChildren() && (item->IsFolder() || !item->m_own)) {
@@ -602,12 +676,6 @@ void CMainTree::DeleteTreeItem(CTreeItem* item)
     CTreeItem* parent = item->m_parent;
     RemoveSubtree(item);
     PruneUpwards(parent);
-}
-
-void CMainTree::DeleteChildren(CTreeItem* item)
-{
-    while (item && !item->m_children.empty())
-        RemoveSubtree(item->m_children.front());
 }
 
 void CMainTree::MarkChanged(CTreeItem* item)
@@ -829,8 +897,14 @@ void CMainTree::RestartUpdateCount()
 
 void CMainTree::ClearAll()
 {
-    for (CTreeItem* root : std::vector<CTreeItem*>(m_roots))
-        RemoveSubtree(root);
+    // Everything goes: the indexes are dropped whole rather than emptied item by item.
+    for (CTreeItem* root : m_roots) {
+        MarkSubtreeDead(root);
+        if (!IsNew(root))
+            m_removed.emplace_back(nullptr, root);
+        m_graveyard.emplace_back(root);
+    }
+    m_roots.clear();
     m_servers.clear();
     m_folders.clear();
     m_cleared = true;

@@ -102,8 +102,11 @@ private:
                          bool own);
     // Removes the item with its subtree; empty folders and holders above it go too.
     void DeleteTreeItem(CTreeItem* item);
-    void DeleteChildren(CTreeItem* item);
+    // Takes away everything below a server's root at once (a reload, a refresh, a lost link).
+    void DeleteServerItems(ServerTree& tree);
     void RemoveSubtree(CTreeItem* item);
+    // Marks the item and all below it taken away, leaving the indexes to the caller.
+    void MarkSubtreeDead(CTreeItem* item);
     void Unindex(CTreeItem* item);
     void PruneUpwards(CTreeItem* item);
     void AttachChild(CTreeItem* parent, CTreeItem* child);
@@ -177,6 +180,8 @@ private:
     bool PassesViewFilter(ServerTree& tree, uint64_t kind, const uint8_t* record);
     bool IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t kind);
     bool IsZoneRecord(ServerTree& tree, const uint8_t* record);
+    // The text of a node of a user-named kind while the server holds desktop users.
+    static std::string UserNamedText(const ServerTree& tree, const uint8_t* record);
     uint64_t NodeKind(ServerTree& tree, const uint8_t* record, bool templates);
     const uint8_t* NodeRecord(ServerTree& tree, const std::string& key);
     int64_t NodeRow(ServerTree& tree, const std::string& key);

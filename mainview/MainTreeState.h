@@ -100,6 +100,8 @@ public:
 
     // Room for that many keys without growing.
     void Reserve(size_t keys) { m_slots.Reserve(keys); }
+    // Forgets every item at once (they all go together).
+    void Clear() { m_slots = HashSlots<CTreeItem>(); }
     size_t size() const { return m_slots.size(); }
 
 private:
@@ -189,6 +191,13 @@ struct CMainTree::ServerTree {
     TreeNodeFields fields;
     bool hasUpgrades = false;  // an AppUpgrade row may mark nodes outdated
     bool hasHardware = false;  // hardware records may refine kinds
+    // The tables a node's kind and text read, found with the node table rather than once
+    // per node (null: not held).
+    CBaseData* hardware = nullptr; // by MAC address
+    CBaseData* users = nullptr;    // desktop users, by Number
+    FieldReader<tables::RPXHWGeneral::BoardType> boardType;
+    FieldReader<tables::RPXDeskTopUserData::FirstName> firstName;
+    FieldReader<tables::RPXDeskTopUserData::LastName> lastName;
 
     // Group memberships (AdministrativeGroups) in table order, as the group paths read
     // them; built when first needed, dropped when the table changes.

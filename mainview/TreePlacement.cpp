@@ -115,20 +115,43 @@ uint64_t CMainTree::NodeKind(ServerTree& tree, const uint8_t* record, bool templ
         return (type & HiddenTemplateTypes) ? 0 : NODE_KIND_TEMPLATE;
     uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), record);
     if ((kind == NODE_KIND_DESKTOP || kind == NODE_KIND_KIVO || kind == NODE_KIND_CORSA) && tree.hasHardware) {
-        using Hw = tables::RPXHWGeneral;
-        CBaseData* hardware = tree.server->GetTable(Hw::kId);
+        CBaseData* hardware = tree.hardware;
         if (hardware && hardware->GetKeyCount() == 1) {
             static thread_local std::vector<uint8_t> buffer;
             const int64_t at = tree.server->GetIndex().FindByKey(
                 *hardware, TextKeyRow(buffer, *hardware, tree.fields.mac.Get(record)));
             if (at >= 0)
-                kind = RefineKindByBoardType(kind, RecordField(hardware, Hw::BoardType).Get(hardware->GetRow(uint32_t(at))),
-                                             record);
+                kind = RefineKindByBoardType(kind, tree.boardType.Get(hardware->GetRow(uint32_t(at))), record);
         }
     } else if (kind == NODE_KIND_ZRB_SERVICE) {
         kind = RefineZrbServiceKind(kind, NodeById(tree, tree.fields.ParentId(record)));
     }
     return kind;
+}
+
+std::string CMainTree::UserNamedText(const ServerTree& tree, const uint8_t* record)
+{
+    // As the node names read it ("[Description] First Last" when the node's desktop user
+    // has a name), with the users' table and fields found once for the server.
+    std::string description = tree.fields.Description(record);
+    if (!tree.users || tree.users->GetKeyRowLength() == 0)
+        return description;
+    static thread_local std::vector<uint8_t> buffer;
+    const std::string_view number = tree.fields.number.View(record);
+    buffer.assign(tree.users->GetKeyRowLength(), 0);
+    std::memcpy(buffer.data(), number.data(), std::min(number.size(), buffer.size()));
+    const int64_t at = tree.server->GetIndex().FindByKey(*tree.users, buffer.data());
+    if (at < 0)
+        return description;
+    const uint8_t* user = tree.users->GetRow(uint32_t(at));
+    const std::string_view first = tree.firstName.View(user);
+    const std::string_view last = tree.lastName.View(user);
+    if (first.size() + 1 + last.size() <= 1)
+        return description;
+    std::string text;
+    text.reserve(description.size() + first.size() + last.size() + 4);
+    text.append("[").append(description).append("] ").append(first).append(" ").append(last);
+    return text;
 }
 
 bool CMainTree::IsZoneRecord(ServerTree& tree, const uint8_t* record)

@@ -106,7 +106,7 @@ void CMainTree::OnUpdate(CDocView*, const DocHint& hint)
         if (!tree)
             break;
         if (hint.code == HINT_DISCONNECTED) {
-            DeleteChildren(tree->root);
+            DeleteServerItems(*tree);
             tree->DropIndexes();
         }
         {
@@ -137,7 +137,7 @@ void CMainTree::OnUpdate(CDocView*, const DocHint& hint)
             for (CTreeItem* item : m_listener->GetSelectedItems())
                 if (item && !item->m_dead)
                     m_remembered->Add(item->GetKind(), item->GetKey(), item->GetServer());
-        DeleteChildren(tree->root);
+        DeleteServerItems(*tree);
         tree->DropIndexes();
         tree->refreshing = true;
         break;
@@ -176,7 +176,7 @@ void CMainTree::ServerRemoved(CKernelData* server)
 
 void CMainTree::RebuildServer(ServerTree& tree)
 {
-    DeleteChildren(tree.root);
+    DeleteServerItems(tree);
     AddServerTables(tree);
     UpdateRootTexts(tree, false);
 }
@@ -222,7 +222,7 @@ void CMainTree::ApplyPending(ServerTree& tree)
     }
     if (change->load && action == DB_ADDNEW) {
         tree.refreshing = false;
-        DeleteChildren(tree.root);
+        DeleteServerItems(tree);
         tree.DropIndexes();
         if (tree.nodes)
             AddAllNodes(tree);

@@ -124,7 +124,8 @@ TEST(TreeStructure, KindsFoldersAndOrderHoldEverywhere)
 
 // A build puts siblings in the order their comparison gives, for texts that differ only
 // by case (Windows-1252 letters too), share a long start, end where another goes on, or
-// are equal (the key decides); the same texts placed one by one come in the same order.
+// are equal (the key decides), many of them alike far past their first bytes; the same
+// texts placed one by one come in the same order.
 TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
 {
     const char* texts[] = {"Desk", "desk", "DESK", "Desk 1", "Desk 10", "Desk 1 ", "Desk 2",
@@ -139,6 +140,14 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
     for (int i = 0; i < 100; ++i)
         rows.push_back({{"Number", "S" + std::to_string(200 + i)},
                         {"Description", (i % 3 ? "Desk " : "DESK ") + std::to_string(i * 37 % 100)},
+                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+    // Many alike in their first 8 bytes and more, differing (or not, but by case) later.
+    const int kAlike = 60;
+    for (int i = 0; i < kAlike; ++i)
+        rows.push_back({{"Number", "S" + std::to_string(300 + i)},
+                        {"Description", std::string(i % 4 ? "Desktop unit " : "DESKTOP UNIT ") +
+                                            std::to_string(i * 7 % 24) + (i % 5 ? " north" : " North") +
+                                            (i % 9 ? "" : " wing")},
                         {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
     ASSERT_TRUE(net.AddRows(N::kId, rows));
     auto siblings = [&] {
@@ -158,7 +167,7 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
     for (const CTreeItem* item : built)
         whole.push_back(item->GetText() + "|" + item->GetKey());
     EXPECT_EQ(whole, oneByOne);
-    EXPECT_EQ(whole.size(), std::size(texts) + 100);
+    EXPECT_EQ(whole.size(), std::size(texts) + 100 + kAlike);
 }
 
 // A parent device that is missing, zones inside themselves and bandwidth groups inside
