@@ -35,7 +35,6 @@ std::unique_ptr<CBaseData> CDataSet::NewTable(int16_t id) const
 void CDataSet::RemoveAll()
 {
     m_tables.clear();
-    m_byId.clear();
     std::vector<uint8_t>().swap(m_message);
     m_relations.clear();
     m_iter = 0;
@@ -57,27 +56,7 @@ CBaseData* CDataSet::AddTable(std::unique_ptr<CBaseData> table)
         return kept.get();
     }
     m_tables.push_back(std::move(table));
-    IndexTable(m_tables.back().get());
     return m_tables.back().get();
-}
-
-void CDataSet::IndexTable(CBaseData* table)
-{
-    const int16_t id = table->GetTypeId();
-    if (id < 0)
-        return;
-    if (m_byId.size() <= size_t(id))
-        m_byId.resize(size_t(id) + 1, nullptr);
-    // The first table of an id is the one a look-up finds.
-    if (!m_byId[size_t(id)])
-        m_byId[size_t(id)] = table;
-}
-
-void CDataSet::ReindexTables()
-{
-    m_byId.clear();
-    for (const auto& t : m_tables)
-        IndexTable(t.get());
 }
 
 CBaseData* CDataSet::AddTableCopy(const CBaseData& table)
@@ -103,9 +82,6 @@ CBaseData* CDataSet::AddTableSchemaById(const CDataSet* source, int16_t id)
 
 CBaseData* CDataSet::GetTable(int16_t id) const
 {
-    if (id >= 0 && size_t(id) < m_byId.size())
-        if (CBaseData* slot = m_byId[size_t(id)]; slot && slot->GetTypeId() == id)
-            return slot;
     for (const auto& t : m_tables)
         if (t->GetTypeId() == id)
             return t.get();
@@ -127,7 +103,6 @@ bool CDataSet::RemoveTable(CBaseData* table)
     for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
         if (it->get() == table) {
             m_tables.erase(it);
-            ReindexTables();
             return true;
         }
     return false;
@@ -139,7 +114,6 @@ std::unique_ptr<CBaseData> CDataSet::TakeTable(CBaseData* table)
         if (m_tables[i].get() == table) {
             std::unique_ptr<CBaseData> taken = std::move(m_tables[i]);
             m_tables.erase(m_tables.begin() + std::ptrdiff_t(i));
-            ReindexTables();
             // A walk over the tables goes on with the one that followed.
             if (m_iter > i)
                 --m_iter;
@@ -160,7 +134,6 @@ bool CDataSet::RemoveCurrentTable()
 void CDataSet::PurgeEmptyTables()
 {
     std::erase_if(m_tables, [](const std::unique_ptr<CBaseData>& t) { return t->GetRowCount() == 0; });
-    ReindexTables();
     m_iter = 0;
 }
 

@@ -154,8 +154,6 @@ private:
         bool operator==(const Visit& o) const { return table == o.table && field == o.field; }
     };
     std::unique_ptr<CBaseData> NewTable(int16_t id) const;
-    void IndexTable(CBaseData* table);
-    void ReindexTables();
     // What a cascade does to one related table; the walk over the relations is shared.
     using CascadeStep = std::function<void(CBaseData& target, int targetField, const TABLE_RELATION& rel)>;
     void Cascade(CBaseData* table, int fieldIndex, const char* caller, const CascadeStep& step,
@@ -167,10 +165,6 @@ private:
     std::vector<uint8_t> m_message;
     std::vector<TABLE_RELATION> m_relations;
     uint64_t m_bodySize = 0;
-    // A cache holds a hundred tables and the tree asks a few of them by id for every node:
-    // a slot per id, kept as tables join and leave the set. A slot is checked on use, since
-    // a table may take another id while the set holds it; a miss reads the tables in order.
-    std::vector<CBaseData*> m_byId;
     size_t m_iter = 0;
     int16_t m_action = 0;
     TableFactory m_factory = nullptr;

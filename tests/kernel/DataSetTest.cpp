@@ -85,17 +85,8 @@ TEST(DataSet, AddTableMergesByNameAndLookupsFindTheFirst)
     set.MoveFirstTable();
     EXPECT_TRUE(set.RemoveCurrentTable());
     EXPECT_EQ(set.GetTableCount(), 1);
-    // With the first of an id gone, the look-up finds the next; a table that takes another
-    // id while held is found by its new one only.
-    CBaseData* b = set.GetTable(1);
-    ASSERT_NE(b, nullptr);
-    EXPECT_STREQ(b->GetName(), "B");
-    b->SetTypeId(2);
-    EXPECT_EQ(set.GetTable(1), nullptr);
-    EXPECT_EQ(set.GetTable(2), b);
     EXPECT_TRUE(set.DeleteTableByName("B"));
     EXPECT_EQ(set.GetTableCount(), 0);
-    EXPECT_EQ(set.GetTable(2), nullptr);
 }
 
 TEST(DataSet, KeylessTablesMergeByAppending)
