@@ -62,6 +62,22 @@ bool ModuleLoader::Load(const std::string& name, std::string* error)
     return false;
 }
 
+bool ModuleLoader::LoadSystemLibrary(const std::string& soname, std::string* error)
+{
+    Unload();
+    if (soname.empty() || soname.find('/') != std::string::npos) {
+        if (error)
+            *error = "not a library name";
+        return false;
+    }
+    m_handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle && error) {
+        const char* why = ::dlerror();
+        *error = why ? why : "cannot load " + soname;
+    }
+    return m_handle != nullptr;
+}
+
 void* ModuleLoader::Symbol(const char* name) const
 {
     return m_handle ? ::dlsym(m_handle, name) : nullptr;

@@ -25,6 +25,10 @@ public:
     // Unloads what was loaded before. False with a reason in error when refused or failed.
     bool Load(const std::string& name, std::string* error = nullptr);
     bool IsLoaded() const { return m_handle != nullptr; }
+    // A library of the system by its soname ("libz.so.1"), found where the system's loader
+    // looks: for the program's own fixed names, never outside text, so names holding '/'
+    // are refused. Unloads what was loaded before.
+    bool LoadSystemLibrary(const std::string& soname, std::string* error = nullptr);
     // The exported symbol, or nullptr.
     void* Symbol(const char* name) const;
     void Unload();

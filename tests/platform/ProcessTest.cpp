@@ -132,6 +132,22 @@ TEST_F(ProcessTest, ModuleLoaderLooksBesideTheProgramWithoutAFolderNamed)
     EXPECT_EQ(error, "libplatform_testmodule.so is not in " + exe + "/../lib nor " + exe + "/lib");
 }
 
+// A library of the system loads by its soname alone; a path or an unknown name does not.
+TEST_F(ProcessTest, ModuleLoaderLoadsSystemLibrariesBySonameOnly)
+{
+    ModuleLoader loader;
+    std::string error;
+    ASSERT_TRUE(loader.LoadSystemLibrary("libc.so.6", &error)) << error;
+    EXPECT_NE(loader.Symbol("getpid"), nullptr);
+    for (const char* bad : {"", "/lib/x86_64-linux-gnu/libc.so.6", "./libc.so.6"}) {
+        EXPECT_FALSE(loader.LoadSystemLibrary(bad, &error)) << bad;
+        EXPECT_EQ(error, "not a library name") << bad;
+        EXPECT_FALSE(loader.IsLoaded());
+    }
+    EXPECT_FALSE(loader.LoadSystemLibrary("libcorvane-not-there.so.0", &error));
+    EXPECT_NE(error.find("libcorvane-not-there.so.0"), std::string::npos) << error;
+}
+
 TEST_F(ProcessTest, DeviceControlOpensOnlyCharacterDevices)
 {
     struct Case {
