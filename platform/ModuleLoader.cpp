@@ -19,16 +19,17 @@ bool ModuleLoader::IsValidName(const std::string& name)
            name.find("..") == std::string::npos;
 }
 
-std::string ModuleLoader::Folder()
+std::vector<std::string> ModuleLoader::Folders()
 {
     if (const char* dir = std::getenv("TARN_MODULE_DIR"); dir && *dir)
-        return dir;
+        return {dir};
     char exe[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0)
-        return "lib";
+        return {"lib"};
     std::string path(exe, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/../lib";
+    const std::string dir = path.substr(0, path.rfind('/'));
+    return {dir + "/../lib", dir + "/lib"};
 }
 
 bool ModuleLoader::Load(const std::string& name, std::string* error)
@@ -39,12 +40,40 @@ bool ModuleLoader::Load(const std::string& name, std::string* error)
             *error = "not a module name";
         return false;
     }
-    std::string path = Folder() + "/lib" + name + ".so";
-    // A full path, so the loader never searches elsewhere for it.
-    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string file = "lib" + name + ".so";
+    const std::vector<std::string> folders = Folders();
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + file;
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        // A full path, so the loader never searches elsewhere for it.
+        m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle && error) {
+            const char* why = ::dlerror();
+            *error = why ? why : "cannot load " + path;
+        }
+        return m_handle != nullptr;
+    }
+    if (error) {
+        *error = file + " is not in";
+        for (size_t i = 0; i < folders.size(); ++i)
+            *error += (i ? " nor " : " ") + folders[i];
+    }
+    return false;
+}
+
+bool ModuleLoader::LoadSystemLibrary(const std::string& soname, std::string* error)
+{
+    Unload();
+    if (soname.empty() || soname.find('/') != std::string::npos) {
+        if (error)
+            *error = "not a library name";
+        return false;
+    }
+    m_handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle && error) {
         const char* why = ::dlerror();
-        *error = why ? why : "cannot load " + path;
+        *error = why ? why : "cannot load " + soname;
     }
     return m_handle != nullptr;
 }

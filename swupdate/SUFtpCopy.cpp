@@ -1,5 +1,6 @@
 #include "swupdate/SUFtpCopy.h"
 
+#include "platform/ModuleLoader.h"
 #include "res/StringIds.h"
 #include "res/StringTable.h"
 
@@ -10,10 +11,64 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// libcurl is loaded when the first upload connects rather than linked: it brings some two
+// dozen protocol and security libraries that every start of the console would otherwise
+// load and relocate for an upload few sessions make. Its soname is its ABI (stable since
+// 2006); the calls are those of the headers it was built with.
+struct CurlApi {
+    CURLcode (*global_init)(long flags);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...);
+    CURLcode (*easy_perform)(CURL* curl);
+    void (*easy_cleanup)(CURL* curl);
+    const char* (*easy_strerror)(CURLcode code);
+    curl_slist* (*slist_append)(curl_slist* list, const char* text);
+    void (*slist_free_all)(curl_slist* list);
+};
+
+// The library, loaded and initialised once for the process's life; null with the reason
+// when it cannot be had (tried again at the next connection).
+const CurlApi* LoadCurl(std::string& error)
+{
+    static std::mutex lock;
+    static CurlApi api;
+    static bool loaded = false;
+    std::lock_guard<std::mutex> hold(lock);
+    if (loaded)
+        return &api;
+    // Never unloaded: the security libraries it brings keep state to the process's end.
+    static platform::ModuleLoader* library = new platform::ModuleLoader;
+    if (!library->LoadSystemLibrary("libcurl.so.4", &error))
+        return nullptr;
+    const auto bind = [](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(library->Symbol(name));
+        return fn != nullptr;
+    };
+    if (!bind(api.global_init, "curl_global_init") || !bind(api.easy_init, "curl_easy_init") ||
+        !bind(api.easy_setopt, "curl_easy_setopt") || !bind(api.easy_perform, "curl_easy_perform") ||
+        !bind(api.easy_cleanup, "curl_easy_cleanup") || !bind(api.easy_strerror, "curl_easy_strerror") ||
+        !bind(api.slist_append, "curl_slist_append") || !bind(api.slist_free_all, "curl_slist_free_all")) {
+        error = "libcurl.so.4 lacks a function the upload uses";
+        library->Unload();
+        return nullptr;
+    }
+    api.global_init(CURL_GLOBAL_DEFAULT);
+    loaded = true;
+    return &api;
+}
+
+// The library once a session holds a handle (it was loaded to make it).
+const CurlApi& Curl()
+{
+    std::string unused;
+    return *LoadCurl(unused);
+}
 
 CURL* Handle(void* session)
 {
@@ -26,9 +81,9 @@ public:
     explicit CommandList(const std::vector<std::string>& commands)
     {
         for (const std::string& c : commands)
-            m_list = curl_slist_append(m_list, c.c_str());
+            m_list = Curl().slist_append(m_list, c.c_str());
     }
-    ~CommandList() { curl_slist_free_all(m_list); }
+    ~CommandList() { Curl().slist_free_all(m_list); }
     CommandList(const CommandList&) = delete;
     CommandList& operator=(const CommandList&) = delete;
     curl_slist* get() const { return m_list; }
@@ -93,7 +148,7 @@ SUFtpCopy::SUFtpCopy(std::string source, std::string destination, std::string ad
 SUFtpCopy::~SUFtpCopy()
 {
     if (m_session)
-        curl_easy_cleanup(Handle(m_session));
+        Curl().easy_cleanup(Handle(m_session));
     std::fill(m_password.begin(), m_password.end(), '\0');
 }
 
@@ -105,37 +160,39 @@ std::string SUFtpCopy::Url(const std::string& remote) const
 
 bool SUFtpCopy::Connect()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string missing;
+    const CurlApi* api = LoadCurl(missing);
+    if (!api)
+        return FailText(IDS_SU_FTP_LOGON, missing.c_str());
     if (!m_session)
-        m_session = curl_easy_init();
+        m_session = api->easy_init();
     CURL* curl = Handle(m_session);
     if (!curl)
-        return FailText(IDS_SU_FTP_LOGON, curl_easy_strerror(CURLE_FAILED_INIT));
+        return FailText(IDS_SU_FTP_LOGON, api->easy_strerror(CURLE_FAILED_INIT));
     if (!IsHostText(m_address))
-        return FailText(IDS_SU_FTP_LOGON, curl_easy_strerror(CURLE_URL_MALFORMAT));
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(m_connectTimeout.count()) * 1000L);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout.count()));
+        return FailText(IDS_SU_FTP_LOGON, api->easy_strerror(CURLE_URL_MALFORMAT));
+    Curl().easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError);
+    Curl().easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout.count()));
+    Curl().easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(m_connectTimeout.count()) * 1000L);
+    Curl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout.count()));
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout.count()));
     // Active: the server connects back to the address of our end of the control link.
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    Curl().easy_setopt(curl, CURLOPT_FTPPORT, "-");
     // The remote name goes to the server whole, never split into folder changes.
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    Curl().easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    Curl().easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     const std::string url = Url("");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
     m_curlError[0] = '\0';
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = Curl().easy_perform(curl);
     if (rc != CURLE_OK)
-        return FailText(IDS_SU_FTP_LOGON, m_curlError[0] ? m_curlError : curl_easy_strerror(rc));
+        return FailText(IDS_SU_FTP_LOGON, m_curlError[0] ? m_curlError : Curl().easy_strerror(rc));
     return true;
 }
 
@@ -172,13 +229,13 @@ bool SUFtpCopy::Commands(const std::vector<std::string>& commands)
 {
     CURL* curl = Handle(m_session);
     CommandList list(commands);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    Curl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
     const std::string url = Url("");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_QUOTE, list.get());
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_QUOTE, list.get());
+    const CURLcode rc = Curl().easy_perform(curl);
+    Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     return rc == CURLE_OK;
 }
 
@@ -206,19 +263,19 @@ bool SUFtpCopy::Upload(const std::string& local, const std::string& remote)
     Transfer t{this, fd, uint64_t(st.st_size)};
     CommandList rename({"RNFR " + part, "RNTO " + remote});
     const std::string url = Url(part);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &SUFtpCopy::Read);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_NOBODY, 0L);
+    Curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
+    Curl().easy_setopt(curl, CURLOPT_READFUNCTION, &SUFtpCopy::Read);
+    Curl().easy_setopt(curl, CURLOPT_READDATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
     m_curlError[0] = '\0';
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
-    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
+    const CURLcode rc = Curl().easy_perform(curl);
+    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_READDATA, nullptr);
     ::close(fd);
-    const std::string reason = m_curlError[0] ? m_curlError : curl_easy_strerror(rc);
+    const std::string reason = m_curlError[0] ? m_curlError : Curl().easy_strerror(rc);
 
     if (rc == CURLE_OK) {
         Notify(kDone, false);

@@ -8,13 +8,38 @@
 #include <wx/app.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The console draws nothing with OpenGL, yet GDK opens the GL driver as it starts, only to
+// pick its visuals; with a software driver that loads a compiler and costs about as much as
+// the rest of the start together. A GDK_GL of the user's own stands; ours goes once the
+// toolkit has read it, so the programs the console starts do not inherit it.
+bool g_setGdkGl = false;
+
+void SkipGdkGl()
+{
+    if (!std::getenv("GDK_GL"))
+        g_setGdkGl = ::setenv("GDK_GL", "disable", 1) == 0;
+}
+
+void ForgetGdkGl()
+{
+    if (g_setGdkGl)
+        ::unsetenv("GDK_GL");
+    g_setGdkGl = false;
+}
+
+} // namespace
 
 class CorvaneWxApp : public wxApp {
 public:
     bool OnInit() override
     {
+        ForgetGdkGl();
         SetAppName("corvane");
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
@@ -55,5 +80,6 @@ int main(int argc, char** argv)
     // `make demo` has the program write the demo's document, without a window.
     if (argc >= 2 && std::string(argv[1]) == "--write-demo-document")
         return WriteDemoDocumentCommand(argc - 2, argv + 2);
+    SkipGdkGl();
     return wxEntry(argc, argv);
 }

@@ -1,8 +1,10 @@
 #include "shell/wx/WebBrowserView.h"
 
 #include "infra/Trace.h"
+#include "platform/ModuleLoader.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "shell/browser/wx/BrowserModule.h"
 #include "shell/commands/OpenViews.h"
 #include "shell/document/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
@@ -13,21 +15,44 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/webview.h>
 
 namespace {
 
 constexpr const char* kWebBrowserName = "Web Browser";
 
 // The text sizes of the commands, largest first.
-wxWebViewZoom ZoomOf(uint32_t id)
+int ZoomOf(uint32_t id)
 {
-    return static_cast<wxWebViewZoom>(ID_WEB_ZOOM_SMALLEST - id);
+    return int(ID_WEB_ZOOM_SMALLEST - id);
 }
 
 bool IsZoomCommand(uint32_t id)
 {
     return id >= ID_WEB_ZOOM_LARGEST && id <= ID_WEB_ZOOM_SMALLEST;
+}
+
+// The browser module's factory, loaded at the first browser view and kept for the process's
+// life (the engine it brings is not made to be unloaded while the toolkit runs); a failed
+// load is tried again at the next view. Null with the reason when it cannot be had.
+browser::CreateFn BrowserFactory(std::string& error)
+{
+    static platform::ModuleLoader* module = nullptr;
+    static browser::CreateFn create = nullptr;
+    if (create)
+        return create;
+    if (!module)
+        module = new platform::ModuleLoader;
+    if (!module->Load(browser::kModuleName, &error))
+        return nullptr;
+    auto version = reinterpret_cast<browser::VersionFn>(module->Symbol(browser::kVersionSymbol));
+    auto make = reinterpret_cast<browser::CreateFn>(module->Symbol(browser::kCreateSymbol));
+    if (!version || !make || version() != browser::kModuleVersion) {
+        error = "the browser module is not this console's";
+        module->Unload();
+        return nullptr;
+    }
+    create = make;
+    return create;
 }
 
 } // namespace
@@ -123,39 +148,46 @@ bool CWebBrowserView::OnCreate(wxDocument* doc, long)
 {
     auto* manager = dynamic_cast<CAdminDocManager*>(doc->GetDocumentManager());
     wxAuiMDIParentFrame* parent = manager ? manager->GetParentFrame() : nullptr;
-    if (!parent || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!parent)
         return false;
     auto* frame = new CWebBrowserFrame(doc, this, parent);
-    m_web = wxWebView::New(frame, wxID_ANY);
-    if (!m_web) {
-        frame->Destroy();
-        return false;
-    }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(frame->GetAddressBar(), 0, wxEXPAND);
-    sizer->Add(m_web, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->onNavigate = [this](const wxString& address) { Navigate(std::string(address.utf8_str())); };
-
-    m_web->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
-        event.Skip();
+    browser::BrowserEvents events;
+    events.navigating = [this] {
         if (CWebBrowserFrame* f = GetBrowserFrame())
             f->StartAnimation();
-    });
-    m_web->Bind(wxEVT_WEBVIEW_NAVIGATED, &CWebBrowserView::OnNavigated, this);
-    m_web->Bind(wxEVT_WEBVIEW_LOADED, &CWebBrowserView::OnLoaded, this);
-    m_web->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
-        event.Skip();
+    };
+    events.navigated = [this](const wxString& url, bool startPage) { OnNavigated(url, startPage); };
+    events.loaded = [this](const wxString& url, bool startPage) { OnLoaded(url, startPage); };
+    events.error = [this](const wxString& text) {
         dbg_Message(DBG_MAIN, 3, "The browser view could not load a page: %s\n",
-                    static_cast<const char*>(event.GetString().utf8_str()));
+                    static_cast<const char*>(text.utf8_str()));
         if (CWebBrowserFrame* f = GetBrowserFrame())
             f->StopAnimation();
-    });
-    m_web->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
-        event.Skip();
+    };
+    events.titleChanged = [this](const wxString& title) {
         if (CWebBrowserFrame* f = GetBrowserFrame())
-            f->SetPageTitle(event.GetString());
-    });
+            f->SetPageTitle(title);
+    };
+    if (browser::CreateFn create = BrowserFactory(m_loadError)) {
+        m_web.reset(create(frame, &events));
+        if (!m_web)
+            m_loadError = "this system's toolkit has no browser engine";
+    }
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if (m_web) {
+        sizer->Add(frame->GetAddressBar(), 0, wxEXPAND);
+        sizer->Add(m_web->Window(), 1, wxEXPAND);
+        frame->onNavigate = [this](const wxString& address) { Navigate(std::string(address.utf8_str())); };
+    } else {
+        // The window stays, saying why it shows no pages, and the web commands report it.
+        dbg_Message(DBG_MAIN, 1, "The browser view has no browser: %s\n", m_loadError.c_str());
+        frame->GetAddressBar()->Hide();
+        auto* text = new wxStaticText(frame, wxID_ANY, "The web browser could not be started: " + wxString::FromUTF8(m_loadError),
+                                      wxDefaultPosition, wxDefaultSize, 0, "browser unavailable");
+        sizer->Add(text, 1, wxEXPAND | wxALL, 12);
+    }
+    frame->SetSizer(sizer);
 
     SetFrame(frame);
     frame->UpdateTitle();
@@ -181,31 +213,19 @@ void CWebBrowserView::Navigate(const std::string& url)
         m_web->LoadURL(wxString::FromUTF8(url));
 }
 
-namespace {
-
-// The control's own empty page it starts on is no address the user went to.
-bool IsStartPage(const wxString& url)
+void CWebBrowserView::OnNavigated(const wxString& url, bool startPage)
 {
-    return url == wxWebViewDefaultURLStr;
-}
-
-} // namespace
-
-void CWebBrowserView::OnNavigated(wxWebViewEvent& event)
-{
-    event.Skip();
-    if (CWebBrowserFrame* frame = GetBrowserFrame(); frame && !IsStartPage(event.GetURL())) {
-        frame->SetAddressText(event.GetURL());
+    if (CWebBrowserFrame* frame = GetBrowserFrame(); frame && !startPage) {
+        frame->SetAddressText(url);
         frame->RememberAddress();
     }
 }
 
-void CWebBrowserView::OnLoaded(wxWebViewEvent& event)
+void CWebBrowserView::OnLoaded(const wxString& url, bool startPage)
 {
-    event.Skip();
     if (CWebBrowserFrame* frame = GetBrowserFrame()) {
-        if (!IsStartPage(event.GetURL()))
-            frame->SetAddressText(event.GetURL());
+        if (!startPage)
+            frame->SetAddressText(url);
         frame->StopAnimation();
     }
 }
@@ -236,7 +256,6 @@ bool CWebBrowserView::OnCommand(uint32_t id)
     if (!m_web || !frame)
         return false;
     if (IsZoomCommand(id)) {
-        m_web->SetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT);
         m_web->SetZoom(ZoomOf(id));
         return true;
     }
@@ -254,10 +273,7 @@ bool CWebBrowserView::OnCommand(uint32_t id)
 
 void RegisterWebBrowserView()
 {
-    // Without a browser engine the view's window says it is not there.
-    SetViewMaker(kWebBrowserName, []() -> CWxAdminView* {
-        return wxWebView::IsBackendAvailable(wxWebViewBackendDefault) ? new CWebBrowserView : nullptr;
-    });
+    SetViewMaker(kWebBrowserName, []() -> CWxAdminView* { return new CWebBrowserView; });
 }
 
 // ---------------------------------------------------------------- the web commands' browser
@@ -273,6 +289,10 @@ bool CWxWebBrowser::ShowInView(const std::string& url, web::PageKind kind, std::
     auto* view = child ? dynamic_cast<CWebBrowserView*>(child->GetView()) : nullptr;
     if (!view || !view->GetBrowserFrame()) {
         error = "the browser view is not the active window";
+        return false;
+    }
+    if (!view->GetBrowser()) {
+        error = "the browser view has no browser: " + view->GetLoadError();
         return false;
     }
     view->GetBrowserFrame()->OpenAnimation(kind);

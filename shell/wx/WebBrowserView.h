@@ -2,21 +2,24 @@
 // whose bar holds the address box and a busy indicator. The web commands open or activate
 // it and navigate it (CWxWebBrowser); the user types or picks addresses in the box, and the
 // view's commands stop, reload, print and set the text size (five levels, largest first).
+// The control comes from the browser module (shell/browser/wx/BrowserModule.h); when that
+// cannot be loaded, the window says why and the web commands report it.
 #pragma once
 
+#include "shell/browser/wx/BrowserModule.h"
 #include "shell/web/WebBrowser.h"
 #include "shell/document/wx/AdminDocument.h"
 #include "shell/document/wx/ChildFrames.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CAdminDocManager;
 class wxActivityIndicator;
 class wxComboBox;
 class wxPanel;
-class wxWebView;
-class wxWebViewEvent;
+class wxString;
 
 class CWebBrowserFrame : public CBaseChildFrame {
 public:
@@ -62,14 +65,17 @@ public:
     bool OnCommand(uint32_t id) override;
 
     void Navigate(const std::string& url);
-    wxWebView* GetBrowser() const { return m_web; }
+    // Null when the browser could not be started; GetLoadError says why.
+    browser::BrowserControl* GetBrowser() const { return m_web.get(); }
+    const std::string& GetLoadError() const { return m_loadError; }
     CWebBrowserFrame* GetBrowserFrame() const;
 
 private:
-    void OnNavigated(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
+    void OnNavigated(const wxString& url, bool startPage);
+    void OnLoaded(const wxString& url, bool startPage);
 
-    wxWebView* m_web = nullptr;
+    std::unique_ptr<browser::BrowserControl> m_web;
+    std::string m_loadError;
 };
 
 // Makes the "Web Browser" template's windows browser views.

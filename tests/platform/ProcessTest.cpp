@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -116,6 +117,35 @@ TEST_F(ProcessTest, ModuleLoaderLoadsByNameOnly)
     EXPECT_EQ(nullptr, loader.Symbol("dbg_UpdateAllDebugLevels"));
     EXPECT_FALSE(loader.Load("NOTTHERE.DLL", &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Without a folder named, modules are looked for beside the program: the install's lib
+// folder first, then a build tree's; a module in neither says where it was looked for.
+TEST_F(ProcessTest, ModuleLoaderLooksBesideTheProgramWithoutAFolderNamed)
+{
+    ScopedEnv dir("TARN_MODULE_DIR", "");
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(ModuleLoader::Folders(), (std::vector<std::string>{exe + "/../lib", exe + "/lib"}));
+    ModuleLoader loader;
+    std::string error;
+    EXPECT_FALSE(loader.Load("platform_testmodule", &error));
+    EXPECT_EQ(error, "libplatform_testmodule.so is not in " + exe + "/../lib nor " + exe + "/lib");
+}
+
+// A library of the system loads by its soname alone; a path or an unknown name does not.
+TEST_F(ProcessTest, ModuleLoaderLoadsSystemLibrariesBySonameOnly)
+{
+    ModuleLoader loader;
+    std::string error;
+    ASSERT_TRUE(loader.LoadSystemLibrary("libc.so.6", &error)) << error;
+    EXPECT_NE(loader.Symbol("getpid"), nullptr);
+    for (const char* bad : {"", "/lib/x86_64-linux-gnu/libc.so.6", "./libc.so.6"}) {
+        EXPECT_FALSE(loader.LoadSystemLibrary(bad, &error)) << bad;
+        EXPECT_EQ(error, "not a library name") << bad;
+        EXPECT_FALSE(loader.IsLoaded());
+    }
+    EXPECT_FALSE(loader.LoadSystemLibrary("libcorvane-not-there.so.0", &error));
+    EXPECT_NE(error.find("libcorvane-not-there.so.0"), std::string::npos) << error;
 }
 
 TEST_F(ProcessTest, DeviceControlOpensOnlyCharacterDevices)

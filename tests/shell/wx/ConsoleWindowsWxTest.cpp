@@ -51,8 +51,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
-#include <wx/webview.h>
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(ConsoleWindowsWx, TheBrowserViewShowsLocalPagesRemembersAddressesAndSetsT
     auto* view = dynamic_cast<CWebBrowserView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr) << "the browser view is not the active window";
     CWebBrowserFrame* browser = view->GetBrowserFrame();
-    wxWebView* web = view->GetBrowser();
+    browser::BrowserControl* web = view->GetBrowser();
     ASSERT_TRUE(browser && web);
     EXPECT_EQ(browser->GetAnimation(), web::PageKind::Unit);
 
@@ -198,6 +198,31 @@ TEST_F(ConsoleWindowsWx, TheBrowserViewShowsLocalPagesRemembersAddressesAndSetsT
     // Elsewhere the browser's commands are off.
     OpenViewFrame(*doc, kMainViewName, true);
     EXPECT_FALSE(UpdateFrameCommand(*frame, ID_WEB_ZOOM_LARGEST).enabled);
+}
+
+// A console whose browser module is missing still opens the view, which says why it shows
+// no pages; the page commands report it rather than fail unnoticed, and nothing crashes.
+TEST_F(ConsoleWindowsWx, TheBrowserViewSaysWhyWhenItsModuleCannotBeLoaded)
+{
+    corvane::test::ScopedEnv modules("TARN_MODULE_DIR", m_dir.file("no-modules"));
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+
+    std::string error;
+    EXPECT_FALSE(web::GetWebBrowser().ShowInView("http://127.0.0.1/", web::PageKind::Other, error));
+    EXPECT_NE(error.find("libcorvane_browser.so is not in " + m_dir.file("no-modules")), std::string::npos) << error;
+    auto* view = dynamic_cast<CWebBrowserView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr) << "the browser view did not open";
+    EXPECT_EQ(view->GetBrowser(), nullptr);
+    auto* text = dynamic_cast<wxStaticText*>(view->GetBrowserFrame()->FindWindow("browser unavailable"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->GetLabel().StartsWith("The web browser could not be started: libcorvane_browser.so is not in"))
+        << text->GetLabel();
+    EXPECT_FALSE(view->GetBrowserFrame()->IsAddressBarShown());
+    EXPECT_FALSE(UpdateFrameCommand(*frame, ID_WEB_ZOOM_LARGEST).enabled);
+
+    // Asked again, the same window answers.
+    EXPECT_FALSE(web::GetWebBrowser().ShowInView("http://127.0.0.1/", web::PageKind::Other, error));
+    EXPECT_EQ(dynamic_cast<CWebBrowserView*>(frame->GetActiveView()), view);
 }
 
 TEST_F(ConsoleWindowsWx, TheLoginHandOverLeavesTheClipboardAfterItsTimeUnlessSomethingElseWasCopied)
