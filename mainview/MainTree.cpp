@@ -192,21 +192,25 @@ CMainTree::~CMainTree()
     FreeGraveyard();
 }
 
+template <class Visit> void CMainTree::ForSubtree(CTreeItem* top, Visit&& visit)
+{
+    // Without recursion: a deep chain of items must not exhaust the stack. An item's
+    // children are taken before it is visited, so a visit may free it.
+    std::vector<CTreeItem*> stack{top};
+    while (!stack.empty()) {
+        CTreeItem* c = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
+        if (c->m_pending)
+            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+        visit(c);
+    }
+}
+
 void CMainTree::FreeGraveyard()
 {
-    // Without recursion: a deep chain of items must not exhaust the stack.
-    std::vector<CTreeItem*> stack;
-    for (CTreeItem* item : m_graveyard) {
-        stack.push_back(item);
-        while (!stack.empty()) {
-            CTreeItem* c = stack.back();
-            stack.pop_back();
-            stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
-            if (c->m_pending)
-                stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
-            m_pool.Delete(c);
-        }
-    }
+    for (CTreeItem* item : m_graveyard)
+        ForSubtree(item, [this](CTreeItem* c) { m_pool.Delete(c); });
     m_graveyard.clear();
 }
 
@@ -623,16 +627,10 @@ void CMainTree::RemoveSubtree(CTreeItem* item)
 
 void CMainTree::MarkSubtreeDead(CTreeItem* item)
 {
-    std::vector<CTreeItem*> stack{item};
-    while (!stack.empty()) {
-        CTreeItem* c = stack.back();
-        stack.pop_back();
-        stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
-        if (c->m_pending)
-            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+    ForSubtree(item, [this](CTreeItem* c) {
         c->m_dead = true;
         --m_itemCount;
-    }
+    });
 }
 
 void CMainTree::DeleteServerItems(ServerTree& tree)

@@ -107,6 +107,8 @@ private:
     void RemoveSubtree(CTreeItem* item);
     // Marks the item and all below it taken away, leaving the indexes to the caller.
     void MarkSubtreeDead(CTreeItem* item);
+    // Visits an item and all below it, pending children too, parents before children.
+    template <class Visit> static void ForSubtree(CTreeItem* top, Visit&& visit);
     void Unindex(CTreeItem* item);
     void PruneUpwards(CTreeItem* item);
     void AttachChild(CTreeItem* parent, CTreeItem* child);
