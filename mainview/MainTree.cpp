@@ -601,23 +601,13 @@ void CMainTree::Unindex(CTreeItem* item)
 
 void CMainTree::RemoveSubtree(CTreeItem* item)
 {
-    // Children first, so each is unindexed while its parent is still known.
-    std::vector<CTreeItem*> stack(item->m_children.begin(), item->m_children.end());
-    if (item->m_pending)
-        stack.insert(stack.end(), item->m_pending->begin(), item->m_pending->end());
-    while (!stack.empty()) {
-        CTreeItem* c = stack.back();
-        stack.pop_back();
-        stack.insert(stack.end(), c->m_children.begin(), c->m_children.end());
-        if (c->m_pending)
-            stack.insert(stack.end(), c->m_pending->begin(), c->m_pending->end());
+    // Every item is unindexed while its parent is still known: the item leaves its
+    // parent only after the walk.
+    ForSubtree(item, [this](CTreeItem* c) {
         Unindex(c);
         c->m_dead = true;
         --m_itemCount;
-    }
-    Unindex(item);
-    item->m_dead = true;
-    --m_itemCount;
+    });
     CTreeItem* parent = item->m_parent;
     DetachChild(item);
     if (!IsNew(item))
