@@ -36,19 +36,34 @@ struct CCacheIndex::TableIndex {
     std::vector<uint64_t, RowAllocator<uint64_t>> ids;  // UniqueID << 32 | row + 1
     uint32_t keyCount = 0;
     uint32_t idCount = 0;
-    uint32_t rowCount = 0;
-    int idField = -1; // the UniqueID field, -1 when the table has none
+    // The row count each index saw when it was last current.
+    uint32_t keyRows = 0;
+    uint32_t idRows = 0;
+    int idField = kUnresolved; // the UniqueID field, -1 when the table has none
+    static constexpr int kUnresolved = -2;
     KeyLayout layout; // where the key fields lie in a key row, resolved at the build
-    bool stale = true;
+    // Each index is built on its own first use: a merge that finds rows by key after a
+    // refresh need not read every row's id (rows lie kilobytes apart) as well.
+    bool keysStale = true;
+    bool idsStale = true;
+    // What the next Build is to make current.
+    bool wantKeys = true;
+    bool wantIds = true;
     // Two rows share a key (or an id): removing one entry cannot tell which row has it
     // next, so such removals rebuild instead.
     bool keyDupes = false;
     bool idDupes = false;
+
+    bool KeysCurrent(const CBaseData& table) const;
+    bool IdsCurrent(const CBaseData& table) const;
 };
 
 namespace {
 
-inline uint8_t Fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
+inline uint8_t Fold(uint8_t c)
+{
+    return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
+}
 
 int UniqueIdField(const CBaseData& table)
 {
@@ -181,9 +196,18 @@ uint64_t IdSlot(int32_t id, uint32_t row)
 {
     return uint64_t(uint32_t(id)) << 32 | (uint64_t(row) + 1);
 }
-int32_t SlotId(uint64_t slot) { return int32_t(uint32_t(slot >> 32)); }
-uint32_t SlotRow(uint64_t slot) { return uint32_t(slot) - 1; }
-bool SlotEmpty(uint64_t slot) { return uint32_t(slot) == 0; }
+int32_t SlotId(uint64_t slot)
+{
+    return int32_t(uint32_t(slot >> 32));
+}
+uint32_t SlotRow(uint64_t slot)
+{
+    return uint32_t(slot) - 1;
+}
+bool SlotEmpty(uint64_t slot)
+{
+    return uint32_t(slot) == 0;
+}
 
 // Slots for n entries: a power of two with room to spare, so probes stay short.
 size_t SlotsFor(size_t n)
@@ -213,7 +237,8 @@ uint64_t KeySlot(uint64_t hash, uint32_t row)
 
 // Empties slot at and moves up the entries behind it that would no longer be found
 // (backward-shift deletion of linear probing); home gives an entry's first slot.
-template <class Slots, class HomeOf> void EraseSlot(Slots& slots, size_t at, HomeOf home)
+template <class Slots, class HomeOf>
+void EraseSlot(Slots& slots, size_t at, HomeOf home)
 {
     const size_t mask = slots.size() - 1;
     size_t hole = at;
@@ -285,8 +310,7 @@ namespace {
 
 // The slot of a key: where it is (found) or where it would go (the empty slot).
 template <class Slots>
-size_t ProbeKey(const Slots& slots, const CBaseData& table, const uint8_t* keyRow, uint64_t hash,
-                bool& found)
+size_t ProbeKey(const Slots& slots, const CBaseData& table, const uint8_t* keyRow, uint64_t hash, bool& found)
 {
     const size_t mask = slots.size() - 1;
     const uint32_t tag = KeyTag(hash);
@@ -322,11 +346,21 @@ size_t ProbeId(const Slots& slots, int32_t id, bool& found)
 
 } // namespace
 
+bool CCacheIndex::TableIndex::KeysCurrent(const CBaseData& table) const
+{
+    return !keysStale && keyRows == table.GetRowCount();
+}
+
+bool CCacheIndex::TableIndex::IdsCurrent(const CBaseData& table) const
+{
+    return !idsStale && idRows == table.GetRowCount();
+}
+
 // Points the entry of a row's key at it unless a later row already holds that key.
 void CCacheIndex::AddKey(const CBaseData& table, TableIndex& index, uint32_t row, uint64_t hash)
 {
     if (2 * (size_t(index.keyCount) + 1) > index.keys.size()) {
-        index.stale = true;
+        index.keysStale = true;
         return;
     }
     bool found = false;
@@ -344,7 +378,7 @@ void CCacheIndex::AddKey(const CBaseData& table, TableIndex& index, uint32_t row
 void CCacheIndex::AddId(TableIndex& index, uint32_t row, int32_t id)
 {
     if (2 * (size_t(index.idCount) + 1) > index.ids.size()) {
-        index.stale = true;
+        index.idsStale = true;
         return;
     }
     bool found = false;
@@ -383,17 +417,29 @@ void CCacheIndex::RemoveId(TableIndex& index, int32_t id, uint32_t row)
     --index.idCount;
 }
 
+// Builds each index the caller wants (wantKeys, wantIds) that is not current.
 void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
 {
     const uint32_t n = table.GetRowCount();
-    index.keyDupes = index.idDupes = false;
-    index.keyCount = index.idCount = 0;
+    const bool keys = index.wantKeys && !index.KeysCurrent(table);
+    const bool ids = index.wantIds && !index.IdsCurrent(table);
+    // Resolved with either index: the merges read the id of every row they change.
     index.idField = UniqueIdField(table);
-    index.layout = LayoutOf(table);
-    index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
-    index.ids.assign(index.idField >= 0 ? SlotsFor(n) : 0, 0);
-    index.stale = false;
-    index.rowCount = n;
+    if (keys) {
+        index.keyDupes = false;
+        index.keyCount = 0;
+        index.layout = LayoutOf(table);
+        index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
+        index.keysStale = false;
+        index.keyRows = n;
+    }
+    if (ids) {
+        index.idDupes = false;
+        index.idCount = 0;
+        index.ids.assign(index.idField >= 0 ? SlotsFor(n) : 0, 0);
+        index.idsStale = false;
+        index.idRows = n;
+    }
     // Each entry is fetched some rows ahead of its insertion, so that the misses of many
     // rows overlap: a large table's rows lie kilobytes apart and its slots are megabytes
     // wide. The two indexes share nothing, so a large table builds its ids beside its keys.
@@ -422,14 +468,16 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
                 __builtin_prefetch(at + size_t(r) * stride);
         }
     };
+    const bool withIds = ids && index.idField >= 0;
+    const bool withKeys = keys && !index.keys.empty();
     std::thread beside;
-    if (index.idField >= 0 && n >= kParallelRows && !index.keys.empty()) {
+    if (withIds && withKeys && n >= kParallelRows) {
         try {
             beside = std::thread(buildIds);
         } catch (...) {
         }
     }
-    if (!index.keys.empty()) {
+    if (withKeys) {
         uint64_t hashes[kAhead] = {};
         for (uint32_t r = 0; r < n + kAhead; ++r) {
             if (r >= kAhead)
@@ -442,14 +490,15 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
     }
     if (beside.joinable())
         beside.join();
-    else if (index.idField >= 0)
+    else if (withIds)
         buildIds();
 }
 
 CCacheIndex::TableIndex& CCacheIndex::Fresh(const CBaseData& table)
 {
     TableIndex& index = Entry(table);
-    if (index.stale || index.rowCount != table.GetRowCount())
+    index.wantKeys = index.wantIds = true;
+    if (!index.KeysCurrent(table) || !index.IdsCurrent(table))
         Build(table, index);
     return index;
 }
@@ -464,7 +513,12 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
     if (!keyRow || table.GetKeyRowLength() == 0)
         return -1;
     const uint8_t* key = static_cast<const uint8_t*>(keyRow);
-    TableIndex& index = Fresh(table);
+    TableIndex& index = Entry(table);
+    if (!index.KeysCurrent(table)) {
+        index.wantKeys = true;
+        index.wantIds = false;
+        Build(table, index);
+    }
     const uint64_t hash = HashKey(index.layout, key);
     bool found = false;
     const size_t at = ProbeKey(index.keys, table, key, hash, found);
@@ -474,8 +528,13 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
 
 int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
 {
+    TableIndex& index = Entry(table);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        TableIndex& index = Fresh(table);
+        if (!index.IdsCurrent(table)) {
+            index.wantKeys = false;
+            index.wantIds = true;
+            Build(table, index);
+        }
         if (index.idField < 0)
             return -1;
         bool found = false;
@@ -485,7 +544,7 @@ int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
         const uint32_t row = SlotRow(index.ids[at]);
         if (row < table.GetRowCount() && IdAt(table, index.idField, row) == id)
             return row;
-        index.stale = true; // changed behind the index's back
+        index.idsStale = true; // changed behind the index's back
     }
     return -1;
 }
@@ -493,7 +552,9 @@ int64_t CCacheIndex::FindByUniqueId(const CBaseData& table, int32_t id)
 bool CCacheIndex::ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const
 {
     auto found = m_tables.find(&table);
-    if (found == m_tables.end() || found->second->stale)
+    // The field is the one resolved with an index that is still current.
+    if (found == m_tables.end() || found->second->idField == TableIndex::kUnresolved ||
+        (!found->second->KeysCurrent(table) && !found->second->IdsCurrent(table)))
         return ReadUniqueId(table, row, id);
     const int field = found->second->idField;
     if (field < 0 || !row)
@@ -508,15 +569,22 @@ void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
     if (found == m_tables.end())
         return; // built on first use
     TableIndex& index = *found->second;
-    if (index.stale || index.rowCount + 1 != table.GetRowCount() || row != index.rowCount) {
-        index.stale = true;
-        return;
+    // Each index follows the append only when it was current before it.
+    const uint32_t before = table.GetRowCount() - 1;
+    const bool keys = !index.keysStale && index.keyRows == before && row == before;
+    const bool ids = !index.idsStale && index.idRows == before && row == before;
+    index.keysStale = !keys;
+    index.idsStale = !ids;
+    if (keys) {
+        index.keyRows = table.GetRowCount();
+        if (!index.keys.empty())
+            AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     }
-    index.rowCount = table.GetRowCount();
-    if (!index.keys.empty())
-        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
-    if (index.idField >= 0)
-        AddId(index, row, IdAt(table, index.idField, row));
+    if (ids) {
+        index.idRows = table.GetRowCount();
+        if (index.idField >= 0)
+            AddId(index, row, IdAt(table, index.idField, row));
+    }
 }
 
 void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_t* oldKeyRow, int32_t oldUniqueId)
@@ -525,23 +593,22 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
     if (found == m_tables.end())
         return;
     TableIndex& index = *found->second;
-    if (index.stale || index.rowCount != table.GetRowCount())
-        return;
-    if (!index.keys.empty() && oldKeyRow && !SameKey(table, oldKeyRow, table.GetKeyRow(row))) {
+    if (index.KeysCurrent(table) && !index.keys.empty() && oldKeyRow &&
+        !SameKey(table, oldKeyRow, table.GetKeyRow(row))) {
         if (index.keyDupes) {
-            index.stale = true;
-            return;
+            index.keysStale = true;
+        } else {
+            RemoveKey(index, oldKeyRow, row);
+            AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
         }
-        RemoveKey(index, oldKeyRow, row);
-        AddKey(table, index, row, HashKey(index.layout, table.GetKeyRow(row)));
     }
-    if (index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
+    if (index.IdsCurrent(table) && index.idField >= 0 && IdAt(table, index.idField, row) != oldUniqueId) {
         if (index.idDupes) {
-            index.stale = true;
-            return;
+            index.idsStale = true;
+        } else {
+            RemoveId(index, oldUniqueId, row);
+            AddId(index, row, IdAt(table, index.idField, row));
         }
-        RemoveId(index, oldUniqueId, row);
-        AddId(index, row, IdAt(table, index.idField, row));
     }
 }
 
@@ -551,37 +618,44 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
     if (found == m_tables.end())
         return;
     TableIndex& index = *found->second;
-    if (index.stale || index.rowCount != table.GetRowCount() || row >= index.rowCount || index.keyDupes ||
-        index.idDupes) {
-        index.stale = true;
+    const uint32_t rows = table.GetRowCount();
+    if (row >= rows)
         return;
+    if (index.KeysCurrent(table) && !index.keyDupes) {
+        if (!index.keys.empty())
+            RemoveKey(index, table.GetKeyRow(row), row);
+        // The rows behind it move up by one; where an entry lies depends on its key, not
+        // on its row, so the slots stay put.
+        for (uint64_t& slot : index.keys)
+            if (!SlotEmpty(slot) && SlotRow(slot) > row)
+                --slot;
+        index.keyRows = rows - 1;
+    } else {
+        index.keysStale = true;
     }
-    if (!index.keys.empty())
-        RemoveKey(index, table.GetKeyRow(row), row);
-    if (index.idField >= 0)
-        RemoveId(index, IdAt(table, index.idField, row), row);
-    // The rows behind it move up by one; where an entry lies depends on its key or id,
-    // not on its row, so the slots stay put.
-    for (uint64_t& slot : index.keys)
-        if (!SlotEmpty(slot) && SlotRow(slot) > row)
-            --slot;
-    for (uint64_t& slot : index.ids)
-        if (!SlotEmpty(slot) && SlotRow(slot) > row)
-            --slot;
-    index.rowCount = table.GetRowCount() - 1;
+    if (index.IdsCurrent(table) && !index.idDupes) {
+        if (index.idField >= 0)
+            RemoveId(index, IdAt(table, index.idField, row), row);
+        for (uint64_t& slot : index.ids)
+            if (!SlotEmpty(slot) && SlotRow(slot) > row)
+                --slot;
+        index.idRows = rows - 1;
+    } else {
+        index.idsStale = true;
+    }
 }
 
 void CCacheIndex::Invalidate(const CBaseData* table)
 {
     auto found = m_tables.find(table);
     if (found != m_tables.end())
-        found->second->stale = true;
+        found->second->keysStale = found->second->idsStale = true;
 }
 
 void CCacheIndex::InvalidateAll()
 {
     for (auto& [table, index] : m_tables)
-        index->stale = true;
+        index->keysStale = index->idsStale = true;
 }
 
 void CCacheIndex::Forget(const CBaseData* table)

@@ -1,8 +1,8 @@
 // The cache index against the table's own search: after any mix of appends, key and
 // id changes, deletes, duplicates and changes made behind its back, every lookup gives
 // the row the table's scan gives.
-#include "kernel/tables/BaseData.h"
 #include "kernel/data/CacheIndex.h"
+#include "kernel/tables/BaseData.h"
 
 #include <gtest/gtest.h>
 
@@ -89,12 +89,17 @@ TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
                 t.SaveKeys(true);
                 index.Invalidate(&t);
             }
+            // Each index is built on its own first use: asking only one of them now and
+            // then leaves the other stale through the steps that follow.
+            const unsigned ask = rng() % 3;
             for (const char* probe : {"a", "b", "cc", "d1", "e", "f", "zz"}) {
+                if (ask == 1)
+                    break;
                 std::vector<uint8_t> k = table.Key(probe);
                 ASSERT_EQ(index.FindByKey(t, k.data()), t.FindRowIndexByKey(k.data()))
                     << "seed " << seed << " step " << step << " key " << probe;
             }
-            for (int32_t probe = 0; probe < 9; ++probe)
+            for (int32_t probe = 0; probe < 9 && ask != 0; ++probe)
                 ASSERT_EQ(index.FindByUniqueId(t, probe), table.ScanId(probe))
                     << "seed " << seed << " step " << step << " id " << probe;
         }
