@@ -1,6 +1,7 @@
 // The benchmarks' main: runs them, then reads each path against its floor measured in the
 // same run (bench/report).
 #include "LoadNetwork.h"
+#include "platform/HeapSetup.h"
 #include "report/RatioReporter.h"
 
 #include <cstdlib>
@@ -43,6 +44,8 @@ const RatioRow kRows[] = {
 
 int main(int argc, char** argv)
 {
+    // The paths measured here run in the console, under its heap settings.
+    platform::SetUpHeap();
     if (argc == 3 && std::strcmp(argv[1], kServeArgument) == 0)
         return ServeForBenchmark(std::atoi(argv[2]));
     return RunBenchmarksWithRatios(argc, argv, kRows);

@@ -12,14 +12,15 @@
 // SIMKERNEL_OPERATOR_PASSWORD, "admin", "monitor" and "operator" when unset (environment
 // rather than arguments: arguments are public).
 #include "platform/CoreDumps.h"
+#include "platform/HeapSetup.h"
 #include "simkernel/SimKernel.h"
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <tuple>
 
@@ -61,6 +62,7 @@ bool ParseNumber(const char* text, long low, long high, long& out)
 
 int main(int argc, char** argv)
 {
+    platform::SetUpHeap();
     std::string address = "127.0.0.1";
     long port = 26505, nodes = CSimDatabase::kDefaultEndpoints;
     bool churn = false;
@@ -89,16 +91,14 @@ int main(int argc, char** argv)
         else if (arg == "--churn-rate" && hasValue) {
             if (!ParseNumber(argv[++i], 1, 1000000, churnRate))
                 return Usage(argv[0]);
-        }
-        else if (arg == "--db" && hasValue)
+        } else if (arg == "--db" && hasValue)
             db = argv[++i];
         else if (arg == "--state" && hasValue)
             state = argv[++i];
         else if (arg == "--refuse-next" && hasValue) {
             refusal = argv[++i];
             refuseFirst = true;
-        }
-        else if (arg == "--journal" && hasValue)
+        } else if (arg == "--journal" && hasValue)
             journal = argv[++i];
         else
             return Usage(argv[0]);

@@ -6,6 +6,7 @@
 #include "ui/Grid.h"
 #include "ui/wx/WxDialogHost.h"
 
+#include "platform/HeapSetup.h"
 #include "report/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -157,6 +158,8 @@ const RatioRow kRows[] = {
 
 int main(int argc, char** argv)
 {
+    // The views measured here run in the console, under its heap settings.
+    platform::SetUpHeap();
     int wxArgc = 1;
     char name[] = "corvane_gui_bench";
     char* wxArgv[] = {name, nullptr};

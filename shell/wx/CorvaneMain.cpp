@@ -1,6 +1,7 @@
 // The console program: core dumps off before anything else (its memory holds passwords),
 // then the wx application, whose start-up and exit are the application object's.
 #include "platform/CoreDumps.h"
+#include "platform/HeapSetup.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/wx/AgentReports.h"
 #include "shell/wx/CorvaneApp.h"
@@ -53,7 +54,8 @@ public:
                          const wxChar* msg) override
     {
         const std::string text = std::string(wxString(file).utf8_str()) + ":" + std::to_string(line) + " " +
-                                 std::string(wxString(func).utf8_str()) + ": " + std::string(wxString(cond).utf8_str()) +
+                                 std::string(wxString(func).utf8_str()) + ": " +
+                                 std::string(wxString(cond).utf8_str()) +
                                  (msg && *msg ? " (" + std::string(wxString(msg).utf8_str()) + ")" : std::string());
         std::fprintf(stderr, "corvane: assert failed: %s\n", text.c_str());
         std::fflush(stderr);
@@ -75,6 +77,7 @@ wxIMPLEMENT_APP_NO_MAIN(CorvaneWxApp);
 
 int main(int argc, char** argv)
 {
+    platform::SetUpHeap();
     if (!platform::DisableCoreDumps())
         std::fprintf(stderr, "corvane: core dumps could not be switched off\n");
     // `make demo` has the program write the demo's document, without a window.
