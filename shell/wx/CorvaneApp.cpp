@@ -159,7 +159,6 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_docs->SetParentFrame(frame);
     if (wxTheApp)
         wxTheApp->SetTopWindow(frame);
-    dbg_RegisterModules();
     dbg_UpdateAllDebugLevels();
     // Before the agent: an outside tool takes the agent's socket as the sign that the
     // console is up, and a SIGTERM from it then must close the console, not kill it.
@@ -176,6 +175,9 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     if (!OpenStartupFiles(file))
         return false; // the file named to open has said why it cannot be; nothing else to do
     frame->Show(true);
+    // The modules' trace keys are written once the window is up: on a first start each is a
+    // write of the settings file to the disk, which the window need not wait for.
+    m_executor.Post([] { dbg_RegisterModules(); });
     if (m_tipIndex == -1)
         ShowTipOfDay(true);
     m_idleLimit = ConsoleSettings::MaxIdleDisconnectTime();
