@@ -78,7 +78,6 @@ size_t HeapInUse()
     return m.uordblks + m.hblkhd;
 }
 
-
 // A server started in a process of its own, as simkernel runs: this program again, told
 // to serve (BenchMain). Its start neither warms nor cools the console's heap, and no page
 // is shared copy-on-write with it, so what is measured is its first login.
@@ -218,7 +217,7 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
 {
     const bool freshOutput = state.range(1) != 0;
     std::vector<uint8_t> message;
-    LoadKernel(int(state.range(0))).WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
+    message = LoadKernel(int(state.range(0))).CurrentLoadMessage();
     DB_MSG_HEADER h;
     ByteReader in(message);
     h.Decode(in);
@@ -286,7 +285,7 @@ BENCHMARK(BM_ConnectionLoadFloor)
 void BM_ConnectionLoadParseOnly(benchmark::State& state)
 {
     std::vector<uint8_t> message;
-    LoadKernel(int(state.range(0))).WithDatabase([&](CSimDatabase& db) { message = db.LoadMessage(); });
+    message = LoadKernel(int(state.range(0))).CurrentLoadMessage();
     for (auto _ : state) {
         auto set = std::make_unique<CDataSet>();
         if (!set->ParseMessage(message.data(), message.size())) {

@@ -28,8 +28,7 @@ inline SimKernel& LoadKernel(int nodes = kLoadNodes)
     SimKernel*& kernel = kernels[nodes];
     if (!kernel) {
         kernel = new SimKernel(nodes);
-        kernel->Start("127.0.0.2", 0);
-        kernel->WithDatabase([](CSimDatabase& db) { db.LoadMessage(); });
+        kernel->Start("127.0.0.2", 0); // which builds the load message
     }
     return *kernel;
 }

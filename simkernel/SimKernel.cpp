@@ -937,6 +937,12 @@ bool SimKernel::WaitUntil(const std::function<bool()>& condition, std::chrono::m
     }
 }
 
+std::vector<uint8_t> SimKernel::CurrentLoadMessage()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_db.LoadMessage();
+}
+
 void SimKernel::WithDatabase(const std::function<void(CSimDatabase&)>& use)
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -27,9 +27,9 @@
 
 #include "infra/MsgHeader.h"
 #include "kernel/status/StatusMsgBuilders.h"
+#include "simkernel/EventStore.h"
 #include "simkernel/LinkLimits.h"
 #include "simkernel/SimDatabase.h"
-#include "simkernel/EventStore.h"
 #include "simkernel/SimJournal.h"
 
 #include <array>
@@ -195,6 +195,9 @@ public:
     size_t HeldBytes() const;
     // Runs a function on the database under the server's lock (to read tables in tests).
     void WithDatabase(const std::function<void(CSimDatabase&)>& use);
+    // A copy of the load message the next session gets. Unlike WithDatabase it leaves the
+    // tables unchanged in the server's eyes, so the next session does not build it anew.
+    std::vector<uint8_t> CurrentLoadMessage();
     // The call the node of that number is in, 0 for none (SimKernelCalls.cpp).
     int32_t CallOf(const std::string& number) const;
     // The node of that number registers and holds a call of its own that nothing ends,
@@ -256,8 +259,8 @@ private:
     // Churn state of an endpoint.
     struct Registration {
         std::string number;
-        int32_t call = 0; // the call it is in, 0 for none
-        int32_t callType = 1; // that call's: NodeStatusValues::callType
+        int32_t call = 0;          // the call it is in, 0 for none
+        int32_t callType = 1;      // that call's: NodeStatusValues::callType
         int32_t bandwidthKbps = 0; // that call's
     };
 
