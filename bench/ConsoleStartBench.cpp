@@ -174,7 +174,7 @@ struct StartFigures {
     double peakBytes = 0;
     double anonBytes = 0;      // resident then, less the mapped files (the libraries)
     double shownPeakBytes = 0; // before the load has much begun: the program's own share
-    double cpuSeconds = 0;     // the console's, to the tree populated
+    double cpuSeconds = 0; // the console's, to the tree populated
 };
 
 // One console started on the document, until its tree is populated, then closed. The
@@ -220,29 +220,22 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
     const bool connected = WaitFor([&] { return !running() || (fd = agent::AgentConnect(socket)) >= 0; }) && fd >= 0;
     const int timeoutMs = int(std::chrono::milliseconds(kDeadline).count());
     // The agent answers on the UI thread: the window is shown by the time it answers.
-    const bool shown =
-        connected && WaitFor([&] {
-            return !running() || AnyLine(agent::AgentReport(fd, agent::kReportWindows, {}, timeoutMs), [](auto line) {
-                return Field(line, "type").find("CMainFrame") != std::string::npos && Field(line, "shown") == "1";
-            });
-        }) &&
-        running();
+    const bool shown = connected && WaitFor([&] {
+        return !running() || AnyLine(agent::AgentReport(fd, agent::kReportWindows, {}, timeoutMs), [](auto line) {
+                   return Field(line, "type").find("CMainFrame") != std::string::npos && Field(line, "shown") == "1";
+               });
+    }) && running();
     figures.shownSeconds = seconds();
     figures.shownPeakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
     const std::string loggedIn = std::string(" - ") + kUser + " logged in";
-    const bool populated =
-        shown &&
-        WaitFor(
-            [&] {
-                return !running() || AnyLine(agent::AgentReport(fd, agent::kReportTree, {}, timeoutMs), [&](auto line) {
-                    const std::string text = Field(line, "c1");
-                    return Field(line, "path").find(';') == std::string::npos && Field(line, "children") == "1" &&
-                           text.size() > loggedIn.size() &&
-                           text.compare(text.size() - loggedIn.size(), loggedIn.size(), loggedIn) == 0;
-                });
-            },
-            kTreePoll) &&
-        running();
+    const bool populated = shown && WaitFor([&] {
+        return !running() || AnyLine(agent::AgentReport(fd, agent::kReportTree, {}, timeoutMs), [&](auto line) {
+                   const std::string text = Field(line, "c1");
+                   return Field(line, "path").find(';') == std::string::npos && Field(line, "children") == "1" &&
+                          text.size() > loggedIn.size() &&
+                          text.compare(text.size() - loggedIn.size(), loggedIn.size(), loggedIn) == 0;
+               });
+    }, kTreePoll) && running();
     figures.treeSeconds = seconds();
     figures.peakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
     figures.anonBytes = StatusKilobytes(pid, "RssAnon:") * 1024;
@@ -259,9 +252,7 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
     }
     if (!populated) {
         std::ifstream err(profile.File("corvane.err"));
-        error = std::string(!connected ? "no test agent"
-                            : !shown   ? "no main window"
-                                       : "the tree was not populated") +
+        error = std::string(!connected ? "no test agent" : !shown ? "no main window" : "the tree was not populated") +
                 "; stderr: " + std::string(std::istreambuf_iterator<char>(err), {}).substr(0, 2000);
         return std::nullopt;
     }

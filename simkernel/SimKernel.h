@@ -27,9 +27,9 @@
 
 #include "infra/MsgHeader.h"
 #include "kernel/status/StatusMsgBuilders.h"
-#include "simkernel/EventStore.h"
 #include "simkernel/LinkLimits.h"
 #include "simkernel/SimDatabase.h"
+#include "simkernel/EventStore.h"
 #include "simkernel/SimJournal.h"
 
 #include <array>
@@ -259,8 +259,8 @@ private:
     // Churn state of an endpoint.
     struct Registration {
         std::string number;
-        int32_t call = 0;          // the call it is in, 0 for none
-        int32_t callType = 1;      // that call's: NodeStatusValues::callType
+        int32_t call = 0; // the call it is in, 0 for none
+        int32_t callType = 1; // that call's: NodeStatusValues::callType
         int32_t bandwidthKbps = 0; // that call's
     };
 

@@ -17,10 +17,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
 #include <string>
 #include <tuple>
 
@@ -91,14 +91,16 @@ int main(int argc, char** argv)
         else if (arg == "--churn-rate" && hasValue) {
             if (!ParseNumber(argv[++i], 1, 1000000, churnRate))
                 return Usage(argv[0]);
-        } else if (arg == "--db" && hasValue)
+        }
+        else if (arg == "--db" && hasValue)
             db = argv[++i];
         else if (arg == "--state" && hasValue)
             state = argv[++i];
         else if (arg == "--refuse-next" && hasValue) {
             refusal = argv[++i];
             refuseFirst = true;
-        } else if (arg == "--journal" && hasValue)
+        }
+        else if (arg == "--journal" && hasValue)
             journal = argv[++i];
         else
             return Usage(argv[0]);

@@ -54,8 +54,7 @@ public:
                          const wxChar* msg) override
     {
         const std::string text = std::string(wxString(file).utf8_str()) + ":" + std::to_string(line) + " " +
-                                 std::string(wxString(func).utf8_str()) + ": " +
-                                 std::string(wxString(cond).utf8_str()) +
+                                 std::string(wxString(func).utf8_str()) + ": " + std::string(wxString(cond).utf8_str()) +
                                  (msg && *msg ? " (" + std::string(wxString(msg).utf8_str()) + ")" : std::string());
         std::fprintf(stderr, "corvane: assert failed: %s\n", text.c_str());
         std::fflush(stderr);
