@@ -53,13 +53,15 @@ void BM_RawLzoCompress(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
-// A message body compressed behind its header, into a buffer the caller keeps, as a
-// data set's message is: the floor is BM_RawLzoCompress of the same size.
+// A message body compressed behind its header, into a buffer the caller keeps that grows
+// without zero-filling, as a data set's packed bytes are made: the floor is
+// BM_RawLzoCompress of the same size. (The data set then copies them once into the
+// std::vector it hands out; BM_DbMessageBuild holds that.)
 void BM_CompressBody(benchmark::State& state)
 {
     const auto body = MixedBody(size_t(state.range(0)));
     const auto* in = reinterpret_cast<const uint8_t*>(body.data());
-    std::vector<uint8_t> out;
+    PackedBytes out;
     for (auto _ : state) {
         out.assign(42, 0);
         benchmark::DoNotOptimize(CompressBody(BodyCodec::DbMessage, in, body.size(), out));

@@ -4,10 +4,12 @@
 
 #include <climits>
 #include <mutex>
+#include <new>
+#include <optional>
 
 namespace {
 
-// A codec and the lock held around each of its calls (its output buffer is shared).
+// A codec and the lock held around each of its calls (its work memory is shared).
 struct SharedCodec {
     std::mutex lock;
     CLzoCodec codec;
@@ -19,21 +21,40 @@ SharedCodec& Codec(BodyCodec which)
     return which == BodyCodec::TableBlock ? block : message;
 }
 
-} // namespace
-
-bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, std::vector<uint8_t>& out)
+// LZO1X-1 never checks its output room, so the stream goes into the worst case's room
+// behind what out holds, and out is cut back to what was written.
+template <class Bytes>
+bool CompressStraight(BodyCodec which, const uint8_t* in, size_t n, Bytes& out)
 {
     if (n > size_t(UINT_MAX))
         return false;
-    SharedCodec& shared = Codec(which);
-    std::lock_guard<std::mutex> hold(shared.lock);
-    int produced = 0;
-    const char* packed = shared.codec.Compress(in, unsigned(n), &produced);
-    if (!packed)
+    const size_t old = out.size();
+    const size_t room = CLzoCodec::MaxCompressedSize(n);
+    try {
+        out.resize(old + room);
+    } catch (const std::bad_alloc&) {
         return false;
-    // The codec's buffer is valid only until its next use: copied out under the lock.
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(packed), reinterpret_cast<const uint8_t*>(packed) + produced);
-    return true;
+    }
+    std::optional<size_t> produced;
+    {
+        SharedCodec& shared = Codec(which);
+        std::lock_guard<std::mutex> hold(shared.lock);
+        produced = shared.codec.CompressInto(in, n, out.data() + old, room);
+    }
+    out.resize(old + produced.value_or(0));
+    return produced.has_value();
+}
+
+} // namespace
+
+bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, PackedBytes& out)
+{
+    return CompressStraight(which, in, n, out);
+}
+
+bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, std::vector<uint8_t>& out)
+{
+    return CompressStraight(which, in, n, out);
 }
 
 bool DecompressBody(BodyCodec which, const uint8_t* in, size_t n, uint8_t* out, size_t expected)

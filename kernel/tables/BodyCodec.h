@@ -1,14 +1,50 @@
 // The two shared LZO codecs of the data model, one for table blocks and one for
-// database messages, each used under its own lock.
+// database messages, each used under its own lock, and the buffer their streams go into.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// An allocator whose containers grow without zero-filling: bytes that are written whole
+// right after a resize (a compression target) need no initial value.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
+    {
+    }
+
+    template <class U>
+    void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U))
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Bytes of a message being built, grown without zero-filling.
+using PackedBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 
 enum class BodyCodec { TableBlock, DbMessage };
 
-// Appends the LZO1X-1 stream of n bytes to out. False when compression fails.
+// Appends the LZO1X-1 stream of n bytes to out, written straight into it. False when
+// compression fails. out first grows by the worst case: a std::vector<uint8_t> zero-fills
+// that room (about what copying the stream would cost), PackedBytes does not. Either keeps
+// the worst case's capacity.
+bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, PackedBytes& out);
 bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, std::vector<uint8_t>& out);
 // Decompresses into exactly expected bytes; false for any damage or other length.
 bool DecompressBody(BodyCodec codec, const uint8_t* in, size_t n, uint8_t* out, size_t expected);

@@ -126,7 +126,7 @@ std::vector<uint8_t>* CDataSet::BuildMessage(int16_t action, bool compress, bool
             r.Encode(out);
 
     if (compress) {
-        std::vector<uint8_t> packed(plain.begin(), plain.begin() + DB_MSG_HEADER::kSize);
+        PackedBytes packed(plain.begin(), plain.begin() + DB_MSG_HEADER::kSize);
         const size_t bodySize = plain.size() - DB_MSG_HEADER::kSize;
         if (!CompressBody(BodyCodec::DbMessage, plain.data() + DB_MSG_HEADER::kSize, bodySize, packed)) {
             dbg_Message(DBG_DBOUT, 1, "CDataSet::BuildMessage: compression failed\n");
@@ -135,9 +135,9 @@ std::vector<uint8_t>* CDataSet::BuildMessage(int16_t action, bool compress, bool
         // A message counts as compressed only when its two sizes differ: a compressed
         // body that happens to be exactly as long as the plain one must go plain.
         if (packed.size() - DB_MSG_HEADER::kSize != bodySize) {
-            ByteWriter patch(packed);
-            patch.PatchU32(MSG_LENGTH_OFFSET, uint32_t(packed.size()));
-            plain.swap(packed);
+            StoreIntLE(packed.data() + MSG_LENGTH_OFFSET, 4, packed.size());
+            // The message is handed out as a std::vector, exactly as long as its bytes.
+            std::vector<uint8_t>(packed.begin(), packed.end()).swap(plain);
         }
     }
     m_message.swap(plain);

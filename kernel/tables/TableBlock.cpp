@@ -159,7 +159,7 @@ const std::vector<uint8_t>* CBaseData::BuildBlock(int16_t action, bool variant, 
         m_block.swap(plain);
         return &m_block;
     }
-    std::vector<uint8_t> packed(plain.begin(), plain.begin() + kHeaderSize);
+    PackedBytes packed(plain.begin(), plain.begin() + kHeaderSize);
     if (!CompressBody(BodyCodec::TableBlock, plain.data() + kHeaderSize, plain.size() - kHeaderSize, packed)) {
         dbg_Message(DBG_DBOUT, 1, "CBaseData::BuildBlock: compression of table %s failed\n", GetName());
         return nullptr;
@@ -170,9 +170,10 @@ const std::vector<uint8_t>* CBaseData::BuildBlock(int16_t action, bool variant, 
         m_block.swap(plain);
         return &m_block;
     }
-    ByteWriter patch(packed);
-    patch.PatchU32(MSG_LENGTH_OFFSET, uint32_t(packed.size())); // Length; lOriginUnCompressedSize keeps the plain size
-    m_block.swap(packed);
+    // Length; lOriginUnCompressedSize keeps the plain size.
+    StoreIntLE(packed.data() + MSG_LENGTH_OFFSET, 4, packed.size());
+    // The block is handed out as a std::vector, exactly as long as its bytes.
+    m_block.assign(packed.begin(), packed.end());
     return &m_block;
 }
 
@@ -308,10 +309,9 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, R
         m_rowLen = h.rowLength;
         m_keyLen = h.keyRowLength;
     }
-    const bool loaded = storage && !expanded
-                            ? TakeRows(*storage, size_t(body - storage->data()), size_t(rowBytes), body + rowBytes,
-                                       size_t(keyBytes))
-                            : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
+    const bool loaded = storage && !expanded ? TakeRows(*storage, size_t(body - storage->data()), size_t(rowBytes),
+                                                        body + rowBytes, size_t(keyBytes))
+                                             : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
     if (!loaded)
         return Refuse("rows do not fit the table", h.name);
     m_schema = h.schema != 0;

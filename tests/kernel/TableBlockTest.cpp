@@ -2,15 +2,19 @@
 // type and of large tables, and the refusals of malformed blocks.
 #include "FrameCuts.h"
 #include "GoldenBytes.h"
+#include "infra/LzoCodec.h"
+#include "infra/MsgHeader.h"
 #include "platform/ByteIO.h"
 #include "kernel/tables/AdditionalData.h"
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/TableBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 
 using corvane::test::ForEachCut;
 using corvane::test::Golden;
@@ -236,6 +240,47 @@ TEST(TableBlock, EmptyOneAndTenThousandRows)
                 ASSERT_TRUE(back.ParseBlock(b.data(), b.size())) << rows << schema << compress;
                 ExpectSameTable(t, back);
             }
+    }
+}
+
+// A compressed block carries the codec's stream of its plain body, whatever the rows: a
+// body that does not compress fills most of the worst case's room.
+TEST(TableBlock, CompressedBlockCarriesTheCodecsStreamOfItsBody)
+{
+    for (bool random : {false, true}) {
+        CBaseData t;
+        t.SetTypeId(9);
+        t.SetName("Blobs");
+        t.AddField("Id", 4, FT_INT, true);
+        t.AddField("Blob", 252, 9); // a code outside the list: plain bytes
+        t.SetRowCount(400);
+        std::mt19937 rng(11);
+        for (uint32_t r = 0; r < 400; ++r) {
+            uint8_t* row = t.GetRow(r);
+            std::memcpy(row, &r, 4);
+            for (size_t i = 4; i < 256; ++i)
+                row[i] = random ? uint8_t(rng()) : uint8_t('a' + i % 7);
+        }
+        t.SaveKeys();
+        const std::vector<uint8_t> plain = Bytes(t.BuildBlock(2, false, true, false));
+        const std::vector<uint8_t> packed = Bytes(t.BuildBlock(2, false, true, true));
+        ASSERT_GT(plain.size(), tableblock::kHeaderSize);
+
+        CLzoCodec codec;
+        int length = 0;
+        const char* stream = codec.Compress(plain.data() + tableblock::kHeaderSize,
+                                            unsigned(plain.size() - tableblock::kHeaderSize), &length);
+        ASSERT_NE(stream, nullptr);
+        std::vector<uint8_t> expected(plain.begin(), plain.begin() + tableblock::kHeaderSize);
+        expected.insert(expected.end(), stream, stream + length);
+        PutU32(expected, MSG_LENGTH_OFFSET, uint32_t(expected.size()));
+        EXPECT_EQ(packed, expected) << random;
+        EXPECT_EQ(packed.size() > plain.size(), random);
+
+        auto exact = HeapCopy(packed);
+        CBaseData back;
+        ASSERT_TRUE(back.ParseBlock(exact.get(), packed.size())) << random;
+        EXPECT_EQ(RowsOf(back), RowsOf(t)) << random;
     }
 }
 
