@@ -612,6 +612,19 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
     }
 }
 
+namespace {
+
+// The rows behind a deleted one move up by one; where an entry lies depends on its key or
+// id, not on its row, so the slots stay put and only their rows change.
+template <class Slots> void RowsMovedUp(Slots& slots, uint32_t deleted)
+{
+    for (uint64_t& slot : slots)
+        if (!SlotEmpty(slot) && SlotRow(slot) > deleted)
+            --slot;
+}
+
+} // namespace
+
 void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
 {
     auto found = m_tables.find(&table);
@@ -624,11 +637,7 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
     if (index.KeysCurrent(table) && !index.keyDupes) {
         if (!index.keys.empty())
             RemoveKey(index, table.GetKeyRow(row), row);
-        // The rows behind it move up by one; where an entry lies depends on its key, not
-        // on its row, so the slots stay put.
-        for (uint64_t& slot : index.keys)
-            if (!SlotEmpty(slot) && SlotRow(slot) > row)
-                --slot;
+        RowsMovedUp(index.keys, row);
         index.keyRows = rows - 1;
     } else {
         index.keysStale = true;
@@ -636,9 +645,7 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
     if (index.IdsCurrent(table) && !index.idDupes) {
         if (index.idField >= 0)
             RemoveId(index, IdAt(table, index.idField, row), row);
-        for (uint64_t& slot : index.ids)
-            if (!SlotEmpty(slot) && SlotRow(slot) > row)
-                --slot;
+        RowsMovedUp(index.ids, row);
         index.idRows = rows - 1;
     } else {
         index.idsStale = true;
