@@ -93,8 +93,8 @@ bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
         return c < 0;
     if (a->m_text != b->m_text)
         return a->m_text < b->m_text;
-    const CTreeItemParam& x = *a->m_param;
-    const CTreeItemParam& y = *b->m_param;
+    const CTreeItemParam& x = a->Param();
+    const CTreeItemParam& y = b->Param();
     if (x.kind != y.kind)
         return x.kind < y.kind;
     if (x.key != y.key)
@@ -111,22 +111,21 @@ bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
 
 bool CTreeItem::IsFolder() const
 {
-    return IsFolderKind(m_param->kind);
+    return IsFolderKind(Param().kind);
 }
 
 bool CTreeItem::IsServerRoot() const
 {
-    return m_param->kind == NODE_KIND_SERVER && !m_parent;
+    return Param().kind == NODE_KIND_SERVER && !m_parent;
 }
 
-const std::string& CTreeItem::GetColumnText(int column) const
+std::string CTreeItem::GetColumnText(int column) const
 {
-    static const std::string kNone;
     switch (column) {
     case 0: return m_text;
-    case 1: return m_param->addressText;
-    case 2: return m_param->stateText;
-    default: return kNone;
+    case 1: return Param().addressText.Str();
+    case 2: return Param().stateText.Str();
+    default: return {};
     }
 }
 
@@ -303,7 +302,6 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemPara
 {
     CTreeItem* item = m_pool.New();
     item->m_login = std::move(login);
-    item->m_param = item->m_login.get();
     return PlaceItem(item, parent, nullptr, fields, true);
 }
 
@@ -312,7 +310,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
 {
     item->m_own = own;
     item->m_born = m_update;
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     ServerTree* tree = TreeOf(p.server);
     KindFacts& facts = KindFactsOf(p.kind); // kept by the map where it is while the tree lives
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
@@ -331,8 +329,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         item->m_text = UserNamedText(*tree, record);
     else
         item->m_text = ComputeItemText(p, record, &fields);
-    if (auto address = ComputeAddressText(p, record, fields))
-        p.addressText = std::move(*address);
+    ComputeAddressText(p, record, fields, p.addressText);
     CNodeStatus* nodeStatus = ItemNodeStatus(p);
     const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
@@ -343,9 +340,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         if (!facts.stateWithoutStatus)
             facts.stateWithoutStatus = ComputeStateText(p, nullptr);
         if (*facts.stateWithoutStatus)
-            p.stateText = **facts.stateWithoutStatus;
+            p.stateText = std::string_view(**facts.stateWithoutStatus);
     } else if (auto state = ComputeStateText(p, nodeStatus)) {
-        p.stateText = std::move(*state);
+        p.stateText = std::string_view(*state);
     }
     p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
@@ -569,7 +566,7 @@ void CMainTree::SortInPending()
 
 void CMainTree::Unindex(CTreeItem* item)
 {
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     if (ServerTree* tree = TreeOf(p.server)) {
         if (!p.key.empty())
             tree->byKey.Remove(item);
@@ -704,16 +701,16 @@ void CMainTree::SetText(CTreeItem* item, std::string text)
 
 void CMainTree::SetAddressText(CTreeItem* item, std::string text)
 {
-    if (item->m_param->addressText != text) {
-        item->m_param->addressText = std::move(text);
+    if (!(item->Param().addressText == text)) {
+        item->Param().addressText = std::string_view(text);
         MarkChanged(item);
     }
 }
 
 void CMainTree::SetStateText(CTreeItem* item, std::string text)
 {
-    if (item->m_param->stateText != text) {
-        item->m_param->stateText = std::move(text);
+    if (!(item->Param().stateText == text)) {
+        item->Param().stateText = std::string_view(text);
         MarkChanged(item);
     }
 }
@@ -730,15 +727,15 @@ void CMainTree::SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_
 
 void CMainTree::SetLineStates(CTreeItem* item, uint16_t states)
 {
-    if (item->m_param->lineStates != states) {
-        item->m_param->lineStates = states;
+    if (item->Param().lineStates != states) {
+        item->Param().lineStates = states;
         MarkChanged(item);
     }
 }
 
 void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 {
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     if (p.key == key)
         return;
     ServerTree* tree = TreeOf(p.server);
@@ -760,20 +757,20 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
 {
-    SetText(item, ComputeItemText(*item->m_param, record, &fields));
-    if (auto address = ComputeAddressText(*item->m_param, record, fields))
+    SetText(item, ComputeItemText(item->Param(), record, &fields));
+    if (auto address = ComputeAddressText(item->Param(), record, fields))
         SetAddressText(item, std::move(*address));
 }
 
 void CMainTree::UpdateStateText(CTreeItem* item)
 {
-    if (auto state = ComputeStateText(*item->m_param))
+    if (auto state = ComputeStateText(item->Param()))
         SetStateText(item, std::move(*state));
 }
 
 void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
 {
-    const CTreeItemParam& p = *item->m_param;
+    const CTreeItemParam& p = item->Param();
     if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
         return;
     CNodeStatus* nodeStatus = ItemNodeStatus(p);
@@ -981,11 +978,12 @@ std::string CMainTree::Dump() const
     while (!stack.empty()) {
         auto [item, depth] = stack.back();
         stack.pop_back();
-        const CTreeItemParam& p = *item->m_param;
+        const CTreeItemParam& p = item->Param();
         std::snprintf(line, sizeof line, "%08X%08X|", unsigned(MaskHigh(p.kind)), unsigned(MaskLow(p.kind)));
         out.append(size_t(depth) * 2, ' ');
         out += line;
-        out += item->m_text + "|" + p.key + "|" + p.addressText + "|" + p.stateText + "|";
+        out.append(item->m_text).append("|").append(p.key).append("|").append(p.addressText.View()).append("|");
+        out.append(p.stateText.View()).append("|");
         std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|%d\n", item->m_image, item->m_stateImage, item->m_overlay,
                       p.lineStates, p.uniqueId, item->IsDisabled() ? 1 : 0);
         out += line;
