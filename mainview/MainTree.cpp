@@ -9,9 +9,9 @@
 #include "mainview/MainTreeState.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/TreeStructure.h"
+#include "sheet/NodeNames.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
-#include "sheet/NodeNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +181,9 @@ void CMainTree::ServerTree::Resolve()
     lastName = FieldReader<tables::RPXDeskTopUserData::LastName>(users, tables::RPXDeskTopUserData::LastName);
 }
 
-CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
+CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc)
+{
+}
 
 CMainTree::~CMainTree()
 {
@@ -191,7 +193,8 @@ CMainTree::~CMainTree()
     FreeGraveyard();
 }
 
-template <class Visit> void CMainTree::ForSubtree(CTreeItem* top, Visit&& visit)
+template <class Visit>
+void CMainTree::ForSubtree(CTreeItem* top, Visit&& visit)
 {
     // Without recursion: a deep chain of items must not exhaust the stack. An item's
     // children are taken before it is visited, so a visit may free it.
@@ -266,7 +269,7 @@ CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* pare
 }
 
 CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
-                                   uint64_t kind) const
+                                  uint64_t kind) const
 {
     for (CTreeItem* item : tree.byId.Find(uniqueId))
         if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
@@ -305,8 +308,8 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemPara
     return PlaceItem(item, parent, nullptr, fields, true);
 }
 
-CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record,
-                                const TreeNodeFields& fields, bool own)
+CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record, const TreeNodeFields& fields,
+                                bool own)
 {
     item->m_own = own;
     item->m_born = m_update;
@@ -316,7 +319,8 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
         const uint64_t modelKind = NodeKind(*tree, record, false);
         item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
-    } else if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+    } else if (const auto* login =
+                   p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
         const uint64_t type = login->KeyType();
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
@@ -395,12 +399,19 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
 
 CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
 {
+    // Siblings come in runs of one kind: the last kind asked is asked again most often.
+    if (m_lastFacts && m_lastFactsKind == kind)
+        return *m_lastFacts;
     auto it = m_kindFacts.find(kind);
     if (it == m_kindFacts.end())
         it = m_kindFacts
                  .emplace(kind, KindFacts{GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)),
-                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind), {}})
+                                          DisplayNameIsDescription(kind),
+                                          DisplayNameIsUserNamed(kind),
+                                          {}})
                  .first;
+    m_lastFactsKind = kind;
+    m_lastFacts = &it->second; // the map keeps its entries where they are
     return it->second;
 }
 
@@ -421,7 +432,8 @@ void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
     }
     // An item with children sorts before those without: it moves up.
     if (first && !parent->m_sortsAsParent)
-        Reorder(parent, [parent] { parent->m_sortsAsParent = true; }, false);
+        Reorder(
+            parent, [parent] { parent->m_sortsAsParent = true; }, false);
 }
 
 void CMainTree::DetachChild(CTreeItem* child)
@@ -440,7 +452,8 @@ void CMainTree::DetachChild(CTreeItem* child)
     }
     child->m_parent = nullptr;
     if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
-        Reorder(parent, [parent] { parent->m_sortsAsParent = false; }, false);
+        Reorder(
+            parent, [parent] { parent->m_sortsAsParent = false; }, false);
 }
 
 namespace {
@@ -572,7 +585,8 @@ void CMainTree::Unindex(CTreeItem* item)
             tree->byKey.Remove(item);
         if (p.uniqueId != -1)
             tree->byId.Remove(item);
-        if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+        if (const auto* login =
+                p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
             auto it = tree->logins.find(login->MatchKey());
             if (it != tree->logins.end() && it->second == item)
                 tree->logins.erase(it);
@@ -897,8 +911,8 @@ void CMainTree::ClearAll()
 
 // ---------------------------------------------------------------- selection and copies
 
-void CMainTree::GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand,
-                             bool allChildren, int* membership) const
+void CMainTree::GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand, bool allChildren,
+                             int* membership) const
 {
     if (membership) {
         int sign = 2; // nothing yet

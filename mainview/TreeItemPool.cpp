@@ -48,6 +48,19 @@ CTreeItem* CTreeItemPool::New()
     return new (slot) CTreeItem;
 }
 
+void CTreeItemPool::Reserve(size_t items)
+{
+    const size_t room = m_free.size() + size_t(m_end - m_next) / kSlot;
+    if (items <= room)
+        return;
+    // The room left in the newest slab is given up: it is less than a slab.
+    const size_t slots = items - m_free.size();
+    m_slabs.push_back({std::make_unique_for_overwrite<std::byte[]>(slots * kSlot), slots * kSlot});
+    m_next = m_slabs.back().bytes.get();
+    m_end = m_next + slots * kSlot;
+    ASAN_POISON_MEMORY_REGION(m_next, slots * kSlot);
+}
+
 void CTreeItemPool::Delete(CTreeItem* item)
 {
     if (!item)

@@ -327,6 +327,7 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     const uint32_t rows = tree.nodes->GetRowCount();
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
+    m_pool.Reserve(rows);
     m_building = true;
     std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;
