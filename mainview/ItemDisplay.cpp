@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -91,17 +92,16 @@ std::string BandwidthGroupStateText(CKernelData& server, const std::string& key,
         return {};
     CBaseData* table = server.GetTable(B::kId);
     char text[128];
-    std::snprintf(text, sizeof text, "IRx:%d ITx:%d ERx:%d ETx:%d", int(RecordField(table, B::UsedInternalRXBW).Get(row)),
-                  int(RecordField(table, B::UsedInternalTXBW).Get(row)),
-                  int(RecordField(table, B::UsedExternalRXBW).Get(row)),
-                  int(RecordField(table, B::UsedExternalTXBW).Get(row)));
+    std::snprintf(
+        text, sizeof text, "IRx:%d ITx:%d ERx:%d ETx:%d", int(RecordField(table, B::UsedInternalRXBW).Get(row)),
+        int(RecordField(table, B::UsedInternalTXBW).Get(row)), int(RecordField(table, B::UsedExternalRXBW).Get(row)),
+        int(RecordField(table, B::UsedExternalTXBW).Get(row)));
     return text;
 }
 
 std::string NodeStateText(const CTreeItemParam& item, const CNodeStatus& status)
 {
-    const int id =
-        GetConnectStateStringId((item.kind & kServerKinds) != 0, (item.kind & kEndpointKinds) != 0, status);
+    const int id = GetConnectStateStringId((item.kind & kServerKinds) != 0, (item.kind & kEndpointKinds) != 0, status);
     std::string text = id ? LoadResString(uint32_t(id)) : std::string();
     if (id == 1150)
         return text;
@@ -115,14 +115,16 @@ std::string NodeStateText(const CTreeItemParam& item, const CNodeStatus& status)
         return LoadResString(IDS_IN_MULTICAST_SESSION);
     if (calls.size() + isdn.size() == 1) {
         if (!calls.empty())
-            return calls[0].IsTalking() ? Format(IDS_CALL_BANDWIDTH, long(calls[0].bandwidth)) : LoadResString(IDS_IN_CALL);
+            return calls[0].IsTalking() ? Format(IDS_CALL_BANDWIDTH, long(calls[0].bandwidth))
+                                        : LoadResString(IDS_IN_CALL);
         return Format(IDS_ISDN_CALL_BANDWIDTH, long(isdn[0].bandwidth));
     }
     if (calls.size() + isdn.size() > 1) {
         if (!calls.empty())
             text = Format(IDS_CALLS_BANDWIDTH, int(calls.size()), bandwidth);
         if (!isdn.empty())
-            text = calls.empty() ? Format(IDS_ISDN_CALLS, int(isdn.size())) : text + ". " + Format(IDS_ISDN_CALLS, int(isdn.size()));
+            text = calls.empty() ? Format(IDS_ISDN_CALLS, int(isdn.size()))
+                                 : text + ". " + Format(IDS_ISDN_CALLS, int(isdn.size()));
     }
     return text;
 }
@@ -167,46 +169,73 @@ std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, c
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields)
 {
-    if (item.kind == NODE_KIND_SERVER)
-        return item.server ? item.server->GetAddress() : std::string();
+    ItemText text;
+    if (!ComputeAddressText(item, record, fields, text))
+        return std::nullopt;
+    return text.Str();
+}
+
+bool ComputeAddressText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields& fields, ItemText& out)
+{
+    if (item.kind == NODE_KIND_SERVER) {
+        out = item.server ? std::string_view(item.server->GetAddress()) : std::string_view();
+        return true;
+    }
     if (item.kind == NODE_KIND_LOGIN_REQUEST) {
         const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
-        return login && !login->loginAddress.empty() ? login->loginAddress : std::string("N/A");
+        out = login && !login->loginAddress.empty() ? std::string_view(login->loginAddress) : std::string_view("N/A");
+        return true;
     }
     const AddressForm form = AddressFormOf(item.kind);
     if (form == AddressForm::Keep)
-        return std::nullopt;
-    // Read in place: the text is made once, for the item.
+        return false;
+    // Read in place: the text is made once, for the item, without a string between.
     const std::string_view number = fields.number.View(record);
     const std::string_view address = fields.address.View(record);
     switch (form) {
-    case AddressForm::Number: return std::string(number);
+    case AddressForm::Number: out = number; return true;
     case AddressForm::HuntingGroup: {
         const std::string description = fields.Description(record);
-        return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : std::string(number);
+        out = IsDefaultGroupName(description) && description != "Attendant" ? std::string_view() : number;
+        return true;
     }
     case AddressForm::NumberAndAddress: {
         // A node without an address (a zone, an endpoint that never registered) shows its
         // number alone rather than an empty pair of parentheses.
-        if (address.empty())
-            return std::string(number);
-        std::string text;
-        text.reserve(number.size() + address.size() + 3);
-        text.append(number).append(" (").append(address).append(")");
-        return text;
+        if (address.empty()) {
+            out = number;
+            return true;
+        }
+        char local[64];
+        const size_t size = number.size() + address.size() + 3;
+        std::string joined;
+        char* text = local;
+        if (size > sizeof local) {
+            joined.resize(size);
+            text = joined.data();
+        }
+        char* at = std::copy(number.begin(), number.end(), text);
+        at = std::copy_n(" (", 2, at);
+        at = std::copy(address.begin(), address.end(), at);
+        *at = ')';
+        out = std::string_view(text, size);
+        return true;
     }
-    case AddressForm::AddressOrLocalhost: return address == "0.0.0.0" ? std::string("localhost") : std::string(address);
-    case AddressForm::Address: return std::string(address);
-    case AddressForm::Description: return fields.Description(record);
+    case AddressForm::AddressOrLocalhost:
+        out = address == "0.0.0.0" ? std::string_view("localhost") : address;
+        return true;
+    case AddressForm::Address: out = address; return true;
+    case AddressForm::Description: out = fields.Description(record); return true;
     case AddressForm::Keep: break;
     }
-    return std::nullopt;
+    return false;
 }
 
 CNodeStatus* ItemNodeStatus(const CTreeItemParam& item)
 {
     // A server that reported no status yet has none to look up.
-    if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind) || item.server->GetNodeStatusCount() == 0)
+    if (!item.server || !IsMonitoredKind(item.kind) || IsFolderKind(item.kind) ||
+        item.server->GetNodeStatusCount() == 0)
         return nullptr;
     return item.server->GetNodeStatus(item.key);
 }

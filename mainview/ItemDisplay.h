@@ -17,11 +17,12 @@ class CNodeStatus;
 // Column 0: the display name of the item's kind and record; a login request shows its
 // login name or "N/A".
 // fields: the server's node fields when at hand (they spare a lookup of the table).
-std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record,
-                            const TreeNodeFields* fields = nullptr);
+std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields = nullptr);
 // Column 1, or nothing when the kind keeps its text.
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields);
+// The same into an item's text (false: the kind keeps its text), with no string between.
+bool ComputeAddressText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields& fields, ItemText& out);
 // Column 2, or nothing when the kind keeps its text.
 std::optional<std::string> ComputeStateText(const CTreeItemParam& item);
 
@@ -43,4 +44,3 @@ uint16_t ComputeLineStates(const CTreeItemParam& item, CNodeStatus* status);
 
 // The node status of a key; an empty status when the node has none (nothing is made).
 const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key);
-

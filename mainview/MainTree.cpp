@@ -9,9 +9,9 @@
 #include "mainview/MainTreeState.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/TreeStructure.h"
+#include "sheet/NodeNames.h"
 #include "shell/document/AdminDoc.h"
 #include "shell/document/SelectionInfo.h"
-#include "sheet/NodeNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,8 +93,8 @@ bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
         return c < 0;
     if (a->m_text != b->m_text)
         return a->m_text < b->m_text;
-    const CTreeItemParam& x = *a->m_param;
-    const CTreeItemParam& y = *b->m_param;
+    const CTreeItemParam& x = a->Param();
+    const CTreeItemParam& y = b->Param();
     if (x.kind != y.kind)
         return x.kind < y.kind;
     if (x.key != y.key)
@@ -111,22 +111,21 @@ bool TreeItemOrder::operator()(const CTreeItem* a, const CTreeItem* b) const
 
 bool CTreeItem::IsFolder() const
 {
-    return IsFolderKind(m_param->kind);
+    return IsFolderKind(Param().kind);
 }
 
 bool CTreeItem::IsServerRoot() const
 {
-    return m_param->kind == NODE_KIND_SERVER && !m_parent;
+    return Param().kind == NODE_KIND_SERVER && !m_parent;
 }
 
-const std::string& CTreeItem::GetColumnText(int column) const
+std::string CTreeItem::GetColumnText(int column) const
 {
-    static const std::string kNone;
     switch (column) {
     case 0: return m_text;
-    case 1: return m_param->addressText;
-    case 2: return m_param->stateText;
-    default: return kNone;
+    case 1: return Param().addressText.Str();
+    case 2: return Param().stateText.Str();
+    default: return {};
     }
 }
 
@@ -182,7 +181,9 @@ void CMainTree::ServerTree::Resolve()
     lastName = FieldReader<tables::RPXDeskTopUserData::LastName>(users, tables::RPXDeskTopUserData::LastName);
 }
 
-CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc) {}
+CMainTree::CMainTree(CAdminDoc& doc) : m_doc(doc)
+{
+}
 
 CMainTree::~CMainTree()
 {
@@ -192,7 +193,8 @@ CMainTree::~CMainTree()
     FreeGraveyard();
 }
 
-template <class Visit> void CMainTree::ForSubtree(CTreeItem* top, Visit&& visit)
+template <class Visit>
+void CMainTree::ForSubtree(CTreeItem* top, Visit&& visit)
 {
     // Without recursion: a deep chain of items must not exhaust the stack. An item's
     // children are taken before it is visited, so a visit may free it.
@@ -267,7 +269,7 @@ CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* pare
 }
 
 CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
-                                   uint64_t kind) const
+                                  uint64_t kind) const
 {
     for (CTreeItem* item : tree.byId.Find(uniqueId))
         if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
@@ -303,22 +305,22 @@ CTreeItem* CMainTree::NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemPara
 {
     CTreeItem* item = m_pool.New();
     item->m_login = std::move(login);
-    item->m_param = item->m_login.get();
     return PlaceItem(item, parent, nullptr, fields, true);
 }
 
-CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record,
-                                const TreeNodeFields& fields, bool own)
+CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record, const TreeNodeFields& fields,
+                                bool own)
 {
     item->m_own = own;
     item->m_born = m_update;
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     ServerTree* tree = TreeOf(p.server);
     KindFacts& facts = KindFactsOf(p.kind); // kept by the map where it is while the tree lives
     if (p.kind == NODE_KIND_TEMPLATE && record && tree) {
         const uint64_t modelKind = NodeKind(*tree, record, false);
         item->m_image = GetNodeImageIndex(MaskLow(modelKind), MaskHigh(modelKind));
-    } else if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+    } else if (const auto* login =
+                   p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
         const uint64_t type = login->KeyType();
         const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), nullptr);
         item->m_image = GetNodeImageIndex(MaskLow(kind), MaskHigh(kind));
@@ -331,8 +333,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         item->m_text = UserNamedText(*tree, record);
     else
         item->m_text = ComputeItemText(p, record, &fields);
-    if (auto address = ComputeAddressText(p, record, fields))
-        p.addressText = std::move(*address);
+    ComputeAddressText(p, record, fields, p.addressText);
     CNodeStatus* nodeStatus = ItemNodeStatus(p);
     const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
@@ -343,9 +344,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         if (!facts.stateWithoutStatus)
             facts.stateWithoutStatus = ComputeStateText(p, nullptr);
         if (*facts.stateWithoutStatus)
-            p.stateText = **facts.stateWithoutStatus;
+            p.stateText = std::string_view(**facts.stateWithoutStatus);
     } else if (auto state = ComputeStateText(p, nodeStatus)) {
-        p.stateText = std::move(*state);
+        p.stateText = std::string_view(*state);
     }
     p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
@@ -398,12 +399,19 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
 
 CMainTree::KindFacts& CMainTree::KindFactsOf(uint64_t kind)
 {
+    // Siblings come in runs of one kind: the last kind asked is asked again most often.
+    if (m_lastFacts && m_lastFactsKind == kind)
+        return *m_lastFacts;
     auto it = m_kindFacts.find(kind);
     if (it == m_kindFacts.end())
         it = m_kindFacts
                  .emplace(kind, KindFacts{GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)),
-                                          DisplayNameIsDescription(kind), DisplayNameIsUserNamed(kind), {}})
+                                          DisplayNameIsDescription(kind),
+                                          DisplayNameIsUserNamed(kind),
+                                          {}})
                  .first;
+    m_lastFactsKind = kind;
+    m_lastFacts = &it->second; // the map keeps its entries where they are
     return it->second;
 }
 
@@ -424,7 +432,8 @@ void CMainTree::AttachChild(CTreeItem* parent, CTreeItem* child)
     }
     // An item with children sorts before those without: it moves up.
     if (first && !parent->m_sortsAsParent)
-        Reorder(parent, [parent] { parent->m_sortsAsParent = true; }, false);
+        Reorder(
+            parent, [parent] { parent->m_sortsAsParent = true; }, false);
 }
 
 void CMainTree::DetachChild(CTreeItem* child)
@@ -443,7 +452,8 @@ void CMainTree::DetachChild(CTreeItem* child)
     }
     child->m_parent = nullptr;
     if (!parent->HasChildren() && parent->m_sortsAsParent && !parent->m_dead)
-        Reorder(parent, [parent] { parent->m_sortsAsParent = false; }, false);
+        Reorder(
+            parent, [parent] { parent->m_sortsAsParent = false; }, false);
 }
 
 namespace {
@@ -569,13 +579,14 @@ void CMainTree::SortInPending()
 
 void CMainTree::Unindex(CTreeItem* item)
 {
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     if (ServerTree* tree = TreeOf(p.server)) {
         if (!p.key.empty())
             tree->byKey.Remove(item);
         if (p.uniqueId != -1)
             tree->byId.Remove(item);
-        if (const auto* login = p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
+        if (const auto* login =
+                p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
             auto it = tree->logins.find(login->MatchKey());
             if (it != tree->logins.end() && it->second == item)
                 tree->logins.erase(it);
@@ -704,16 +715,16 @@ void CMainTree::SetText(CTreeItem* item, std::string text)
 
 void CMainTree::SetAddressText(CTreeItem* item, std::string text)
 {
-    if (item->m_param->addressText != text) {
-        item->m_param->addressText = std::move(text);
+    if (!(item->Param().addressText == text)) {
+        item->Param().addressText = std::string_view(text);
         MarkChanged(item);
     }
 }
 
 void CMainTree::SetStateText(CTreeItem* item, std::string text)
 {
-    if (item->m_param->stateText != text) {
-        item->m_param->stateText = std::move(text);
+    if (!(item->Param().stateText == text)) {
+        item->Param().stateText = std::string_view(text);
         MarkChanged(item);
     }
 }
@@ -730,15 +741,15 @@ void CMainTree::SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_
 
 void CMainTree::SetLineStates(CTreeItem* item, uint16_t states)
 {
-    if (item->m_param->lineStates != states) {
-        item->m_param->lineStates = states;
+    if (item->Param().lineStates != states) {
+        item->Param().lineStates = states;
         MarkChanged(item);
     }
 }
 
 void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 {
-    CTreeItemParam& p = *item->m_param;
+    CTreeItemParam& p = item->Param();
     if (p.key == key)
         return;
     ServerTree* tree = TreeOf(p.server);
@@ -760,20 +771,20 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
 {
-    SetText(item, ComputeItemText(*item->m_param, record, &fields));
-    if (auto address = ComputeAddressText(*item->m_param, record, fields))
+    SetText(item, ComputeItemText(item->Param(), record, &fields));
+    if (auto address = ComputeAddressText(item->Param(), record, fields))
         SetAddressText(item, std::move(*address));
 }
 
 void CMainTree::UpdateStateText(CTreeItem* item)
 {
-    if (auto state = ComputeStateText(*item->m_param))
+    if (auto state = ComputeStateText(item->Param()))
         SetStateText(item, std::move(*state));
 }
 
 void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)
 {
-    const CTreeItemParam& p = *item->m_param;
+    const CTreeItemParam& p = item->Param();
     if (!IsMonitoredKind(p.kind) || IsFolderKind(p.kind))
         return;
     CNodeStatus* nodeStatus = ItemNodeStatus(p);
@@ -900,8 +911,8 @@ void CMainTree::ClearAll()
 
 // ---------------------------------------------------------------- selection and copies
 
-void CMainTree::GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand,
-                             bool allChildren, int* membership) const
+void CMainTree::GetSelection(const std::vector<CTreeItem*>& selected, SelectionInfo& out, bool expand, bool allChildren,
+                             int* membership) const
 {
     if (membership) {
         int sign = 2; // nothing yet
@@ -981,11 +992,12 @@ std::string CMainTree::Dump() const
     while (!stack.empty()) {
         auto [item, depth] = stack.back();
         stack.pop_back();
-        const CTreeItemParam& p = *item->m_param;
+        const CTreeItemParam& p = item->Param();
         std::snprintf(line, sizeof line, "%08X%08X|", unsigned(MaskHigh(p.kind)), unsigned(MaskLow(p.kind)));
         out.append(size_t(depth) * 2, ' ');
         out += line;
-        out += item->m_text + "|" + p.key + "|" + p.addressText + "|" + p.stateText + "|";
+        out.append(item->m_text).append("|").append(p.key).append("|").append(p.addressText.View()).append("|");
+        out.append(p.stateText.View()).append("|");
         std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|%d\n", item->m_image, item->m_stateImage, item->m_overlay,
                       p.lineStates, p.uniqueId, item->IsDisabled() ? 1 : 0);
         out += line;

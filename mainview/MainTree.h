@@ -94,8 +94,8 @@ private:
     using ItemList = std::vector<CTreeItem*>;
 
     // ---- items (MainTree.cpp)
-    CTreeItem* NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record,
-                       const TreeNodeFields& fields, bool own);
+    CTreeItem* NewItem(CTreeItem* parent, CTreeItemParam&& param, const uint8_t* record, const TreeNodeFields& fields,
+                       bool own);
     CTreeItem* NewItem(CTreeItem* parent, std::unique_ptr<CLSTreeItemParam> login, const TreeNodeFields& fields);
     // Computes what a new item shows, places it below its parent and indexes it.
     CTreeItem* PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_t* record, const TreeNodeFields& fields,
@@ -108,7 +108,8 @@ private:
     // Marks the item and all below it taken away, leaving the indexes to the caller.
     void MarkSubtreeDead(CTreeItem* item);
     // Visits an item and all below it, pending children too, parents before children.
-    template <class Visit> static void ForSubtree(CTreeItem* top, Visit&& visit);
+    template <class Visit>
+    static void ForSubtree(CTreeItem* top, Visit&& visit);
     void Unindex(CTreeItem* item);
     void PruneUpwards(CTreeItem* item);
     void AttachChild(CTreeItem* parent, CTreeItem* child);
@@ -144,8 +145,7 @@ private:
     CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
     CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const;
     // A child of that UniqueID (and kind, unless 0).
-    CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
-                           uint64_t kind = 0) const;
+    CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId, uint64_t kind = 0) const;
     static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);
     void Begin();
     void Commit();
@@ -162,8 +162,8 @@ private:
     void PlaceByStructure(ServerTree& tree, const uint8_t* record, uint64_t kind);
     // The item a row of the structure table puts the node below, made as needed (null:
     // none, and what was made for it is taken away again).
-    CTreeItem* StructuralPosition(ServerTree& tree, const uint8_t* record, uint64_t kind,
-                                  const TreeStructureRow& row, CTreeItem* root);
+    CTreeItem* StructuralPosition(ServerTree& tree, const uint8_t* record, uint64_t kind, const TreeStructureRow& row,
+                                  CTreeItem* root);
     void PlaceAt(ServerTree& tree, const uint8_t* record, uint64_t kind, CTreeItem* position);
     CTreeItem* ZoneItemFor(ServerTree& tree, const uint8_t* record, bool& placeable);
     CTreeItem* NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t kind, const uint8_t* record, bool own);
@@ -226,6 +226,8 @@ private:
     std::vector<std::unique_ptr<ServerTree>> m_servers;
     std::unordered_map<FolderKey, CTreeItem*, FolderKeyHash> m_folders;
     std::unordered_map<uint64_t, KindFacts> m_kindFacts;
+    uint64_t m_lastFactsKind = 0;
+    KindFacts* m_lastFacts = nullptr;
     size_t m_itemCount = 0;
 
     std::vector<CTreeItem*> m_copied;
@@ -239,8 +241,8 @@ private:
     std::vector<CTreeItem*> m_added;
     std::vector<std::pair<CTreeItem*, CTreeItem*>> m_removed; // parent, item
     std::vector<CTreeItem*> m_touched;                        // changed or moved
-    std::vector<CTreeItem*> m_graveyard; // each with its subtree
-    std::vector<CTreeItem*> m_restore; // items of the remembered selection that came back
+    std::vector<CTreeItem*> m_graveyard;                      // each with its subtree
+    std::vector<CTreeItem*> m_restore;                        // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
     // A server's nodes are being placed whole, in one walk over the rows; the members of
     // bandwidth groups placed later in it are noted, and join their groups at its end.

@@ -20,7 +20,8 @@
 // the items themselves. Most nodes show once or twice, so a chain is short; a build
 // makes no allocation per item. The table reads an item's key while the item is in it:
 // an item is taken out before its key changes.
-template <class Traits> class ItemIndex {
+template <class Traits>
+class ItemIndex {
 public:
     using Key = typename Traits::Key;
 
@@ -71,7 +72,8 @@ public:
         const Key key = Traits::KeyOf(item);
         const uint64_t hash = Traits::Hash(key);
         Traits::Next(item) = nullptr;
-        CTreeItem* head = m_slots.InsertOrFind(hash, item, [key](const CTreeItem* h) { return Traits::Matches(h, key); });
+        CTreeItem* head =
+            m_slots.InsertOrFind(hash, item, [key](const CTreeItem* h) { return Traits::Matches(h, key); });
         if (!head)
             return;
         CTreeItem** link = &Traits::Next(head);
@@ -111,7 +113,24 @@ private:
 struct ItemKeyTraits {
     using Key = std::string_view;
     static Key KeyOf(const CTreeItem* item) { return item->GetKey(); }
-    static uint64_t Hash(Key key) { return std::hash<std::string_view>()(key); }
+    // Keys are short Numbers: a few multiplications over 8 bytes at a time spread them
+    // as well as a general string hash, at a fraction of its cost.
+    static uint64_t Hash(Key key)
+    {
+        uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+        size_t i = 0;
+        for (; i + 8 <= key.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, key.data() + i, 8);
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        uint64_t tail = 0;
+        for (size_t j = key.size(); j > i; --j)
+            tail = (tail << 8) | uint8_t(key[j - 1]);
+        hash = (hash ^ tail) * 0x94D049BB133111EBull;
+        return hash ^ (hash >> 29);
+    }
     static bool Matches(const CTreeItem* item, Key key) { return item->GetKey() == key; }
     static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameKey; }
 };
@@ -189,8 +208,8 @@ struct CMainTree::ServerTree {
     CBaseData* nodes = nullptr;
     uint32_t resolvedRowLength = 0;
     TreeNodeFields fields;
-    bool hasUpgrades = false;  // an AppUpgrade row may mark nodes outdated
-    bool hasHardware = false;  // hardware records may refine kinds
+    bool hasUpgrades = false; // an AppUpgrade row may mark nodes outdated
+    bool hasHardware = false; // hardware records may refine kinds
     // The tables a node's kind and text read, found with the node table rather than once
     // per node (null: not held).
     CBaseData* hardware = nullptr; // by MAC address

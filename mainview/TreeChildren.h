@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,19 +66,22 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using value_type = CTreeItem*;
 
-    iterator begin() const { return iterator(&m_chunks, 0, 0); }
-    iterator end() const { return iterator(&m_chunks, m_chunks.size(), 0); }
+    iterator begin() const { return iterator(Chunked(), 0, 0); }
+    iterator end() const { return iterator(Chunked(), m_body ? m_body->chunks.size() : 0, 0); }
     reverse_iterator rbegin() const { return reverse_iterator(end()); }
     reverse_iterator rend() const { return reverse_iterator(begin()); }
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    CTreeItem* front() const { return m_chunks.front().front(); }
+    size_t size() const { return m_body ? m_body->size : 0; }
+    bool empty() const { return size() == 0; }
+    CTreeItem* front() const { return m_body->chunks.front().front(); }
     // Where the item is among the children; end() when it is not one of them.
     iterator find(const CTreeItem* item) const
     {
+        if (!m_body)
+            return end();
+        const Chunks& chunks = m_body->chunks;
         const auto [chunk, at] = Find(item);
-        if (chunk < m_chunks.size() && at < m_chunks[chunk].size() && m_chunks[chunk][at] == item)
-            return iterator(&m_chunks, chunk, at);
+        if (chunk < chunks.size() && at < chunks[chunk].size() && chunks[chunk][at] == item)
+            return iterator(&chunks, chunk, at);
         return end();
     }
 
@@ -93,7 +97,12 @@ private:
     static constexpr size_t kChunkItems = 256;
     // The chunk and the place in it where the item is or would go.
     std::pair<size_t, size_t> Find(const CTreeItem* item) const;
+    const Chunks* Chunked() const { return m_body ? &m_body->chunks : nullptr; }
 
-    Chunks m_chunks; // none empty
-    size_t m_size = 0;
+    // Most items have no children: theirs cost a pointer.
+    struct Body {
+        Chunks chunks; // none empty
+        size_t size = 0;
+    };
+    std::unique_ptr<Body> m_body;
 };

@@ -5,6 +5,7 @@
 // their addresses as handles while the model reports them alive.
 #pragma once
 
+#include "mainview/ItemText.h"
 #include "mainview/TreeChildren.h"
 
 #include <array>
@@ -29,11 +30,11 @@ public:
 
     uint64_t kind = 0;
     CKernelData* server = nullptr;
-    std::string key;          // the node's Number; empty for roots, folders, login requests
-    std::string addressText;  // "Number/Address"
-    std::string stateText;    // "Connection State"
+    std::string key;      // the node's Number; empty for roots, folders, login requests
+    ItemText addressText; // "Number/Address"
+    ItemText stateText;   // "Connection State"
     int32_t uniqueId = -1;
-    uint16_t lineStates = 0;  // bits 0-1 line 1, 2-3 line 2, 4-5 line 3
+    uint16_t lineStates = 0; // bits 0-1 line 1, 2-3 line 2, 4-5 line 3
 
     // The state (0 to 3) of a line from 1 to 3.
     int LineState(int line) const { return (lineStates >> (2 * (line - 1))) & 0x3; }
@@ -72,22 +73,22 @@ public:
     CTreeItem* GetParent() const { return m_parent; }
     const TreeChildren& GetChildren() const { return m_children; }
     bool HasChildren() const { return !m_children.empty() || (m_pending && !m_pending->empty()); }
-    const CTreeItemParam& GetParam() const { return *m_param; }
+    const CTreeItemParam& GetParam() const { return Param(); }
     // The login-request data, or null for any other item.
     const CLSTreeItemParam* GetLoginParam() const { return m_login.get(); }
-    uint64_t GetKind() const { return m_param->kind; }
-    CKernelData* GetServer() const { return m_param->server; }
-    const std::string& GetKey() const { return m_param->key; }
-    int32_t GetUniqueId() const { return m_param->uniqueId; }
+    uint64_t GetKind() const { return Param().kind; }
+    CKernelData* GetServer() const { return Param().server; }
+    const std::string& GetKey() const { return Param().key; }
+    int32_t GetUniqueId() const { return Param().uniqueId; }
     bool IsFolder() const;
     bool IsServerRoot() const;
 
     // Column 0 is the item text, 1 "Number/Address", 2 "Connection State".
     const std::string& GetText() const { return m_text; }
-    const std::string& GetColumnText(int column) const;
-    int GetImage() const { return m_image; }            // node image list index, -1 none
-    int GetStateImage() const { return m_stateImage; }  // 0 none, 1 line indicator, 3 outdated
-    int GetOverlayImage() const { return m_overlay; }   // 0 none, 1 not logged in
+    std::string GetColumnText(int column) const;
+    int GetImage() const { return m_image; }           // node image list index, -1 none
+    int GetStateImage() const { return m_stateImage; } // 0 none, 1 line indicator, 3 outdated
+    int GetOverlayImage() const { return m_overlay; }  // 0 none, 1 not logged in
     // A server root is disabled while its link is not up, and so is all below it.
     bool IsDisabled() const;
 
@@ -105,7 +106,8 @@ private:
     // per item); a login request's is its own.
     CTreeItemParam m_data;
     std::unique_ptr<CLSTreeItemParam> m_login;
-    CTreeItemParam* m_param = &m_data;
+    const CTreeItemParam& Param() const { return m_login ? *m_login : m_data; }
+    CTreeItemParam& Param() { return m_login ? *m_login : m_data; }
     // The next item of the same key and of the same UniqueID in the tree's indexes.
     CTreeItem* m_nextSameKey = nullptr;
     CTreeItem* m_nextSameId = nullptr;

@@ -38,9 +38,27 @@ CTreeItem* CTreeItemPool::New()
         }
         slot = m_next;
         m_next += kSlot;
+        // A build fills the slots in order: the next ones are loaded for writing while
+        // this item is filled, rather than each stalling its first write.
+        for (size_t ahead = 2 * kSlot; ahead < 4 * kSlot; ahead += 64)
+            if (m_next + ahead < m_end)
+                __builtin_prefetch(m_next + ahead, 1);
     }
     ASAN_UNPOISON_MEMORY_REGION(slot, kSlot);
     return new (slot) CTreeItem;
+}
+
+void CTreeItemPool::Reserve(size_t items)
+{
+    const size_t room = m_free.size() + size_t(m_end - m_next) / kSlot;
+    if (items <= room)
+        return;
+    // The room left in the newest slab is given up: it is less than a slab.
+    const size_t slots = items - m_free.size();
+    m_slabs.push_back({std::make_unique_for_overwrite<std::byte[]>(slots * kSlot), slots * kSlot});
+    m_next = m_slabs.back().bytes.get();
+    m_end = m_next + slots * kSlot;
+    ASAN_POISON_MEMORY_REGION(m_next, slots * kSlot);
 }
 
 void CTreeItemPool::Delete(CTreeItem* item)

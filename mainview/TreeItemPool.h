@@ -19,11 +19,15 @@ public:
     CTreeItemPool& operator=(const CTreeItemPool&) = delete;
 
     CTreeItem* New();
+    // Room for that many more items without a slab of room to spare: a build knows how
+    // many nodes it places.
+    void Reserve(size_t items);
     // Destroys the item (not its children) and keeps its slot for the next one.
     void Delete(CTreeItem* item);
 
 private:
-    static constexpr size_t kSlot = (sizeof(CTreeItem) + alignof(CTreeItem) - 1) / alignof(CTreeItem) * alignof(CTreeItem);
+    static constexpr size_t kSlot =
+        (sizeof(CTreeItem) + alignof(CTreeItem) - 1) / alignof(CTreeItem) * alignof(CTreeItem);
     static constexpr size_t kFirstSlab = 64, kLargestSlab = 4096;
 
     struct Slab {

@@ -175,7 +175,8 @@ bool CMainTree::IsHiddenNode(ServerTree& tree, const uint8_t* record, uint64_t k
 bool CMainTree::PassesViewFilter(ServerTree& tree, uint64_t kind, const uint8_t* record)
 {
     // A build asks for every node: its Number is read only for a filter that looks at it.
-    return m_doc.GetViewFilterId() == VIEW_FILTER_ENTIRE_SYSTEM || PassesViewFilter(tree, kind, tree.fields.Number(record));
+    return m_doc.GetViewFilterId() == VIEW_FILTER_ENTIRE_SYSTEM ||
+           PassesViewFilter(tree, kind, tree.fields.Number(record));
 }
 
 bool CMainTree::PassesViewFilter(ServerTree& tree, uint64_t kind, const std::string& key)
@@ -326,15 +327,23 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     const uint32_t rows = tree.nodes->GetRowCount();
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
+    m_pool.Reserve(rows);
     m_building = true;
     std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;
     PlacesMemo places;
     m_places = &places;
-    constexpr uint32_t kAhead = 4;
+    // Rows are loaded 8 rows ahead; the index slots of a row's item once it has come,
+    // 4 rows ahead.
+    constexpr uint32_t kAhead = 8, kSlotsAhead = 4;
     for (uint32_t r = 0; r < rows; ++r) {
         if (r + kAhead < rows)
             tree.fields.Prefetch(tree.nodes->GetRow(r + kAhead));
+        if (r + kSlotsAhead < rows) {
+            const uint8_t* next = tree.nodes->GetRow(r + kSlotsAhead);
+            tree.byKey.Prefetch(tree.fields.number.View(next));
+            tree.byId.Prefetch(tree.fields.UniqueId(next));
+        }
         AddNodeRecord(tree, tree.nodes->GetRow(r));
     }
     m_lateMembers = nullptr;
@@ -387,8 +396,8 @@ void CMainTree::PlaceByStructure(ServerTree& tree, const uint8_t* record, uint64
     const PlacesKey key{tree.fields.ParentId(record), kind};
     if (m_places) {
         auto it = m_places->find(key);
-        if (it != m_places->end() && std::none_of(it->second.begin(), it->second.end(),
-                                                  [](const CTreeItem* at) { return at->m_dead; })) {
+        if (it != m_places->end() &&
+            std::none_of(it->second.begin(), it->second.end(), [](const CTreeItem* at) { return at->m_dead; })) {
             for (CTreeItem* position : it->second)
                 PlaceAt(tree, record, kind, position);
             return;
@@ -502,8 +511,8 @@ void CMainTree::PlaceAt(ServerTree& tree, const uint8_t* record, uint64_t kind, 
 {
     // A node shows once below a position, however often it is placed there (a device
     // made for its services, a zone placed for its nodes).
-    CTreeItem* placed = IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind)
-                                               : nullptr;
+    CTreeItem* placed =
+        IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind) : nullptr;
     // A build places each row once, but for the zones its nodes place first.
     if (!placed && (!m_building || !m_zonesInProgress.empty() || IsZoneRecord(tree, record)))
         placed = ChildWithKey(tree, position, tree.fields.Number(record));

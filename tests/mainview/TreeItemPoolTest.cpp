@@ -37,3 +37,27 @@ TEST(TreeItemPool, FreedSlotsAreTakenAgainAndPoisonedWhileFree)
     for (CTreeItem* item : items)
         pool.Delete(item);
 }
+
+TEST(TreeItemPool, RoomReservedHoldsEveryItemAskedFor)
+{
+    // Reserved with slots freed and room left in a slab, and with none: every item asked
+    // for is a whole one of its own (the address sanitizer sees any slot past a slab).
+    for (size_t freed : {0, 5}) {
+        CTreeItemPool pool;
+        std::vector<CTreeItem*> items;
+        for (int i = 0; i < 40; ++i)
+            items.push_back(pool.New());
+        for (size_t i = 0; i < freed; ++i) {
+            pool.Delete(items.back());
+            items.pop_back();
+        }
+        pool.Reserve(1000);
+        for (int i = 0; i < 1000; ++i)
+            items.push_back(pool.New());
+        pool.Reserve(10); // room enough: nothing changes
+        items.push_back(pool.New());
+        EXPECT_EQ(std::set<CTreeItem*>(items.begin(), items.end()).size(), items.size());
+        for (CTreeItem* item : items)
+            pool.Delete(item);
+    }
+}
