@@ -40,9 +40,9 @@ CTreeItem* CTreeItemPool::New()
         m_next += kSlot;
         // A build fills the slots in order: the next ones are loaded for writing while
         // this item is filled, rather than each stalling its first write.
-        for (size_t ahead = 2 * kSlot; ahead < 4 * kSlot; ahead += 64)
-            if (m_next + ahead < m_end)
-                __builtin_prefetch(m_next + ahead, 1);
+        const size_t left = size_t(m_end - m_next);
+        for (size_t ahead = 2 * kSlot; ahead < 4 * kSlot && ahead < left; ahead += 64)
+            __builtin_prefetch(m_next + ahead, 1);
     }
     ASAN_UNPOISON_MEMORY_REGION(slot, kSlot);
     return new (slot) CTreeItem;

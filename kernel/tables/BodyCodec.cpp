@@ -21,10 +21,11 @@ SharedCodec& Codec(BodyCodec which)
     return which == BodyCodec::TableBlock ? block : message;
 }
 
+} // namespace
+
 // LZO1X-1 never checks its output room, so the stream goes into the worst case's room
 // behind what out holds, and out is cut back to what was written.
-template <class Bytes>
-bool CompressStraight(BodyCodec which, const uint8_t* in, size_t n, Bytes& out)
+bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, PackedBytes& out)
 {
     if (n > size_t(UINT_MAX))
         return false;
@@ -43,18 +44,6 @@ bool CompressStraight(BodyCodec which, const uint8_t* in, size_t n, Bytes& out)
     }
     out.resize(old + produced.value_or(0));
     return produced.has_value();
-}
-
-} // namespace
-
-bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, PackedBytes& out)
-{
-    return CompressStraight(which, in, n, out);
-}
-
-bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, std::vector<uint8_t>& out)
-{
-    return CompressStraight(which, in, n, out);
 }
 
 bool DecompressBody(BodyCodec which, const uint8_t* in, size_t n, uint8_t* out, size_t expected)

@@ -41,11 +41,9 @@ using PackedBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 enum class BodyCodec { TableBlock, DbMessage };
 
 // Appends the LZO1X-1 stream of n bytes to out, written straight into it. False when
-// compression fails. out first grows by the worst case: a std::vector<uint8_t> zero-fills
-// that room (about what copying the stream would cost), PackedBytes does not. Either keeps
-// the worst case's capacity.
+// compression fails. out first grows by the worst case without zero-filling it, and keeps
+// that capacity.
 bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, PackedBytes& out);
-bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, std::vector<uint8_t>& out);
 // Decompresses into exactly expected bytes; false for any damage or other length.
 bool DecompressBody(BodyCodec codec, const uint8_t* in, size_t n, uint8_t* out, size_t expected);
 // A stated uncompressed size the compressed bytes could possibly expand to: LZO gains

@@ -439,7 +439,9 @@ std::vector<uint8_t> CompressedMessageOf(const std::vector<Part>& parts,
     h.tableCount = int16_t(parts.size());
     h.action = DB_ADDNEW;
     h.Encode(w);
-    EXPECT_TRUE(CompressBody(BodyCodec::DbMessage, body.data(), body.size(), m));
+    PackedBytes packed;
+    EXPECT_TRUE(CompressBody(BodyCodec::DbMessage, body.data(), body.size(), packed));
+    m.insert(m.end(), packed.begin(), packed.end());
     PutU32(m, MSG_LENGTH_OFFSET, uint32_t(m.size()));
     return m;
 }
