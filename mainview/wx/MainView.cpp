@@ -224,6 +224,7 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_tree->OnInitialUpdate();
     m_tree->SetListener(m_model.get());
     m_control->AssociateModel(m_model.get());
+    StepToNextRowDirectly(*m_control);
     BindInput(); // dragging needs the model
     m_options->RegisterView(this);
     SetDocument(&doc);

@@ -125,3 +125,155 @@ void GrowColumnToFit(wxDataViewCtrl& control, unsigned column)
     gtk_tree_view_column_set_fixed_width(gtkColumn, -1);
     gtk_tree_view_column_set_resizable(gtkColumn, TRUE);
 }
+
+namespace {
+
+// The data-view glue's own steps, and where the last walk through a parent's children
+// stands. GTK walks a parent's children from the first with "next" (when it opens a folder,
+// and when it measures rows), and the glue answers "next" by searching the child's place
+// among its siblings, so a folder of n rows costs n * n / 2 comparisons. The glue's "nth
+// child" takes constant time: the place a walk reached answers "next" with it, checked
+// against the glue each step, so that a change to the children between two steps never
+// yields a wrong row (the glue's own search answers instead).
+struct SiblingWalk {
+    GtkTreeModel* model = nullptr;
+    bool underTop = false; // the walk's parent is the invisible top
+    GtkTreeIter parent{};
+    GtkTreeIter child{};
+    gint pos = 0;
+};
+
+SiblingWalk g_walk;
+gboolean (*g_glueNext)(GtkTreeModel*, GtkTreeIter*) = nullptr;
+gboolean (*g_glueChildren)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) = nullptr;
+gboolean (*g_glueNthChild)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*, gint) = nullptr;
+gint (*g_glueCount)(GtkTreeModel*, GtkTreeIter*) = nullptr;
+GtkTreePath* (*g_gluePath)(GtkTreeModel*, GtkTreeIter*) = nullptr;
+gboolean (*g_glueParent)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) = nullptr;
+
+bool SameRow(const GtkTreeIter& a, const GtkTreeIter& b)
+{
+    return a.stamp == b.stamp && a.user_data == b.user_data;
+}
+
+void Remember(GtkTreeModel* model, GtkTreeIter* parent, const GtkTreeIter& child, gint pos)
+{
+    g_walk.model = model;
+    g_walk.underTop = parent == nullptr;
+    g_walk.parent = parent ? *parent : GtkTreeIter{};
+    g_walk.child = child;
+    g_walk.pos = pos;
+}
+
+gboolean NthChildRemembered(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n)
+{
+    // The parent may be the iter itself: keep it before the glue overwrites it.
+    GtkTreeIter parentCopy = parent ? *parent : GtkTreeIter{};
+    const gboolean found = g_glueNthChild(model, iter, parent, n);
+    if (found)
+        Remember(model, parent ? &parentCopy : nullptr, *iter, n);
+    return found;
+}
+
+gboolean ChildrenRemembered(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent)
+{
+    GtkTreeIter parentCopy = parent ? *parent : GtkTreeIter{};
+    const gboolean found = g_glueChildren(model, iter, parent);
+    if (found)
+        Remember(model, parent ? &parentCopy : nullptr, *iter, 0);
+    return found;
+}
+
+// Makes the walk stand at the row, whose path the glue found. Its parent is the invisible
+// top for a path of one index: the glue answers "parent" there with a row of no data.
+void StandAt(GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path)
+{
+    gint depth = 0;
+    const gint* indices = path ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
+    GtkTreeIter child = row;
+    GtkTreeIter parent;
+    if (!indices || depth < 1 || (depth > 1 && !g_glueParent(model, &parent, &child))) {
+        g_walk.model = nullptr;
+        return;
+    }
+    Remember(model, depth > 1 ? &parent : nullptr, row, indices[depth - 1]);
+}
+
+// The number of children the walk's parent has when the row is the child at the walk's
+// place, or -1. When the walk stands elsewhere, it is moved to the row once, by the glue's
+// own search: the steps that follow from there are direct.
+gint PlaceOf(GtkTreeModel* model, const GtkTreeIter& row)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (g_walk.model == model && SameRow(g_walk.child, row)) {
+            GtkTreeIter* parent = g_walk.underTop ? nullptr : &g_walk.parent;
+            // The glue asserts on a place past the last child: ask it only for places it has.
+            const gint count = g_glueCount(model, parent);
+            GtkTreeIter check;
+            if (g_walk.pos < count && g_glueNthChild(model, &check, parent, g_walk.pos) && SameRow(check, row))
+                return count;
+        }
+        if (attempt == 0) {
+            GtkTreeIter copy = row;
+            GtkTreePath* path = g_gluePath(model, &copy);
+            StandAt(model, row, path);
+            if (path)
+                gtk_tree_path_free(path);
+        }
+    }
+    g_walk.model = nullptr;
+    return -1;
+}
+
+gboolean NextFromRememberedPlace(GtkTreeModel* model, GtkTreeIter* iter)
+{
+    const gint count = PlaceOf(model, *iter);
+    if (count < 0)
+        return g_glueNext(model, iter);
+    GtkTreeIter next;
+    GtkTreeIter* parent = g_walk.underTop ? nullptr : &g_walk.parent;
+    if (g_walk.pos + 1 >= count || !g_glueNthChild(model, &next, parent, g_walk.pos + 1))
+        return FALSE; // the glue too leaves the iter as it was
+    *iter = next;
+    g_walk.child = next;
+    ++g_walk.pos;
+    return TRUE;
+}
+
+// GTK asks each row's path as it fills the row's cells; the glue would search the row's
+// siblings for its place here too.
+GtkTreePath* PathFromRememberedPlace(GtkTreeModel* model, GtkTreeIter* iter)
+{
+    if (PlaceOf(model, *iter) < 0)
+        return g_gluePath(model, iter);
+    GtkTreePath* path = g_walk.underTop ? gtk_tree_path_new() : g_gluePath(model, &g_walk.parent);
+    if (path)
+        gtk_tree_path_append_index(path, g_walk.pos);
+    return path;
+}
+
+} // namespace
+
+void StepToNextRowDirectly(wxDataViewCtrl& control)
+{
+    GtkWidget* widget = control.GtkGetTreeView();
+    GtkTreeModel* model = widget ? gtk_tree_view_get_model(GTK_TREE_VIEW(widget)) : nullptr;
+    if (!model)
+        return;
+    // The steps belong to the glue's model class, shared by every data-view control.
+    auto* steps =
+        static_cast<GtkTreeModelIface*>(g_type_interface_peek(G_OBJECT_GET_CLASS(model), GTK_TYPE_TREE_MODEL));
+    if (!steps || steps->iter_next == NextFromRememberedPlace || !steps->iter_next || !steps->iter_children ||
+        !steps->iter_nth_child || !steps->iter_n_children || !steps->get_path || !steps->iter_parent)
+        return;
+    g_glueNext = steps->iter_next;
+    g_glueChildren = steps->iter_children;
+    g_glueNthChild = steps->iter_nth_child;
+    g_glueCount = steps->iter_n_children;
+    g_gluePath = steps->get_path;
+    g_glueParent = steps->iter_parent;
+    steps->iter_children = ChildrenRemembered;
+    steps->iter_nth_child = NthChildRemembered;
+    steps->iter_next = NextFromRememberedPlace;
+    steps->get_path = PathFromRememberedPlace;
+}

@@ -25,3 +25,6 @@ bool IsHeadingHighlighted(wxDataViewCtrl& ctrl, unsigned pos);
 void TellRowHasChildren(wxDataViewCtrl& control, const std::vector<int>& path);
 // The column grows to fit its header and the rows it shows, and the user may resize it.
 void GrowColumnToFit(wxDataViewCtrl& control, unsigned column);
+// Stepping from a row to the next one takes constant time, as walking a folder of tens of
+// thousands of rows needs; the toolkit's glue searches the siblings from the first each step.
+void StepToNextRowDirectly(wxDataViewCtrl& control);
