@@ -19,6 +19,10 @@ public:
 
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
+    size_t capacity() const { return m_slots.size(); }
+    // The slot a search for the hash starts at: entries added in the order of their homes
+    // fill the table front to back, not each at a random place.
+    size_t HomeOf(uint64_t hash) const { return Home(hash); }
 
     // The slot whose entry matches (same hash, and match(entry) holds), or kNoSlot.
     template <class Match> size_t FindSlot(uint64_t hash, Match&& match) const

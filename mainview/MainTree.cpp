@@ -260,11 +260,31 @@ bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
     return false;
 }
 
-CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const
+CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key,
+                                   const uint8_t* record) const
 {
-    for (CTreeItem* item : tree.byKey.Find(key))
-        if (item->m_parent == parent)
+    if (tree.byKey.size() != 0)
+        for (CTreeItem* item : tree.byKey.Find(key))
+            if (item->m_parent == parent)
+                return item;
+    if (tree.keysToIndex.empty())
+        return nullptr;
+    // The items a build placed are not yet indexed by key: every item of a key has the
+    // UniqueID of the node whose Number it is.
+    const int32_t id = record ? tree.fields.UniqueId(record) : -1;
+    if (id != -1) {
+        for (CTreeItem* item : tree.byId.Find(id))
+            if (item->m_parent == parent && item->GetKey() == key)
+                return item;
+        return nullptr;
+    }
+    for (CTreeItem* item : parent->m_children)
+        if (item->GetKey() == key)
             return item;
+    if (parent->m_pending)
+        for (CTreeItem* item : *parent->m_pending)
+            if (item->GetKey() == key)
+                return item;
     return nullptr;
 }
 
@@ -328,7 +348,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         item->m_image = facts.image;
     }
     if (record && fields.table && (facts.description || (facts.userNamed && !fields.desktopUsers)))
-        item->m_text = fields.Description(record); // as ComputeItemText, without its look-ups of the kind
+        item->m_text.assign(fields.description.View(record)); // as ComputeItemText, without its look-ups of the kind
     else if (record && tree && &fields == &tree->fields && facts.userNamed)
         item->m_text = UserNamedText(*tree, record);
     else
@@ -364,7 +384,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         m_roots.push_back(item);
     }
     if (tree) {
-        if (!p.key.empty())
+        if (!p.key.empty() && m_building)
+            tree->keysToIndex.push_back(item);
+        else if (!p.key.empty())
             tree->byKey.Add(item);
         if (p.uniqueId != -1)
             tree->byId.Add(item);

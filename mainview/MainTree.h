@@ -143,7 +143,9 @@ private:
     ServerTree* TreeOf(const CKernelData* server) const;
     CTreeItem* FindFolder(const CTreeItem* parent, uint64_t kind) const;
     CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
-    CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key) const;
+    // record: the node of that key (a build finds the items it placed by its UniqueID).
+    CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key,
+                            const uint8_t* record = nullptr) const;
     // A child of that UniqueID (and kind, unless 0).
     CTreeItem* ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId, uint64_t kind = 0) const;
     static bool IsBelow(const CTreeItem* item, const CTreeItem* ancestor);

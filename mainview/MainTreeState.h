@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The items of one node's key or UniqueID, found without a copy of the key: a table of
@@ -69,17 +70,39 @@ public:
 
     void Add(CTreeItem* item)
     {
-        const Key key = Traits::KeyOf(item);
-        const uint64_t hash = Traits::Hash(key);
         Traits::Next(item) = nullptr;
-        CTreeItem* head =
-            m_slots.InsertOrFind(hash, item, [key](const CTreeItem* h) { return Traits::Matches(h, key); });
-        if (!head)
+        Link(item, Traits::Hash(Traits::KeyOf(item)));
+    }
+
+    // Adds many items at once, in the order of their slots (items of one key in the order
+    // given), so that the table is written front to back: added one by one as they come,
+    // each would wait for a slot at a random place of a table larger than the cache.
+    void AddAll(const std::vector<CTreeItem*>& items)
+    {
+        if (items.empty())
             return;
-        CTreeItem** link = &Traits::Next(head);
-        while (*link)
-            link = &Traits::Next(*link);
-        *link = item;
+        m_slots.Reserve(m_slots.size() + items.size());
+        // Buckets of 64 slots (16 cache lines), filled by a counting pass.
+        constexpr int kBucketBits = 6;
+        std::vector<uint32_t> start((m_slots.capacity() >> kBucketBits) + 1, 0);
+        struct Entry {
+            uint64_t hash;
+            CTreeItem* item;
+        };
+        std::vector<Entry> entries(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            entries[i] = {Traits::Hash(Traits::KeyOf(items[i])), items[i]};
+            Traits::Next(items[i]) = nullptr;
+            ++start[m_slots.HomeOf(entries[i].hash) >> kBucketBits];
+        }
+        uint32_t at = 0;
+        for (uint32_t& s : start)
+            at += std::exchange(s, at);
+        std::vector<Entry> sorted(items.size());
+        for (const Entry& e : entries)
+            sorted[start[m_slots.HomeOf(e.hash) >> kBucketBits]++] = e;
+        for (const Entry& e : sorted)
+            Link(e.item, e.hash);
     }
 
     // Takes the item out, found by its key as it is now.
@@ -107,6 +130,20 @@ public:
     size_t size() const { return m_slots.size(); }
 
 private:
+    // Puts an item (its next link null) under its key; the item is read only when its key
+    // has items already.
+    void Link(CTreeItem* item, uint64_t hash)
+    {
+        CTreeItem* head = m_slots.InsertOrFind(
+            hash, item, [item](const CTreeItem* h) { return Traits::Matches(h, Traits::KeyOf(item)); });
+        if (!head)
+            return;
+        CTreeItem** link = &Traits::Next(head);
+        while (*link)
+            link = &Traits::Next(*link);
+        *link = item;
+    }
+
     HashSlots<CTreeItem> m_slots;
 };
 
@@ -203,6 +240,8 @@ struct CMainTree::ServerTree {
     // bandwidth group's (by UniqueID).
     std::unordered_map<std::string, CTreeItem*> groupItems;
     std::unordered_map<int32_t, CTreeItem*> bandwidthItems;
+    // Items a build placed, indexed by key all at once when it is through (AddAllNodes).
+    std::vector<CTreeItem*> keysToIndex;
 
     // The node table and its fields, resolved at the start of each build or hint.
     CBaseData* nodes = nullptr;

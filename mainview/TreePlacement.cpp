@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int8_t kHiddenHuntingGroupType = 7;
 constexpr int8_t kLoginWaiting = 2;
 
 // A saved-key row of a text key: the text, NUL-padded.
-const uint8_t* TextKeyRow(std::vector<uint8_t>& buffer, const CBaseData& table, const std::string& key)
+const uint8_t* TextKeyRow(std::vector<uint8_t>& buffer, const CBaseData& table, std::string_view key)
 {
     buffer.assign(table.GetKeyRowLength(), 0);
     std::memcpy(buffer.data(), key.data(), std::min(key.size(), buffer.size()));
@@ -119,7 +120,7 @@ uint64_t CMainTree::NodeKind(ServerTree& tree, const uint8_t* record, bool templ
         if (hardware && hardware->GetKeyCount() == 1) {
             static thread_local std::vector<uint8_t> buffer;
             const int64_t at = tree.server->GetIndex().FindByKey(
-                *hardware, TextKeyRow(buffer, *hardware, tree.fields.mac.Get(record)));
+                *hardware, TextKeyRow(buffer, *hardware, tree.fields.mac.View(record)));
             if (at >= 0)
                 kind = RefineKindByBoardType(kind, tree.boardType.Get(hardware->GetRow(uint32_t(at))), record);
         }
@@ -287,7 +288,6 @@ CTreeItem* CMainTree::NewNodeItem(ServerTree& tree, CTreeItem* parent, uint64_t 
     param.server = tree.server;
     param.key.assign(tree.fields.number.View(record));
     param.uniqueId = tree.fields.UniqueId(record);
-    tree.byKey.Prefetch(param.key);
     tree.byId.Prefetch(param.uniqueId);
     return PlaceItem(item, parent, record, tree.fields, own);
 }
@@ -327,22 +327,21 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     const uint32_t rows = tree.nodes->GetRowCount();
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
+    tree.keysToIndex.reserve(rows);
     m_pool.Reserve(rows);
     m_building = true;
     std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;
     PlacesMemo places;
     m_places = &places;
-    // Rows are loaded 8 rows ahead; the index slots of a row's item once it has come,
-    // 4 rows ahead.
+    // Rows are loaded 8 rows ahead; the UniqueID index slot of a row's item once it has
+    // come, 4 rows ahead (the key index is filled at the end, in the order of its slots).
     constexpr uint32_t kAhead = 8, kSlotsAhead = 4;
     for (uint32_t r = 0; r < rows; ++r) {
         if (r + kAhead < rows)
             tree.fields.Prefetch(tree.nodes->GetRow(r + kAhead));
         if (r + kSlotsAhead < rows) {
-            const uint8_t* next = tree.nodes->GetRow(r + kSlotsAhead);
-            tree.byKey.Prefetch(tree.fields.number.View(next));
-            tree.byId.Prefetch(tree.fields.UniqueId(next));
+            tree.byId.Prefetch(tree.fields.UniqueId(tree.nodes->GetRow(r + kSlotsAhead)));
         }
         AddNodeRecord(tree, tree.nodes->GetRow(r));
     }
@@ -353,6 +352,10 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     for (const auto& [group, record] : late)
         if (tree.bandwidthItems.count(group))
             AddToBandwidthGroupItem(tree, record);
+    // Items taken away again in the build (a place that could not be made) are not indexed.
+    std::erase_if(tree.keysToIndex, [](const CTreeItem* item) { return item->m_dead; });
+    tree.byKey.AddAll(tree.keysToIndex);
+    std::vector<CTreeItem*>().swap(tree.keysToIndex);
     m_building = false;
     SortInPending();
 }
@@ -515,7 +518,7 @@ void CMainTree::PlaceAt(ServerTree& tree, const uint8_t* record, uint64_t kind, 
         IsPlacedOnceKind(kind) ? ChildWithId(tree, position, tree.fields.UniqueId(record), kind) : nullptr;
     // A build places each row once, but for the zones its nodes place first.
     if (!placed && (!m_building || !m_zonesInProgress.empty() || IsZoneRecord(tree, record)))
-        placed = ChildWithKey(tree, position, tree.fields.Number(record));
+        placed = ChildWithKey(tree, position, tree.fields.Number(record), record);
     if (placed)
         placed->m_own = true;
     else
@@ -578,12 +581,12 @@ CTreeItem* CMainTree::InsertGroupChain(ServerTree& tree, uint64_t kind, const st
     // From the outermost group inwards, each below the one enclosing it.
     for (auto number = path.rbegin(); number != path.rend(); ++number) {
         const bool innermost = number + 1 == path.rend();
-        if (CTreeItem* item = ChildWithKey(tree, position, *number)) {
+        const uint8_t* record = NodeRecord(tree, *number);
+        if (CTreeItem* item = ChildWithKey(tree, position, *number, record)) {
             item->m_own = item->m_own || innermost;
             position = item;
             continue;
         }
-        const uint8_t* record = NodeRecord(tree, *number);
         if (!record) {
             PruneUpwards(position);
             return nullptr;
@@ -597,7 +600,7 @@ void CMainTree::AddGroupMembers(ServerTree& tree, CTreeItem* groupItem, const st
 {
     for (const std::string& member : std::vector<std::string>(MembersOfGroup(tree, group))) {
         const uint8_t* record = NodeRecord(tree, member);
-        CTreeItem* existing = ChildWithKey(tree, groupItem, member);
+        CTreeItem* existing = ChildWithKey(tree, groupItem, member, record);
         if (!record || existing) {
             dbg_Message(DBG_MAINVIEW, 2,
                         "Garbage in the AdminWorkGroups Table or Second inserting(After Rrefresh command)\n");
@@ -616,7 +619,7 @@ void CMainTree::AddMemberToGroups(ServerTree& tree, const uint8_t* record)
     const std::string key = tree.fields.Number(record);
     for (const std::string& group : std::vector<std::string>(GroupsOfMember(tree, key))) {
         auto it = tree.groupItems.find(group);
-        if (it == tree.groupItems.end() || ChildWithKey(tree, it->second, key))
+        if (it == tree.groupItems.end() || ChildWithKey(tree, it->second, key, record))
             continue;
         const uint64_t kind = NodeKind(tree, record, true);
         if (kind != 0 && !IsHiddenNode(tree, record, kind) && PassesViewFilter(tree, kind, key))
@@ -671,7 +674,7 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
         return;
     }
     const std::string key = tree.fields.Number(record);
-    if (CTreeItem* existing = ChildWithKey(tree, target->second, key)) {
+    if (CTreeItem* existing = ChildWithKey(tree, target->second, key, record)) {
         existing->m_own = true;
         return;
     }
@@ -687,7 +690,7 @@ void CMainTree::AddToBandwidthGroupItem(ServerTree& tree, const uint8_t* record)
         CTreeItem* device = ChildWithId(tree, position, parentId);
         position = device ? device : NewNodeItem(tree, position, parentKind, parent, false);
     }
-    if (CTreeItem* existing = ChildWithKey(tree, position, key))
+    if (CTreeItem* existing = ChildWithKey(tree, position, key, record))
         existing->m_own = true;
     else
         NewNodeItem(tree, position, kind, record, true);

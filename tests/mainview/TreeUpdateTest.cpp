@@ -439,6 +439,44 @@ TEST(TreeLargeFolder, KeepsOrderAcrossItsLength)
     }
 }
 
+// A build finds every item by its key, and only its items: under every view filter, after
+// a load that replaces the cache whole, and for a node shown in several places (its own,
+// its administrative group's, its bandwidth group's).
+TEST(TreeBuild, EveryItemIsFoundByItsKey)
+{
+    TreeNetwork net(40);
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        std::map<std::string, std::set<const CTreeItem*>> shown;
+        std::vector<const CTreeItem*> stack(net.tree.GetRoots().begin(), net.tree.GetRoots().end());
+        while (!stack.empty()) {
+            const CTreeItem* item = stack.back();
+            stack.pop_back();
+            if (!item->GetKey().empty())
+                shown[item->GetKey()].insert(item);
+            stack.insert(stack.end(), item->GetChildren().begin(), item->GetChildren().end());
+        }
+        ASSERT_FALSE(shown.empty());
+        for (const auto& [key, items] : shown) {
+            const std::vector<CTreeItem*> found = net.tree.FindItemsOfKey(net.server, key);
+            EXPECT_EQ(std::set<const CTreeItem*>(found.begin(), found.end()), items) << key;
+            EXPECT_EQ(found.size(), items.size()) << key;
+        }
+        EXPECT_TRUE(net.tree.FindItemsOfKey(net.server, "no such node").empty());
+    };
+    check("first build");
+    ASSERT_GE(net.tree.FindItemsOfKey(net.server, "10007").size(), 2u); // its place and its group's
+    ASSERT_GE(net.tree.FindItemsOfKey(net.server, "10002").size(), 2u); // its place and its bandwidth group's
+    for (uint32_t filter = VIEW_FILTER_IN_CALL; filter <= VIEW_FILTER_NO_BW_GROUP; ++filter) {
+        ASSERT_TRUE(net.doc.ChooseViewFilter(filter));
+        check("filter " + std::to_string(filter));
+    }
+    ASSERT_TRUE(net.doc.ChooseViewFilter(VIEW_FILTER_ENTIRE_SYSTEM));
+    LoadDatabase(*net.server, net.db, "admin");
+    check("after a load");
+    EXPECT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "");
+}
+
 // Every view filter, two seeds for the whole system.
 INSTANTIATE_TEST_SUITE_P(Seeds, TreeFollowsPushes,
                          ::testing::Values(std::pair{1u, 1u}, std::pair{2u, 1u}, std::pair{3u, 2u}, std::pair{4u, 3u},
