@@ -4,6 +4,7 @@
 #include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/TableCatalogue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,16 @@ struct KeyPart {
     uint32_t offset;
     uint32_t size;
     bool text;
+};
+
+// The keys a merge announced while the key index was cold, each with the last row that
+// held it when one pass over the saved keys looked (Expect).
+struct ExpectedKeys {
+    std::vector<uint64_t> slots; // key hash's home bits << 32 | entry + 1
+    std::vector<uint8_t> keys;   // the entries' key rows, one after another
+    std::vector<uint32_t> rows;  // an entry's last row + 1, 0 when no row held it
+    uint32_t tableRows = 0;      // the row count the pass saw
+    bool current = false;
 };
 
 } // namespace
@@ -53,9 +64,16 @@ struct CCacheIndex::TableIndex {
     // next, so such removals rebuild instead.
     bool keyDupes = false;
     bool idDupes = false;
+    // Stands in for the key index until a key it was not told of is looked up or a saved
+    // key changes. One pass per refresh: a run of merges pays for the whole index once
+    // rather than a pass each.
+    ExpectedKeys expected;
+    bool passMade = false;
 
     bool KeysCurrent(const CBaseData& table) const;
     bool IdsCurrent(const CBaseData& table) const;
+    bool ExpectedCurrent(const CBaseData& table) const;
+    void Refreshed();
 };
 
 namespace {
@@ -344,6 +362,47 @@ size_t ProbeId(const Slots& slots, int32_t id, bool& found)
     }
 }
 
+// The slot of an expected key: where its entry is (found) or where it would go.
+size_t ProbeExpected(const ExpectedKeys& expected, const CBaseData& table, const uint8_t* keyRow, uint64_t hash,
+                     bool& found)
+{
+    const size_t mask = expected.slots.size() - 1;
+    const uint32_t tag = KeyTag(hash);
+    const size_t length = table.GetKeyRowLength();
+    for (size_t at = Home(hash, expected.slots.size());; at = (at + 1) & mask) {
+        const uint64_t slot = expected.slots[at];
+        if (SlotEmpty(slot)) {
+            found = false;
+            return at;
+        }
+        if (uint32_t(slot >> 32) == tag && SameKey(table, &expected.keys[SlotRow(slot) * length], keyRow)) {
+            found = true;
+            return at;
+        }
+    }
+}
+
+// The first word of a key row, coarsely under the table's rule (its first field's first
+// eight bytes; a text's from its NUL on masked out, bit 5 of each byte set, which folds
+// ASCII case and more): equal keys have equal first words, so a pass turns most rows
+// away on it without hashing their whole key.
+[[gnu::always_inline]] inline uint64_t FirstWord(KeyPart part, const uint8_t* keyRow)
+{
+    uint64_t w = Load(keyRow + part.offset, part.size);
+    if (!part.text)
+        return w;
+    const uint64_t zero = (w - kOnes) & ~w & kHighs;
+    if (zero)
+        w &= ((zero & (~zero + 1)) >> 7) - 1;
+    return w | (kOnes * 0x20);
+}
+
+// A pass is made only over a table of kPassRows rows or more, for at most one key in
+// kPassShare of its rows: otherwise the whole index costs little more than the pass, and
+// serves the lookups after the merge as well.
+constexpr size_t kPassShare = 16;
+constexpr uint32_t kPassRows = 4096;
+
 } // namespace
 
 bool CCacheIndex::TableIndex::KeysCurrent(const CBaseData& table) const
@@ -354,6 +413,18 @@ bool CCacheIndex::TableIndex::KeysCurrent(const CBaseData& table) const
 bool CCacheIndex::TableIndex::IdsCurrent(const CBaseData& table) const
 {
     return !idsStale && idRows == table.GetRowCount();
+}
+
+bool CCacheIndex::TableIndex::ExpectedCurrent(const CBaseData& table) const
+{
+    return expected.current && expected.tableRows == table.GetRowCount();
+}
+
+void CCacheIndex::TableIndex::Refreshed()
+{
+    keysStale = idsStale = true;
+    expected.current = false;
+    passMade = false;
 }
 
 // Points the entry of a row's key at it unless a later row already holds that key.
@@ -432,6 +503,7 @@ void CCacheIndex::Build(const CBaseData& table, TableIndex& index)
         index.keys.assign(table.GetKeyRowLength() > 0 ? SlotsFor(n) : 0, 0);
         index.keysStale = false;
         index.keyRows = n;
+        index.expected.current = false;
     }
     if (ids) {
         index.idDupes = false;
@@ -508,6 +580,127 @@ void CCacheIndex::Prepare(const CBaseData& table)
     Fresh(table);
 }
 
+void CCacheIndex::Expect(const CBaseData& table, const CBaseData& received)
+{
+    const uint32_t n = table.GetRowCount();
+    const uint32_t want = received.GetRowCount();
+    const size_t length = table.GetKeyRowLength();
+    if (length == 0 || received.GetKeyRowLength() != length || want == 0 || n < kPassRows ||
+        size_t(want) * kPassShare > n)
+        return;
+    TableIndex& index = Entry(table);
+    if (index.KeysCurrent(table) || index.passMade)
+        return;
+    index.passMade = true;
+    index.layout = LayoutOf(table);
+    index.idField = UniqueIdField(table);
+    ExpectedKeys& expected = index.expected;
+    expected.slots.assign(SlotsFor(want), 0);
+    expected.keys.clear();
+    expected.rows.clear();
+    // The first words of the entries, as bits of a filter that stays in the first-level
+    // cache: a row whose word is not there holds none of the keys.
+    size_t bits = 4096;
+    while (bits < size_t(want) * 64)
+        bits *= 2;
+    const int shift = 64 - std::countr_zero(bits);
+    std::vector<uint64_t> filter(bits / 64, 0);
+    const KeyPart first = index.layout.parts.front();
+    auto bitOf = [shift](uint64_t word) { return size_t((word * kMix) >> shift); };
+    for (uint32_t r = 0; r < want; ++r) {
+        const uint8_t* key = received.GetKeyRow(r);
+        const uint64_t hash = HashKey(index.layout, key);
+        bool found = false;
+        const size_t at = ProbeExpected(expected, table, key, hash, found);
+        if (found)
+            continue;
+        expected.slots[at] = KeySlot(hash, uint32_t(expected.rows.size()));
+        expected.keys.insert(expected.keys.end(), key, key + length);
+        expected.rows.push_back(0);
+        const size_t bit = bitOf(FirstWord(first, key));
+        filter[bit / 64] |= uint64_t(1) << (bit % 64);
+    }
+    // The saved keys lie one after another: one sequential read, the later row winning.
+    // The rows that pass the filter are gathered a block at a time and looked at after it,
+    // so that the loop over the block keeps everything in registers.
+    const uint8_t* keys = table.GetKeyRow(0);
+    const uint64_t* bitsOf = filter.data();
+    constexpr uint32_t kBlock = 256;
+    uint32_t passed[kBlock];
+    for (uint32_t from = 0; from < n; from += kBlock) {
+        const uint32_t to = std::min(n, from + kBlock);
+        uint32_t count = 0;
+        for (uint32_t r = from; r < to; ++r) {
+            const size_t bit = bitOf(FirstWord(first, keys + size_t(r) * length));
+            if (bitsOf[bit / 64] >> (bit % 64) & 1)
+                passed[count++] = r;
+        }
+        for (uint32_t c = 0; c < count; ++c) {
+            const uint8_t* key = keys + size_t(passed[c]) * length;
+            bool found = false;
+            const size_t at = ProbeExpected(expected, table, key, HashKey(index.layout, key), found);
+            if (found)
+                expected.rows[SlotRow(expected.slots[at])] = passed[c] + 1;
+        }
+    }
+    expected.tableRows = n;
+    expected.current = true;
+}
+
+// The row of an expected key (-1: no row held it), false when the key is not one of them
+// or what the pass found no longer holds.
+bool CCacheIndex::FindExpected(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, int64_t& row)
+{
+    if (!index.ExpectedCurrent(table))
+        return false;
+    bool found = false;
+    const size_t at = ProbeExpected(index.expected, table, keyRow, HashKey(index.layout, keyRow), found);
+    if (!found)
+        return false;
+    const uint32_t held = index.expected.rows[SlotRow(index.expected.slots[at])];
+    if (held == 0) {
+        row = -1;
+        return true;
+    }
+    if (held > table.GetRowCount() || !SameKey(table, table.GetKeyRow(held - 1), keyRow))
+        return false;
+    row = int64_t(held) - 1;
+    return true;
+}
+
+void CCacheIndex::Prefetch(const CBaseData& table, const void* keyRow, bool deep) const
+{
+    auto found = m_tables.find(&table);
+    if (found == m_tables.end() || !keyRow)
+        return;
+    const TableIndex& index = *found->second;
+    const uint8_t* key = static_cast<const uint8_t*>(keyRow);
+    uint32_t row = 0; // + 1
+    if (index.KeysCurrent(table) && !index.keys.empty()) {
+        const uint64_t hash = HashKey(index.layout, key);
+        const uint64_t& slot = index.keys[Home(hash, index.keys.size())];
+        if (!deep) {
+            __builtin_prefetch(&slot);
+            return;
+        }
+        // Only the home slot: an entry that lies further on is simply not fetched early.
+        if (!SlotEmpty(slot) && uint32_t(slot >> 32) == KeyTag(hash))
+            row = SlotRow(slot) + 1;
+    } else if (deep && index.ExpectedCurrent(table)) {
+        bool hit = false;
+        const size_t at = ProbeExpected(index.expected, table, key, HashKey(index.layout, key), hit);
+        if (hit)
+            row = index.expected.rows[SlotRow(index.expected.slots[at])];
+    }
+    if (row == 0 || row > table.GetRowCount())
+        return;
+    // The merge compares the saved key and reads the row's id before it copies the whole
+    // row (a copy streams on its own).
+    __builtin_prefetch(table.GetKeyRow(row - 1));
+    if (index.idField >= 0)
+        __builtin_prefetch(table.GetRow(row - 1) + table.GetFieldOffset(index.idField));
+}
+
 int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
 {
     if (!keyRow || table.GetKeyRowLength() == 0)
@@ -515,6 +708,9 @@ int64_t CCacheIndex::FindByKey(const CBaseData& table, const void* keyRow)
     const uint8_t* key = static_cast<const uint8_t*>(keyRow);
     TableIndex& index = Entry(table);
     if (!index.KeysCurrent(table)) {
+        int64_t row = -1;
+        if (FindExpected(table, index, key, row))
+            return row;
         index.wantKeys = true;
         index.wantIds = false;
         Build(table, index);
@@ -554,7 +750,8 @@ bool CCacheIndex::ReadId(const CBaseData& table, const uint8_t* row, int32_t& id
     auto found = m_tables.find(&table);
     // The field is the one resolved with an index that is still current.
     if (found == m_tables.end() || found->second->idField == TableIndex::kUnresolved ||
-        (!found->second->KeysCurrent(table) && !found->second->IdsCurrent(table)))
+        (!found->second->KeysCurrent(table) && !found->second->IdsCurrent(table) &&
+         !found->second->ExpectedCurrent(table)))
         return ReadUniqueId(table, row, id);
     const int field = found->second->idField;
     if (field < 0 || !row)
@@ -575,6 +772,7 @@ void CCacheIndex::RowAppended(const CBaseData& table, uint32_t row)
     const bool ids = !index.idsStale && index.idRows == before && row == before;
     index.keysStale = !keys;
     index.idsStale = !ids;
+    index.expected.current = false;
     if (keys) {
         index.keyRows = table.GetRowCount();
         if (!index.keys.empty())
@@ -593,6 +791,8 @@ void CCacheIndex::RowReplaced(const CBaseData& table, uint32_t row, const uint8_
     if (found == m_tables.end())
         return;
     TableIndex& index = *found->second;
+    if (index.ExpectedCurrent(table) && (!oldKeyRow || !SameKey(table, oldKeyRow, table.GetKeyRow(row))))
+        index.expected.current = false;
     if (index.KeysCurrent(table) && !index.keys.empty() && oldKeyRow &&
         !SameKey(table, oldKeyRow, table.GetKeyRow(row))) {
         if (index.keyDupes) {
@@ -634,6 +834,7 @@ void CCacheIndex::RowDeleting(const CBaseData& table, uint32_t row)
     const uint32_t rows = table.GetRowCount();
     if (row >= rows)
         return;
+    index.expected.current = false;
     if (index.KeysCurrent(table) && !index.keyDupes) {
         if (!index.keys.empty())
             RemoveKey(index, table.GetKeyRow(row), row);
@@ -656,13 +857,13 @@ void CCacheIndex::Invalidate(const CBaseData* table)
 {
     auto found = m_tables.find(table);
     if (found != m_tables.end())
-        found->second->keysStale = found->second->idsStale = true;
+        found->second->Refreshed();
 }
 
 void CCacheIndex::InvalidateAll()
 {
     for (auto& [table, index] : m_tables)
-        index->keysStale = index->idsStale = true;
+        index->Refreshed();
 }
 
 void CCacheIndex::Forget(const CBaseData* table)

@@ -39,6 +39,15 @@ public:
     // first lookup or merge does not pay for it.
     void Prepare(const CBaseData& table);
 
+    // A merge is about to look up the saved keys of received's rows (the table's layout).
+    // While the key index is cold and they are few beside the table's rows, only they are
+    // found, in one pass over the saved keys: the first merge after a refresh need not pay
+    // for the whole index, which waits for a lookup of another key or a change of a key.
+    void Expect(const CBaseData& table, const CBaseData& received);
+    // Starts fetching what a FindByKey of keyRow will read, so that the misses of a merge's
+    // rows overlap: first its slot, then (deep, once the slot has arrived) its rows.
+    void Prefetch(const CBaseData& table, const void* keyRow, bool deep) const;
+
     // ReadUniqueId through the field this index resolved when it was built (the merges
     // read a row's id before they change it, for every row they change).
     bool ReadId(const CBaseData& table, const uint8_t* row, int32_t& id) const;
@@ -69,6 +78,7 @@ private:
     static void AddId(TableIndex& index, uint32_t row, int32_t id);
     static void RemoveKey(TableIndex& index, const uint8_t* keyRow, uint32_t row);
     static void RemoveId(TableIndex& index, int32_t id, uint32_t row);
+    static bool FindExpected(const CBaseData& table, TableIndex& index, const uint8_t* keyRow, int64_t& row);
 
     std::unordered_map<const CBaseData*, std::unique_ptr<TableIndex>> m_tables;
 };

@@ -197,7 +197,16 @@ void CKernelData::ApplyUpdate()
         return;
     auto updateRows = [this](CBaseData& cached, CBaseData& t, int failModule) {
         const bool relations = !m_cache->GetRelations().empty();
-        for (uint32_t r = 0; r < t.GetRowCount(); ++r) {
+        m_index.Expect(cached, t);
+        // Each row's slot, then its cached rows, are fetched some rows ahead, so that the
+        // misses of rows lying far apart overlap.
+        constexpr uint32_t kAhead = 8;
+        const uint32_t count = t.GetRowCount();
+        for (uint32_t r = 0; r < count; ++r) {
+            if (r + 2 * kAhead < count)
+                m_index.Prefetch(cached, t.GetKeyRow(r + 2 * kAhead), false);
+            if (r + kAhead < count)
+                m_index.Prefetch(cached, t.GetKeyRow(r + kAhead), true);
             const uint8_t* row = t.GetRow(r);
             const uint8_t* key = t.GetKeyRow(r);
             if (!UpdateCachedRow(cached, row, key)) {

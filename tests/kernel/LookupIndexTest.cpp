@@ -106,6 +106,94 @@ TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
     }
 }
 
+// A merge announces its keys while the key index is cold (a large table just refreshed):
+// lookups of those keys (in other case, repeated, absent) and of others agree with the
+// scan through rows rewritten in place, key changes, appends, deletes and refreshes.
+TEST(LookupIndex, KeysAMergeAnnouncedAgreeWithTheScanThroughAnyMergeSequence)
+{
+    auto keyOf = [](unsigned i) { return std::string(1, "abc"[i % 3]) + std::to_string(i % 3000); };
+    Table large;
+    for (unsigned i = 0; i < 6000; ++i) // every key twice: the later row holds it
+        large.t.AddRow(large.Row(keyOf(i), int32_t(i)).data(), nullptr);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        Table table;
+        CBaseData& t = table.t;
+        t.CopyFrom(large.t, -1);
+        std::vector<std::string> announced;
+        for (int k = 0; k < 40; ++k) {
+            std::string key = keyOf(rng() % 6000);
+            if (rng() % 2)
+                key[0] = char(key[0] - 'a' + 'A');
+            announced.push_back(key);
+        }
+        announced.push_back("z1");
+        announced.push_back(announced.front());
+        Table received;
+        for (const std::string& key : announced)
+            received.t.AddRow(received.Row(key, 0).data(), nullptr);
+        CCacheIndex index;
+        if (seed % 2)
+            index.Prepare(t); // then refreshed
+        index.Invalidate(&t);
+        index.Expect(t, received.t);
+        auto replace = [&](uint32_t r, const std::string& key, int32_t id) {
+            std::vector<uint8_t> oldKey(t.GetKeyRow(r), t.GetKeyRow(r) + t.GetKeyRowLength());
+            int32_t oldId;
+            ReadUniqueId(t, t.GetRow(r), oldId);
+            t.Move(r);
+            t.SetRow(table.Row(key, id).data());
+            t.SaveKeys(true);
+            index.RowReplaced(t, r, oldKey.data(), oldId);
+        };
+        for (int step = 0; step < 40; ++step) {
+            const unsigned op = rng() % 12;
+            const std::string& mine = announced[rng() % announced.size()];
+            const int32_t id = int32_t(rng() % 9000);
+            if (op < 6) {
+                // What a merge does most: the row of an announced key rewritten, its key kept.
+                const int64_t r = t.FindRowIndexByKey(table.Key(mine).data());
+                if (r >= 0)
+                    replace(uint32_t(r), mine, id);
+            } else if (op == 6) {
+                replace(rng() % t.GetRowCount(), rng() % 2 ? mine : keyOf(rng() % 6000), id);
+            } else if (op == 7) {
+                t.AddRow(table.Row(rng() % 2 ? mine : keyOf(rng() % 6000), id).data(), nullptr);
+                index.RowAppended(t, t.GetRowCount() - 1);
+            } else if (op == 8) {
+                const uint32_t r = rng() % t.GetRowCount();
+                index.RowDeleting(t, r);
+                t.DeleteRow(r);
+            } else if (op == 9) {
+                // Refreshed: the next merge announces its keys again.
+                t.Move(rng() % t.GetRowCount());
+                t.SetRow(table.Row(keyOf(rng() % 6000), id).data());
+                t.SaveKeys(true);
+                index.Invalidate(&t);
+                index.Expect(t, received.t);
+            }
+            index.Prefetch(t, table.Key(mine).data(), rng() % 2 == 0);
+            for (int k = 0; k < 6; ++k) {
+                const std::string& probe = k == 0 ? mine : announced[rng() % announced.size()];
+                const int64_t r = t.FindRowIndexByKey(table.Key(probe).data());
+                ASSERT_EQ(index.FindByKey(t, table.Key(probe).data()), r)
+                    << "seed " << seed << " step " << step << " key " << probe;
+                int32_t held = 0, scanned = 0;
+                if (r >= 0) {
+                    ASSERT_TRUE(index.ReadId(t, t.GetRow(uint32_t(r)), held));
+                    ASSERT_TRUE(ReadUniqueId(t, t.GetRow(uint32_t(r)), scanned));
+                    ASSERT_EQ(held, scanned) << "seed " << seed << " step " << step << " key " << probe;
+                }
+            }
+            if (rng() % 8 == 0) { // a key no merge announced: the whole index takes over
+                const std::string other = keyOf(rng() % 6000);
+                ASSERT_EQ(index.FindByKey(t, table.Key(other).data()), t.FindRowIndexByKey(table.Key(other).data()))
+                    << "seed " << seed << " step " << step << " key " << other;
+            }
+        }
+    }
+}
+
 // A table large enough that its two indexes are built side by side, with repeated ids
 // (the last row wins): lookups agree with the scan after the load and after merges.
 TEST(LookupIndex, LargeTableBuiltAtTheLoadAgreesWithTheScan)

@@ -343,6 +343,54 @@ TEST(MergeRelations, IndexKeptThroughACascadeEqualsARebuiltOne)
     }
 }
 
+// The first update after a large table was refreshed finds its rows without the whole
+// index: rows rewritten in place, a key in other case, a key twice, a key the cache lacks,
+// with and without a later row renumbered onto a key of the update amid them; afterwards
+// every lookup finds what an index built afresh finds.
+TEST(MergeRefreshed, FirstUpdateOfALargeTableFindsWhatAFreshIndexFinds)
+{
+    constexpr int kNodes = 4200;
+    auto all = [] {
+        Rows nodes(tables::NodeBase::kId);
+        for (int i = 0; i < kNodes; ++i)
+            nodes.Add(Node(("n" + std::to_string(i)).c_str(), 0x200, i + 1));
+        return nodes;
+    };
+    for (bool renumber : {false, true}) {
+        SCOPED_TRACE(renumber ? "with a renumbering" : "keys kept");
+        CacheFixture f;
+        Rows load = all();
+        f.Load({&load});
+        Rows again = all();
+        f.Merge(MakeSet(DB_REFRESH, {&again}));
+        Rows update(tables::NodeBase::kId);
+        update.Add(Node("n17", 0x200, 18, -1, "first"))
+            .Add(Node("N4000", 0x200, 4001, -1, "other case"))
+            .Add(Node("n99999", 0x200, 99999, -1, "absent"));
+        if (renumber)
+            update.AddChanged(Node("n17", 0x200, 4101, -1, "renumbered"), {{"Number", std::string("n4100")}});
+        update.Add(Node("n17", 0x200, 18, -1, "second")).Add(Node("n2500", 0x200, 2501, -1, "last"));
+        f.Merge(MakeSet(DB_UPDATE, {&update}));
+
+        auto description = [&](const char* number) {
+            return TextOf(f.kd, tables::NodeBase::kId, f.kd.FindRecord(number, tables::NodeBase::kId), "Description");
+        };
+        // The last row holding a key is the one found: the renumbered row when there is one.
+        EXPECT_EQ(description("n17"), "second");
+        EXPECT_EQ(description("n4000"), "other case");
+        EXPECT_EQ(description("n2500"), "last");
+        EXPECT_EQ(description("n99999"), "<none>");
+        EXPECT_EQ(description("n4100"), renumber ? "<none>" : "");
+        CBaseData* t = f.kd.GetTable(tables::NodeBase::kId);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(TextOf(f.kd, tables::NodeBase::kId, t->GetRow(17), "Description"), renumber ? "first" : "second");
+        ASSERT_EQ(t->GetRowCount(), uint32_t(kNodes));
+        CCacheIndex rebuilt;
+        for (uint32_t r = 0; r < t->GetRowCount(); ++r)
+            ASSERT_EQ(f.kd.GetIndex().FindByKey(*t, t->GetKeyRow(r)), rebuilt.FindByKey(*t, t->GetKeyRow(r))) << r;
+    }
+}
+
 class Owner : public CKernelDataOwner {
 public:
     void SetModifiedFlag() override { ++modified; }
