@@ -513,12 +513,13 @@ bool CBaseData::LoadRows(const void* rows, size_t rowBytes, const void* keyRows,
     return true;
 }
 
-bool CBaseData::TakeRows(RowBuffer& storage, size_t offset, size_t rowBytes, const void* keyRows, size_t keyBytes)
+bool CBaseData::ShareRows(SharedRowBytes& shared, size_t offset, size_t rowBytes, size_t room, const void* keyRows,
+                          size_t keyBytes)
 {
     // Refused or loaded exactly as LoadRows would; only where the rows end up differs.
     if (rowBytes == 0)
         return LoadRows(nullptr, 0, keyRows, keyBytes);
-    if (offset > storage.size() || rowBytes > storage.size() - offset)
+    if (offset > shared.size() || room > shared.size() - offset || rowBytes > room)
         return false;
     if (m_rowLen == 0 || rowBytes % m_rowLen != 0 || rowBytes / m_rowLen > UINT32_MAX)
         return false;
@@ -531,9 +532,7 @@ bool CBaseData::TakeRows(RowBuffer& storage, size_t offset, size_t rowBytes, con
         const uint8_t* k = static_cast<const uint8_t*>(keyRows);
         m_savedKeys.assign(k, k + keyBytes);
     }
-    storage.Narrow(offset, rowBytes);
-    m_rows.swap(storage);
-    RowBuffer().swap(storage);
+    m_rows = shared.Slice(offset, rowBytes, room);
     m_rowCount = uint32_t(count);
     m_cur = 0;
     ClearFlags();

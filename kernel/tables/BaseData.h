@@ -226,12 +226,12 @@ public:
     // Appends the rows of a received block of this table's layout (a table sent as
     // several blocks); checked like ParseBlock, the fields and identity stay.
     bool AppendBlock(const uint8_t* block, size_t size);
-    // ParseBlock of an uncompressed block at offset in storage, a buffer the caller gives
-    // up: the table keeps the rows where they lie (storage becomes its row buffer, the
-    // bytes after them its room) instead of copying them. Later AppendBlock calls for
-    // blocks further on in that buffer then move their rows down in place. A block that
-    // is itself compressed is parsed as by ParseBlock.
-    bool ParseBlockTakingRows(RowBuffer& storage, size_t offset, size_t size);
+    // ParseBlock of an uncompressed block at offset in shared bytes: the table keeps the
+    // rows where they lie (a slice of them, with room up to roomEnd, is its row buffer)
+    // instead of copying them. Later AppendBlock calls for blocks further on, up to
+    // roomEnd, then move their rows down in place. The caller gives no other table
+    // bytes in that room. A block that is itself compressed is parsed as by ParseBlock.
+    bool ParseBlockSharingRows(SharedRowBytes& bytes, size_t offset, size_t size, size_t roomEnd);
     // Room for rows about to arrive, so that a table received in parts is not copied
     // again as it grows.
     void ReserveRowBytes(size_t rowBytes, size_t keyBytes)
@@ -239,8 +239,8 @@ public:
         m_rows.reserve(rowBytes);
         m_savedKeys.reserve(keyBytes);
     }
-    // Gives back the row buffer's memory around the rows (once the buffer a table took
-    // its rows from is read whole, the rest of it is dead weight).
+    // Gives back the row buffer's memory past the rows (once the bytes a table shares
+    // its rows from are read whole, the rest of its room is dead weight).
     void ReleaseRowRoom() { m_rows.ShrinkToFit(); }
     // The field descriptors of the schema, field count x 71 bytes.
     std::vector<uint8_t> BuildDescriptors() const;
@@ -264,9 +264,12 @@ protected:
     bool FieldAccepts(int index, size_t width, FieldClass cls) const;
 
 private:
-    bool ParseBlockInto(const uint8_t* block, size_t size, bool append, RowBuffer* storage = nullptr);
-    // LoadRows of rows lying at offset in storage, taken over instead of copied.
-    bool TakeRows(RowBuffer& storage, size_t offset, size_t rowBytes, const void* keyRows, size_t keyBytes);
+    bool ParseBlockInto(const uint8_t* block, size_t size, bool append, SharedRowBytes* shared = nullptr,
+                        size_t roomEnd = 0);
+    // LoadRows of rows lying at offset in shared bytes, kept there (room bytes from the
+    // offset) instead of copied.
+    bool ShareRows(SharedRowBytes& shared, size_t offset, size_t rowBytes, size_t room, const void* keyRows,
+                   size_t keyBytes);
     void SaveKeysOfRow(uint32_t row);
     bool KeyRowMatches(uint32_t row, const uint8_t* keyRow) const;
     bool ValueDiffers(int index, const uint8_t* field, const void* value, size_t valueSize, bool exact) const;

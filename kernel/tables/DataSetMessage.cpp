@@ -8,9 +8,10 @@
 #include "kernel/tables/TableBlock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <map>
+#include <memory>
 
 // ---------------------------------------------------------------- wire records
 
@@ -164,6 +165,51 @@ struct BlockSpan {
     bool packed; // the block's own body is compressed
 };
 
+// The tables that keep their rows in the expanded body rather than copying them. A table
+// does when its rows are a large part of the body (a small one costs little to copy) and
+// every block of it lies plain in the body: its later blocks are then moved down to follow
+// its first, each within the body onto bytes already parsed, so nothing still to be read
+// is overwritten. No two of them may lie across each other's blocks, as each writes up to
+// the end of its last block; the larger wins. The body stays allocated as long as any of
+// them lives: worth it only when together they hold most of it. Each table named maps to
+// the end of its room: the end of its last block.
+std::map<std::string, size_t> SharedRooms(const std::vector<BlockSpan>& spans, size_t bodySize)
+{
+    struct Candidate {
+        size_t first = SIZE_MAX, last = 0; // block indexes
+        uint64_t rowBytes = 0;
+        bool packed = false;
+    };
+    std::map<std::string, Candidate> byName;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        Candidate& c = byName[spans[i].name];
+        c.first = std::min(c.first, i);
+        c.last = i;
+        c.rowBytes += spans[i].rowBytes;
+        c.packed = c.packed || spans[i].packed;
+    }
+    std::vector<std::pair<std::string, Candidate>> large;
+    for (const auto& [name, c] : byName)
+        if (!c.packed && c.rowBytes >= bodySize / 16 && c.rowBytes > 0)
+            large.emplace_back(name, c);
+    std::sort(large.begin(), large.end(),
+              [](const auto& a, const auto& b) { return a.second.rowBytes > b.second.rowBytes; });
+    std::map<std::string, size_t> rooms;
+    std::vector<Candidate> taken;
+    uint64_t sharedBytes = 0;
+    for (const auto& [name, c] : large) {
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const Candidate& t) { return c.first <= t.last && t.first <= c.last; }))
+            continue;
+        taken.push_back(c);
+        sharedBytes += c.rowBytes;
+        rooms[name] = spans[c.last].offset + spans[c.last].length;
+    }
+    if (sharedBytes < bodySize / 2)
+        rooms.clear();
+    return rooms;
+}
+
 } // namespace
 
 bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
@@ -181,23 +227,23 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
 
     const uint8_t* body = message + DB_MSG_HEADER::kSize;
     size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
-    // The expanded body is a row buffer, so that the largest table can keep its rows in it.
-    RowBuffer expanded;
+    // The expanded body is shared, so that the large tables can keep their rows in it.
+    std::unique_ptr<SharedRowBytes> expanded;
     if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
         if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
             return Refuse("uncompressed size below the header size");
         size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
-        expanded = RowBuffer::Uninitialised(plain);
+        expanded = std::make_unique<SharedRowBytes>(plain);
         bool ok;
         {
-            PageFaulter faulter(expanded.data(), plain);
-            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded.data(), plain);
+            PageFaulter faulter(expanded->data(), plain);
+            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain);
         }
         if (!ok)
             return Refuse("body does not decompress to its stated size");
-        body = expanded.data();
+        body = expanded->data();
         bodySize = plain;
     }
 
@@ -239,31 +285,16 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
     }
 
     // Second pass: every block into a table of its own, blocks of one name into one table.
+    const std::map<std::string, size_t> shared =
+        expanded ? SharedRooms(spans, bodySize) : std::map<std::string, size_t>();
     std::map<std::string, std::pair<uint64_t, uint64_t>> room;
-    std::map<std::string, bool> anyPacked;
     for (const BlockSpan& s : spans) {
         room[s.name].first += s.rowBytes;
         room[s.name].second += s.keyBytes;
-        anyPacked[s.name] = anyPacked[s.name] || s.packed;
     }
-    // The table of most row bytes keeps its rows in the expanded body instead of copying
-    // them into new memory; its later blocks are moved down to follow its first one. Only
-    // when every block of it lies plain in the body: then each move stays within the body
-    // and lands on bytes already parsed, so nothing still to be read is overwritten.
-    std::string adopter;
-    uint64_t adopterBytes = 0;
-    if (!expanded.empty())
-        for (const auto& [name, r] : room)
-            if (r.first > adopterBytes && !anyPacked[name]) {
-                adopter = name;
-                adopterBytes = r.first;
-            }
-    // The body stays allocated as long as the table lives: worth it only for most of it.
-    if (adopterBytes < expanded.size() / 2)
-        adopterBytes = 0;
     std::vector<std::unique_ptr<CBaseData>> parsed;
     std::map<std::string, CBaseData*> byName;
-    CBaseData* adopted = nullptr;
+    std::vector<CBaseData*> sharing;
     for (const BlockSpan& s : spans) {
         auto found = byName.find(s.name);
         if (found != byName.end()) {
@@ -273,10 +304,11 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         }
         auto table = NewTable(s.id);
         const auto& r = room[s.name];
-        const bool adopt = adopterBytes > 0 && s.name == adopter;
-        table->ReserveRowBytes(adopt ? 0 : size_t(r.first), size_t(r.second));
-        if (!(adopt ? table->ParseBlockTakingRows(expanded, s.offset, s.length)
-                    : table->ParseBlock(body + s.offset, s.length)))
+        const auto share = shared.find(s.name);
+        const bool shares = share != shared.end();
+        table->ReserveRowBytes(shares ? 0 : size_t(r.first), size_t(r.second));
+        if (!(shares ? table->ParseBlockSharingRows(*expanded, s.offset, s.length, share->second)
+                     : table->ParseBlock(body + s.offset, s.length)))
             return Refuse("malformed table block");
         // The set merges by the name the table reports (a table class reports its own).
         CBaseData* kept = GetTableByName(table->GetName());
@@ -286,14 +318,14 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         if (kept && !kept->HasSameLayout(*table))
             return Refuse("table has another layout than the one held");
         byName[s.name] = table.get();
-        if (adopt)
-            adopted = table.get();
+        if (shares)
+            sharing.push_back(table.get());
         parsed.push_back(std::move(table));
     }
-    // Every block is read: the expanded body around the adopted rows, the other tables'
-    // bytes (now copied) among them, goes back.
-    if (adopted)
-        adopted->ReleaseRowRoom();
+    // Every block is read: what lies in the rooms of the tables sharing the body (their
+    // saved keys, now copied, and other tables' blocks) is dead weight.
+    for (CBaseData* t : sharing)
+        t->ReleaseRowRoom();
 
     // Everything is checked: the set takes the tables.
     m_action = h.action;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 template <class T> struct RowAllocator {
     using value_type = T;
@@ -46,11 +48,13 @@ template <class T> struct RowAllocator {
     template <class U> bool operator!=(const RowAllocator<U>&) const { return false; }
 };
 
-// The byte buffer of a table's rows: a growable array like std::vector<uint8_t> whose
-// elements may start part-way into its allocation. That lets a table take over, in
-// place, the rows of a received message decompressed into one large buffer, instead of
-// copying hundreds of megabytes into fresh pages. Iterators are plain pointers; room
-// past the end (capacity) is never read before it is written.
+// The byte buffer of a table's rows: a growable array like std::vector<uint8_t> that
+// may be a slice of an allocation several buffers share (SharedRowBytes). That lets the
+// tables of a received message decompressed into one large buffer keep their rows where
+// they lie, instead of copying hundreds of megabytes into fresh pages. A slice's room
+// ends where the next slice's begins; growing past it copies that buffer alone into
+// storage of its own. Iterators are plain pointers; room past the end (capacity) is
+// never read before it is written.
 class RowBuffer {
 public:
     using value_type = uint8_t;
@@ -82,39 +86,24 @@ public:
         b.m_size = n;
         return b;
     }
-    // Keeps [offset, offset + n) of the buffer as its contents; the bytes after them stay
-    // as room to grow into (an append whose source lies there moves it down in place).
-    void Narrow(size_t offset, size_t n)
-    {
-        if (offset > m_size || n > m_size - offset)
-            throw std::out_of_range("RowBuffer::Narrow");
-        m_data += offset;
-        m_capacity -= offset;
-        m_size = n;
-    }
-
-    // Frees the allocation's bytes outside the contents. Bytes before them are moved
-    // away only when they are many: a few leading bytes cost less than moving the rows.
+    // Frees the room past the contents. A slice of a shared allocation keeps its room
+    // but gives back its pages: they fault in again, zeroed, only when rows are added
+    // there, and no other slice's bytes lie in them.
     void ShrinkToFit()
     {
-        const size_t lead = size_t(m_data - m_alloc);
-        if (!m_alloc || (lead == 0 && m_capacity == m_size))
+        if (m_shared) {
+            GiveBackPages(m_data + m_size, m_data + m_capacity);
+            return;
+        }
+        if (!m_data || m_capacity == m_size)
             return;
         if (m_size == 0) {
             Release();
             return;
         }
-        size_t keep = lead + m_size;
-        if (lead > m_size / 16) {
-            std::memmove(m_alloc, m_data, m_size);
-            m_capacity += lead;
-            m_data = m_alloc;
-            keep = m_size;
-        }
         // Shrinking in place: a large allocation gives its tail pages back to the system.
-        if (void* shrunk = std::realloc(m_alloc, keep)) {
-            m_data = static_cast<uint8_t*>(shrunk) + (m_data - m_alloc);
-            m_alloc = static_cast<uint8_t*>(shrunk);
+        if (void* shrunk = std::realloc(m_data, m_size)) {
+            m_data = static_cast<uint8_t*>(shrunk);
             m_capacity = m_size;
         }
     }
@@ -132,10 +121,10 @@ public:
 
     void swap(RowBuffer& other) noexcept
     {
-        std::swap(m_alloc, other.m_alloc);
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
+        std::swap(m_shared, other.m_shared);
     }
     void clear() { m_size = 0; }
     void reserve(size_t n)
@@ -205,6 +194,18 @@ public:
     }
 
 private:
+    friend class SharedRowBytes;
+    // The holders of an allocation several buffers share.
+    struct Holders {
+        std::atomic<size_t> count;
+        uint8_t* alloc;
+    };
+
+    // A slice, its hold on the allocation already counted.
+    RowBuffer(Holders* shared, uint8_t* data, size_t n, size_t room)
+        : m_data(data), m_size(n), m_capacity(room), m_shared(shared)
+    {
+    }
     static void Copy(uint8_t* to, const uint8_t* from, size_t n)
     {
         if (n)
@@ -218,24 +219,91 @@ private:
     // New storage of capacity n holding the first keep bytes.
     void Reallocate(size_t n, size_t keep)
     {
-        uint8_t* fresh = RowAllocator<uint8_t>().allocate(n ? n : 1);
-        Copy(fresh, m_data, keep);
-        std::free(m_alloc);
-        m_alloc = m_data = fresh;
-        m_size = keep;
-        m_capacity = n;
+        RowBuffer fresh;
+        fresh.m_data = RowAllocator<uint8_t>().allocate(n ? n : 1);
+        fresh.m_capacity = n;
+        Copy(fresh.m_data, m_data, keep);
+        fresh.m_size = keep;
+        swap(fresh);
     }
     void Release()
     {
-        std::free(m_alloc);
-        m_alloc = m_data = nullptr;
+        if (m_shared)
+            Leave(m_shared, m_data, m_data + m_capacity);
+        else
+            std::free(m_data);
+        m_data = nullptr;
+        m_shared = nullptr;
         m_size = m_capacity = 0;
     }
+    // Drops one hold of a shared allocation. While others still hold it, the pages of the
+    // range [first, last), which was this holder's alone, go back to the system now:
+    // otherwise a table that grew out of its slice, or went, would keep them resident
+    // for as long as any other table lives.
+    static void Leave(Holders* shared, uint8_t* first, uint8_t* last)
+    {
+        if (shared->count.load(std::memory_order_acquire) > 1)
+            GiveBackPages(first, last);
+        if (shared->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::free(shared->alloc);
+            delete shared;
+        }
+    }
+    // Whole pages strictly inside [first, last) only: the pages at its edges may hold
+    // bytes of others.
+    static void GiveBackPages(uint8_t* first, uint8_t* last)
+    {
+        static const uintptr_t page = [] {
+            const long size = sysconf(_SC_PAGESIZE);
+            return size > 0 ? uintptr_t(size) : uintptr_t(4096);
+        }();
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(last) & ~(page - 1);
+        if (begin < end)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED); // advice: on failure they stay
+    }
 
-    uint8_t* m_alloc = nullptr; // what was allocated; m_data may lie past it
-    uint8_t* m_data = nullptr;
+    uint8_t* m_data = nullptr; // the allocation, or for a slice a place inside it
     size_t m_size = 0;
     size_t m_capacity = 0;
+    Holders* m_shared = nullptr; // set for a slice of a shared allocation
+};
+
+// One allocation whose slices several row buffers keep as their storage: a received
+// message decompressed whole, each large table keeping its rows where they lie. The
+// allocation goes when this and every slice have gone, in any order.
+class SharedRowBytes {
+public:
+    // n bytes left uninitialised, for a buffer written whole at once (a decompression target).
+    explicit SharedRowBytes(size_t n) : m_size(n), m_shared(new RowBuffer::Holders{{1}, nullptr})
+    {
+        try {
+            m_shared->alloc = RowAllocator<uint8_t>().allocate(n ? n : 1);
+        } catch (...) {
+            delete m_shared;
+            throw;
+        }
+    }
+    ~SharedRowBytes() { RowBuffer::Leave(m_shared, nullptr, nullptr); }
+    SharedRowBytes(const SharedRowBytes&) = delete;
+    SharedRowBytes& operator=(const SharedRowBytes&) = delete;
+
+    uint8_t* data() { return m_shared->alloc; }
+    const uint8_t* data() const { return m_shared->alloc; }
+    size_t size() const { return m_size; }
+    // A buffer of contents [offset, offset + n) with room up to offset + room. The
+    // slices handed out must not overlap, rooms included: each writes into its room.
+    RowBuffer Slice(size_t offset, size_t n, size_t room)
+    {
+        if (offset > m_size || room > m_size - offset || n > room)
+            throw std::out_of_range("SharedRowBytes::Slice");
+        m_shared->count.fetch_add(1, std::memory_order_relaxed);
+        return RowBuffer(m_shared, m_shared->alloc + offset, n, room);
+    }
+
+private:
+    size_t m_size;
+    RowBuffer::Holders* m_shared;
 };
 
 // Bytes left uninitialised, for a buffer that is written whole at once (the target of

@@ -216,14 +216,14 @@ bool CBaseData::AppendBlock(const uint8_t* block, size_t size)
     return ParseBlockInto(block, size, true);
 }
 
-bool CBaseData::ParseBlockTakingRows(RowBuffer& storage, size_t offset, size_t size)
+bool CBaseData::ParseBlockSharingRows(SharedRowBytes& bytes, size_t offset, size_t size, size_t roomEnd)
 {
-    if (offset > storage.size() || size > storage.size() - offset)
+    if (roomEnd > bytes.size() || offset > roomEnd || size > roomEnd - offset)
         return Refuse("block outside its buffer", "");
-    return ParseBlockInto(storage.data() + offset, size, false, &storage);
+    return ParseBlockInto(bytes.data() + offset, size, false, &bytes, roomEnd);
 }
 
-bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, RowBuffer* storage)
+bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, SharedRowBytes* shared, size_t roomEnd)
 {
     if (!block)
         return Refuse("no data", "");
@@ -309,9 +309,10 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, R
         m_rowLen = h.rowLength;
         m_keyLen = h.keyRowLength;
     }
-    const bool loaded = storage && !expanded ? TakeRows(*storage, size_t(body - storage->data()), size_t(rowBytes),
+    const size_t offset = shared ? size_t(body - shared->data()) : 0;
+    const bool loaded = shared && !expanded ? ShareRows(*shared, offset, size_t(rowBytes), roomEnd - offset,
                                                         body + rowBytes, size_t(keyBytes))
-                                             : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
+                                            : LoadRows(body, size_t(rowBytes), body + rowBytes, size_t(keyBytes));
     if (!loaded)
         return Refuse("rows do not fit the table", h.name);
     m_schema = h.schema != 0;

@@ -484,6 +484,56 @@ TEST(DataSetMessage, LargeTableInPartsBetweenOtherBlocksComesOutWhole)
     EXPECT_EQ(back->FindRowIndexByKey(&last), int64_t(2 * rows - 2));
 }
 
+// Two large tables keep their rows in one expanded body; taken out of the set, each is
+// then changed and destroyed on its own, in either order, and neither's rows change
+// with what the other does.
+TEST(DataSetMessage, LargeTablesSharingTheBodyLiveOnAlone)
+{
+    const uint32_t m = CBaseData::kMaxBlockRows;
+    auto big = Big(m + 3000);
+    auto large = Big(40000, true);
+    large->SetTypeId(10);
+    large->SetName("Large");
+    auto tiny = Tiny();
+    const auto message =
+        CompressedMessageOf({{big.get(), 0, m}, {tiny.get(), 0, 2}, {big.get(), m, 3000}, {large.get(), 0, 40000}});
+    for (bool bigFirst : {true, false}) {
+        CDataSet set;
+        ASSERT_TRUE(set.ParseMessage(message.data(), message.size()));
+        std::unique_ptr<CBaseData> b = set.TakeTable(set.GetTable(9)), l = set.TakeTable(set.GetTable(10));
+        ASSERT_TRUE(b && l);
+        EXPECT_EQ(RowsOf(*b), RowsOf(*big));
+        EXPECT_EQ(RowsOf(*l), RowsOf(*large));
+        EXPECT_EQ(KeysOf(*l), KeysOf(*large));
+        // Shared, the later table's rows lie in the same allocation past the earlier's.
+        EXPECT_GT(l->GetRowBuffer(), b->GetRowBuffer() + RowsOf(*big).size());
+        EXPECT_LT(l->GetRowBuffer(), b->GetRowBuffer() + message.size() * 100);
+
+        std::unique_ptr<CBaseData>& grows = bigFirst ? b : l;
+        std::unique_ptr<CBaseData>& erases = bigFirst ? l : b;
+        std::vector<uint8_t> grown = RowsOf(*grows), erased = RowsOf(*erases);
+        std::vector<uint8_t> row(grows->GetRowLength(), 0x5C);
+        for (int r = 0; r < 5000; ++r) // far past the room its slice has
+            ASSERT_TRUE(grows->AddRow(row.data()));
+        for (int r = 0; r < 5000; ++r)
+            grown.insert(grown.end(), row.begin(), row.end());
+        ASSERT_TRUE(erases->DeleteRow(1));
+        erased.erase(erased.begin() + erases->GetRowLength(), erased.begin() + 2 * erases->GetRowLength());
+        const uint32_t key = 0;
+        ASSERT_TRUE(erases->Move(uint32_t(erases->FindRowIndexByKey(&key))));
+        std::vector<uint8_t> replaced(erases->GetRowLength(), 0);
+        replaced[4] = 0x77;
+        ASSERT_TRUE(erases->SetRow(replaced.data()));
+        std::copy(replaced.begin(), replaced.end(), erased.begin());
+        EXPECT_EQ(RowsOf(*grows), grown);
+        EXPECT_EQ(RowsOf(*erases), erased);
+
+        grows.reset(); // its slice goes first: the other's rows stay
+        EXPECT_EQ(RowsOf(*erases), erased);
+        EXPECT_EQ(RowsOf(*set.GetTable(7)), RowsOf(*tiny));
+    }
+}
+
 // A refusal after the largest table took over the body leaves the set as it was.
 TEST(DataSetMessage, LargeTableInPartsRefusedAfterItsFirstBlock)
 {
@@ -496,6 +546,14 @@ TEST(DataSetMessage, LargeTableInPartsRefusedAfterItsFirstBlock)
                                           body[at[2] + 42] = 2; // schema flag
                                       }),
                   "damaged block after the parts");
+    auto large = Big(m, true);
+    large->SetTypeId(10);
+    large->SetName("Large");
+    ExpectRefused(CompressedMessageOf({{big.get(), 0, m}, {big.get(), m, 10}, {large.get(), 0, m}, {tiny.get(), 0, 2}},
+                                      [](std::vector<uint8_t>& body, const std::vector<size_t>& at) {
+                                          body[at[3] + 42] = 2; // schema flag
+                                      }),
+                  "damaged part after two tables sharing the body");
 }
 
 // A body large enough that its pages are faulted in beside the decompression.
