@@ -12,12 +12,14 @@ namespace {
 constexpr const char* kSharedKeys = "SOFTWARE\\TARN\\SharedKeys";
 } // namespace
 
-CKQSockMgr::CKQSockMgr(int traceModule, const char* appName, E_APP_ID appId)
+CKQSockMgr::CKQSockMgr(int traceModule, const char* appName, E_APP_ID appId, FirewallKeyWrite keyWrite)
     : m_traceModule(traceModule), m_appId(appId)
 {
     if (appName)
         m_strAppName = appName;
     InternalInit();
+    if (keyWrite == FirewallKeyWrite::AtConstruction)
+        StoreFirewallKey();
 }
 
 CKQSockMgr::CKQSockMgr(KQSockCallBackFn callback, void* param, int traceModule, const char* appName, E_APP_ID appId)
@@ -38,7 +40,7 @@ void CKQSockMgr::InternalInit()
     m_callback = nullptr;
     m_receiver = nullptr;
     m_callbackParam = nullptr;
-    m_fireWall = std::make_unique<CFireWallAccess>(m_strAppName, m_appId, m_traceModule, true, true);
+    m_fireWallTrace = m_traceModule;
     m_strKeyPath = kSharedKeys;
     InitializeAdapterInfo();
     m_bSendEnabled = true;
@@ -57,6 +59,9 @@ CKQSockMgr::~CKQSockMgr()
             delete socket;
         m_byHandle.RemoveAll();
         m_byObject.RemoveAll();
+        // A key never written is written now, so that the end leaves what it always did:
+        // an old run's rules cleared, and no key.
+        FireWall();
         m_fireWall.reset();  // removes the application's rules
     }
     m_adapterInfo.clear();
@@ -307,18 +312,35 @@ void CKQSockMgr::SetChangesSocket(const KQNotifyWindow& window, uint32_t message
     m_changeWatcher = std::thread(&CKQSockMgr::WatchChanges, this, fd, window, message);
 }
 
+CFireWallAccess& CKQSockMgr::FireWall()
+{
+    if (!m_fireWall)
+        m_fireWall = std::make_unique<CFireWallAccess>(m_strAppName, m_appId, m_fireWallTrace, true, true);
+    return *m_fireWall;
+}
+
+CFireWallAccess* CKQSockMgr::GetFireWallAccess()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return &FireWall();
+}
+
+void CKQSockMgr::StoreFirewallKey()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    FireWall();
+}
+
 void CKQSockMgr::AddFWRule(int port, int protocol)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_fireWall)
-        m_fireWall->AddRule(GetAddressToBind(), port, protocol);
+    FireWall().AddRule(GetAddressToBind(), port, protocol);
 }
 
 void CKQSockMgr::RemoveFWRule(int port, int protocol)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_fireWall)
-        m_fireWall->RemoveRule(GetAddressToBind(), port, protocol);
+    FireWall().RemoveRule(GetAddressToBind(), port, protocol);
 }
 
 void CKQSockMgr::GetAllSocketsValues()

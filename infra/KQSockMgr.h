@@ -56,9 +56,15 @@ public:
 // The callback function: (event, socket, error, callback parameter).
 using KQSockCallBackFn = void (*)(int event, KQSOCKET socket, int error, void* param);
 
+// When the application's firewall rules key is cleared and written: as the manager is
+// made, or when asked (StoreFirewallKey), so that a program can show its window before
+// the settings file goes to the disk. A rule, or the manager's end, writes it first.
+enum class FirewallKeyWrite { AtConstruction, WhenAsked };
+
 class CKQSockMgr : public KQSocketHost {
 public:
-    CKQSockMgr(int traceModule, const char* appName, E_APP_ID appId);
+    CKQSockMgr(int traceModule, const char* appName, E_APP_ID appId,
+               FirewallKeyWrite keyWrite = FirewallKeyWrite::AtConstruction);
     CKQSockMgr(KQSockCallBackFn callback, void* param, int traceModule, const char* appName, E_APP_ID appId);
     CKQSockMgr(CKQSockCallBack* receiver, int traceModule, const char* appName, E_APP_ID appId);
     ~CKQSockMgr() override;
@@ -90,6 +96,8 @@ public:
     // watcher thread: the window hands it to its owner's thread, which calls OnKqSocketNotify.
     void SetChangesSocket(const KQNotifyWindow& window, uint32_t message) override;
 
+    // Writes the firewall rules key now, when it has not been written yet.
+    void StoreFirewallKey();
     void AddFWRule(int port, int protocol) override;
     void RemoveFWRule(int port, int protocol) override;
     void AddSystemFWRule(int, int) {}
@@ -131,7 +139,7 @@ public:
     bool GetSendEnabled() const override { return m_bSendEnabled.load(); }
     void SetSendEnabled(bool enabled) { m_bSendEnabled.store(enabled); }
     const std::string& GetKeyPath() const { return m_strKeyPath; }
-    CFireWallAccess* GetFireWallAccess() const { return m_fireWall.get(); }
+    CFireWallAccess* GetFireWallAccess();
 
     // Process-wide data.
     static std::vector<uint32_t> m_anLocalIPAddressArray;  // network byte order
@@ -149,6 +157,8 @@ private:
     // Takes the handle out of the by-handle group and closes it, with the trace lines.
     void CloseHandle(KQSOCKET handle);
     void StopChangeWatcher();
+    // The firewall rules, made (and their key written) on first need; m_lock held.
+    CFireWallAccess& FireWall();
     // Empties the process-wide address and adapter lists (the manager is gone).
     static void ResetAddressLists();
     static void ResetChangesSocket(CKQSocket* socket);
@@ -165,6 +175,7 @@ private:
     std::atomic<bool> m_bSendEnabled{true};
     std::string m_strKeyPath;
     std::unique_ptr<CFireWallAccess> m_fireWall;
+    int m_fireWallTrace = 0; // the trace module at construction, the rules' for good
     std::string m_strAppName;
     E_APP_ID m_appId;
 

@@ -104,7 +104,7 @@ wxWeakRef<CMainFrame>& Frame()
 
 } // namespace
 
-CCorvaneApp::CCorvaneApp() : m_sockets(DBG_CORVANE, "CORVANE", E_APP_CORVANE)
+CCorvaneApp::CCorvaneApp() : m_sockets(DBG_CORVANE, "CORVANE", E_APP_CORVANE, FirewallKeyWrite::WhenAsked)
 {
     g_app = this;
 }
@@ -172,12 +172,31 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
             file = arg;
             break;
         }
-    if (!OpenStartupFiles(file))
+    // Documents opened before the window is up join the recent list once it is shown: on a
+    // first start each entry is a write of the settings file to the disk.
+    std::vector<std::string> openedEarly;
+    m_docs->onRecentFile = [&openedEarly](const std::string& path) { openedEarly.push_back(path); };
+    const bool opened = OpenStartupFiles(file);
+    m_docs->onRecentFile = [this](const std::string& path) { AddRecentDocument(path); };
+    if (!opened) {
+        for (const std::string& path : openedEarly)
+            AddRecentDocument(path);
         return false; // the file named to open has said why it cannot be; nothing else to do
+    }
     frame->Show(true);
-    // The modules' trace keys are written once the window is up: on a first start each is a
-    // write of the settings file to the disk, which the window need not wait for.
+    m_executor.Post([openedEarly = std::move(openedEarly)] {
+        if (CCorvaneApp* app = CCorvaneApp::Get())
+            for (const std::string& path : openedEarly)
+                app->AddRecentDocument(path);
+    });
+    // The modules' trace keys and the firewall rules key are written once the window is up:
+    // on a first start each is a write of the settings file to the disk, which the window
+    // need not wait for.
     m_executor.Post([] { dbg_RegisterModules(); });
+    m_executor.Post([] {
+        if (CCorvaneApp* app = CCorvaneApp::Get())
+            app->m_sockets.StoreFirewallKey();
+    });
     if (m_tipIndex == -1)
         ShowTipOfDay(true);
     m_idleLimit = ConsoleSettings::MaxIdleDisconnectTime();

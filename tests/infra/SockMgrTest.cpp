@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace corvane::test;
@@ -249,6 +250,46 @@ TEST_F(SockMgrTest, ClosingWithoutFirewallProgramTracesItAndTheRulesKeyLivesWith
         EXPECT_NE(trace.Text().find("CFireWallAccess::WriteRuleIntoDriver can not find FW\n"), std::string::npos);
     }
     EXPECT_FALSE(reg.Open("SOFTWARE\\TARN\\FW\\Rules\\CORVANE"));
+}
+
+// A manager asked to wait leaves an old run's rules key alone until the key is needed:
+// then, and at the latest at the manager's end, the key ends as an eager manager leaves it.
+TEST_F(SockMgrTest, AWaitingManagerWritesTheRulesKeyAtItsFirstNeed)
+{
+    const std::string key = "SOFTWARE\\TARN\\FW\\Rules\\PROBE";
+    struct Need {
+        const char* name;
+        std::function<void(CKQSockMgr&)> act;
+    };
+    const Need needs[] = {
+        {"asked", [](CKQSockMgr& mgr) { mgr.StoreFirewallKey(); }},
+        {"a rule added", [](CKQSockMgr& mgr) { mgr.AddFWRule(5000, IPPROTO_TCP); }},
+        {"none before the end", nullptr},
+    };
+    for (const Need& need : needs) {
+        SCOPED_TRACE(need.name);
+        CKQRegistry old;
+        old.Connect(platform::Hive::LocalMachine);
+        ASSERT_TRUE(old.Create(key));
+        ASSERT_TRUE(old.SetStringValue("Rule9", "an old run's rule"));
+        {
+            CKQSockMgr mgr(DBG_NETWORK, "PROBE", E_APP_CORVANE, FirewallKeyWrite::WhenAsked);
+            CKQRegistry reg;
+            reg.Connect(platform::Hive::LocalMachine);
+            std::string rule;
+            ASSERT_TRUE(reg.Open(key));
+            EXPECT_TRUE(reg.GetStringValue("Rule9", rule));
+            if (need.act) {
+                need.act(mgr);
+                ASSERT_TRUE(reg.Open(key));
+                uint32_t id = 0;
+                EXPECT_TRUE(reg.GetDWordValue("AppID", id));
+                EXPECT_EQ(id, 7u);
+                EXPECT_FALSE(reg.GetStringValue("Rule9", rule));
+            }
+        }
+        EXPECT_FALSE(old.Open(key));
+    }
 }
 
 TEST_F(SockMgrTest, InitKeepsTheKeyPathAndDestructionEmptiesTheProcessLists)
