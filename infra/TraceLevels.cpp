@@ -3,9 +3,13 @@
 #include "infra/Trace.h"
 #include "infra/TraceInternal.h"
 #include "platform/Registry.h"
+#include "platform/RegistryHive.h"
+#include "platform/RegistryNode.h"
 #include "platform/Report.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using platform::Hive;
 using platform::RegAccess;
@@ -71,23 +75,50 @@ int dbg_UpdateAllDebugLevels()
 int dbg_RegisterModules()
 {
     // A module's key is what a level utility lists and writes: without it no level can be
-    // set for the module. A key that is there keeps whatever it holds.
+    // set for the module. A key that is there keeps whatever it holds. Every key missing is
+    // made in one write of the settings file: each write is synced to disk, and a first
+    // start makes them all while the console logs in.
     constexpr uint32_t kWindowNotice = 1; // ModuleType: the program re-reads on its window's notice
+    const auto dword = [](uint32_t value) {
+        std::string data;
+        for (int i = 0; i < 4; ++i)
+            data += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return data;
+    };
+    std::vector<std::string> path;
     const std::string app = ModulesKey();
-    int made = 0;
-    for (int module = 0; module < DBG_MODULE_COUNT; ++module) {
-        const std::string path = app + "\\" + dbg_ModuleName(module);
-        RegistryKey key;
-        if (RegistryKey::Open(Hive::LocalMachine, path, RegAccess::Read, key) == REG_OK)
-            continue;
-        if (RegistryKey::Create(Hive::LocalMachine, path, RegAccess::ReadWrite, key) != REG_OK ||
-            key.SetDword("ModuleType", kWindowNotice) != REG_OK ||
-            key.SetDword("DebugLevel", uint32_t(dbg_GetModuleLevel(module))) != REG_OK ||
-            key.SetString("MonLevel", "0 1 3 6") != REG_OK)
-            continue;
-        ++made;
+    for (size_t at = 0; at <= app.size();) {
+        const size_t end = std::min(app.find('\\', at), app.size());
+        path.push_back(app.substr(at, end - at));
+        if (!platform::RegIsValidKeyName(path.back()))
+            return 0;
+        at = end + 1;
     }
-    return made;
+    const auto hive = platform::RegistryHive::Get(Hive::LocalMachine);
+    int made = 0;
+    if (!hive)
+        return 0;
+    const platform::RegResult result = hive->Write([&](platform::RegistryNode& root, bool& changed) {
+        made = 0;
+        platform::RegistryNode* key = &root;
+        for (const std::string& part : path) {
+            platform::RegistryNode* sub = key->FindSubKey(part);
+            key = sub ? sub : &key->AddSubKey(part);
+        }
+        for (int module = 0; module < DBG_MODULE_COUNT; ++module) {
+            if (key->FindSubKey(dbg_ModuleName(module)))
+                continue;
+            platform::RegistryNode& added = key->AddSubKey(dbg_ModuleName(module));
+            added.SetValue("ModuleType", uint32_t(platform::RegType::Dword), dword(kWindowNotice));
+            added.SetValue("DebugLevel", uint32_t(platform::RegType::Dword),
+                           dword(uint32_t(dbg_GetModuleLevel(module))));
+            added.SetValue("MonLevel", uint32_t(platform::RegType::String), "0 1 3 6");
+            ++made;
+        }
+        changed = made > 0;
+        return REG_OK;
+    });
+    return result == REG_OK ? made : 0;
 }
 
 int dbg_UpdateAllDebugLevelsOfInst(void* instance)
