@@ -45,6 +45,17 @@ struct Table {
         }
         return -1;
     }
+    // The row at r rewritten in place as a merge does, the index told of the old key and id.
+    void Replace(CCacheIndex& index, uint32_t r, const std::string& key, int32_t id)
+    {
+        std::vector<uint8_t> oldKey(t.GetKeyRow(r), t.GetKeyRow(r) + t.GetKeyRowLength());
+        int32_t oldId;
+        ReadUniqueId(t, t.GetRow(r), oldId);
+        t.Move(r);
+        t.SetRow(Row(key, id).data());
+        t.SaveKeys(true);
+        index.RowReplaced(t, r, oldKey.data(), oldId);
+    }
     CBaseData t;
 };
 
@@ -69,14 +80,7 @@ TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
                 t.AddRow(table.Row(key, id).data(), nullptr);
                 index.RowAppended(t, t.GetRowCount() - 1);
             } else if (op < 7) {
-                uint32_t r = rng() % t.GetRowCount();
-                std::vector<uint8_t> oldKey(t.GetKeyRow(r), t.GetKeyRow(r) + t.GetKeyRowLength());
-                int32_t oldId;
-                ReadUniqueId(t, t.GetRow(r), oldId);
-                t.Move(r);
-                t.SetRow(table.Row(key, id).data());
-                t.SaveKeys(true);
-                index.RowReplaced(t, r, oldKey.data(), oldId);
+                table.Replace(index, rng() % t.GetRowCount(), key, id);
             } else if (op < 9) {
                 uint32_t r = rng() % t.GetRowCount();
                 index.RowDeleting(t, r);
@@ -137,15 +141,7 @@ TEST(LookupIndex, KeysAMergeAnnouncedAgreeWithTheScanThroughAnyMergeSequence)
             index.Prepare(t); // then refreshed
         index.Invalidate(&t);
         index.Expect(t, received.t);
-        auto replace = [&](uint32_t r, const std::string& key, int32_t id) {
-            std::vector<uint8_t> oldKey(t.GetKeyRow(r), t.GetKeyRow(r) + t.GetKeyRowLength());
-            int32_t oldId;
-            ReadUniqueId(t, t.GetRow(r), oldId);
-            t.Move(r);
-            t.SetRow(table.Row(key, id).data());
-            t.SaveKeys(true);
-            index.RowReplaced(t, r, oldKey.data(), oldId);
-        };
+        auto replace = [&](uint32_t r, const std::string& key, int32_t id) { table.Replace(index, r, key, id); };
         for (int step = 0; step < 40; ++step) {
             const unsigned op = rng() % 12;
             const std::string& mine = announced[rng() % announced.size()];
