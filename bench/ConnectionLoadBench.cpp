@@ -11,6 +11,7 @@
 #include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RowBuffer.h"
+#include "kernel/tables/RowStorage.h"
 #include "kernel/tables/TableCatalogue.h"
 
 #include "LoadNetwork.h"
@@ -72,10 +73,11 @@ private:
     std::deque<std::function<void()>> m_tasks;
 };
 
+// Less the block the row storage keeps for the next load: free for that load to take.
 size_t HeapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd - row_storage::KeptBytes();
 }
 
 // A server started in a process of its own, as simkernel runs: this program again, told

@@ -1,9 +1,13 @@
-// Faults in the pages of a large fresh buffer on a second thread while this one fills
-// it (a decompression target of hundreds of megabytes): the kernel's zeroing of new
-// pages then runs beside the writer instead of inside its page faults, which otherwise
-// costs about as much as the decompression itself. MADV_POPULATE_WRITE never changes a
-// page that is already present, so the two threads may meet anywhere in the buffer.
-// Where the kernel lacks it, or no thread can be started, the buffer fills as before.
+// Faults in the pages of a large fresh buffer on other threads while this one fills it
+// (a decompression target of hundreds of megabytes): the kernel's zeroing of new pages
+// then runs beside the writer instead of inside its page faults, which otherwise costs
+// about as much as the decompression itself. One thread keeps ahead of the writer
+// while the pages are ones the system has just had back; pages it has had for longer
+// (on a virtual machine, ones the host must back again) fault in several times slower,
+// so a few threads take the chunks in turn, in the writer's order. MADV_POPULATE_WRITE
+// never changes a page that is already present, so the threads may meet anywhere in
+// the buffer. Where the kernel lacks it, or no thread can be started, the buffer fills
+// as before.
 #pragma once
 
 #include <algorithm>
@@ -19,16 +23,21 @@ class PageFaulter {
 public:
     static constexpr size_t kMinBytes = size_t(32) << 20;
     static constexpr size_t kChunk = size_t(8) << 20; // how often a stop request is seen
+    static constexpr unsigned kMaxThreads = 4;
 
     PageFaulter(uint8_t* data, size_t n)
     {
 #ifdef MADV_POPULATE_WRITE
         if (!data || n < kMinBytes)
             return;
+        // The writer keeps a processor of its own.
+        const unsigned processors = std::thread::hardware_concurrency();
+        const unsigned threads = std::clamp(processors > 1 ? processors - 1 : 1u, 1u, kMaxThreads);
         try {
-            m_thread = std::thread([this, data, n] { Run(data, n); });
+            for (unsigned i = 0; i < threads; ++i)
+                m_threads[i] = std::thread([this, data, n] { Run(data, n); });
         } catch (...) {
-            // Without the thread the writer faults its pages in itself.
+            // The threads that started fault the pages in; without any, the writer does.
         }
 #else
         (void)data;
@@ -38,8 +47,9 @@ public:
     ~PageFaulter()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
     }
     PageFaulter(const PageFaulter&) = delete;
     PageFaulter& operator=(const PageFaulter&) = delete;
@@ -53,9 +63,13 @@ private:
         const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 4096;
         const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
         const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + n) & ~(page - 1);
-        for (uintptr_t at = begin; at < end && !m_stop.load(std::memory_order_relaxed); at += kChunk)
+        for (;;) {
+            const uintptr_t at = begin + m_taken.fetch_add(kChunk, std::memory_order_relaxed);
+            if (at >= end || m_stop.load(std::memory_order_relaxed))
+                return;
             if (madvise(reinterpret_cast<void*>(at), std::min<uintptr_t>(kChunk, end - at), MADV_POPULATE_WRITE) != 0)
                 return;
+        }
 #else
         (void)data;
         (void)n;
@@ -63,5 +77,6 @@ private:
     }
 
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::atomic<uintptr_t> m_taken{0}; // bytes of chunks handed out, from the first whole page
+    std::thread m_threads[kMaxThreads];
 };

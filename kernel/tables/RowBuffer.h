@@ -1,8 +1,10 @@
 // The storage of a table's rows. A buffer of many megabytes (the node table
 // of a large network) asks the kernel for huge pages: filling it then costs a few
 // hundred page faults instead of tens of thousands, which is most of the time a large
-// table takes to arrive.
+// table takes to arrive. Such a buffer, freed, may serve the next load (RowStorage.h).
 #pragma once
+
+#include "kernel/tables/RowStorage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +22,6 @@
 
 template <class T> struct RowAllocator {
     using value_type = T;
-    static constexpr size_t kHugePage = size_t(2) << 20;
-    static constexpr size_t kLarge = size_t(4) << 20;
 
     RowAllocator() = default;
     template <class U> RowAllocator(const RowAllocator<U>&) {}
@@ -29,20 +29,14 @@ template <class T> struct RowAllocator {
     T* allocate(size_t n)
     {
         size_t bytes = n * sizeof(T);
-        if (bytes < kLarge) {
-            void* p = std::malloc(bytes ? bytes : 1);
-            if (!p)
-                throw std::bad_alloc();
-            return static_cast<T*>(p);
-        }
-        size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-        void* p = std::aligned_alloc(kHugePage, rounded);
+        if (bytes >= row_storage::kLarge)
+            return static_cast<T*>(row_storage::AllocateLarge(bytes));
+        void* p = std::malloc(bytes ? bytes : 1);
         if (!p)
             throw std::bad_alloc();
-        madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the buffer works the same
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t) { std::free(p); }
+    void deallocate(T* p, size_t) { row_storage::Free(p); }
 
     template <class U> bool operator==(const RowAllocator<U>&) const { return true; }
     template <class U> bool operator!=(const RowAllocator<U>&) const { return false; }
@@ -92,7 +86,7 @@ public:
     void ShrinkToFit()
     {
         if (m_shared) {
-            GiveBackPages(m_data + m_size, m_data + m_capacity);
+            GiveBackPages(m_data + m_size, m_data + m_capacity, MADV_DONTNEED);
             return;
         }
         if (!m_data || m_capacity == m_size)
@@ -231,27 +225,29 @@ private:
         if (m_shared)
             Leave(m_shared, m_data, m_data + m_capacity);
         else
-            std::free(m_data);
+            row_storage::Free(m_data);
         m_data = nullptr;
         m_shared = nullptr;
         m_size = m_capacity = 0;
     }
     // Drops one hold of a shared allocation. While others still hold it, the pages of the
-    // range [first, last), which was this holder's alone, go back to the system now:
-    // otherwise a table that grew out of its slice, or went, would keep them resident
-    // for as long as any other table lives.
+    // range [first, last), which was this holder's alone, are the system's to take back:
+    // otherwise a table that grew out of its slice, or went, would keep them for as long
+    // as any other table lives. They are taken lazily (MADV_FREE), as the system needs
+    // them, because the holders of a load mostly go together and the whole allocation may
+    // then serve the next load (RowStorage.h) with its pages still in place.
     static void Leave(Holders* shared, uint8_t* first, uint8_t* last)
     {
         if (shared->count.load(std::memory_order_acquire) > 1)
-            GiveBackPages(first, last);
+            GiveBackPages(first, last, MADV_FREE);
         if (shared->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::free(shared->alloc);
+            row_storage::Free(shared->alloc);
             delete shared;
         }
     }
     // Whole pages strictly inside [first, last) only: the pages at its edges may hold
     // bytes of others.
-    static void GiveBackPages(uint8_t* first, uint8_t* last)
+    static void GiveBackPages(uint8_t* first, uint8_t* last, int advice)
     {
         static const uintptr_t page = [] {
             const long size = sysconf(_SC_PAGESIZE);
@@ -260,7 +256,7 @@ private:
         const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
         const uintptr_t end = reinterpret_cast<uintptr_t>(last) & ~(page - 1);
         if (begin < end)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED); // advice: on failure they stay
+            madvise(reinterpret_cast<void*>(begin), end - begin, advice); // advice: on failure they stay
     }
 
     uint8_t* m_data = nullptr; // the allocation, or for a slice a place inside it

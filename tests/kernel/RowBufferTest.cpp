@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,4 +118,45 @@ TEST(RowBuffer, CopiesAndMovesOfASliceOutliveTheAllocation)
     }
     moved[0] = 0;
     EXPECT_EQ(copy[0], Pattern(10));
+}
+
+// The storage a load frees serves the next load of about its size, so that a refresh or
+// a reconnect writes into pages the process has rather than fresh ones; it is never handed
+// to a much smaller buffer, a load that outgrew it lets it go, and of two the larger stays.
+TEST(RowStorage, AFreedLoadServesTheNextLoadOfItsSize)
+{
+    using namespace row_storage;
+    constexpr size_t kMB = size_t(1) << 20;
+    DropKept();
+    ASSERT_EQ(KeptBytes(), 0u);
+
+    // A buffer too small to keep is freed.
+    Free(AllocateLarge(kLarge));
+    EXPECT_EQ(KeptBytes(), 0u);
+
+    // A load's storage, written whole and freed, comes back to the next load of its size.
+    const size_t load = kKeptMin + 8 * kMB;
+    auto* first = static_cast<uint8_t*>(AllocateLarge(load));
+    std::memset(first, 0x5A, load);
+    Free(first);
+    EXPECT_GE(KeptBytes(), load);
+    void* small = AllocateLarge(kLarge); // far smaller: fresh storage
+    EXPECT_NE(small, first);
+    EXPECT_GE(KeptBytes(), load);
+    Free(small);
+    auto* again = static_cast<uint8_t*>(AllocateLarge(load - kMB));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(KeptBytes(), 0u);
+    std::memset(again, 0xA5, load - kMB); // all of it is the caller's
+
+    // Of two freed, the larger waits; a load larger than it lets it go.
+    auto* larger = static_cast<uint8_t*>(AllocateLarge(load + 16 * kMB));
+    Free(larger);
+    Free(again);
+    EXPECT_GE(KeptBytes(), load + 16 * kMB);
+    void* grown = AllocateLarge(2 * load + 32 * kMB);
+    EXPECT_EQ(KeptBytes(), 0u);
+    Free(grown);
+    DropKept();
+    EXPECT_EQ(KeptBytes(), 0u);
 }

@@ -1,0 +1,30 @@
+// Where the storage of large tables comes from and goes to. A refresh, or a reconnect to
+// a server that restarted, frees the previous load's hundreds of megabytes and at once
+// asks for as much again. Handed the freed block back, the new load writes into pages
+// the process still has, instead of faulting in and zeroing as many fresh ones (on a
+// virtual machine, pages freed a while ago may first have to be backed by the host
+// again, which makes a first login cost several later ones). One block is kept; while it
+// waits the system may take its pages back whenever it needs them (MADV_FREE), so an
+// idle console keeps no memory that could serve better elsewhere.
+#pragma once
+
+#include <cstddef>
+
+namespace row_storage {
+
+// Blocks this large ask for huge pages and are kept for the next load when freed.
+constexpr size_t kLarge = size_t(4) << 20;
+constexpr size_t kKeptMin = size_t(32) << 20;
+
+// At least n bytes (n >= kLarge), contents undefined: the kept block when it fits, else
+// fresh storage with a little room to spare, so that the next load of a slightly larger
+// network still fits it. Throws std::bad_alloc.
+void* AllocateLarge(size_t n);
+// Frees storage from AllocateLarge or from the C heap; a large block may be kept.
+void Free(void* p);
+// The bytes of the block kept, for an account of the heap in use (0 when none).
+size_t KeptBytes();
+// Frees the kept block now.
+void DropKept();
+
+} // namespace row_storage
