@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -332,7 +334,7 @@ int CKQSocket::FlushQueue(bool datagram)
         SEND_BUFFER_STRUCT& head = m_sendQueue.front();
         if (datagram && m_destAddr.sin_port == 0)
             return head.left;
-        const char* bytes = head.bytes.get() + (head.total - head.left);
+        const char* bytes = head.Data() + (head.total - head.left);
         ssize_t sent;
         do
             sent = datagram ? ::sendto(m_socket, bytes, size_t(head.left), MSG_NOSIGNAL,
@@ -365,6 +367,34 @@ int CKQSocket::Send(const void* message, int length)
 {
     if (!StartSend(message, length))
         return 0;
+    if (m_sendQueue.empty())
+        return -1;
+    return FlushQueue(false);
+}
+
+int CKQSocket::SendWithSharedBody(const void* header, int headerLength, std::shared_ptr<const void> keep,
+                                  const char* body, int bodyLength)
+{
+    if (headerLength < 0 || bodyLength < 0 || headerLength > INT32_MAX - bodyLength)
+        return 0;
+    if (m_compress && m_codec) {
+        std::vector<char> whole(size_t(headerLength) + size_t(bodyLength));
+        if (headerLength)
+            std::memcpy(whole.data(), header, size_t(headerLength));
+        if (bodyLength)
+            std::memcpy(whole.data() + headerLength, body, size_t(bodyLength));
+        return Send(whole.data(), int(whole.size()));
+    }
+    if (!StartSend(header, headerLength))
+        return 0;
+    if (bodyLength > 0) {
+        SEND_BUFFER_STRUCT entry;
+        entry.total = entry.left = bodyLength;
+        entry.keep = std::move(keep);
+        entry.shared = body;
+        m_queuedBytes += size_t(bodyLength);
+        m_sendQueue.push_back(std::move(entry));
+    }
     if (m_sendQueue.empty())
         return -1;
     return FlushQueue(false);

@@ -54,6 +54,10 @@ struct SEND_BUFFER_STRUCT {
     int32_t total = 0;
     int32_t left = 0;
     std::unique_ptr<char[]> bytes;
+    // Or bytes shared with other sends, kept until they are sent.
+    std::shared_ptr<const void> keep;
+    const char* shared = nullptr;
+    const char* Data() const { return bytes ? bytes.get() : shared; }
 };
 
 class CKQSocket {
@@ -94,6 +98,12 @@ public:
     virtual int Connect(const char* address, unsigned port);
     virtual int Send(const void* message, int length);
     virtual int SendTo(const void* message, int length);
+    // Sends a message made of a header of its own and a body that lies in a buffer shared
+    // with other sends (a large message sent alike to many peers): the body is not
+    // copied, and `keep` holds its buffer until it is sent. A compressing socket sends a
+    // copy of the whole, as Send does.
+    int SendWithSharedBody(const void* header, int headerLength, std::shared_ptr<const void> keep, const char* body,
+                           int bodyLength);
     virtual void GetSockName(std::string& address, unsigned& port);
     virtual bool Accept(CKQSocket* newSocket, sockaddr* address, socklen_t* addressLength);
     virtual int Listen(int backlog);

@@ -366,19 +366,27 @@ void CSimDatabase::SetLoadLimit(uint64_t bytes)
 
 const std::vector<uint8_t>& CSimDatabase::LoadMessage()
 {
-    if (m_loadVersion == m_version)
+    return *SharedLoadMessage();
+}
+
+std::shared_ptr<const std::vector<uint8_t>> CSimDatabase::SharedLoadMessage()
+{
+    if (m_load && m_loadVersion == m_version)
         return m_load;
     const uint64_t plain =
         m_tables.GetMessageSize(true) + uint64_t(m_tables.GetRelations().size()) * TABLE_RELATION::kSize;
     std::vector<uint8_t>* built = plain <= m_loadLimit ? m_tables.BuildMessage(DB_ADDNEW, true, true, true) : nullptr;
+    // A new buffer each time: sends of the previous message may still hold it.
+    auto load = std::make_shared<std::vector<uint8_t>>();
     if (built) {
-        m_load.swap(*built);
+        load->swap(*built);
         built->clear();
         built->shrink_to_fit();
         m_loadVersion = m_version;
     } else {
         dbg_Message(DBG_DBOUT, 1, "simkernel: the database does not fit one message\n");
-        m_load.clear();
+        m_loadVersion = UINT64_MAX;
     }
+    m_load = std::move(load);
     return m_load;
 }

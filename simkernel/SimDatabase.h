@@ -7,6 +7,7 @@
 #include "kernel/tables/DataSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // lRemoteUniqueID and AckNumber are for the caller to set. Empty when the database
     // does not fit one message: its length is 32 bits on the wire.
     const std::vector<uint8_t>& LoadMessage();
+    // The same message, shared: it stays whole while it is sent, whatever the database
+    // does meanwhile (never null).
+    std::shared_ptr<const std::vector<uint8_t>> SharedLoadMessage();
     // The largest load message, before compression, that LoadMessage builds (tests lower
     // it to meet the limit without building gigabytes).
     void SetLoadLimit(uint64_t bytes);
@@ -102,7 +106,7 @@ private:
     void ReplaceMemberLists(const CBaseData& request, int16_t action, SimChange& change);
 
     CDataSet m_tables;
-    std::vector<uint8_t> m_load;
+    std::shared_ptr<const std::vector<uint8_t>> m_load;
     uint64_t m_loadVersion = UINT64_MAX;
     uint64_t m_loadLimit = INT32_MAX;
     uint64_t m_version = 0;

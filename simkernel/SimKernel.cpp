@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr size_t kCodeOffset = 1;
 constexpr size_t kRemoteUniqueIdOffset = 17;
+constexpr size_t kLoadHeadBytes = kRemoteUniqueIdOffset + 4; // the fields patched per console
 // Messages taken from one link per wake-up, so that one busy console cannot starve the others.
 constexpr int kMessagesPerWake = 64;
 // Links taken per wake-up, so that a flood of connects cannot starve the links there are.
@@ -402,16 +404,19 @@ void SimKernel::HandleSession(Console& c, int32_t code)
         dbg_Message(DBG_NETWORK, 2, "simkernel: session message of console %d ignored (not logged in)\n", c.id);
         return;
     }
-    std::vector<uint8_t> load = m_db.LoadMessage();
-    m_outcome = load.empty() ? "refused: too large" : "database sent";
-    if (load.empty()) {
+    const std::shared_ptr<const std::vector<uint8_t>> load = m_db.SharedLoadMessage();
+    m_outcome = load->empty() ? "refused: too large" : "database sent";
+    if (load->empty()) {
         // Silence would leave the console waiting for a load that never comes.
         SendTo(c, BuildDbErrorMessage(0, c.session, kDatabaseTooLarge));
         return;
     }
-    Patch32(load, kCodeOffset, c.session);
-    Patch32(load, kRemoteUniqueIdOffset, c.session);
-    SendTo(c, load);
+    // Only the head is this console's; the body, megabytes on a large network, is sent
+    // from the one message every console gets.
+    std::vector<uint8_t> head(load->begin(), load->begin() + std::min(load->size(), kLoadHeadBytes));
+    Patch32(head, kCodeOffset, c.session);
+    Patch32(head, kRemoteUniqueIdOffset, c.session);
+    SendTo(c, head, load, load->data() + head.size(), load->size() - head.size());
     SendRegistrations(c);
 }
 
@@ -509,16 +514,30 @@ void SimKernel::PushChange(const SimChange& change)
 
 void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& message)
 {
-    if (!c.socket->IsValid() || c.closeNow || c.closeAfterFlush || FallenBehind(c, message.size()))
+    SendTo(c, message, nullptr, nullptr, 0);
+}
+
+void SimKernel::SendTo(Console& c, const std::vector<uint8_t>& head, std::shared_ptr<const void> keep,
+                       const uint8_t* body, size_t bodySize)
+{
+    const size_t total = head.size() + bodySize;
+    if (!c.socket->IsValid() || c.closeNow || c.closeAfterFlush || FallenBehind(c, total) || total > INT32_MAX)
         return;
     if (m_dropMidMessage) {
         m_dropMidMessage = false;
-        c.socket->Send(message.data(), int(message.size() / 2));
+        std::vector<uint8_t> whole(head);
+        if (bodySize)
+            whole.insert(whole.end(), body, body + bodySize);
+        c.socket->Send(whole.data(), int(whole.size() / 2));
         c.closeAfterFlush = true;
         Wake();
         return;
     }
-    c.socket->Send(message.data(), int(message.size()));
+    if (bodySize)
+        c.socket->SendWithSharedBody(head.data(), int(head.size()), std::move(keep),
+                                     reinterpret_cast<const char*>(body), int(bodySize));
+    else
+        c.socket->Send(head.data(), int(head.size()));
     if (!c.socket->IsValid())
         c.closeNow = true;
     else if (c.socket->GetSendQueueSize())

@@ -232,6 +232,9 @@ private:
     bool IsOwnPasswordChange(const CDataSet& request, const std::string& admin) const;
     void SendReply(Console& to, int32_t result, int32_t session, int32_t newer, const std::string& loggedIp);
     void SendTo(Console& c, const std::vector<uint8_t>& message);
+    // A message of this head and a body shared with other sends, which keep holds.
+    void SendTo(Console& c, const std::vector<uint8_t>& head, std::shared_ptr<const void> keep, const uint8_t* body,
+                size_t bodySize);
     void PushChange(const SimChange& change);
     void CloseConsole(Console& c);
     void ChurnStepLocked();

@@ -318,6 +318,44 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
     EXPECT_EQ(m_client->GetSendQueueBytes(), 0u);
 }
 
+// A body many peers are sent alike goes out of the buffer it lies in, which the queue
+// holds until its last byte is sent, after the sender has let go of it.
+TEST_F(SocketTest, SharedBodyGoesOutBehindItsOwnHeaderAndIsHeldUntilSent)
+{
+    SetNonBlocking(*m_client);
+    int small = 65536;
+    m_client->SetSockOption(SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small, SOL_SOCKET);
+    const auto whole = Message(1 << 20, 5);
+    auto shared = std::make_shared<const std::vector<char>>(whole);
+    const std::weak_ptr<const std::vector<char>> watch = shared;
+    const auto after = Message(100, 6);
+    const int rc = m_client->SendWithSharedBody(whole.data(), MSG_HEADER_SIZE, shared, shared->data() + MSG_HEADER_SIZE,
+                                                int(whole.size()) - MSG_HEADER_SIZE);
+    EXPECT_TRUE(rc >= 0 || m_client->GetLastError() == WSAEWOULDBLOCK);
+    shared.reset();
+    m_client->Send(after.data(), int(after.size()));
+    EXPECT_FALSE(watch.expired()); // the body is still queued
+
+    std::vector<char> expected(whole);
+    expected.insert(expected.end(), after.begin(), after.end());
+    std::vector<char> received(expected.size());
+    size_t have = 0;
+    while (have < received.size()) {
+        ssize_t n = ::recv(m_peer, received.data() + have, received.size() - have, MSG_DONTWAIT);
+        if (n > 0)
+            have += size_t(n);
+        if (m_client->GetSendQueueSize()) {
+            m_client->Send(nullptr, 0);
+        } else if (n <= 0) {
+            pollfd p{m_peer, POLLIN, 0};
+            ASSERT_GT(::poll(&p, 1, 5000), 0);
+        }
+    }
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(m_client->GetSendQueueBytes(), 0u);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(SocketTest, CompressedBodiesCrossTheWireAndComeBack)
 {
     // A server socket of the library on 127.0.0.2, both ends compressing.

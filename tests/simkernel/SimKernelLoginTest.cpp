@@ -156,6 +156,17 @@ TEST_F(SimKernelLogin, SessionMessageIsAnsweredWithTheWholeDatabase)
     const CBaseData* admins = db.GetTable(tables::Admin::kId);
     // admin, monitor and operator.
     EXPECT_EQ(admins->GetRowCount(), 3u);
+
+    // Every console gets the one message under a header of its own.
+    auto monitor = Connected();
+    ASSERT_EQ(monitor->Login("monitor", "monitor")->GetMoreInfo(), REGISTER_OK);
+    ASSERT_NE(monitor->session(), console->session());
+    CDataSet again;
+    MSG_HEADER h2;
+    ASSERT_TRUE(monitor->LoadDatabase(again, &h2));
+    EXPECT_EQ(h2.lRemoteUniqueID, monitor->session());
+    EXPECT_EQ(h2.Length, h.Length);
+    EXPECT_EQ(again.GetTable(N::kId)->GetRowCount(), nodes->GetRowCount());
 }
 
 TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
