@@ -132,6 +132,28 @@ protected:
         return nullptr;
     }
 
+    // Reads the whole of received at the peer, pushing the client's send queue on as it
+    // drains: the sends that pushed it, or -1 when the peer waited in vain.
+    int DrainToPeer(std::vector<char>& received)
+    {
+        size_t have = 0;
+        int sendCalls = 0;
+        while (have < received.size()) {
+            const ssize_t n = ::recv(m_peer, received.data() + have, received.size() - have, MSG_DONTWAIT);
+            if (n > 0)
+                have += size_t(n);
+            if (m_client->GetSendQueueSize()) {
+                m_client->Send(nullptr, 0);
+                ++sendCalls;
+            } else if (n <= 0) {
+                pollfd p{m_peer, POLLIN, 0};
+                if (::poll(&p, 1, 5000) <= 0)
+                    return -1;
+            }
+        }
+        return sendCalls;
+    }
+
     FakeHost m_host;
     int m_listener = -1;
     int m_peer = -1;
@@ -298,20 +320,8 @@ TEST_F(SocketTest, LargeSendCompletesInOrderOverSeveralCalls)
     EXPECT_GT(m_client->GetSendQueueBytes(), size_t(1 << 20));
     EXPECT_LT(m_client->GetSendQueueBytes(), expected.size());
     std::vector<char> received(expected.size());
-    size_t have = 0;
-    int sendCalls = 0;
-    while (have < received.size()) {
-        ssize_t n = ::recv(m_peer, received.data() + have, received.size() - have, MSG_DONTWAIT);
-        if (n > 0)
-            have += size_t(n);
-        if (m_client->GetSendQueueSize()) {
-            m_client->Send(nullptr, 0);
-            ++sendCalls;
-        } else if (n <= 0) {
-            pollfd p{m_peer, POLLIN, 0};
-            ASSERT_GT(::poll(&p, 1, 5000), 0);
-        }
-    }
+    const int sendCalls = DrainToPeer(received);
+    ASSERT_GE(sendCalls, 0) << "the peer waited in vain";
     EXPECT_GT(sendCalls, 3);
     EXPECT_EQ(received, expected);
     EXPECT_EQ(m_client->Send(nullptr, 0), -1); // empty queue
@@ -339,18 +349,7 @@ TEST_F(SocketTest, SharedBodyGoesOutBehindItsOwnHeaderAndIsHeldUntilSent)
     std::vector<char> expected(whole);
     expected.insert(expected.end(), after.begin(), after.end());
     std::vector<char> received(expected.size());
-    size_t have = 0;
-    while (have < received.size()) {
-        ssize_t n = ::recv(m_peer, received.data() + have, received.size() - have, MSG_DONTWAIT);
-        if (n > 0)
-            have += size_t(n);
-        if (m_client->GetSendQueueSize()) {
-            m_client->Send(nullptr, 0);
-        } else if (n <= 0) {
-            pollfd p{m_peer, POLLIN, 0};
-            ASSERT_GT(::poll(&p, 1, 5000), 0);
-        }
-    }
+    ASSERT_GE(DrainToPeer(received), 0) << "the peer waited in vain";
     EXPECT_EQ(received, expected);
     EXPECT_EQ(m_client->GetSendQueueBytes(), 0u);
     EXPECT_TRUE(watch.expired());
