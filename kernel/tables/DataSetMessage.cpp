@@ -238,7 +238,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         expanded = std::make_unique<SharedRowBytes>(plain);
         bool ok;
         {
-            PageFaulter faulter(expanded->data(), plain);
+            PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
             ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain);
         }
         if (!ok)

@@ -274,7 +274,8 @@ public:
     explicit SharedRowBytes(size_t n) : m_size(n), m_shared(new RowBuffer::Holders{{1}, nullptr})
     {
         try {
-            m_shared->alloc = RowAllocator<uint8_t>().allocate(n ? n : 1);
+            m_shared->alloc = n >= row_storage::kLarge ? static_cast<uint8_t*>(row_storage::AllocateLarge(n, &m_reused))
+                                                       : RowAllocator<uint8_t>().allocate(n ? n : 1);
         } catch (...) {
             delete m_shared;
             throw;
@@ -287,6 +288,8 @@ public:
     uint8_t* data() { return m_shared->alloc; }
     const uint8_t* data() const { return m_shared->alloc; }
     size_t size() const { return m_size; }
+    // The storage a previous load freed, its pages already in place (nothing to fault in).
+    bool Reused() const { return m_reused; }
     // A buffer of contents [offset, offset + n) with room up to offset + room. The
     // slices handed out must not overlap, rooms included: each writes into its room.
     RowBuffer Slice(size_t offset, size_t n, size_t room)
@@ -300,20 +303,28 @@ public:
 private:
     size_t m_size;
     RowBuffer::Holders* m_shared;
+    bool m_reused = false;
 };
 
 // Bytes left uninitialised, for a buffer that is written whole at once (the target of
 // a decompression): zero-filling tens of megabytes first would cost as much again.
 class RawBytes {
 public:
-    explicit RawBytes(size_t n) : m_size(n), m_data(RowAllocator<uint8_t>().allocate(n ? n : 1)) {}
+    explicit RawBytes(size_t n)
+        : m_size(n), m_data(n >= row_storage::kLarge ? static_cast<uint8_t*>(row_storage::AllocateLarge(n, &m_reused))
+                                                     : RowAllocator<uint8_t>().allocate(n ? n : 1))
+    {
+    }
     ~RawBytes() { RowAllocator<uint8_t>().deallocate(m_data, m_size); }
     RawBytes(const RawBytes&) = delete;
     RawBytes& operator=(const RawBytes&) = delete;
     uint8_t* data() { return m_data; }
     size_t size() const { return m_size; }
+    // The storage a previous load freed, its pages already in place (nothing to fault in).
+    bool Reused() const { return m_reused; }
 
 private:
     size_t m_size;
+    bool m_reused = false; // set while m_data is made: declared before it
     uint8_t* m_data;
 };

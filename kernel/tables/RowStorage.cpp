@@ -39,8 +39,10 @@ void AdviseFree(void* block, size_t bytes)
 
 } // namespace
 
-void* AllocateLarge(size_t n)
+void* AllocateLarge(size_t n, bool* reused)
 {
+    if (reused)
+        *reused = false;
     Kept& kept = TheKept();
     void* stale = nullptr;
     {
@@ -48,6 +50,8 @@ void* AllocateLarge(size_t n)
         // A block much larger than asked would keep its tail's pages for nothing.
         if (kept.block && kept.bytes >= n && kept.bytes - n <= n / 2) {
             kept.bytes = 0;
+            if (reused)
+                *reused = true;
             return std::exchange(kept.block, nullptr);
         }
         // A load that outgrew it: its pages go before the new ones come.

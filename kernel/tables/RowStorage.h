@@ -16,10 +16,11 @@ namespace row_storage {
 constexpr size_t kLarge = size_t(4) << 20;
 constexpr size_t kKeptMin = size_t(32) << 20;
 
-// At least n bytes (n >= kLarge), contents undefined: the kept block when it fits, else
-// fresh storage with a little room to spare, so that the next load of a slightly larger
-// network still fits it. Throws std::bad_alloc.
-void* AllocateLarge(size_t n);
+// At least n bytes (n >= kLarge), contents undefined: the kept block when it fits (then
+// *reused, when given, is set: its pages are already in place), else fresh storage with a
+// little room to spare, so that the next load of a slightly larger network still fits
+// it. Throws std::bad_alloc.
+void* AllocateLarge(size_t n, bool* reused = nullptr);
 // Frees storage from AllocateLarge or from the C heap; a large block may be kept.
 void Free(void* p);
 // The bytes of the block kept, for an account of the heap in use (0 when none).

@@ -247,7 +247,7 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         expanded = std::make_unique<RawBytes>(plain);
         bool ok;
         {
-            PageFaulter faulter(expanded->data(), plain);
+            PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
             ok = DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain);
         }
         if (!ok)

@@ -159,4 +159,14 @@ TEST(RowStorage, AFreedLoadServesTheNextLoadOfItsSize)
     Free(grown);
     DropKept();
     EXPECT_EQ(KeptBytes(), 0u);
+
+    // A decompression target says whether its pages are the previous load's.
+    {
+        SharedRowBytes fresh(load);
+        EXPECT_FALSE(fresh.Reused());
+    }
+    SharedRowBytes next(load);
+    EXPECT_TRUE(next.Reused());
+    RawBytes other(load);
+    EXPECT_FALSE(other.Reused());
 }
