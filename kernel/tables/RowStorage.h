@@ -12,8 +12,9 @@
 
 namespace row_storage {
 
-// Blocks this large ask for huge pages and are kept for the next load when freed.
+// Blocks this large come from here, in huge pages.
 constexpr size_t kLarge = size_t(4) << 20;
+// Blocks this large are kept for the next load when freed.
 constexpr size_t kKeptMin = size_t(32) << 20;
 
 // At least n bytes (n >= kLarge), contents undefined: the kept block when it fits (then
