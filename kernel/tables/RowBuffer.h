@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 template <class T> struct RowAllocator {
     using value_type = T;
@@ -26,16 +25,7 @@ template <class T> struct RowAllocator {
     RowAllocator() = default;
     template <class U> RowAllocator(const RowAllocator<U>&) {}
 
-    T* allocate(size_t n)
-    {
-        size_t bytes = n * sizeof(T);
-        if (bytes >= row_storage::kLarge)
-            return static_cast<T*>(row_storage::AllocateLarge(bytes));
-        void* p = std::malloc(bytes ? bytes : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
+    T* allocate(size_t n) { return static_cast<T*>(row_storage::Allocate(n * sizeof(T))); }
     void deallocate(T* p, size_t) { row_storage::Free(p); }
 
     template <class U> bool operator==(const RowAllocator<U>&) const { return true; }
@@ -86,7 +76,7 @@ public:
     void ShrinkToFit()
     {
         if (m_shared) {
-            GiveBackPages(m_data + m_size, m_data + m_capacity, MADV_DONTNEED);
+            row_storage::GiveBack(m_data + m_size, m_data + m_capacity, MADV_DONTNEED);
             return;
         }
         if (!m_data || m_capacity == m_size)
@@ -239,24 +229,11 @@ private:
     static void Leave(Holders* shared, uint8_t* first, uint8_t* last)
     {
         if (shared->count.load(std::memory_order_acquire) > 1)
-            GiveBackPages(first, last, MADV_FREE);
+            row_storage::GiveBack(first, last, MADV_FREE);
         if (shared->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             row_storage::Free(shared->alloc);
             delete shared;
         }
-    }
-    // Whole pages strictly inside [first, last) only: the pages at its edges may hold
-    // bytes of others.
-    static void GiveBackPages(uint8_t* first, uint8_t* last, int advice)
-    {
-        static const uintptr_t page = [] {
-            const long size = sysconf(_SC_PAGESIZE);
-            return size > 0 ? uintptr_t(size) : uintptr_t(4096);
-        }();
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(last) & ~(page - 1);
-        if (begin < end)
-            madvise(reinterpret_cast<void*>(begin), end - begin, advice); // advice: on failure they stay
     }
 
     uint8_t* m_data = nullptr; // the allocation, or for a slice a place inside it
@@ -274,8 +251,7 @@ public:
     explicit SharedRowBytes(size_t n) : m_size(n), m_shared(new RowBuffer::Holders{{1}, nullptr})
     {
         try {
-            m_shared->alloc = n >= row_storage::kLarge ? static_cast<uint8_t*>(row_storage::AllocateLarge(n, &m_reused))
-                                                       : RowAllocator<uint8_t>().allocate(n ? n : 1);
+            m_shared->alloc = static_cast<uint8_t*>(row_storage::Allocate(n, &m_reused));
         } catch (...) {
             delete m_shared;
             throw;
@@ -311,8 +287,7 @@ private:
 class RawBytes {
 public:
     explicit RawBytes(size_t n)
-        : m_size(n), m_data(n >= row_storage::kLarge ? static_cast<uint8_t*>(row_storage::AllocateLarge(n, &m_reused))
-                                                     : RowAllocator<uint8_t>().allocate(n ? n : 1))
+        : m_size(n), m_data(static_cast<uint8_t*>(row_storage::Allocate(n, &m_reused)))
     {
     }
     ~RawBytes() { RowAllocator<uint8_t>().deallocate(m_data, m_size); }

@@ -26,17 +26,6 @@ Kept& TheKept()
     return *kept;
 }
 
-// Whole pages inside the block only.
-void AdviseFree(void* block, size_t bytes)
-{
-    const long size = sysconf(_SC_PAGESIZE);
-    const uintptr_t page = size > 0 ? uintptr_t(size) : 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    if (begin < end)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE); // advice: without it the pages stay
-}
-
 } // namespace
 
 void* AllocateLarge(size_t n, bool* reused)
@@ -80,7 +69,7 @@ void Free(void* p)
         std::free(p);
         return;
     }
-    AdviseFree(p, bytes);
+    GiveBack(p, static_cast<const char*>(p) + bytes, MADV_FREE);
     Kept& kept = TheKept();
     void* drop = p;
     {
@@ -92,6 +81,30 @@ void Free(void* p)
         }
     }
     std::free(drop);
+}
+
+void* Allocate(size_t n, bool* reused)
+{
+    if (n >= kLarge)
+        return AllocateLarge(n, reused);
+    if (reused)
+        *reused = false;
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void GiveBack(const void* first, const void* last, int advice)
+{
+    static const uintptr_t page = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        return size > 0 ? uintptr_t(size) : uintptr_t(4096);
+    }();
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(last) & ~(page - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void*>(begin), end - begin, advice);
 }
 
 size_t KeptBytes()

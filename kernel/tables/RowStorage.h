@@ -22,8 +22,15 @@ constexpr size_t kKeptMin = size_t(32) << 20;
 // little room to spare, so that the next load of a slightly larger network still fits
 // it. Throws std::bad_alloc.
 void* AllocateLarge(size_t n, bool* reused = nullptr);
+// n bytes of any size (at least one), contents undefined: large ones as above, others
+// from the C heap. Throws std::bad_alloc.
+void* Allocate(size_t n, bool* reused = nullptr);
 // Frees storage from AllocateLarge or from the C heap; a large block may be kept.
 void Free(void* p);
+// Gives the whole pages strictly inside [first, last) back to the system with this
+// madvise advice (the pages at its edges may hold others' bytes). Advice only: on
+// failure they stay.
+void GiveBack(const void* first, const void* last, int advice);
 // The bytes of the block kept, for an account of the heap in use (0 when none).
 size_t KeptBytes();
 // Frees the kept block now.
