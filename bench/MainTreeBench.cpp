@@ -67,6 +67,8 @@ Network& Loaded(int endpoints)
         return *n;
     n = std::make_unique<Network>();
     n->db.BuildDemo(endpoints);
+    // As the server the console meets: some nodes have an upgrade to run.
+    n->db.AddSoftwareUpdateDemo();
     const std::vector<uint8_t>& load = n->db.LoadMessage();
     n->server = n->doc.AddServer(std::make_unique<CKernelData>());
     n->server->SetUserName("admin");

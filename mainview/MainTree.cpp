@@ -172,6 +172,7 @@ void CMainTree::ServerTree::Resolve()
     }
     CBaseData* upgrades = server->GetTable(tables::AppUpgrade::kId);
     hasUpgrades = upgrades && upgrades->GetRowCount() > 0;
+    outdated = hasUpgrades ? OutdatedNodes(*server) : OutdatedNodes();
     hardware = server->GetTable(tables::RPXHWGeneral::kId);
     hasHardware = hardware && hardware->GetRowCount() > 0;
     boardType = FieldReader<tables::RPXHWGeneral::BoardType>(hardware, tables::RPXHWGeneral::BoardType);
@@ -369,7 +370,7 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         p.stateText = std::string_view(*state);
     }
     p.lineStates = ComputeLineStates(p, nodeStatus);
-    if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && IsOutdatedNode(*tree->server, record)) {
+    if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && tree->outdated.Is(record)) {
         item->m_outdated = true;
         item->m_stateImage = 3;
     }

@@ -3,6 +3,7 @@
 
 #include "infra/HashSlots.h"
 #include "mainview/MainTree.h"
+#include "shell/document/ViewFilters.h"
 
 #include <algorithm>
 #include <bit>
@@ -248,6 +249,7 @@ struct CMainTree::ServerTree {
     uint32_t resolvedRowLength = 0;
     TreeNodeFields fields;
     bool hasUpgrades = false; // an AppUpgrade row may mark nodes outdated
+    OutdatedNodes outdated;
     bool hasHardware = false; // hardware records may refine kinds
     // The tables a node's kind and text read, found with the node table rather than once
     // per node (null: not held).

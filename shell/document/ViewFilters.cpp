@@ -21,8 +21,7 @@ constexpr uint32_t kLoggedInStates = TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_S
 struct NodeFields {
     explicit NodeFields(CKernelData& server)
         : table(server.GetTable(N::kId)), number(table, N::Number), description(table, N::Description),
-          type(table, N::NodeTypeMask), appVersion(table, N::AppVersion),
-          rpxVersion(table, N::RPXVersion), bwGroup(table, N::BWGroup)
+          type(table, N::NodeTypeMask), bwGroup(table, N::BWGroup)
     {
     }
     bool IsTemplate(const uint8_t* node) const { return description.Get(node) == "Template"; }
@@ -36,8 +35,6 @@ struct NodeFields {
     FieldReader<N::Number> number;
     FieldReader<N::Description> description;
     FieldReader<N::NodeTypeMask> type;
-    FieldReader<N::AppVersion> appVersion;
-    FieldReader<N::RPXVersion> rpxVersion;
     FieldReader<N::BWGroup> bwGroup;
 };
 
@@ -80,14 +77,52 @@ int32_t EntersWhen(bool in)
 
 bool IsOutdatedNode(CKernelData& server, const uint8_t* node)
 {
-    NodeFields nodes(server);
-    if (!node || nodes.IsTemplate(node) || nodes.IsAdministrator(node))
+    return OutdatedNodes(server).Is(node);
+}
+
+OutdatedNodes::OutdatedNodes(CKernelData& server)
+{
+    const CBaseData* table = server.GetTable(N::kId);
+    m_server = &server;
+    m_number = FieldReader<N::Number>(table, N::Number);
+    m_description = FieldReader<N::Description>(table, N::Description);
+    m_type = FieldReader<N::NodeTypeMask>(table, N::NodeTypeMask);
+    m_appVersion = FieldReader<N::AppVersion>(table, N::AppVersion);
+    m_rpxVersion = FieldReader<N::RPXVersion>(table, N::RPXVersion);
+    using U = tables::AppUpgrade;
+    const CBaseData* upgrades = server.GetTable(U::kId);
+    const RecordField number(upgrades, U::Number);
+    const RecordField required(upgrades, U::RequiredVersionID);
+    m_keyBytes = number.Size();
+    for (uint32_t r = 0; upgrades && r < upgrades->GetRowCount(); ++r)
+        if (int32_t(required.Get(upgrades->GetRow(r))) != 0)
+            m_required.insert(FoldedKey(number.View(upgrades->GetRow(r))));
+}
+
+std::string OutdatedNodes::FoldedKey(std::string_view number) const
+{
+    std::string key(number.substr(0, m_keyBytes));
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return key;
+}
+
+bool OutdatedNodes::Is(const uint8_t* node) const
+{
+    if (!m_server || !node || m_description.View(node) == "Template" ||
+        (uint64_t(m_type.Get(node)) & NODE_TYPE_ADMINISTRATOR) != 0)
         return false;
     using U = tables::AppUpgrade;
     using V = tables::ApplicationVersions;
-    const uint8_t* upgrade = server.FindRecord(nodes.number.Get(node).c_str(), U::kId);
-    int32_t required = int32_t(RecordField(server.GetTable(U::kId), U::RequiredVersionID).Get(upgrade));
-    if (!upgrade || required == 0)
+    if (m_required.empty() || !m_required.contains(FoldedKey(m_number.View(node))))
+        return false;
+    CKernelData& server = *m_server;
+    const uint8_t* upgrade = server.FindRecord(m_number.Get(node).c_str(), U::kId);
+    if (!upgrade)
+        return false;
+    const int32_t required = int32_t(RecordField(server.GetTable(U::kId), U::RequiredVersionID).Get(upgrade));
+    if (required == 0)
         return false;
     CBaseData* versions = server.GetTable(V::kId);
     RecordField versionId(versions, V::VersionID);
@@ -99,8 +134,8 @@ bool IsOutdatedNode(CKernelData& server, const uint8_t* node)
         const uint8_t* row = versions->GetRow(r);
         if (int32_t(versionId.Get(row)) != required)
             continue;
-        return int32_t(nodes.appVersion.Get(node)) < int32_t(appVer.Get(row)) ||
-               int32_t(nodes.rpxVersion.Get(node)) < int32_t(rpxVer.Get(row));
+        return int32_t(m_appVersion.Get(node)) < int32_t(appVer.Get(row)) ||
+               int32_t(m_rpxVersion.Get(node)) < int32_t(rpxVer.Get(row));
     }
     return false;
 }

@@ -8,10 +8,15 @@
 // node whose status changed last, and the AppUpgrade and ApplicationVersions tables.
 #pragma once
 
+#include "kernel/tables/RecordFields.h"
+#include "kernel/tables/TableCatalogue.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CKernelData;
@@ -104,3 +109,29 @@ ViewFilterMap CreateViewFilters();
 // administrator and runs an older version than its AppUpgrade record requires. The
 // main view marks outdated nodes by the same test.
 bool IsOutdatedNode(CKernelData& server, const uint8_t* node);
+
+// The same test with the node table's fields found once, for a walk over many nodes (a
+// build of the main view asks it of every node). Found again when the server's tables
+// are replaced.
+class OutdatedNodes {
+public:
+    OutdatedNodes() = default;
+    explicit OutdatedNodes(CKernelData& server);
+    bool Is(const uint8_t* node) const;
+
+private:
+    std::string FoldedKey(std::string_view number) const;
+
+    using N = tables::NodeBase;
+    CKernelData* m_server = nullptr;
+    // The numbers of the upgrade records that require a version, without regard to case
+    // and cut as their key is: a node whose number is not among them is not outdated,
+    // which most nodes of a large network find out without a look-up of their record.
+    std::unordered_set<std::string> m_required;
+    size_t m_keyBytes = 0;
+    FieldReader<N::Number> m_number;
+    FieldReader<N::Description> m_description;
+    FieldReader<N::NodeTypeMask> m_type;
+    FieldReader<N::AppVersion> m_appVersion;
+    FieldReader<N::RPXVersion> m_rpxVersion;
+};

@@ -62,6 +62,8 @@ protected:
         AddUpgrade(db, "10007", 0);
         AddUpgrade(db, "admin", 7);
         AddUpgrade(db, "nosuch", 7);
+        // Keys match without regard to case: the gatekeeper GK runs application 0.
+        AddUpgrade(db, "gk", 7);
         LoadDatabase(server, db, "admin");
 
         Status("10000", TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 5);
@@ -125,7 +127,7 @@ TEST_F(ViewFilters, MatchOverTheDemoNetworksKinds)
         {"Zephra with an older application", Item("10005"), {1, 0, 0, 0, 1, 0}},
         {"SIP agent with an older component", Item("10006"), {1, 0, 0, 0, 1, 0}},
         {"Phone that must run no version", Item("10007"), {1, 0, 0, 0, 0, 0}},
-        {"gatekeeper, no zone above", Item("GK"), {1, 0, 0, 1, 0, 0}},
+        {"gatekeeper, no zone above, its upgrade keyed in lower case", Item("GK"), {1, 0, 0, 1, 1, 0}},
         {"zone", Item("9001"), {1, 0, 0, 0, 0, 0}},
         {"administrator", Item("admin"), {1, 0, 0, 1, 0, 0}},
         {"template item", Item("H.323 End Point", NODE_KIND_TEMPLATE), {1, 0, 0, 0, 0, 0}},
@@ -187,7 +189,7 @@ TEST_F(ViewFilters, StatusFiltersCollectTheNodeWhoseStatusChanged)
 TEST_F(ViewFilters, RecordFiltersCollectEveryNodeAfterAMerge)
 {
     using R = std::vector<FILTER_RESULT>;
-    EXPECT_EQ(Collect(VIEW_FILTER_OUTDATED, 7), (R{{"10005", 1}, {"10006", 1}, {"10007", 2}, {"admin", 2}}));
+    EXPECT_EQ(Collect(VIEW_FILTER_OUTDATED, 7), (R{{"10005", 1}, {"10006", 1}, {"10007", 2}, {"admin", 2}, {"gk", 1}}));
     EXPECT_EQ(Collect(VIEW_FILTER_OUTDATED, 10), R{});
     R noGroup = Collect(VIEW_FILTER_NO_BW_GROUP, 7);
     EXPECT_EQ(noGroup.size(), server.GetTable(tables::NodeBase::kId)->GetRowCount());
