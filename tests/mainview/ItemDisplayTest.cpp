@@ -134,6 +134,27 @@ TEST(ItemDisplay, LineStatesFromAStatusReport)
     EXPECT_EQ(item->GetParam().LineState(2), 3);
 }
 
+// A node that runs an older version than its upgrade requires shows the outdated mark in
+// place of the line indicator; its upgrade record names it without regard to case.
+TEST(ItemDisplay, OutdatedNodesShowTheirMark)
+{
+    TreeNetwork net(8, [](CSimDatabase& db) {
+        AddDisplayNodes(db);
+        db.AddSoftwareUpdateDemo(); // version 1 is application 40100
+        using U = tables::AppUpgrade;
+        for (auto [number, required] : {std::pair{"d1", 1}, {"PH1", 0}}) {
+            std::vector<uint8_t> row(U::kRowBytes, 0);
+            simrow::PutText(row.data(), U::Number, number);
+            simrow::PutInt(row.data(), U::RequiredVersionID, required);
+            db.Tables().GetTable(U::kId)->AddRow(row.data());
+        }
+    });
+    for (auto [number, outdated] : {std::pair{"D1", true}, {"PH1", false}, {"HG1", false}}) {
+        const CTreeItem* item = net.tree.FindItemsOfKey(net.server, number).front();
+        EXPECT_EQ(item->GetStateImage() == 3, outdated) << number;
+    }
+}
+
 TEST(ItemDisplay, ColoursOfStyles)
 {
     CMainViewOptions options;
