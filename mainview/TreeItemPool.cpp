@@ -1,5 +1,7 @@
 #include "mainview/TreeItemPool.h"
 
+#include "kernel/tables/RowStorage.h"
+
 #include <algorithm>
 #include <new>
 
@@ -31,7 +33,7 @@ CTreeItem* CTreeItemPool::New()
         if (m_next == m_end) {
             // Slabs double up to a size where one more costs little beside its items.
             m_slabSlots = std::min(m_slabSlots * 2, kLargestSlab);
-            m_slabs.push_back({std::make_unique_for_overwrite<std::byte[]>(m_slabSlots * kSlot), m_slabSlots * kSlot});
+            m_slabs.push_back(NewSlab(m_slabSlots * kSlot));
             m_next = m_slabs.back().bytes.get();
             m_end = m_next + m_slabSlots * kSlot;
             ASAN_POISON_MEMORY_REGION(m_next, m_slabSlots * kSlot);
@@ -55,10 +57,20 @@ void CTreeItemPool::Reserve(size_t items)
         return;
     // The room left in the newest slab is given up: it is less than a slab.
     const size_t slots = items - m_free.size();
-    m_slabs.push_back({std::make_unique_for_overwrite<std::byte[]>(slots * kSlot), slots * kSlot});
+    m_slabs.push_back(NewSlab(slots * kSlot));
     m_next = m_slabs.back().bytes.get();
     m_end = m_next + slots * kSlot;
     ASAN_POISON_MEMORY_REGION(m_next, slots * kSlot);
+}
+
+CTreeItemPool::Slab CTreeItemPool::NewSlab(size_t bytes)
+{
+    return {std::unique_ptr<std::byte[], SlabBytes>(static_cast<std::byte*>(row_storage::Allocate(bytes))), bytes};
+}
+
+void CTreeItemPool::SlabBytes::operator()(std::byte* bytes) const
+{
+    row_storage::Free(bytes);
 }
 
 void CTreeItemPool::Delete(CTreeItem* item)

@@ -30,10 +30,16 @@ private:
         (sizeof(CTreeItem) + alignof(CTreeItem) - 1) / alignof(CTreeItem) * alignof(CTreeItem);
     static constexpr size_t kFirstSlab = 64, kLargestSlab = 4096;
 
+    // A slab's bytes: a large one (a build's, of a large network) in huge pages, so that
+    // filling it faults in a page per 2 MB rather than per 4 kB.
+    struct SlabBytes {
+        void operator()(std::byte* bytes) const;
+    };
     struct Slab {
-        std::unique_ptr<std::byte[]> bytes;
+        std::unique_ptr<std::byte[], SlabBytes> bytes;
         size_t size;
     };
+    static Slab NewSlab(size_t bytes);
     std::vector<Slab> m_slabs;
     std::byte* m_next = nullptr; // unused room of the newest slab
     std::byte* m_end = nullptr;

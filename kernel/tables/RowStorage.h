@@ -1,4 +1,5 @@
-// Where the storage of large tables comes from and goes to. A refresh, or a reconnect to
+// Where the storage of large tables (and of other large blocks that a load fills at once,
+// such as the main view's items) comes from and goes to. A refresh, or a reconnect to
 // a server that restarted, frees the previous load's hundreds of megabytes and at once
 // asks for as much again. Handed the freed block back, the new load writes into pages
 // the process still has, instead of faulting in and zeroing as many fresh ones (on a
