@@ -50,22 +50,25 @@ CTreeItem* CTreeItemPool::New()
     return new (slot) CTreeItem;
 }
 
-void CTreeItemPool::Reserve(size_t items)
+std::span<std::byte> CTreeItemPool::Reserve(size_t items)
 {
     const size_t room = m_free.size() + size_t(m_end - m_next) / kSlot;
     if (items <= room)
-        return;
+        return {};
     // The room left in the newest slab is given up: it is less than a slab.
     const size_t slots = items - m_free.size();
-    m_slabs.push_back(NewSlab(slots * kSlot));
+    bool reused = false;
+    m_slabs.push_back(NewSlab(slots * kSlot, &reused));
     m_next = m_slabs.back().bytes.get();
     m_end = m_next + slots * kSlot;
     ASAN_POISON_MEMORY_REGION(m_next, slots * kSlot);
+    return reused ? std::span<std::byte>() : std::span<std::byte>(m_next, m_end);
 }
 
-CTreeItemPool::Slab CTreeItemPool::NewSlab(size_t bytes)
+CTreeItemPool::Slab CTreeItemPool::NewSlab(size_t bytes, bool* reused)
 {
-    return {std::unique_ptr<std::byte[], SlabBytes>(static_cast<std::byte*>(row_storage::Allocate(bytes))), bytes};
+    return {std::unique_ptr<std::byte[], SlabBytes>(static_cast<std::byte*>(row_storage::Allocate(bytes, reused))),
+            bytes};
 }
 
 void CTreeItemPool::SlabBytes::operator()(std::byte* bytes) const

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CTreeItemPool {
@@ -20,8 +21,9 @@ public:
 
     CTreeItem* New();
     // Room for that many more items without a slab of room to spare: a build knows how
-    // many nodes it places.
-    void Reserve(size_t items);
+    // many nodes it places. Returns the room of a new slab whose pages the process has
+    // yet to fault in (none: the room was there, or the slab's pages are reused).
+    std::span<std::byte> Reserve(size_t items);
     // Destroys the item (not its children) and keeps its slot for the next one.
     void Delete(CTreeItem* item);
 
@@ -39,7 +41,7 @@ private:
         std::unique_ptr<std::byte[], SlabBytes> bytes;
         size_t size;
     };
-    static Slab NewSlab(size_t bytes);
+    static Slab NewSlab(size_t bytes, bool* reused = nullptr);
     std::vector<Slab> m_slabs;
     std::byte* m_next = nullptr; // unused room of the newest slab
     std::byte* m_end = nullptr;

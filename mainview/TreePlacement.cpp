@@ -9,6 +9,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/PageFaulter.h"
 #include "mainview/ItemDisplay.h"
 #include "mainview/MainTree.h"
 #include "mainview/MainTreeState.h"
@@ -328,7 +329,9 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
     tree.keysToIndex.reserve(rows);
-    m_pool.Reserve(rows);
+    // A large network's items fill a fresh slab, whose pages fault in beside the build.
+    const std::span<std::byte> fresh = m_pool.Reserve(rows);
+    const PageFaulter faulter(reinterpret_cast<uint8_t*>(fresh.data()), fresh.size());
     m_building = true;
     std::vector<std::pair<int32_t, const uint8_t*>> late;
     m_lateMembers = &late;

@@ -1,5 +1,5 @@
 // Faults in the pages of a large fresh buffer on other threads while this one fills it
-// (a decompression target of hundreds of megabytes): the kernel's zeroing of new pages
+// (a decompression target of hundreds of megabytes, the items of a large tree): the kernel's zeroing of new pages
 // then runs beside the writer instead of inside its page faults, which otherwise costs
 // about as much as the decompression itself. One thread keeps ahead of the writer
 // while the pages are ones the system has just had back; pages it has had for longer
@@ -21,7 +21,7 @@
 
 class PageFaulter {
 public:
-    static constexpr size_t kMinBytes = size_t(32) << 20;
+    static constexpr size_t kMinBytes = size_t(16) << 20;
     static constexpr size_t kChunk = size_t(8) << 20; // how often a stop request is seen
     static constexpr unsigned kMaxThreads = 4;
 
