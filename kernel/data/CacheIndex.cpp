@@ -1,6 +1,7 @@
 #include "kernel/data/CacheIndex.h"
 
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/KeyFold.h"
 #include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/TableCatalogue.h"
 
@@ -78,11 +79,6 @@ struct CCacheIndex::TableIndex {
 
 namespace {
 
-inline uint8_t Fold(uint8_t c)
-{
-    return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
-}
-
 int UniqueIdField(const CBaseData& table)
 {
     // The field has this name in every table that has one.
@@ -137,7 +133,7 @@ inline uint64_t Load(const uint8_t* p, size_t n)
     return w;
 }
 
-// ASCII capitals of eight bytes at once turned into small letters (what Fold does to one).
+// ASCII capitals of eight bytes at once turned into small letters (what FoldKeyByte does to one).
 inline uint64_t FoldWord(uint64_t w)
 {
     const uint64_t low = w & ~kHighs;
@@ -199,7 +195,7 @@ bool SameKey(const CBaseData& table, const uint8_t* a, const uint8_t* b)
         if (la != lb)
             return false;
         for (size_t i = 0; i < la; ++i)
-            if (Fold(a[at + i]) != Fold(b[at + i]))
+            if (FoldKeyByte(a[at + i]) != FoldKeyByte(b[at + i]))
                 return false;
     }
     return true;
@@ -308,7 +304,7 @@ void CCacheIndex::KeyInto(const CBaseData& table, const uint8_t* keyRow, std::st
         if (table.GetFieldType(field) == FT_STRING) {
             size_t n = strnlen(reinterpret_cast<const char*>(v), size);
             for (size_t i = 0; i < n; ++i)
-                key.push_back(char(Fold(v[i])));
+                key.push_back(char(FoldKeyByte(v[i])));
             key.push_back('\0');
         } else {
             key.append(reinterpret_cast<const char*>(v), size);

@@ -1,12 +1,11 @@
 // Key matching, searches, row filters, comparisons and the typed field checks of CBaseData.
 #include "kernel/tables/BaseData.h"
+#include "kernel/tables/KeyFold.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-inline uint8_t Fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
 
 // Two texts, each ending at its NUL or at its buffer's end. The kernel's texts are
 // 8-bit ANSI; folding only ASCII letters keeps the comparison locale-free.
@@ -21,7 +20,7 @@ bool TextDiffers(const void* a, size_t alen, const void* b, size_t blen, bool ex
     if (exact)
         return std::memcmp(x, y, la) != 0;
     for (size_t i = 0; i < la; ++i)
-        if (Fold(x[i]) != Fold(y[i]))
+        if (FoldKeyByte(x[i]) != FoldKeyByte(y[i]))
             return true;
     return false;
 }

@@ -3,6 +3,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
+#include "kernel/tables/KeyFold.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -101,11 +102,7 @@ OutdatedNodes::OutdatedNodes(CKernelData& server)
 
 std::string OutdatedNodes::FoldedKey(std::string_view number) const
 {
-    std::string key(number.substr(0, m_keyBytes));
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    return key;
+    return FoldKeyText(number.substr(0, m_keyBytes));
 }
 
 bool OutdatedNodes::Is(const uint8_t* node) const
