@@ -1,13 +1,13 @@
 // Faults in the pages of a large fresh buffer on other threads while this one fills it
 // (a decompression target of hundreds of megabytes, the items of a large tree): the
 // kernel's zeroing of new pages then runs beside the writer instead of inside its page
-// faults, which otherwise costs about as much as the decompression itself. One thread keeps ahead of the writer
-// while the pages are ones the system has just had back; pages it has had for longer
-// (on a virtual machine, ones the host must back again) fault in several times slower,
-// so a few threads take the chunks in turn, in the writer's order. MADV_POPULATE_WRITE
-// never changes a page that is already present, so the threads may meet anywhere in
-// the buffer. Where the kernel lacks it, or no thread can be started, the buffer fills
-// as before.
+// faults, which otherwise costs about as much as the decompression itself. One thread
+// keeps ahead of the writer while the pages are ones the system has just had back; pages
+// it has had for longer (on a virtual machine, ones the host must back again) fault in
+// several times slower, so a few threads take the chunks in turn, in the writer's order.
+// MADV_POPULATE_WRITE never changes a page that is already present, so the threads may
+// meet anywhere in the buffer. Where the kernel lacks it, or no thread can be started,
+// the buffer fills as before.
 #pragma once
 
 #include <algorithm>

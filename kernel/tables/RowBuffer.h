@@ -290,7 +290,7 @@ public:
         : m_size(n), m_data(static_cast<uint8_t*>(row_storage::Allocate(n, &m_reused)))
     {
     }
-    ~RawBytes() { RowAllocator<uint8_t>().deallocate(m_data, m_size); }
+    ~RawBytes() { row_storage::Free(m_data); }
     RawBytes(const RawBytes&) = delete;
     RawBytes& operator=(const RawBytes&) = delete;
     uint8_t* data() { return m_data; }

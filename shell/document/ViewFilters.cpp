@@ -78,10 +78,10 @@ int32_t EntersWhen(bool in)
 
 bool IsOutdatedNode(CKernelData& server, const uint8_t* node)
 {
-    return OutdatedNodes(server).Is(node);
+    return OutdatedNodes(server, false).Is(node);
 }
 
-OutdatedNodes::OutdatedNodes(CKernelData& server)
+OutdatedNodes::OutdatedNodes(CKernelData& server, bool forWalk) : m_forWalk(forWalk)
 {
     const CBaseData* table = server.GetTable(N::kId);
     m_server = &server;
@@ -90,6 +90,8 @@ OutdatedNodes::OutdatedNodes(CKernelData& server)
     m_type = FieldReader<N::NodeTypeMask>(table, N::NodeTypeMask);
     m_appVersion = FieldReader<N::AppVersion>(table, N::AppVersion);
     m_rpxVersion = FieldReader<N::RPXVersion>(table, N::RPXVersion);
+    if (!forWalk)
+        return;
     using U = tables::AppUpgrade;
     const CBaseData* upgrades = server.GetTable(U::kId);
     const RecordField number(upgrades, U::Number);
@@ -112,7 +114,7 @@ bool OutdatedNodes::Is(const uint8_t* node) const
         return false;
     using U = tables::AppUpgrade;
     using V = tables::ApplicationVersions;
-    if (m_required.empty() || !m_required.contains(FoldedKey(m_number.View(node))))
+    if (m_forWalk && !m_required.contains(FoldedKey(m_number.View(node))))
         return false;
     CKernelData& server = *m_server;
     const uint8_t* upgrade = server.FindRecord(m_number.Get(node).c_str(), U::kId);
@@ -220,10 +222,11 @@ void CVFSystemOutdated::CollectChanges(CKernelData* server, std::vector<FILTER_R
     if (!upgrades || !server->GetTable(N::kId) || !server->GetTable(tables::ApplicationVersions::kId))
         return;
     RecordField number(upgrades, U::Number);
+    const OutdatedNodes outdated(*server);
     for (uint32_t r = 0; r < upgrades->GetRowCount(); ++r) {
         std::string key = number.Get(upgrades->GetRow(r));
         if (const uint8_t* node = server->FindRecord(key.c_str(), N::kId))
-            results.push_back({key, EntersWhen(IsOutdatedNode(*server, node))});
+            results.push_back({key, EntersWhen(outdated.Is(node))});
     }
 }
 

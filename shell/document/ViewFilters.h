@@ -116,10 +116,13 @@ bool IsOutdatedNode(CKernelData& server, const uint8_t* node);
 class OutdatedNodes {
 public:
     OutdatedNodes() = default;
-    explicit OutdatedNodes(CKernelData& server);
+    explicit OutdatedNodes(CKernelData& server) : OutdatedNodes(server, true) {}
     bool Is(const uint8_t* node) const;
 
 private:
+    friend bool IsOutdatedNode(CKernelData& server, const uint8_t* node);
+    // One node's test collects no numbers: that would read every upgrade record for it.
+    OutdatedNodes(CKernelData& server, bool forWalk);
     std::string FoldedKey(std::string_view number) const;
 
     using N = tables::NodeBase;
@@ -128,6 +131,7 @@ private:
     // and cut as their key is: a node whose number is not among them is not outdated,
     // which most nodes of a large network find out without a look-up of their record.
     std::unordered_set<std::string> m_required;
+    bool m_forWalk = false;
     size_t m_keyBytes = 0;
     FieldReader<N::Number> m_number;
     FieldReader<N::Description> m_description;
