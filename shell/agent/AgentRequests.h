@@ -115,7 +115,7 @@ enum Report : uint32_t {
     kReportMenuBar = 3,  // argument: a window id (empty: the main frame); the bar's entries and items
     kReportOpenMenus = 4,// the menus open now (bar, context and submenus), items with rectangles
     kReportGrid = 5,     // argument: a grid's id [row col]; its cells, or one cell with its rectangle
-    kReportTree = 6,     // the main view's rows: path, the three columns, bold, grey, rect...
+    kReportTree = 6,     // the main view's rows: path, the three columns, bold, grey, state image, rect...
     kReportProgram = 7,  // asserts seen, the active window, the focused control
 };
 

@@ -272,6 +272,7 @@ std::string CWxAgentTree::ReportRows() const
             .Add("c3", std::string(FromAnsi(it->GetColumnText(2)).utf8_str()))
             .Add("bold", colours.styled && colours.bold)
             .Add("grey", it->IsDisabled())
+            .Add("stateimage", it->GetStateImage())
             .Add("children", it->HasChildren())
             .Add("expanded", ctrl->IsExpanded(CMainViewModel::WxItem(it)))
             .Add("selected", std::find(selected.begin(), selected.end(), handle) != selected.end())

@@ -125,4 +125,44 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
     EXPECT_EQ(again.size(), whole.size());
 }
 
+// The demo server wants Kivo 3 to run a newer application than it reports: the tree marks
+// it outdated wherever it shows, and the outdated filter keeps it and no other node.
+TEST_F(ViewFilter, OutdatedNodesAreMarkedAndTheOutdatedFilterKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
+    root = WaitForRoot(" - admin logged in").Get("path");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<Fields> r = console.TreeRowAt(root);
+        return r && r->Flag("children");
+    }));
+    const std::set<std::string> whole = ExpandedPaths();
+    std::set<std::string> marked;
+    for (const Fields& r : console.TreeRows())
+        if (r.Get("stateimage") == "3")
+            marked.insert(r.Get("path"));
+    // Wherever it shows: in its group, its bandwidth group and its zone.
+    EXPECT_EQ(marked, (std::set<std::string>{root + ";Groups;Sales;Kivo 3",
+                                             root + ";System Items;Bandwidth Groups;Branch bandwidth;Kivo 3",
+                                             root + ";Zones;North Zone;System Items;Quorvel-TARN Systems;"
+                                                    "Kivo Systems;Software Only Systems;Kivo 3"}));
+
+    const size_t mark = kernel.Journal().Mark();
+    console.Choose(*FilterCombo(), "Systems with an outdated version");
+    ASSERT_TRUE(WaitForHeading("Systems with an outdated version (filter is active)", true));
+    const std::set<std::string> filtered = ExpandedPaths();
+    // It stays in its group and its bandwidth group; a zone is not outdated, and the zone's
+    // members go with it, as under every filter.
+    for (const std::string& path : marked)
+        EXPECT_EQ(filtered.count(path), Contains(path, ";Zones;") ? 0u : 1u) << path;
+    // Every node left without children of its own is the outdated one.
+    for (const Fields& r : console.TreeRows()) {
+        const bool node = !r.Flag("children") && !r.Get("c3").empty() && r.Get("path") != root;
+        if (node && !Contains(r.Get("path"), ";Bandwidth Groups;Branch bandwidth")) {
+            EXPECT_EQ(r.Get("c1"), "Kivo 3") << r.Line();
+        }
+    }
+    EXPECT_LT(filtered.size(), whole.size());
+    EXPECT_TRUE(kernel.Journal().Since(mark).empty()) << "a filter is the console's own: nothing goes to the kernel";
+}
+
 } // namespace
