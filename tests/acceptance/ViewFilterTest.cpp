@@ -65,17 +65,23 @@ protected:
                                              << "): " << (tree ? tree->Line() : std::string("no tree"));
     }
 
+    // The console on the demo document, logged in, its server's items in the tree.
+    void StartOnTheDemo()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
+        root = WaitForRoot(" - admin logged in").Get("path");
+        ASSERT_TRUE(WaitFor([&] {
+            const std::optional<Fields> r = console.TreeRowAt(root);
+            return r && r->Flag("children");
+        }));
+    }
+
     std::string root;
 };
 
 TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBack)
 {
-    ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
-    root = WaitForRoot(" - admin logged in").Get("path");
-    ASSERT_TRUE(WaitFor([&] {
-        const std::optional<Fields> r = console.TreeRowAt(root);
-        return r && r->Flag("children");
-    }));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
     const std::set<std::string> whole = ExpandedPaths();
     ASSERT_TRUE(WaitForHeading("Video Conferencing Item", false));
 
@@ -129,12 +135,7 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
 // it outdated wherever it shows, and the outdated filter keeps it and no other node.
 TEST_F(ViewFilter, OutdatedNodesAreMarkedAndTheOutdatedFilterKeepsThem)
 {
-    ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
-    root = WaitForRoot(" - admin logged in").Get("path");
-    ASSERT_TRUE(WaitFor([&] {
-        const std::optional<Fields> r = console.TreeRowAt(root);
-        return r && r->Flag("children");
-    }));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
     const std::set<std::string> whole = ExpandedPaths();
     std::set<std::string> marked;
     for (const Fields& r : console.TreeRows())
