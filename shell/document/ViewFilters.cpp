@@ -10,6 +10,8 @@
 #include "shell/document/DocHint.h"
 #include "shell/document/SelectionInfo.h"
 
+#include <algorithm>
+
 namespace {
 
 using N = tables::NodeBase;
@@ -99,12 +101,16 @@ OutdatedNodes::OutdatedNodes(CKernelData& server, bool forWalk) : m_forWalk(forW
     m_keyBytes = number.Size();
     for (uint32_t r = 0; upgrades && r < upgrades->GetRowCount(); ++r)
         if (int32_t(required.Get(upgrades->GetRow(r))) != 0)
-            m_required.insert(FoldedKey(number.View(upgrades->GetRow(r))));
+            m_required.push_back(KeyHash(number.View(upgrades->GetRow(r))));
+    std::sort(m_required.begin(), m_required.end());
 }
 
-std::string OutdatedNodes::FoldedKey(std::string_view number) const
+uint64_t OutdatedNodes::KeyHash(std::string_view number) const
 {
-    return FoldKeyText(number.substr(0, m_keyBytes));
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : number.substr(0, m_keyBytes))
+        hash = (hash ^ FoldKeyByte(uint8_t(c))) * 1099511628211ull;
+    return hash;
 }
 
 bool OutdatedNodes::Is(const uint8_t* node) const
@@ -114,7 +120,7 @@ bool OutdatedNodes::Is(const uint8_t* node) const
         return false;
     using U = tables::AppUpgrade;
     using V = tables::ApplicationVersions;
-    if (m_forWalk && !m_required.contains(FoldedKey(m_number.View(node))))
+    if (m_forWalk && !std::binary_search(m_required.begin(), m_required.end(), KeyHash(m_number.View(node))))
         return false;
     CKernelData& server = *m_server;
     const uint8_t* upgrade = server.FindRecord(m_number.Get(node).c_str(), U::kId);

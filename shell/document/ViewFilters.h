@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 class CKernelData;
@@ -123,14 +122,17 @@ private:
     friend bool IsOutdatedNode(CKernelData& server, const uint8_t* node);
     // One node's test collects no numbers: that would read every upgrade record for it.
     OutdatedNodes(CKernelData& server, bool forWalk);
-    std::string FoldedKey(std::string_view number) const;
+    // The number as its key compares (folded, cut to the key's length), hashed: equal keys
+    // hash alike, so a hash not among the required ones answers "not outdated".
+    uint64_t KeyHash(std::string_view number) const;
 
     using N = tables::NodeBase;
     CKernelData* m_server = nullptr;
     // The numbers of the upgrade records that require a version, without regard to case
     // and cut as their key is: a node whose number is not among them is not outdated,
     // which most nodes of a large network find out without a look-up of their record.
-    std::unordered_set<std::string> m_required;
+    // Kept as hashes, sorted: a node's test then builds no string.
+    std::vector<uint64_t> m_required;
     bool m_forWalk = false;
     size_t m_keyBytes = 0;
     FieldReader<N::Number> m_number;
