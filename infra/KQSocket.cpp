@@ -1,6 +1,7 @@
 #include "infra/KQSocket.h"
 
 #include "platform/ByteIO.h"
+#include "platform/HeapSetup.h"
 #include "infra/LzoCodec.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
@@ -98,6 +99,9 @@ bool CKQSocket::StartMessage()
         dbg_Message(m_dbgId, 1, "No memory for a message of %d bytes on socket %d\n", m_expectedLength, m_socket);
         return false;
     }
+    // A large network's load is tens of megabytes: faulted in 4 KiB at a time as it
+    // arrives, it cost the receive more than its copying.
+    platform::AdviseHugePages(m_message.get(), size_t(m_expectedLength));
     m_capacity = m_expectedLength;
     return true;
 }

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr size_t kHugePage = size_t(2) << 20;
-
 // The heap's end moves by one block taken in whole from it; the block's inside is
 // advised and given back, and lies at the heap's end for what comes next. Less than the
 // trim threshold, so freeing it gives nothing back to the system.
@@ -27,16 +25,21 @@ void ReserveHugeHeap(size_t bytes)
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     // It ends in what the heap grew by (it may start in the free end the heap had).
     // Another allocator (a sanitizer's) may have mapped it elsewhere: nothing to advise.
-    if (before != uintptr_t(-1) && after != uintptr_t(-1) && first + bytes > before && first + bytes <= after) {
-        const uintptr_t from = (first + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t to = (first + bytes) & ~(kHugePage - 1);
-        if (to > from)
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // advice: may be refused
-    }
+    if (before != uintptr_t(-1) && after != uintptr_t(-1) && first + bytes > before && first + bytes <= after)
+        AdviseHugePages(block, bytes);
     std::free(block);
 }
 
 } // namespace
+
+void AdviseHugePages(const void* block, size_t bytes)
+{
+    const auto first = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t from = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t to = (first + bytes) & ~(kHugePageBytes - 1);
+    if (block && to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void SetUpHeap()
 {

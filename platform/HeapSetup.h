@@ -8,6 +8,8 @@
 // network spent more time in the faults of its heap than in building its tree.
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 // Blocks below 32 MiB come from the heap and go back to it; the heap gives memory back to
@@ -18,5 +20,13 @@ namespace platform {
 // thing in main, before any thread starts. An allocator that refuses a setting (as a
 // sanitizer's does) keeps its defaults, which work the same, only slower.
 void SetUpHeap();
+
+// The size of a huge page on the machines the programs run on.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+// Asks that the whole 2 MiB pages inside [block, block + bytes) come in 2 MiB pages when
+// first touched (pages already touched stay as they are). Advice only: the system may
+// refuse it.
+void AdviseHugePages(const void* block, size_t bytes);
 
 } // namespace platform

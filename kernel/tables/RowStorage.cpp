@@ -1,5 +1,7 @@
 #include "kernel/tables/RowStorage.h"
 
+#include "platform/HeapSetup.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -11,8 +13,6 @@
 
 namespace row_storage {
 namespace {
-
-constexpr size_t kHugePage = size_t(2) << 20;
 
 struct Kept {
     std::mutex lock;
@@ -52,11 +52,11 @@ void* AllocateLarge(size_t n, bool* reused)
     std::free(stale);
     // Room for a network a little larger: never touched unless written.
     const size_t wanted = n + n / 64;
-    const size_t rounded = (wanted + kHugePage - 1) & ~(kHugePage - 1);
-    void* p = std::aligned_alloc(kHugePage, rounded);
+    const size_t rounded = (wanted + platform::kHugePageBytes - 1) & ~(platform::kHugePageBytes - 1);
+    void* p = std::aligned_alloc(platform::kHugePageBytes, rounded);
     if (!p)
         throw std::bad_alloc();
-    madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the buffer works the same
+    platform::AdviseHugePages(p, rounded); // advice only: without it the buffer works the same
     return p;
 }
 
