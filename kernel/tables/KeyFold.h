@@ -3,19 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 inline uint8_t FoldKeyByte(uint8_t c)
 {
     return c >= 'A' && c <= 'Z' ? uint8_t(c + ('a' - 'A')) : c;
-}
-
-// The text as the rule sees it: two texts are the same key when their folded forms are equal.
-inline std::string FoldKeyText(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        c = char(FoldKeyByte(uint8_t(c)));
-    return folded;
 }
