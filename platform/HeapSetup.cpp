@@ -14,6 +14,11 @@ namespace {
 // trim threshold, so freeing it gives nothing back to the system.
 void ReserveHugeHeap(size_t bytes)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's allocator maps the block elsewhere and marks all of it when it is
+    // freed: 15 MiB written for nothing at every start.
+    (void)bytes;
+#else
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
     constexpr int kDefaultMapMax = 65536;
     mallopt(M_MMAP_MAX, 0); // this one block from the heap, however large
@@ -23,11 +28,12 @@ void ReserveHugeHeap(size_t bytes)
         return;
     const auto first = reinterpret_cast<uintptr_t>(block);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
-    // It ends in what the heap grew by (it may start in the free end the heap had).
-    // Another allocator (a sanitizer's) may have mapped it elsewhere: nothing to advise.
+    // It ends in what the heap grew by (it may start in the free end the heap had). A
+    // heap that could not grow there maps it elsewhere: then nothing is advised.
     if (before != uintptr_t(-1) && after != uintptr_t(-1) && first + bytes > before && first + bytes <= after)
         AdviseHugePages(block, bytes);
     std::free(block);
+#endif
 }
 
 } // namespace
