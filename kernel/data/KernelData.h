@@ -40,6 +40,7 @@
 
 class CAdminKernelConnection;
 class CKQSockMgr;
+class CLinkOpening;
 class CNodeStatus;
 class CStatusNetMsg;
 class UiExecutor;
@@ -163,10 +164,10 @@ public:
     const std::string& GetServerName() const { return m_serverName; }
     void SetServerName(std::string name) { m_serverName = std::move(name); }
     const std::string& GetUserName() const { return m_userName; }
-    void SetUserName(std::string name) { m_userName = std::move(name); }
+    void SetUserName(std::string name);
     // The password in scrambled form only.
     const CEncryptedString& GetPassword() const { return m_password; }
-    void SetPassword(const CEncryptedString& scrambled) { m_password = scrambled; }
+    void SetPassword(const CEncryptedString& scrambled);
     bool GetSavePassword() const { return m_savePassword; }
     void SetSavePassword(bool on) { m_savePassword = on; }
     // Empties the password unless the user chose to save it (link down, logout).
@@ -300,7 +301,8 @@ private:
     // The receiver that brings the own link's messages here (KernelDataSession.cpp).
     class LinkReceiver;
     void Listen(bool on);
-    void OnLinkStatus(bool up);
+    // loginSent: the link's own thread sent the login as it came up.
+    void OnLinkStatus(bool up, bool loginSent);
     void OnLoginReply(const CReceivedMsg& message);
     void OnRefusal(const CReceivedMsg& message);
     void OnSessionRefused(const std::string& text);
@@ -319,6 +321,8 @@ private:
 
     std::unique_ptr<CAdminKernelConnection> m_connection;
     std::unique_ptr<LinkReceiver> m_receiver;
+    // The steps the link's thread takes itself (LinkOpening.h); shared with that thread.
+    std::shared_ptr<CLinkOpening> m_opening;
     CKernelDataOwner* m_owner = nullptr;
     std::string m_loggedElsewhere;
     bool m_newerVersion = false;

@@ -6,6 +6,7 @@
 #include "infra/EncryptedString.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
+#include "kernel/data/LinkOpening.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
 
@@ -79,6 +80,13 @@ bool CKernelData::OnDatabaseMessage(const CReceivedMsg& message)
 {
     if (!m_cache || message.Header().MoreInfo != DB_MSG_HEADER::kMoreInfoTables)
         return false;
+    // The link's thread parsed it as it came; a message from elsewhere is parsed here.
+    if (CLinkOpening::Parsed* parsed = message.GetTag<CLinkOpening::Parsed>()) {
+        if (!parsed->IsParsed())
+            return false;
+        if (std::optional<CDataSet> set = parsed->Take())
+            return MergeSet(std::move(*set), message.Header().lRemoteUniqueID);
+    }
     CDataSet set;
     if (!set.ParseMessage(message.Data(), message.Size()))
         return false;

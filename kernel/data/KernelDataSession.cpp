@@ -10,6 +10,7 @@
 #include "kernel/data/KernelData.h"
 
 #include "infra/Trace.h"
+#include "kernel/data/LinkOpening.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/LoginRequest.h"
 #include "kernel/link/RegisterMsg.h"
@@ -25,7 +26,8 @@ public:
     void OnLinkStatus(CServerConnection* connection, const ServerMsgPtr& message)
     {
         if (Own(connection))
-            m_server.OnLinkStatus(message->Header().MoreInfo == 1);
+            m_server.OnLinkStatus(message->Header().MoreInfo == 1,
+                                  message->GetTag<CLinkOpening::LoginSent>() != nullptr);
     }
     void OnLoginReply(CServerConnection* connection, const ServerMsgPtr& message)
     {
@@ -94,9 +96,25 @@ void CKernelData::TakeLoginResults(const KernelLoginResults& results)
     settings.address = results.address;
     settings.port = results.port;
     SetConnectionSettings(settings);
-    m_userName = results.userName;
-    m_password = results.password;
+    SetUserName(results.userName);
+    SetPassword(results.password);
     m_savePassword = results.savePassword;
+}
+
+// A login armed for the link's thread goes with the credentials it was armed with: any
+// change leaves the login to the UI thread, which sends what is held when the link is up.
+void CKernelData::SetUserName(std::string name)
+{
+    m_userName = std::move(name);
+    if (m_opening)
+        m_opening->Disarm();
+}
+
+void CKernelData::SetPassword(const CEncryptedString& scrambled)
+{
+    m_password = scrambled;
+    if (m_opening)
+        m_opening->Disarm();
 }
 
 bool CKernelData::Connect(UiExecutor* executor, CKQSockMgr* manager)
@@ -107,6 +125,15 @@ bool CKernelData::Connect(UiExecutor* executor, CKQSockMgr* manager)
     }
     Listen(true);
     m_loadError.clear();
+    if (!m_opening)
+        m_opening = std::make_shared<CLinkOpening>(kLoadAckTimeouts);
+    // With a password held, the login goes the moment the link is up, from the link's own
+    // thread; without one the user is asked first, on the UI thread.
+    if (m_password.empty())
+        m_opening->Disarm();
+    else
+        m_opening->Arm(ReadLoginFields(m_userName, m_password, false));
+    m_connection->SetLinkSteps(m_opening);
     return m_connection->Start(nullptr, manager, executor);
 }
 
@@ -130,23 +157,10 @@ bool CKernelData::RequestDatabase()
     if (!m_connection)
         return false;
     m_initialLoadPending = true;
-    // The load is the session's own add-new message; a refusal answers no numbered request.
     // A large server takes a while to put its whole database together before the first
     // byte goes out (300,000 endpoints: some 15 s on a busy machine): it has several ack
     // time-outs for it.
-    m_connection->AwaitAnswer(
-        [session = m_sessionId](const CReceivedMsg& m) {
-            if (m.GetMsgId() == MSG_DB_ERROR)
-                return m.GetAckNumber() == 0;
-            return m.GetMsgId() == MSG_DB && m.Header().MoreInfo == DB_MSG_HEADER::kMoreInfoTables &&
-                   m.Header().lRemoteUniqueID == session;
-        },
-        kLoadAckTimeouts);
-    std::vector<uint8_t> session = BuildHeaderMessage(MSG_SESSION, m_sessionId);
-    if (m_connection->Send(session) >= 0)
-        return true;
-    dbg_Message(DBG_NETWORK, 1, "The session message to %s could not be sent\n", GetAddress().c_str());
-    return false;
+    return CLinkOpening::RequestSession(*m_connection, m_sessionId, kLoadAckTimeouts);
 }
 
 void CKernelData::FailLogin()
@@ -176,7 +190,7 @@ void CKernelData::OnRefusal(const CReceivedMsg& message)
     OnSessionRefused(PrintableServerText(text));
 }
 
-void CKernelData::OnLinkStatus(bool up)
+void CKernelData::OnLinkStatus(bool up, bool loginSent)
 {
     // A link that came up and went again before its report got here (a server that took
     // the connection as it shut down): the report of its loss follows, and nothing is
@@ -189,7 +203,10 @@ void CKernelData::OnLinkStatus(bool up)
         m_loggingIn = true;
         Notify(KernelHint::kConnected);
         InitDatabase();
-        if (!m_password.empty())
+        if (loginSent)
+            dbg_Message(DBG_NETWORK, 4, "Login to server %s as %s sent as the link came up\n", GetAddress().c_str(),
+                        m_userName.c_str());
+        else if (!m_password.empty())
             Login(false);
         else if (m_owner)
             m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::PasswordNeeded);
@@ -239,7 +256,9 @@ void CKernelData::OnLoginReply(const CReceivedMsg& message)
 
     switch (header.MoreInfo) {
     case REGISTER_OK:
-        RequestDatabase();
+        // The link's thread asks for the database itself when it sent the login.
+        if (!message.GetTag<CLinkOpening::SessionRequested>())
+            RequestDatabase();
         break;
     case REGISTER_LOGGED_ELSEWHERE: // the document asks whether to take the login over
     case REGISTER_BAD_USER:         // the document asks for the user and password again

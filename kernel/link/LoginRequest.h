@@ -15,6 +15,19 @@
 // Where the console's build number and version are read.
 inline constexpr const char* kConsoleVersionKey = "SOFTWARE\\TARN\\Administrator\\1.0";
 
+// What a login request says but the console's local address: taken where the registry
+// may be read (the UI thread), sent from the link's own thread once it is up.
+struct LoginRequestFields {
+    std::string userName;
+    CEncryptedString password;
+    bool force = false;
+    uint32_t appVersion = 0;
+    std::string buildNumber;
+};
+// The fields with the console's version read from the registry.
+LoginRequestFields ReadLoginFields(const std::string& userName, const CEncryptedString& password, bool force);
+
 // Empty when there is no password to send or the message cannot be built.
+std::vector<uint8_t> BuildLoginRequest(const LoginRequestFields& fields, const std::string& localAddress);
 std::vector<uint8_t> BuildLoginRequest(const std::string& userName, const CEncryptedString& password, bool force,
                                        const std::string& localAddress);

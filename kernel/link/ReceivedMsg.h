@@ -24,6 +24,17 @@ public:
     const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(m_bytes.get()); }
     size_t Size() const { return m_size; }
 
+    // What the receive thread already made of the message before handing it on (its body
+    // parsed, the request that follows from it sent), for the one receiver that knows the
+    // kind. Tagged on the receive thread before the message is handed on; read and taken on
+    // the UI thread only, so the tag needs no lock of its own.
+    class Tag {
+    public:
+        virtual ~Tag() = default;
+    };
+    void SetTag(std::unique_ptr<Tag> tag) const { m_tag = std::move(tag); }
+    template <class T> T* GetTag() const { return dynamic_cast<T*>(m_tag.get()); }
+
 private:
     CReceivedMsg(std::unique_ptr<char[]> bytes, size_t size, const MSG_HEADER& header)
         : m_bytes(std::move(bytes)), m_size(size), m_header(header)
@@ -33,6 +44,7 @@ private:
     std::unique_ptr<char[]> m_bytes;
     size_t m_size;
     MSG_HEADER m_header;
+    mutable std::unique_ptr<Tag> m_tag;
 };
 
 using ServerMsgPtr = std::shared_ptr<const CReceivedMsg>;

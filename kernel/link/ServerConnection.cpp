@@ -364,7 +364,19 @@ void CServerConnection::OnMessage(const ServerMsgPtr& message)
     Dispatch(message);
 }
 
-void CServerConnection::PostStatus(int32_t moreInfo)
+void CServerConnection::SetLinkSteps(std::shared_ptr<LinkSteps> steps)
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    m_steps = std::move(steps);
+}
+
+std::shared_ptr<CServerConnection::LinkSteps> CServerConnection::Steps() const
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    return m_steps;
+}
+
+void CServerConnection::PostStatus(int32_t moreInfo, std::unique_ptr<CReceivedMsg::Tag> tag)
 {
     MSG_HEADER h;
     h.msg_id = MSG_CONNECTION_STATUS;
@@ -372,13 +384,15 @@ void CServerConnection::PostStatus(int32_t moreInfo)
     h.Length = MSG_HEADER_SIZE;
     h.MoreInfo = moreInfo;
     const auto bytes = EncodeMsgHeader(h);
-    if (ServerMsgPtr status = CReceivedMsg::Copy(bytes.data(), bytes.size()))
+    if (ServerMsgPtr status = CReceivedMsg::Copy(bytes.data(), bytes.size())) {
+        status->SetTag(std::move(tag));
         OnMessage(status);
+    }
 }
 
-void CServerConnection::OnConnected()
+void CServerConnection::OnConnected(std::unique_ptr<CReceivedMsg::Tag> tag)
 {
-    PostStatus(1);
+    PostStatus(1, std::move(tag));
 }
 
 void CServerConnection::OnDisconnected()

@@ -101,6 +101,19 @@ public:
     // last call (which clears it).
     bool TakeAnswerTimedOut() { return m_answerTimedOut.exchange(false); }
 
+    // Steps the receive thread takes itself, for an owner whose next request follows from
+    // the server's answer alone, so that a busy UI thread (a window still being drawn)
+    // delays none of them. Connected runs once the link is up, before its report goes to
+    // the UI thread, and may tag that report; Received runs for every whole message before
+    // it is handed on, and may tag it or send. Both on the receive thread. Null: none.
+    class LinkSteps {
+    public:
+        virtual ~LinkSteps() = default;
+        virtual std::unique_ptr<CReceivedMsg::Tag> Connected(CServerConnection&) { return nullptr; }
+        virtual void Received(CServerConnection&, const CReceivedMsg&) {}
+    };
+    void SetLinkSteps(std::shared_ptr<LinkSteps> steps);
+
     // Settings (kept with the per-server data).
     const std::string& GetAddress() const { return m_address; }
     void SetAddress(std::string address) { m_address = std::move(address); }
@@ -129,7 +142,8 @@ public:
     uint8_t GetAwaitedNumber() const;
 
 protected:
-    virtual void OnConnected();
+    // The report of the link up, with the tag of the owner's steps (null: none).
+    virtual void OnConnected(std::unique_ptr<CReceivedMsg::Tag> tag);
     virtual void OnDisconnected();
     // On the receive thread, for every whole message.
     virtual void OnMessage(const ServerMsgPtr& message);
@@ -137,8 +151,8 @@ protected:
     virtual bool IsAwaitedReply(const CReceivedMsg& message) const;
     // Hands a message that is not an awaited reply to the UI thread. Receive thread.
     virtual void Dispatch(const ServerMsgPtr& message);
-    // Feeds a MSG_CONNECTION_STATUS with this MoreInfo to OnMessage.
-    void PostStatus(int32_t moreInfo);
+    // Feeds a MSG_CONNECTION_STATUS with this MoreInfo and tag to OnMessage.
+    void PostStatus(int32_t moreInfo, std::unique_ptr<CReceivedMsg::Tag> tag = nullptr);
 
 private:
     struct Mailbox;
@@ -217,6 +231,8 @@ private:
     // The way to the UI thread; replaced at each Start, detached by Stop.
     mutable std::mutex m_listLock;
     std::shared_ptr<Mailbox> m_mailbox;
+    std::shared_ptr<LinkSteps> m_steps; // guarded by m_listLock
+    std::shared_ptr<LinkSteps> Steps() const;
 };
 
 class CKernelConnection : public CServerConnection {

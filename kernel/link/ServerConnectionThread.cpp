@@ -265,6 +265,8 @@ bool CServerConnection::WaitPhase()
             if (bytes) {
                 if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length)) {
                     CheckAnswer(*message);
+                    if (const std::shared_ptr<LinkSteps> steps = Steps())
+                        steps->Received(*this, *message);
                     OnMessage(message);
                 }
                 continue;
@@ -326,7 +328,8 @@ void CServerConnection::ReceiveThread()
                     unsigned(m_port));
         m_connected = true;
         m_disconnected = false;
-        OnConnected();
+        const std::shared_ptr<LinkSteps> steps = Steps();
+        OnConnected(steps ? steps->Connected(*this) : nullptr);
         {
             std::lock_guard<std::mutex> lock(m_connectedLock);
             m_connectReported = true;

@@ -331,6 +331,49 @@ TEST_F(KernelDataSession, ARefusalThatAnswersNoRequestIsIgnored)
     EXPECT_EQ(s.log.Codes().back(), KernelHint::kDbApplied);
 }
 
+// With a password held, the link's own thread sends the login the moment it is up and
+// asks for the database the moment the login is accepted: a UI thread busy drawing the
+// console's window delays neither. The UI thread then takes what already happened, and
+// sends nothing twice.
+TEST_F(KernelDataSession, TheLinkLogsInAndAsksForTheLoadWhileTheUiThreadIsBusy)
+{
+    Server s;
+    Connect(s, "admin", "admin");
+    ASSERT_TRUE(kernel.WaitForReceived(MSG_SESSION, 1, 10s));
+    EXPECT_TRUE(s.log.hints.empty()) << "the UI thread did not run";
+    ASSERT_TRUE(Loaded(s));
+    EXPECT_EQ(s.log.Codes(), (std::vector<int>{KernelHint::kConnected, KernelHint::kLoginResult, KernelHint::kDbReceived,
+                                               KernelHint::kDataChanged, KernelHint::kDbApplied}));
+    EXPECT_EQ(kernel.ReceivedCount(MSG_REGISTER), 1u);
+    EXPECT_EQ(kernel.ReceivedCount(MSG_SESSION), 1u);
+    EXPECT_EQ(s.kd.GetSessionId(), kernel.SessionIdOf("admin"));
+}
+
+// Credentials changed after the link was started and before it came up are the ones
+// that go: the link's thread drops the login it was given, and the UI thread logs in
+// with what is held once the link is up.
+TEST_F(KernelDataSession, CredentialsChangedBeforeTheLinkIsUpAreTheOnesSent)
+{
+    kernel.Stop();
+    const uint16_t port = kernel.Port();
+    kernel.KeepReceived(16, 1 << 20);
+    Server s;
+    Connect(s, "admin", "wrong", false, port);
+    CEncryptedString right;
+    right.SetPlainText("admin");
+    s.kd.SetPassword(right);
+    ASSERT_TRUE(kernel.Start("127.0.0.2", port));
+    ASSERT_TRUE(Loaded(s));
+    EXPECT_EQ(s.kd.GetLastLoginResult(), REGISTER_OK);
+    const auto logins = kernel.Received(MSG_REGISTER);
+    ASSERT_EQ(logins.size(), 1u);
+    CTARNRegisterMsg request;
+    ASSERT_TRUE(request.Parse(logins[0].bytes.data(), logins[0].bytes.size()));
+    std::string text;
+    ASSERT_TRUE(request.GetPassword(text));
+    EXPECT_TRUE(CompareEncryptedStrings(text.c_str(), right.c_str()));
+}
+
 // Result, session and newer-version flag are the reply's header: a reply whose table of a
 // declared name has another layout still logs in, and the session message follows.
 TEST_F(KernelDataSession, ReplyWithAnOddTableStillLogsIn)
