@@ -260,7 +260,7 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
         // Fresh: the output in new memory each time, as a console's cache must be.
         std::unique_ptr<RawBytes> fresh = freshOutput ? std::make_unique<RawBytes>(plainBody) : nullptr;
         uint8_t* out = fresh ? fresh->data() : plain.data();
-        const bool ok = DecompressBody(BodyCodec::DbMessage, received.data() + DB_MSG_HEADER::kSize,
+        const bool ok = DecompressBody(received.data() + DB_MSG_HEADER::kSize,
                                        received.size() - DB_MSG_HEADER::kSize, out, plainBody);
         if (!ok) {
             state.SkipWithError("decompression failed");

@@ -1,6 +1,7 @@
 // LZO1X-1 compression and checked LZO1X decompression of message bodies. One codec
 // keeps its work memory and its last output, so repeated compressions allocate little.
-// Not safe for two threads at once: shared codecs sit behind their users' locks.
+// Compression is not safe for two threads at once (shared codecs sit behind their users'
+// locks); decompression needs no state, so any thread may run it at any time.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@ public:
     std::optional<size_t> CompressInto(const void* input, size_t n, void* output, size_t room);
     // Decompresses into output (capacity expectedLength). Returns output only when the
     // stream is sound and yields exactly expectedLength bytes; null otherwise.
-    char* Decompress(const void* input, int inputLength, char* output, int expectedLength);
+    static char* Decompress(const void* input, int inputLength, char* output, int expectedLength);
 
     // Bytes Compress may write for n input bytes (the library's worst case).
     static size_t MaxCompressedSize(size_t n) { return n + n / 16 + 64 + 3; }

@@ -5,7 +5,8 @@
 // CKernelConnection is the same link to a management server on port 26505.
 //
 // Threads: the UI thread starts, stops, sends, waits and dispatches; the receive thread
-// connects, receives and sends keep-alives. Every send goes through one send lock. The
+// connects, receives, sends keep-alives and takes the owner's steps (LinkSteps) that need
+// no UI thread. Every send goes through one send lock. The
 // socket is closed only by the receive thread; Stop shuts it down, wakes the thread and
 // joins it. Received messages are owned (ServerMsgPtr) and reach the UI thread through
 // a UiExecutor, which is woken once per burst.

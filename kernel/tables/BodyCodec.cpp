@@ -46,13 +46,13 @@ bool CompressBody(BodyCodec which, const uint8_t* in, size_t n, PackedBytes& out
     return produced.has_value();
 }
 
-bool DecompressBody(BodyCodec which, const uint8_t* in, size_t n, uint8_t* out, size_t expected)
+bool DecompressBody(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
 {
     if (n > size_t(INT_MAX) || expected > size_t(INT_MAX))
         return false;
-    SharedCodec& shared = Codec(which);
-    std::lock_guard<std::mutex> hold(shared.lock);
-    return shared.codec.Decompress(in, int(n), reinterpret_cast<char*>(out), int(expected)) != nullptr;
+    // No lock: a load decompressing on a link's thread for a tenth of a second must not
+    // hold up the UI thread's next request, which compresses.
+    return CLzoCodec::Decompress(in, int(n), reinterpret_cast<char*>(out), int(expected)) != nullptr;
 }
 
 bool PlausibleExpansion(size_t compressed, size_t expected)

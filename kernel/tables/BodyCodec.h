@@ -1,5 +1,6 @@
 // The two shared LZO codecs of the data model, one for table blocks and one for
-// database messages, each used under its own lock, and the buffer their streams go into.
+// database messages, each compressing under its own lock, and the buffer their streams
+// go into. Decompression needs neither codec nor lock.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +45,9 @@ enum class BodyCodec { TableBlock, DbMessage };
 // compression fails. out first grows by the worst case without zero-filling it, and keeps
 // that capacity.
 bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, PackedBytes& out);
-// Decompresses into exactly expected bytes; false for any damage or other length.
-bool DecompressBody(BodyCodec codec, const uint8_t* in, size_t n, uint8_t* out, size_t expected);
+// Decompresses into exactly expected bytes; false for any damage or other length. Any
+// thread, any number at once.
+bool DecompressBody(const uint8_t* in, size_t n, uint8_t* out, size_t expected);
 // A stated uncompressed size the compressed bytes could possibly expand to: LZO gains
 // at most 255 bytes per input byte, so a larger claim is refused before any allocation.
 bool PlausibleExpansion(size_t compressed, size_t expected);

@@ -239,7 +239,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         bool ok;
         {
             PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
-            ok = DecompressBody(BodyCodec::DbMessage, body, bodySize, expanded->data(), plain);
+            ok = DecompressBody(body, bodySize, expanded->data(), plain);
         }
         if (!ok)
             return Refuse("body does not decompress to its stated size");

@@ -248,7 +248,7 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         bool ok;
         {
             PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
-            ok = DecompressBody(BodyCodec::TableBlock, body, bodySize, expanded->data(), plain);
+            ok = DecompressBody(body, bodySize, expanded->data(), plain);
         }
         if (!ok)
             return Refuse("body does not decompress to its stated size", h.name);

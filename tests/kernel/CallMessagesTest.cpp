@@ -102,7 +102,7 @@ TEST(CallMessages, RemoteCallInitiationGoldenBytes)
     EXPECT_EQ(h.Length, int32_t(packed.size()));
     EXPECT_EQ(h.lOriginUnCompressedSize, 1919);
     std::vector<uint8_t> body(1919 - 42);
-    ASSERT_TRUE(DecompressBody(BodyCodec::DbMessage, packed.data() + 42, packed.size() - 42, body.data(), body.size()));
+    ASSERT_TRUE(DecompressBody(packed.data() + 42, packed.size() - 42, body.data(), body.size()));
     EXPECT_EQ(body, RemoteCallBody().get());
 }
 
@@ -175,7 +175,7 @@ TEST(CallMessages, HangUpGoldenBytesAndItsRefusals)
         head.hex("95BB8544 00000000 0100 0200");
         EXPECT_EQ(std::vector<uint8_t>(built->begin() + 30, built->begin() + 42), head.get());
         std::vector<uint8_t> body(246);
-        ASSERT_TRUE(DecompressBody(BodyCodec::DbMessage, built->data() + 42, built->size() - 42, body.data(), 246));
+        ASSERT_TRUE(DecompressBody(built->data() + 42, built->size() - 42, body.data(), 246));
         EXPECT_EQ(body, HangUpBody(row.uniqueHex, row.callHex).get());
 
         CRemoteCallOnHook peer;
