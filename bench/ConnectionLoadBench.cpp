@@ -17,6 +17,7 @@
 #include "LoadNetwork.h"
 
 #include <benchmark/benchmark.h>
+#include <lzo/lzo1x.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -260,8 +261,13 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
         // Fresh: the output in new memory each time, as a console's cache must be.
         std::unique_ptr<RawBytes> fresh = freshOutput ? std::make_unique<RawBytes>(plainBody) : nullptr;
         uint8_t* out = fresh ? fresh->data() : plain.data();
-        const bool ok = DecompressBody(received.data() + DB_MSG_HEADER::kSize,
-                                       received.size() - DB_MSG_HEADER::kSize, out, plainBody);
+        // The library's own decoder: the floor stays what the library does, whatever the
+        // console's decoder gains on it.
+        lzo_uint produced = plainBody;
+        const bool ok = lzo1x_decompress_safe(received.data() + DB_MSG_HEADER::kSize,
+                                              received.size() - DB_MSG_HEADER::kSize, out, &produced,
+                                              nullptr) == LZO_E_OK &&
+                        produced == plainBody;
         if (!ok) {
             state.SkipWithError("decompression failed");
             break;

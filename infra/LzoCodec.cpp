@@ -1,5 +1,7 @@
 #include "infra/LzoCodec.h"
 
+#include "infra/LzoDecode.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -64,11 +66,8 @@ char* CLzoCodec::Decompress(const void* input, int inputLength, char* output, in
 {
     if (input == nullptr || output == nullptr || inputLength <= 0 || expectedLength < 0)
         return nullptr;
-    lzo_uint produced = lzo_uint(expectedLength);
-    int rc = lzo1x_decompress_safe(static_cast<const unsigned char*>(input), lzo_uint(inputLength),
-                                   reinterpret_cast<unsigned char*>(output), &produced, nullptr);
-    // The library is content with output room to spare: only the exact size is a match.
-    if (rc != LZO_E_OK || produced != lzo_uint(expectedLength))
+    if (!LzoDecode(static_cast<const uint8_t*>(input), size_t(inputLength), reinterpret_cast<uint8_t*>(output),
+                   size_t(expectedLength)))
         return nullptr;
     return output;
 }
