@@ -9,7 +9,7 @@
 
 namespace {
 
-// A codec and the lock held around each of its calls (its work memory is shared).
+// A codec and the lock held around each compression (its work memory is shared).
 struct SharedCodec {
     std::mutex lock;
     CLzoCodec codec;
