@@ -51,6 +51,15 @@ AddressForm AddressFormOf(uint64_t kind)
     return AddressForm::Keep;
 }
 
+} // namespace
+
+bool KeepsAddressText(uint64_t kind)
+{
+    return kind != NODE_KIND_SERVER && kind != NODE_KIND_LOGIN_REQUEST && AddressFormOf(kind) == AddressForm::Keep;
+}
+
+namespace {
+
 // Kinds that log in to the management server only, and kinds that log in to it and to
 // the gatekeeper: they choose the connect-state text.
 constexpr uint64_t kServerKinds = MakeMask(0x10000, 0x1600083);

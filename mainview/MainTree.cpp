@@ -119,16 +119,6 @@ bool CTreeItem::IsServerRoot() const
     return Param().kind == NODE_KIND_SERVER && !m_parent;
 }
 
-std::string CTreeItem::GetColumnText(int column) const
-{
-    switch (column) {
-    case 0: return m_text;
-    case 1: return Param().addressText.Str();
-    case 2: return Param().stateText.Str();
-    default: return {};
-    }
-}
-
 bool CTreeItem::IsDisabled() const
 {
     const CTreeItem* top = this;
@@ -354,7 +344,6 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         item->m_text = UserNamedText(*tree, record);
     else
         item->m_text = ComputeItemText(p, record, &fields);
-    ComputeAddressText(p, record, fields, p.addressText);
     CNodeStatus* nodeStatus = ItemNodeStatus(p);
     const ItemStatus status = ComputeItemStatus(p, nodeStatus);
     item->m_stateImage = status.stateImage;
@@ -736,14 +725,6 @@ void CMainTree::SetText(CTreeItem* item, std::string text)
         Reorder(item, [&] { item->m_text = std::move(text); });
 }
 
-void CMainTree::SetAddressText(CTreeItem* item, std::string text)
-{
-    if (!(item->Param().addressText == text)) {
-        item->Param().addressText = std::string_view(text);
-        MarkChanged(item);
-    }
-}
-
 void CMainTree::SetStateText(CTreeItem* item, std::string text)
 {
     if (!(item->Param().stateText == text)) {
@@ -792,11 +773,45 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
         tree->byKey.Add(item);
 }
 
-void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields)
+void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields, bool addressChanged)
 {
     SetText(item, ComputeItemText(item->Param(), record, &fields));
-    if (auto address = ComputeAddressText(item->Param(), record, fields))
-        SetAddressText(item, std::move(*address));
+    if (addressChanged && !KeepsAddressText(item->GetKind()))
+        MarkChanged(item);
+}
+
+std::string CMainTree::GetColumnText(const CTreeItem* item, int column) const
+{
+    switch (column) {
+    case 0: return item->m_text;
+    case 1: return AddressText(*item);
+    case 2: return item->Param().stateText.Str();
+    default: return {};
+    }
+}
+
+std::string CMainTree::AddressText(const CTreeItem& item) const
+{
+    const CTreeItemParam& p = item.Param();
+    if (KeepsAddressText(p.kind))
+        return {};
+    const ServerTree* tree = TreeOf(p.server);
+    if (!tree)
+        return {};
+    ItemText text;
+    if (p.kind == NODE_KIND_SERVER || p.kind == NODE_KIND_LOGIN_REQUEST) {
+        ComputeAddressText(p, nullptr, tree->fields, text);
+        return text.Str();
+    }
+    // The fields serve the node table they were found for; between a new table and the
+    // hint that finds them again the row is not read (the item goes or is shown again then).
+    const bool current = tree->nodes && p.server->GetTable(tables::NodeBase::kId) == tree->nodes &&
+                         tree->nodes->GetRowLength() == tree->resolvedRowLength;
+    const uint8_t* record = current && !p.key.empty() ? NodeRecord(*tree, p.key) : nullptr;
+    if (!record)
+        return {};
+    ComputeAddressText(p, record, tree->fields, text);
+    return text.Str();
 }
 
 void CMainTree::UpdateStateText(CTreeItem* item)
@@ -1019,7 +1034,7 @@ std::string CMainTree::Dump() const
         std::snprintf(line, sizeof line, "%08X%08X|", unsigned(MaskHigh(p.kind)), unsigned(MaskLow(p.kind)));
         out.append(size_t(depth) * 2, ' ');
         out += line;
-        out.append(item->m_text).append("|").append(p.key).append("|").append(p.addressText.View()).append("|");
+        out.append(item->m_text).append("|").append(p.key).append("|").append(AddressText(*item)).append("|");
         out.append(p.stateText.View()).append("|");
         std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|%d\n", item->m_image, item->m_stateImage, item->m_overlay,
                       p.lineStates, p.uniqueId, item->IsDisabled() ? 1 : 0);

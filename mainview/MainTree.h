@@ -61,6 +61,9 @@ public:
     // The items of a node of a server (its key is the node's Number), in no order.
     std::vector<CTreeItem*> FindItemsOfKey(const CKernelData* server, const std::string& key) const;
     size_t GetItemCount() const { return m_itemCount; }
+    // Column 0 is the item text, 1 "Number/Address", 2 "Connection State". The second is
+    // read from the node's row as it is asked for: only the rows shown pay for it.
+    std::string GetColumnText(const CTreeItem* item, int column) const;
 
     // ---- selection
     // Appends the given selected items (in selection order) to a selection. expand:
@@ -116,7 +119,6 @@ private:
     void DetachChild(CTreeItem* child);
     // Sets what an item shows; a changed text moves it among its siblings.
     void SetText(CTreeItem* item, std::string text);
-    void SetAddressText(CTreeItem* item, std::string text);
     void SetStateText(CTreeItem* item, std::string text);
     void SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay);
     void SetLineStates(CTreeItem* item, uint16_t states);
@@ -137,7 +139,9 @@ private:
         std::optional<std::optional<std::string>> stateWithoutStatus;
     };
     KindFacts& KindFactsOf(uint64_t kind);
-    void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields);
+    // addressChanged: what the second column reads of the row changed (it keeps no text).
+    void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields, bool addressChanged);
+    std::string AddressText(const CTreeItem& item) const;
     void UpdateItemStatus(CTreeItem* item, bool partial);
     void UpdateStateText(CTreeItem* item);
     ServerTree* TreeOf(const CKernelData* server) const;
@@ -187,8 +191,8 @@ private:
     // The text of a node of a user-named kind while the server holds desktop users.
     static std::string UserNamedText(const ServerTree& tree, const uint8_t* record);
     uint64_t NodeKind(ServerTree& tree, const uint8_t* record, bool templates);
-    const uint8_t* NodeRecord(ServerTree& tree, const std::string& key);
-    int64_t NodeRow(ServerTree& tree, const std::string& key);
+    static const uint8_t* NodeRecord(const ServerTree& tree, const std::string& key);
+    static int64_t NodeRow(const ServerTree& tree, const std::string& key);
     const uint8_t* NodeById(ServerTree& tree, int32_t uniqueId);
     const uint8_t* ZoneNodeOf(ServerTree& tree, const uint8_t* record);
     const std::vector<std::string>& GroupsOfMember(ServerTree& tree, const std::string& member);
@@ -208,7 +212,7 @@ private:
     // items sat below theirs.
     // ids: UniqueIDs the nodes had, whose nodes below follow them.
     void ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, const std::vector<int32_t>& ids = {});
-    void UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record);
+    void UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record, bool addressChanged);
     // A node's new Number: false when it is to be placed again.
     bool Renumber(ServerTree& tree, const std::string& saved, const uint8_t* record);
     void ApplyFilterResults(ServerTree& tree, int hint);

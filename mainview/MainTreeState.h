@@ -231,6 +231,7 @@ struct CMainTree::PendingChange {
 struct CMainTree::ServerTree {
     CKernelData* server = nullptr;
     CTreeItem* root = nullptr;
+    std::string rootAddress; // the server's address as the root last showed it
     ItemIndex<ItemKeyTraits> byKey;
     ItemIndex<ItemIdTraits> byId;
     std::unordered_map<std::string, CTreeItem*> logins; // by CLSTreeItemParam::MatchKey

@@ -1,7 +1,7 @@
 // One item of the main view's tree and the record kept with it. An item mirrors a
 // server, a folder, a node record of a server's cache or a login request; it holds the
-// texts of its three columns, its images (node image, state image, overlay) and its
-// children in display order. Items are owned by the tree model (CMainTree); views hold
+// texts of its first and third columns, its images (node image, state image, overlay) and
+// its children in display order. Items are owned by the tree model (CMainTree); views hold
 // their addresses as handles while the model reports them alive.
 #pragma once
 
@@ -17,8 +17,9 @@
 class CKernelData;
 class CTreeItem;
 
-// The data of every item: its kind, server and node key, the texts of the second and
-// third columns, the node's UniqueID and the three 2-bit line states.
+// The data of every item: its kind, server and node key, the text of the third column,
+// the node's UniqueID and the three 2-bit line states. The second column is read from the
+// node's row when it is shown (CMainTree::GetColumnText).
 class CTreeItemParam {
 public:
     CTreeItemParam() = default;
@@ -31,8 +32,7 @@ public:
     uint64_t kind = 0;
     CKernelData* server = nullptr;
     std::string key;      // the node's Number; empty for roots, folders, login requests
-    ItemText addressText; // "Number/Address"
-    ItemText stateText;   // "Connection State"
+    ItemText stateText; // "Connection State"
     int32_t uniqueId = -1;
     uint16_t lineStates = 0; // bits 0-1 line 1, 2-3 line 2, 4-5 line 3
 
@@ -83,9 +83,9 @@ public:
     bool IsFolder() const;
     bool IsServerRoot() const;
 
-    // Column 0 is the item text, 1 "Number/Address", 2 "Connection State".
+    // Column 0; the others are the tree's to tell (CMainTree::GetColumnText).
     const std::string& GetText() const { return m_text; }
-    std::string GetColumnText(int column) const;
+    const ItemText& GetStateText() const { return Param().stateText; }
     int GetImage() const { return m_image; }           // node image list index, -1 none
     int GetStateImage() const { return m_stateImage; } // 0 none, 1 line indicator, 3 outdated
     int GetOverlayImage() const { return m_overlay; }  // 0 none, 1 not logged in

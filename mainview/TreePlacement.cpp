@@ -69,13 +69,13 @@ const std::vector<uint64_t>& CachedChain(const TreeStructureRow& row)
 
 // ---------------------------------------------------------------- lookups
 
-const uint8_t* CMainTree::NodeRecord(ServerTree& tree, const std::string& key)
+const uint8_t* CMainTree::NodeRecord(const ServerTree& tree, const std::string& key)
 {
     int64_t at = NodeRow(tree, key);
     return at < 0 ? nullptr : tree.nodes->GetRow(uint32_t(at));
 }
 
-int64_t CMainTree::NodeRow(ServerTree& tree, const std::string& key)
+int64_t CMainTree::NodeRow(const ServerTree& tree, const std::string& key)
 {
     if (!tree.nodes || tree.nodes->GetKeyRowLength() == 0)
         return -1;
@@ -369,9 +369,12 @@ void CMainTree::UpdateRootTexts(ServerTree& tree, bool address)
     if (!root)
         return;
     SetText(root, ComputeItemText(root->GetParam(), nullptr));
-    if (address)
-        if (auto text = ComputeAddressText(root->GetParam(), nullptr, tree.fields))
-            SetAddressText(root, std::move(*text));
+    // The root reads its address from the server when shown; the last one it showed tells
+    // whether it changed.
+    if (address && tree.server->GetAddress() != tree.rootAddress) {
+        tree.rootAddress = tree.server->GetAddress();
+        MarkChanged(root);
+    }
     UpdateStateText(root);
 }
 

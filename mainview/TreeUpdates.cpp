@@ -294,7 +294,10 @@ void CMainTree::ApplyNodeChanges(ServerTree& tree, PendingChange& change)
             moved.push_back(now);
             moved.push_back(saved);
         } else {
-            UpdateNodeInPlace(tree, now, record);
+            // What the second column reads: the Number, the address, a group's name.
+            const bool address = saved != now || old->second.address != snapshot.address ||
+                                 old->second.description != snapshot.description;
+            UpdateNodeInPlace(tree, now, record, address);
         }
     }
     moved.insert(moved.end(), change.innerGroups.begin(), change.innerGroups.end());
@@ -324,10 +327,11 @@ bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8
     return true;
 }
 
-void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record)
+void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record,
+                                  bool addressChanged)
 {
     for (CTreeItem* item : ItemList(tree.byKey.Find(key)))
-        RefreshItem(item, record, tree.fields);
+        RefreshItem(item, record, tree.fields, addressChanged);
 }
 
 void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, const std::vector<int32_t>& ids)
@@ -489,9 +493,7 @@ void CMainTree::ApplyLoginChanges(ServerTree& tree, PendingChange& change)
             const uint64_t kind = NodeTypeMaskToKindMask(MaskLow(param->KeyType()), MaskHigh(param->KeyType()), nullptr);
             SetImages(item, GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)), item->m_stateImage, item->m_overlay);
             SetText(item, ComputeItemText(*param, nullptr));
-            if (auto address = ComputeAddressText(*param, nullptr, tree.fields))
-                SetAddressText(item, std::move(*address));
-            MarkChanged(item);
+            MarkChanged(item); // its address too
         } else if (waiting) {
             AddLoginRequestItem(tree, *rows, rows->GetRow(r));
         }
@@ -519,7 +521,7 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
             for (const std::string& key : {saved.Get(rows->GetKeyRow(r)), number.Get(rows->GetRow(r))})
                 if (const uint8_t* record = NodeRecord(tree, key))
-                    UpdateNodeInPlace(tree, key, record);
+                    UpdateNodeInPlace(tree, key, record, false);
     }
     if (const CBaseData* rows = received.GetTable(tables::RPXHWGeneral::kId)) {
         // A board type makes a node of another kind (a template another picture): it moves.

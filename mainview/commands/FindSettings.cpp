@@ -96,14 +96,14 @@ CMainViewFindContenst& GetMainViewFindSettings()
     return settings;
 }
 
-std::string FindSearchText(const CTreeItem& item, uint16_t columns)
+std::string FindSearchText(const CMainTree& tree, const CTreeItem& item, uint16_t columns)
 {
     std::string text;
     for (int column = 0; column < 3; ++column) {
         if (column > 0)
             text += '\n';
         if (columns & (1u << column))
-            text += item.GetColumnText(column);
+            text += tree.GetColumnText(&item, column);
     }
     return text;
 }
@@ -182,7 +182,7 @@ CTreeItem* FindAgain(const CMainTree& tree, CTreeItem* selected, CMainViewFindCo
         at = NextFindItem(tree, nullptr, s.backwards);
         if (at != s.lastFound) {
             s.startItem = at;
-            if (FindMatches(FindSearchText(*at, s.columns), s)) {
+            if (FindMatches(FindSearchText(tree, *at, s.columns), s)) {
                 s.lastFound = at;
                 return at;
             }
@@ -195,7 +195,7 @@ CTreeItem* FindAgain(const CMainTree& tree, CTreeItem* selected, CMainViewFindCo
         at = NextFindItem(tree, at, s.backwards);
         if (!at || at == s.startItem)
             break;
-        if (FindMatches(FindSearchText(*at, s.columns), s)) {
+        if (FindMatches(FindSearchText(tree, *at, s.columns), s)) {
             s.lastFound = at;
             return at;
         }

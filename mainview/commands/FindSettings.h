@@ -40,7 +40,7 @@ public:
 CMainViewFindContenst& GetMainViewFindSettings();
 
 // The text an item offers to the search: the chosen columns' texts joined by line breaks.
-std::string FindSearchText(const CTreeItem& item, uint16_t columns);
+std::string FindSearchText(const CMainTree& tree, const CTreeItem& item, uint16_t columns);
 // Whether the search text holds the find text as the settings ask (case, whole word,
 // exact phrase), judged by its first occurrence.
 bool FindMatches(const std::string& searchText, const CMainViewFindContenst& settings);

@@ -29,7 +29,7 @@ void CMainViewModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsi
     if (column == kItemColumn)
         value = wxVariant(static_cast<void*>(const_cast<CTreeItem*>(tree)));
     else
-        value = tree ? FromAnsi(tree->GetColumnText(int(column))) : wxString();
+        value = tree ? FromAnsi(m_tree.GetColumnText(tree, int(column))) : wxString();
 }
 
 bool CMainViewModel::GetAttr(const wxDataViewItem& item, unsigned int column, wxDataViewItemAttr& attr) const

@@ -15,7 +15,7 @@ void ShownRows(CMainView& view, CTreeItem* item, int depth, std::vector<CMainVie
     CMainViewPrintout::Row row;
     row.depth = depth;
     for (int c = 0; c < 3; ++c)
-        row.texts[c] = item->GetColumnText(c);
+        row.texts[c] = view.GetTree().GetColumnText(item, c);
     rows.push_back(std::move(row));
     if (!view.GetControl()->IsExpanded(CMainViewModel::WxItem(item)))
         return;

@@ -74,8 +74,8 @@ TEST(ItemDisplay, StateTextsAndImages)
     };
     auto item = [&] { return net.tree.FindItemsOfKey(net.server, "D1").front(); };
     const CTreeItem* root = net.tree.FindServerRootItem(net.server);
-    EXPECT_EQ(root->GetColumnText(2), "No Calls");
-    EXPECT_EQ(item()->GetColumnText(2), "Not Logged In");
+    EXPECT_EQ(net.tree.GetColumnText(root, 2), "No Calls");
+    EXPECT_EQ(net.tree.GetColumnText(item(), 2), "Not Logged In");
     // Nodes the kernel reported nothing about: the end points of every maker have not logged
     // in; a zone has no state to show.
     const struct {
@@ -89,23 +89,23 @@ TEST(ItemDisplay, StateTextsAndImages)
         const std::vector<CTreeItem*> items = net.tree.FindItemsOfKey(net.server, u.number);
         ASSERT_FALSE(items.empty()) << u.number;
         EXPECT_EQ(items.front()->GetKind(), u.kind) << u.number;
-        EXPECT_EQ(items.front()->GetColumnText(2), u.state) << u.number;
+        EXPECT_EQ(net.tree.GetColumnText(items.front(), 2), u.state) << u.number;
     }
 
     push(TEL_NODE_DISCONNECT_STATE, 0, 0, 0);
     EXPECT_EQ(item()->GetOverlayImage(), 1);
     push(TEL_NODE_CONNECT_STATE, 0, 0, 0);
     EXPECT_EQ(item()->GetOverlayImage(), 0);
-    EXPECT_EQ(item()->GetColumnText(2), "Logged in to Gatekeeper");
+    EXPECT_EQ(net.tree.GetColumnText(item(), 2), "Logged in to Gatekeeper");
     push(TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 0, 1, CallRecord::kPbxCall);
-    EXPECT_EQ(item()->GetColumnText(2), "In Call");
+    EXPECT_EQ(net.tree.GetColumnText(item(), 2), "In Call");
     push(TEL_NODE_CONNECT_STATE, TEL_STATE_TALKING, 1, CallRecord::kPbxCall);
     push(TEL_NODE_CONNECT_STATE, TEL_SET_BW_EVENT, 1, CallRecord::kPbxCall, "384");
-    EXPECT_EQ(item()->GetColumnText(2), "In call : 2*384 Kbps");
+    EXPECT_EQ(net.tree.GetColumnText(item(), 2), "In call : 2*384 Kbps");
     push(TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL, 0, 2, CallRecord::kEndpointCall);
     const CNodeStatus& status = StatusOrEmpty(*net.server, "D1");
-    EXPECT_EQ(item()->GetColumnText(2), "1 calls : " + std::to_string(status.GetTotalBandwidth()) + " Kbps. 1 ISDN Calls");
-    EXPECT_EQ(root->GetColumnText(2), "1 call : 384 Kbps. 1 ISDN Call");
+    EXPECT_EQ(net.tree.GetColumnText(item(), 2), "1 calls : " + std::to_string(status.GetTotalBandwidth()) + " Kbps. 1 ISDN Calls");
+    EXPECT_EQ(net.tree.GetColumnText(root, 2), "1 call : 384 Kbps. 1 ISDN Call");
 }
 
 // A status report with the node's ISDN lines shows the line indicator and each known

@@ -82,7 +82,7 @@ TEST(TreeStructure, EveryKindSitsWhereTheTableSays)
     for (const CTreeItem* folder : root->GetChildren())
         if (folder->GetKind() == FolderOf(NODE_KIND_LOGIN_REQUEST))
             for (const CTreeItem* item : folder->GetChildren())
-                requests.push_back(item->GetText() + " " + item->GetColumnText(1));
+                requests.push_back(item->GetText() + " " + net.tree.GetColumnText(item, 1));
     // (room-1 and desk-4 are the demo network's own waiting requests.)
     EXPECT_EQ(requests,
               (std::vector<std::string>{"alice 127.9.0.1", "desk-4 127.0.3.4", "N/A N/A", "room-1 127.0.3.1"}));

@@ -401,9 +401,9 @@ public:
     std::vector<std::string> sounds;
 
 private:
-    static std::string Look(const CTreeItem* item)
+    std::string Look(const CTreeItem* item) const
     {
-        return item->GetText() + "|" + item->GetColumnText(1) + "|" + item->GetColumnText(2) + "|" +
+        return item->GetText() + "|" + m_tree.GetColumnText(item, 1) + "|" + m_tree.GetColumnText(item, 2) + "|" +
                std::to_string(item->GetImage()) + std::to_string(item->GetStateImage()) +
                std::to_string(item->GetOverlayImage()) + "|" + std::to_string(item->GetParam().lineStates) + "|" +
                item->GetKey() + "|" + std::to_string(item->IsDisabled());

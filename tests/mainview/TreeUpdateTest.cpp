@@ -280,7 +280,7 @@ TEST_F(TreeUpdates, RenumberedNodeKeepsItsItems)
     EXPECT_TRUE(net.tree.FindItemsOfKey(net.server, "10001").empty());
     EXPECT_EQ(mirror.removed + mirror.added, 0);
     for (const CTreeItem* item : after)
-        EXPECT_EQ(item->GetColumnText(1), "777 (127.1.0.2)");
+        EXPECT_EQ(net.tree.GetColumnText(item, 1), "777 (127.1.0.2)");
     const CTreeItem* folder = ItemBelow(net, "777", "Personal Systems")->GetParent();
     EXPECT_EQ((*std::find_if(folder->GetChildren().begin(), folder->GetChildren().end(),
                              [](const CTreeItem* i) { return !i->HasChildren(); }))->GetText(),
@@ -341,7 +341,7 @@ TEST_F(TreeUpdates, StatusAndRefresh)
     mirror.ResetCounts();
     net.PushStatus(status);
     for (const CTreeItem* item : net.tree.FindItemsOfKey(net.server, "10001"))
-        EXPECT_EQ(item->GetColumnText(2), "In Call");
+        EXPECT_EQ(net.tree.GetColumnText(item, 2), "In Call");
     EXPECT_EQ(mirror.changed, 3) << "the node's three items";
     EXPECT_EQ(mirror.added + mirror.removed, 0);
 

@@ -156,7 +156,7 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
         EXPECT_TRUE(ctrl->IsExpanded(Wx(p))) << p->GetText();
     wxVariant value;
     ctrl->GetModel()->GetValue(value, Wx(endpoint), CMainViewModel::kAddressColumn);
-    EXPECT_EQ(value.GetString().ToStdString(), endpoint->GetColumnText(1));
+    EXPECT_EQ(value.GetString().ToStdString(), view->GetTree().GetColumnText(endpoint, 1));
     EXPECT_LT(view->GetModel().GetBuiltCount(), view->GetTree().GetItemCount() / 4);
 }
 

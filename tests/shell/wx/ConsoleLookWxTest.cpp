@@ -156,7 +156,7 @@ TEST_F(ConsoleLookWx, PrintingTheTreePrintsTheRowsTheViewShowsPageByPage)
     ASSERT_EQ(printed.size(), 1 + children.size());
     EXPECT_EQ(printed[0].depth, 0);
     EXPECT_EQ(printed[0].texts[0], root->GetText());
-    EXPECT_EQ(printed[0].texts[2], root->GetColumnText(2));
+    EXPECT_EQ(printed[0].texts[2], tree->GetTree().GetColumnText(root, 2));
     size_t i = 1;
     for (CTreeItem* child : children) {
         EXPECT_EQ(printed[i].depth, 1);
