@@ -178,66 +178,39 @@ std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, c
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields)
 {
-    ItemText text;
-    if (!ComputeAddressText(item, record, fields, text))
-        return std::nullopt;
-    return text.Str();
-}
-
-bool ComputeAddressText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields& fields, ItemText& out)
-{
-    if (item.kind == NODE_KIND_SERVER) {
-        out = item.server ? std::string_view(item.server->GetAddress()) : std::string_view();
-        return true;
-    }
+    if (item.kind == NODE_KIND_SERVER)
+        return item.server ? item.server->GetAddress() : std::string();
     if (item.kind == NODE_KIND_LOGIN_REQUEST) {
         const auto* login = dynamic_cast<const CLSTreeItemParam*>(&item);
-        out = login && !login->loginAddress.empty() ? std::string_view(login->loginAddress) : std::string_view("N/A");
-        return true;
+        return login && !login->loginAddress.empty() ? login->loginAddress : std::string("N/A");
     }
     const AddressForm form = AddressFormOf(item.kind);
     if (form == AddressForm::Keep)
-        return false;
-    // Read in place: the text is made once, for the item, without a string between.
+        return std::nullopt;
     const std::string_view number = fields.number.View(record);
     const std::string_view address = fields.address.View(record);
     switch (form) {
-    case AddressForm::Number: out = number; return true;
+    case AddressForm::Number: return std::string(number);
     case AddressForm::HuntingGroup: {
         const std::string description = fields.Description(record);
-        out = IsDefaultGroupName(description) && description != "Attendant" ? std::string_view() : number;
-        return true;
+        return IsDefaultGroupName(description) && description != "Attendant" ? std::string() : std::string(number);
     }
     case AddressForm::NumberAndAddress: {
         // A node without an address (a zone, an endpoint that never registered) shows its
         // number alone rather than an empty pair of parentheses.
-        if (address.empty()) {
-            out = number;
-            return true;
-        }
-        char local[64];
-        const size_t size = number.size() + address.size() + 3;
-        std::string joined;
-        char* text = local;
-        if (size > sizeof local) {
-            joined.resize(size);
-            text = joined.data();
-        }
-        char* at = std::copy(number.begin(), number.end(), text);
-        at = std::copy_n(" (", 2, at);
-        at = std::copy(address.begin(), address.end(), at);
-        *at = ')';
-        out = std::string_view(text, size);
-        return true;
+        if (address.empty())
+            return std::string(number);
+        std::string text;
+        text.reserve(number.size() + address.size() + 3);
+        text.append(number).append(" (").append(address).append(")");
+        return text;
     }
-    case AddressForm::AddressOrLocalhost:
-        out = address == "0.0.0.0" ? std::string_view("localhost") : address;
-        return true;
-    case AddressForm::Address: out = address; return true;
-    case AddressForm::Description: out = fields.Description(record); return true;
+    case AddressForm::AddressOrLocalhost: return std::string(address == "0.0.0.0" ? "localhost" : address);
+    case AddressForm::Address: return std::string(address);
+    case AddressForm::Description: return fields.Description(record);
     case AddressForm::Keep: break;
     }
-    return false;
+    return std::nullopt;
 }
 
 CNodeStatus* ItemNodeStatus(const CTreeItemParam& item)

@@ -23,8 +23,6 @@ bool KeepsAddressText(uint64_t kind);
 // Column 1, or nothing when the kind keeps its text.
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields);
-// The same into an item's text (false: the kind keeps its text), with no string between.
-bool ComputeAddressText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields& fields, ItemText& out);
 // Column 2, or nothing when the kind keeps its text.
 std::optional<std::string> ComputeStateText(const CTreeItemParam& item);
 

@@ -798,20 +798,14 @@ std::string CMainTree::AddressText(const CTreeItem& item) const
     const ServerTree* tree = TreeOf(p.server);
     if (!tree)
         return {};
-    ItemText text;
-    if (p.kind == NODE_KIND_SERVER || p.kind == NODE_KIND_LOGIN_REQUEST) {
-        ComputeAddressText(p, nullptr, tree->fields, text);
-        return text.Str();
-    }
+    if (p.kind == NODE_KIND_SERVER || p.kind == NODE_KIND_LOGIN_REQUEST)
+        return ComputeAddressText(p, nullptr, tree->fields).value_or(std::string());
     // The fields serve the node table they were found for; between a new table and the
     // hint that finds them again the row is not read (the item goes or is shown again then).
     const bool current = tree->nodes && p.server->GetTable(tables::NodeBase::kId) == tree->nodes &&
                          tree->nodes->GetRowLength() == tree->resolvedRowLength;
     const uint8_t* record = current && !p.key.empty() ? NodeRecord(*tree, p.key) : nullptr;
-    if (!record)
-        return {};
-    ComputeAddressText(p, record, tree->fields, text);
-    return text.Str();
+    return record ? ComputeAddressText(p, record, tree->fields).value_or(std::string()) : std::string();
 }
 
 void CMainTree::UpdateStateText(CTreeItem* item)
