@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -51,6 +52,16 @@ int CompareNoCase(const std::string& a, const std::string& b)
         if (x[i] != y[i] && kFold.map[x[i]] != kFold.map[y[i]])
             return kFold.map[x[i]] < kFold.map[y[i]] ? -1 : 1;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The hash an item keeps of its "Connection State" (FNV-1a): two texts that hash alike
+// would leave a changed row unpainted until it is drawn again, once in four billion changes.
+uint32_t StateHash(std::string_view text)
+{
+    uint32_t hash = 2166136261u;
+    for (const char c : text)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash;
 }
 
 std::string TextOfKey(const uint8_t* p, size_t size)
@@ -352,11 +363,10 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         p.kind != NODE_KIND_BANDWIDTH_GROUP && p.kind != NODE_KIND_SERVER) {
         // A node without status shows the text of its kind: made once per kind.
         if (!facts.stateWithoutStatus)
-            facts.stateWithoutStatus = ComputeStateText(p, nullptr);
-        if (*facts.stateWithoutStatus)
-            p.stateText = std::string_view(**facts.stateWithoutStatus);
-    } else if (auto state = ComputeStateText(p, nodeStatus)) {
-        p.stateText = std::string_view(*state);
+            facts.stateWithoutStatus = StateHash(ComputeStateText(p, nullptr).value_or(std::string()));
+        p.stateHash = *facts.stateWithoutStatus;
+    } else {
+        p.stateHash = StateHash(ComputeStateText(p, nodeStatus).value_or(std::string()));
     }
     p.lineStates = ComputeLineStates(p, nodeStatus);
     if (!IsFolderKind(p.kind) && record && tree && tree->hasUpgrades && tree->outdated.Is(record)) {
@@ -401,7 +411,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
             m_reselect.erase(again);
         }
     }
-    if (m_options) {
+    // Items come in runs of one kind: a kind's sound is looked up once per run.
+    if (m_options && p.kind != m_soundKind) {
+        m_soundKind = p.kind;
         const std::string& sound = m_options->GetStyleInUse(p.kind).soundFile;
         if (!sound.empty() && std::find(m_sounds.begin(), m_sounds.end(), sound) == m_sounds.end())
             m_sounds.push_back(sound);
@@ -725,10 +737,11 @@ void CMainTree::SetText(CTreeItem* item, std::string text)
         Reorder(item, [&] { item->m_text = std::move(text); });
 }
 
-void CMainTree::SetStateText(CTreeItem* item, std::string text)
+void CMainTree::SetStateText(CTreeItem* item, const std::string& text)
 {
-    if (!(item->Param().stateText == text)) {
-        item->Param().stateText = std::string_view(text);
+    const uint32_t hash = StateHash(text);
+    if (item->Param().stateHash != hash) {
+        item->Param().stateHash = hash;
         MarkChanged(item);
     }
 }
@@ -785,7 +798,7 @@ std::string CMainTree::GetColumnText(const CTreeItem* item, int column) const
     switch (column) {
     case 0: return item->m_text;
     case 1: return AddressText(*item);
-    case 2: return item->Param().stateText.Str();
+    case 2: return StateText(*item);
     default: return {};
     }
 }
@@ -806,6 +819,11 @@ std::string CMainTree::AddressText(const CTreeItem& item) const
                          tree->nodes->GetRowLength() == tree->resolvedRowLength;
     const uint8_t* record = current && !p.key.empty() ? NodeRecord(*tree, p.key) : nullptr;
     return record ? ComputeAddressText(p, record, tree->fields).value_or(std::string()) : std::string();
+}
+
+std::string CMainTree::StateText(const CTreeItem& item)
+{
+    return ComputeStateText(item.Param()).value_or(std::string());
 }
 
 void CMainTree::UpdateStateText(CTreeItem* item)
@@ -909,6 +927,7 @@ void CMainTree::Commit()
     m_restoredNodes.clear();
     m_reselect.clear();
     m_sounds.clear();
+    m_soundKind = 0;
     m_cleared = false;
     FreeGraveyard();
 }
@@ -1029,7 +1048,7 @@ std::string CMainTree::Dump() const
         out.append(size_t(depth) * 2, ' ');
         out += line;
         out.append(item->m_text).append("|").append(p.key).append("|").append(AddressText(*item)).append("|");
-        out.append(p.stateText.View()).append("|");
+        out.append(StateText(*item)).append("|");
         std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|%d\n", item->m_image, item->m_stateImage, item->m_overlay,
                       p.lineStates, p.uniqueId, item->IsDisabled() ? 1 : 0);
         out += line;

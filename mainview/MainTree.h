@@ -45,7 +45,11 @@ public:
 
     void SetListener(CMainTreeListener* listener) { m_listener = listener; }
     // The styles whose sounds inserted items play (none: no sounds).
-    void SetOptions(const CMainViewOptions* options) { m_options = options; }
+    void SetOptions(const CMainViewOptions* options)
+    {
+        m_options = options;
+        m_soundKind = 0;
+    }
 
     // ---- building and following the document
     // Empties the tree and builds every server's subtree.
@@ -119,7 +123,7 @@ private:
     void DetachChild(CTreeItem* child);
     // Sets what an item shows; a changed text moves it among its siblings.
     void SetText(CTreeItem* item, std::string text);
-    void SetStateText(CTreeItem* item, std::string text);
+    void SetStateText(CTreeItem* item, const std::string& text);
     void SetImages(CTreeItem* item, int image, uint8_t stateImage, uint8_t overlay);
     void SetLineStates(CTreeItem* item, uint16_t states);
     void SetKey(CTreeItem* item, const std::string& key);
@@ -134,14 +138,15 @@ private:
         int image;        // node image list index
         bool description; // shows its record's Description
         bool userNamed;   // shows a desktop user's name, or its Description without such users
-        // The "Connection State" of a node without status (the strings do not change
-        // while the program runs): found when first needed.
-        std::optional<std::optional<std::string>> stateWithoutStatus;
+        // The "Connection State" of a node without status, hashed (the strings do not
+        // change while the program runs): found when first needed.
+        std::optional<uint32_t> stateWithoutStatus;
     };
     KindFacts& KindFactsOf(uint64_t kind);
     // addressChanged: what the second column reads of the row changed (it keeps no text).
     void RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields, bool addressChanged);
     std::string AddressText(const CTreeItem& item) const;
+    static std::string StateText(const CTreeItem& item);
     void UpdateItemStatus(CTreeItem* item, bool partial);
     void UpdateStateText(CTreeItem* item);
     ServerTree* TreeOf(const CKernelData* server) const;
@@ -250,6 +255,7 @@ private:
     std::vector<CTreeItem*> m_graveyard;                      // each with its subtree
     std::vector<CTreeItem*> m_restore;                        // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
+    uint64_t m_soundKind = 0; // the kind whose sound the update last looked up
     // A server's nodes are being placed whole, in one walk over the rows; the members of
     // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;

@@ -5,7 +5,6 @@
 // their addresses as handles while the model reports them alive.
 #pragma once
 
-#include "mainview/ItemText.h"
 #include "mainview/TreeChildren.h"
 
 #include <array>
@@ -17,9 +16,9 @@
 class CKernelData;
 class CTreeItem;
 
-// The data of every item: its kind, server and node key, the text of the third column,
-// the node's UniqueID and the three 2-bit line states. The second column is read from the
-// node's row when it is shown (CMainTree::GetColumnText).
+// The data of every item: its kind, server and node key, the node's UniqueID and the three
+// 2-bit line states. The second and third columns are read when they are shown
+// (CMainTree::GetColumnText): from the node's row, and from its status.
 class CTreeItemParam {
 public:
     CTreeItemParam() = default;
@@ -32,8 +31,10 @@ public:
     uint64_t kind = 0;
     CKernelData* server = nullptr;
     std::string key;      // the node's Number; empty for roots, folders, login requests
-    ItemText stateText; // "Connection State"
     int32_t uniqueId = -1;
+    // The "Connection State" the item last showed, hashed: a change of it is told to the
+    // view, which reads the text itself when it shows the item.
+    uint32_t stateHash = 0;
     uint16_t lineStates = 0; // bits 0-1 line 1, 2-3 line 2, 4-5 line 3
 
     // The state (0 to 3) of a line from 1 to 3.
@@ -85,7 +86,6 @@ public:
 
     // Column 0; the others are the tree's to tell (CMainTree::GetColumnText).
     const std::string& GetText() const { return m_text; }
-    const ItemText& GetStateText() const { return Param().stateText; }
     int GetImage() const { return m_image; }           // node image list index, -1 none
     int GetStateImage() const { return m_stateImage; } // 0 none, 1 line indicator, 3 outdated
     int GetOverlayImage() const { return m_overlay; }  // 0 none, 1 not logged in
