@@ -362,9 +362,9 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
     if (!nodeStatus && p.server && IsMonitoredKind(p.kind) && !IsFolderKind(p.kind) &&
         p.kind != NODE_KIND_BANDWIDTH_GROUP && p.kind != NODE_KIND_SERVER) {
         // A node without status shows the text of its kind: made once per kind.
-        if (!facts.stateWithoutStatus)
-            facts.stateWithoutStatus = StateHash(ComputeStateText(p, nullptr).value_or(std::string()));
-        p.stateHash = *facts.stateWithoutStatus;
+        if (!facts.stateHashWithoutStatus)
+            facts.stateHashWithoutStatus = StateHash(ComputeStateText(p, nullptr).value_or(std::string()));
+        p.stateHash = *facts.stateHashWithoutStatus;
     } else {
         p.stateHash = StateHash(ComputeStateText(p, nodeStatus).value_or(std::string()));
     }
@@ -828,8 +828,7 @@ std::string CMainTree::StateText(const CTreeItem& item)
 
 void CMainTree::UpdateStateText(CTreeItem* item)
 {
-    if (auto state = ComputeStateText(item->Param()))
-        SetStateText(item, std::move(*state));
+    SetStateText(item, StateText(*item));
 }
 
 void CMainTree::UpdateItemStatus(CTreeItem* item, bool partial)

@@ -140,7 +140,7 @@ private:
         bool userNamed;   // shows a desktop user's name, or its Description without such users
         // The "Connection State" of a node without status, hashed (the strings do not
         // change while the program runs): found when first needed.
-        std::optional<uint32_t> stateWithoutStatus;
+        std::optional<uint32_t> stateHashWithoutStatus;
     };
     KindFacts& KindFactsOf(uint64_t kind);
     // addressChanged: what the second column reads of the row changed (it keeps no text).

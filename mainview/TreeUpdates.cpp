@@ -512,7 +512,7 @@ void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
             for (CTreeItem* item : itemsOf(number.Get(rows->GetRow(r))))
                 if (item->GetKind() == NODE_KIND_BANDWIDTH_GROUP)
-                    SetStateText(item, ComputeStateText(item->GetParam()).value_or(std::string()));
+                    UpdateStateText(item);
     }
     if (const CBaseData* rows = received.GetTable(tables::RPXDeskTopUserData::kId)) {
         // The desktop user's names are part of the item text.
