@@ -20,7 +20,7 @@ constexpr auto L = KindLow;
 constexpr auto H = KindHigh;
 
 // How the second column reads for a kind.
-enum class AddressForm { Keep, Number, HuntingGroup, NumberAndAddress, AddressOrLocalhost, Address, Description };
+enum class AddressForm { None, Number, HuntingGroup, NumberAndAddress, AddressOrLocalhost, Address, Description };
 
 struct AddressRule {
     uint64_t kinds; // any of these single-bit kinds, within one word
@@ -42,20 +42,20 @@ constexpr AddressRule kAddressRules[] = {
 
 AddressForm AddressFormOf(uint64_t kind)
 {
-    // One bit in one word only: a folder or a combined kind keeps its text.
+    // One bit in one word only: a folder or a combined kind shows no address.
     if (kind == 0 || (kind & (kind - 1)) != 0)
-        return AddressForm::Keep;
+        return AddressForm::None;
     for (const AddressRule& rule : kAddressRules)
         if (rule.kinds & kind)
             return rule.form;
-    return AddressForm::Keep;
+    return AddressForm::None;
 }
 
 } // namespace
 
-bool KeepsAddressText(uint64_t kind)
+bool ShowsNoAddress(uint64_t kind)
 {
-    return kind != NODE_KIND_SERVER && kind != NODE_KIND_LOGIN_REQUEST && AddressFormOf(kind) == AddressForm::Keep;
+    return kind != NODE_KIND_SERVER && kind != NODE_KIND_LOGIN_REQUEST && AddressFormOf(kind) == AddressForm::None;
 }
 
 namespace {
@@ -185,7 +185,7 @@ std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const 
         return login && !login->loginAddress.empty() ? login->loginAddress : std::string("N/A");
     }
     const AddressForm form = AddressFormOf(item.kind);
-    if (form == AddressForm::Keep)
+    if (form == AddressForm::None)
         return std::nullopt;
     const std::string_view number = fields.number.View(record);
     const std::string_view address = fields.address.View(record);
@@ -208,7 +208,7 @@ std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const 
     case AddressForm::AddressOrLocalhost: return std::string(address == "0.0.0.0" ? "localhost" : address);
     case AddressForm::Address: return std::string(address);
     case AddressForm::Description: return fields.Description(record);
-    case AddressForm::Keep: break;
+    case AddressForm::None: break;
     }
     return std::nullopt;
 }

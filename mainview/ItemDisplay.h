@@ -1,7 +1,8 @@
 // What an item of the main view shows, computed from its server's cache and node
 // status: the item text, the "Number/Address" and "Connection State" texts, the state
 // and overlay images and the line states. Functions of the data only; the tree model
-// stores their results in its items, but for the second column, which it reads when shown.
+// stores the first column and the images in its items, and reads the second and third
+// columns when they are shown.
 #pragma once
 
 #include "mainview/TreeItem.h"
@@ -18,12 +19,12 @@ class CNodeStatus;
 // login name or "N/A".
 // fields: the server's node fields when at hand (they spare a lookup of the table).
 std::string ComputeItemText(const CTreeItemParam& item, const uint8_t* record, const TreeNodeFields* fields = nullptr);
-// Whether the kind keeps its second column (a folder, a combined kind): it shows none.
-bool KeepsAddressText(uint64_t kind);
-// Column 1, or nothing when the kind keeps its text.
+// Whether the kind shows nothing in the second column (a folder, a combined kind).
+bool ShowsNoAddress(uint64_t kind);
+// Column 1, or nothing when the kind shows no address.
 std::optional<std::string> ComputeAddressText(const CTreeItemParam& item, const uint8_t* record,
                                               const TreeNodeFields& fields);
-// Column 2, or nothing when the kind keeps its text.
+// Column 2, or nothing when the item shows no state.
 std::optional<std::string> ComputeStateText(const CTreeItemParam& item);
 
 struct ItemStatus {

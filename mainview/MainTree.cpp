@@ -789,7 +789,7 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields, bool addressChanged)
 {
     SetText(item, ComputeItemText(item->Param(), record, &fields));
-    if (addressChanged && !KeepsAddressText(item->GetKind()))
+    if (addressChanged && !ShowsNoAddress(item->GetKind()))
         MarkChanged(item);
 }
 
@@ -806,7 +806,7 @@ std::string CMainTree::GetColumnText(const CTreeItem* item, int column) const
 std::string CMainTree::AddressText(const CTreeItem& item) const
 {
     const CTreeItemParam& p = item.Param();
-    if (KeepsAddressText(p.kind))
+    if (ShowsNoAddress(p.kind))
         return {};
     const ServerTree* tree = TreeOf(p.server);
     if (!tree)
