@@ -308,9 +308,19 @@ void Console::TypeIntoFileChooser(const Fields& chooser, const std::string& path
         const std::optional<Fields> w = FindWindow([&](const Fields& f) { return f.Get("id") == id; });
         return w && w->Flag("active");
     })) << "the file chooser never took the keyboard";
-    input.Key("ctrl+l");
-    input.Type(path);
-    input.Key("Return");
+    // The chooser completes a typed name as its folder loads: a completion that lands
+    // while the path is typed can leave another name in the entry, and the chooser open.
+    // The path is typed again over the whole entry until the chooser takes it.
+    const auto gone = [&] { return !FindWindow([&](const Fields& f) { return f.Get("id") == id && f.Flag("shown"); }); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        input.Key("ctrl+l");
+        input.Key("ctrl+a");
+        input.Type(path);
+        input.Key("Return");
+        if (WaitFor(gone, 5s))
+            return;
+    }
+    ADD_FAILURE() << "the file chooser did not take " << path;
 }
 
 Dialog Console::WaitForDialog(const std::string& title, Millis deadline)
