@@ -251,7 +251,38 @@ std::vector<CTreeItem*> CMainTree::FindItemsOfKey(const CKernelData* server, con
     const ServerTree* tree = TreeOf(server);
     if (!tree)
         return {};
-    return tree->byKey.Find(key);
+    return ItemsOfKey(*tree, key);
+}
+
+bool CMainTree::ServerTree::Resolved() const
+{
+    return nodes && server->GetTable(tables::NodeBase::kId) == nodes && nodes->GetRowLength() == resolvedRowLength;
+}
+
+IdSet CMainTree::ServerTree::ItemIdsOfKey(const std::string& key, const uint8_t* record) const
+{
+    IdSet ids;
+    if (key.empty())
+        return ids;
+    if (!record && Resolved())
+        record = NodeRecord(*this, key);
+    if (record)
+        ids.Add(fields.UniqueId(record));
+    for (const PendingChange* change : {static_cast<const PendingChange*>(pending.get()), applying})
+        if (change)
+            if (auto old = change->oldNodes.find(key); old != change->oldNodes.end())
+                ids.Add(old->second.uniqueId);
+    return ids;
+}
+
+CMainTree::ItemList CMainTree::ItemsOfKey(const ServerTree& tree, const std::string& key) const
+{
+    ItemList items;
+    for (int32_t id : tree.ItemIdsOfKey(key))
+        for (CTreeItem* item : tree.byId.Find(id))
+            if (item->GetKey() == key)
+                items.push_back(item);
+    return items;
 }
 
 bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
@@ -265,27 +296,9 @@ bool CMainTree::IsBelow(const CTreeItem* item, const CTreeItem* ancestor)
 CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key,
                                    const uint8_t* record) const
 {
-    if (tree.byKey.size() != 0)
-        for (CTreeItem* item : tree.byKey.Find(key))
-            if (item->m_parent == parent)
-                return item;
-    if (tree.keysToIndex.empty())
-        return nullptr;
-    // The items a build placed are not yet indexed by key: every item of a key has the
-    // UniqueID of the node whose Number it is.
-    const int32_t id = record ? tree.fields.UniqueId(record) : -1;
-    if (id != -1) {
+    for (int32_t id : tree.ItemIdsOfKey(key, record))
         for (CTreeItem* item : tree.byId.Find(id))
             if (item->m_parent == parent && item->GetKey() == key)
-                return item;
-        return nullptr;
-    }
-    for (CTreeItem* item : parent->m_children)
-        if (item->GetKey() == key)
-            return item;
-    if (parent->m_pending)
-        for (CTreeItem* item : *parent->m_pending)
-            if (item->GetKey() == key)
                 return item;
     return nullptr;
 }
@@ -293,6 +306,9 @@ CTreeItem* CMainTree::ChildWithKey(const ServerTree& tree, const CTreeItem* pare
 CTreeItem* CMainTree::ChildWithId(const ServerTree& tree, const CTreeItem* parent, int32_t uniqueId,
                                   uint64_t kind) const
 {
+    // No node is known by the UniqueID -1, though items of such rows are indexed under it.
+    if (uniqueId == -1)
+        return nullptr;
     for (CTreeItem* item : tree.byId.Find(uniqueId))
         if (item->m_parent == parent && (kind == 0 || item->GetKind() == kind))
             return item;
@@ -384,12 +400,10 @@ CTreeItem* CMainTree::PlaceItem(CTreeItem* item, CTreeItem* parent, const uint8_
         m_roots.push_back(item);
     }
     if (tree) {
-        if (!p.key.empty() && m_building)
-            tree->keysToIndex.push_back(item);
-        else if (!p.key.empty())
-            tree->byKey.Add(item);
-        if (p.uniqueId != -1)
+        if (!p.key.empty()) {
             tree->byId.Add(item);
+            item->m_indexed = true;
+        }
         if (p.kind == NODE_KIND_LOGIN_REQUEST)
             if (const auto* login = dynamic_cast<const CLSTreeItemParam*>(&p))
                 tree->logins[login->MatchKey()] = item;
@@ -605,9 +619,7 @@ void CMainTree::Unindex(CTreeItem* item)
 {
     CTreeItemParam& p = item->Param();
     if (ServerTree* tree = TreeOf(p.server)) {
-        if (!p.key.empty())
-            tree->byKey.Remove(item);
-        if (p.uniqueId != -1)
+        if (item->m_indexed)
             tree->byId.Remove(item);
         if (const auto* login =
                 p.kind == NODE_KIND_LOGIN_REQUEST ? dynamic_cast<const CLSTreeItemParam*>(&p) : nullptr) {
@@ -669,7 +681,6 @@ void CMainTree::DeleteServerItems(ServerTree& tree)
     const std::vector<CTreeItem*> children(root->m_children.begin(), root->m_children.end());
     for (CTreeItem* child : children)
         MarkSubtreeDead(child);
-    tree.byKey.Clear();
     tree.byId.Clear();
     tree.logins.clear();
     tree.groupItems.clear();
@@ -769,11 +780,7 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     CTreeItemParam& p = item->Param();
     if (p.key == key)
         return;
-    ServerTree* tree = TreeOf(p.server);
-    if (tree) {
-        // The index finds the item by the key it has: out before the key changes.
-        if (!p.key.empty())
-            tree->byKey.Remove(item);
+    if (ServerTree* tree = TreeOf(p.server)) {
         auto group = tree->groupItems.find(p.key);
         if (group != tree->groupItems.end() && group->second == item) {
             tree->groupItems.erase(group);
@@ -782,8 +789,6 @@ void CMainTree::SetKey(CTreeItem* item, const std::string& key)
     }
     // The key breaks ties of the order.
     Reorder(item, [&] { p.key = key; });
-    if (tree && !key.empty())
-        tree->byKey.Add(item);
 }
 
 void CMainTree::RefreshItem(CTreeItem* item, const uint8_t* record, const TreeNodeFields& fields, bool addressChanged)
@@ -813,11 +818,9 @@ std::string CMainTree::AddressText(const CTreeItem& item) const
         return {};
     if (p.kind == NODE_KIND_SERVER || p.kind == NODE_KIND_LOGIN_REQUEST)
         return ComputeAddressText(p, nullptr, tree->fields).value_or(std::string());
-    // The fields serve the node table they were found for; between a new table and the
-    // hint that finds them again the row is not read (the item goes or is shown again then).
-    const bool current = tree->nodes && p.server->GetTable(tables::NodeBase::kId) == tree->nodes &&
-                         tree->nodes->GetRowLength() == tree->resolvedRowLength;
-    const uint8_t* record = current && !p.key.empty() ? NodeRecord(*tree, p.key) : nullptr;
+    // Between a new node table and the hint that finds its fields the row is not read (the
+    // item goes or is shown again then).
+    const uint8_t* record = tree->Resolved() && !p.key.empty() ? NodeRecord(*tree, p.key) : nullptr;
     return record ? ComputeAddressText(p, record, tree->fields).value_or(std::string()) : std::string();
 }
 

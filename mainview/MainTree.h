@@ -152,7 +152,9 @@ private:
     ServerTree* TreeOf(const CKernelData* server) const;
     CTreeItem* FindFolder(const CTreeItem* parent, uint64_t kind) const;
     CTreeItem* FindOrInsertFolder(CTreeItem* parent, uint64_t kind);
-    // record: the node of that key (a build finds the items it placed by its UniqueID).
+    // The items of a node's key, found by the UniqueIDs it has or had (ItemIdsOfKey).
+    ItemList ItemsOfKey(const ServerTree& tree, const std::string& key) const;
+    // record: the node of that key, when the caller has it.
     CTreeItem* ChildWithKey(const ServerTree& tree, const CTreeItem* parent, const std::string& key,
                             const uint8_t* record = nullptr) const;
     // A child of that UniqueID (and kind, unless 0).

@@ -6,6 +6,7 @@
 #include "shell/document/ViewFilters.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -17,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-// The items of one node's key or UniqueID, found without a copy of the key: a table of
-// slots by hash (HashSlots) holds the first item of each key; the key's other items hang on it, chained through
-// the items themselves. Most nodes show once or twice, so a chain is short; a build
-// makes no allocation per item. The table reads an item's key while the item is in it:
-// an item is taken out before its key changes.
+// The items of one key (a node's UniqueID): a table of slots by hash (HashSlots) holds
+// the first item of each key; the key's other items hang on it, chained through the
+// items themselves. Most nodes show once or twice, so a chain is short; a build makes no
+// allocation per item. The table reads an item's key while the item is in it: an item is
+// taken out before its key changes.
 template <class Traits>
 class ItemIndex {
 public:
@@ -75,37 +76,6 @@ public:
         Link(item, Traits::Hash(Traits::KeyOf(item)));
     }
 
-    // Adds many items at once, in the order of their slots (items of one key in the order
-    // given), so that the table is written front to back: added one by one as they come,
-    // each would wait for a slot at a random place of a table larger than the cache.
-    void AddAll(const std::vector<CTreeItem*>& items)
-    {
-        if (items.empty())
-            return;
-        m_slots.Reserve(m_slots.size() + items.size());
-        // Buckets of 64 slots (16 cache lines), filled by a counting pass.
-        constexpr int kBucketBits = 6;
-        std::vector<uint32_t> start((m_slots.capacity() >> kBucketBits) + 1, 0);
-        struct Entry {
-            uint64_t hash;
-            CTreeItem* item;
-        };
-        std::vector<Entry> entries(items.size());
-        for (size_t i = 0; i < items.size(); ++i) {
-            entries[i] = {Traits::Hash(Traits::KeyOf(items[i])), items[i]};
-            Traits::Next(items[i]) = nullptr;
-            ++start[m_slots.HomeOf(entries[i].hash) >> kBucketBits];
-        }
-        uint32_t at = 0;
-        for (uint32_t& s : start)
-            at += std::exchange(s, at);
-        std::vector<Entry> sorted(items.size());
-        for (const Entry& e : entries)
-            sorted[start[m_slots.HomeOf(e.hash) >> kBucketBits]++] = e;
-        for (const Entry& e : sorted)
-            Link(e.item, e.hash);
-    }
-
     // Takes the item out, found by its key as it is now.
     void Remove(CTreeItem* item)
     {
@@ -148,31 +118,9 @@ private:
     HashSlots<CTreeItem> m_slots;
 };
 
-struct ItemKeyTraits {
-    using Key = std::string_view;
-    static Key KeyOf(const CTreeItem* item) { return item->GetKey(); }
-    // Keys are short Numbers: a few multiplications over 8 bytes at a time spread them
-    // as well as a general string hash, at a fraction of its cost.
-    static uint64_t Hash(Key key)
-    {
-        uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
-        size_t i = 0;
-        for (; i + 8 <= key.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, key.data() + i, 8);
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
-        }
-        uint64_t tail = 0;
-        for (size_t j = key.size(); j > i; --j)
-            tail = (tail << 8) | uint8_t(key[j - 1]);
-        hash = (hash ^ tail) * 0x94D049BB133111EBull;
-        return hash ^ (hash >> 29);
-    }
-    static bool Matches(const CTreeItem* item, Key key) { return item->GetKey() == key; }
-    static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameKey; }
-};
-
+// Items of nodes by their UniqueID, which also finds the items of a key: the node's row
+// (or, while a change is applied, the row it replaced) gives the UniqueID, and the items
+// under it are those of that key.
 struct ItemIdTraits {
     using Key = int32_t;
     static Key KeyOf(const CTreeItem* item) { return item->GetUniqueId(); }
@@ -180,6 +128,22 @@ struct ItemIdTraits {
     static uint64_t Hash(Key id) { return uint64_t(uint32_t(id)) | (uint64_t(1) << 32); }
     static bool Matches(const CTreeItem*, Key) { return true; }
     static CTreeItem*& Next(CTreeItem* item) { return item->m_nextSameId; }
+};
+
+// A few UniqueIDs, each once.
+class IdSet {
+public:
+    void Add(int32_t id)
+    {
+        if (std::find(begin(), end(), id) == end() && m_count < m_ids.size())
+            m_ids[m_count++] = id;
+    }
+    const int32_t* begin() const { return m_ids.data(); }
+    const int32_t* end() const { return m_ids.data() + m_count; }
+
+private:
+    std::array<int32_t, 3> m_ids{};
+    size_t m_count = 0;
 };
 
 // A node's fields that decide where and how it shows, as they were before a merge.
@@ -232,18 +196,17 @@ struct CMainTree::ServerTree {
     CKernelData* server = nullptr;
     CTreeItem* root = nullptr;
     std::string rootAddress; // the server's address as the root last showed it
-    ItemIndex<ItemKeyTraits> byKey;
-    ItemIndex<ItemIdTraits> byId;
+    ItemIndex<ItemIdTraits> byId; // every item of a node (with a key)
     std::unordered_map<std::string, CTreeItem*> logins; // by CLSTreeItemParam::MatchKey
     std::unique_ptr<PendingChange> pending;
+    // The change being applied (ApplyPending): its rows as they were still find their items.
+    const PendingChange* applying = nullptr;
     // A refresh emptied the server's subtree: its next add-new is placed whole.
     bool refreshing = false;
     // The item that holds each administrative group's members (by Number) and each
     // bandwidth group's (by UniqueID).
     std::unordered_map<std::string, CTreeItem*> groupItems;
     std::unordered_map<int32_t, CTreeItem*> bandwidthItems;
-    // Items a build placed, indexed by key all at once when it is through (AddAllNodes).
-    std::vector<CTreeItem*> keysToIndex;
 
     // The node table and its fields, resolved at the start of each build or hint.
     CBaseData* nodes = nullptr;
@@ -268,6 +231,14 @@ struct CMainTree::ServerTree {
     NodeLinks links;
 
     void Resolve();
+    // The fields serve the node table they were found for: between a new table and the
+    // hint that finds them again, no row is read through them.
+    bool Resolved() const;
+    // The UniqueIDs under which a key's items are indexed: its row's now and, while a
+    // change is heard or applied, the one the row had before it (a node deleted,
+    // renumbered or given another UniqueID keeps its items until the change places it
+    // again). record: the key's row, when the caller has it.
+    IdSet ItemIdsOfKey(const std::string& key, const uint8_t* record = nullptr) const;
     void DropIndexes()
     {
         groupsValid = false;

@@ -95,7 +95,6 @@ public:
 private:
     friend class CMainTree;
     friend struct TreeItemOrder;
-    friend struct ItemKeyTraits;
     friend struct ItemIdTraits;
 
     CTreeItem* m_parent = nullptr;
@@ -108,8 +107,7 @@ private:
     std::unique_ptr<CLSTreeItemParam> m_login;
     const CTreeItemParam& Param() const { return m_login ? *m_login : m_data; }
     CTreeItemParam& Param() { return m_login ? *m_login : m_data; }
-    // The next item of the same key and of the same UniqueID in the tree's indexes.
-    CTreeItem* m_nextSameKey = nullptr;
+    // The next item of the same UniqueID in the tree's index.
     CTreeItem* m_nextSameId = nullptr;
     std::string m_text;
     int m_image = -1;
@@ -127,6 +125,7 @@ private:
     bool m_outdated : 1 = false; // shows the outdated mark instead of the line indicator
     bool m_copied : 1 = false;
     bool m_inPending : 1 = false; // among its parent's pending children
+    bool m_indexed : 1 = false;   // an item of a node, in its tree's index by UniqueID
     // Bookkeeping of the update under way.
     bool m_dead : 1 = false;
     bool m_changed : 1 = false;

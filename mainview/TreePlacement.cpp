@@ -3,8 +3,9 @@
 // parent devices, administrative groups with their members, bandwidth groups with
 // theirs, and the login requests.
 //
-// Every search of the tree is an index lookup (items by key, by UniqueID, folders by
-// parent and kind), so placing a node costs the items it touches, not the tree's size.
+// Every search of the tree is an index lookup (items by UniqueID, which the cache's key
+// index gives for a key; folders by parent and kind), so placing a node costs the items
+// it touches, not the tree's size.
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -326,9 +327,7 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     // One walk over the rows. A bandwidth group placed in it does not look for its members:
     // those that came before it join it at the end, when every group is placed.
     const uint32_t rows = tree.nodes->GetRowCount();
-    tree.byKey.Reserve(tree.byKey.size() + rows);
     tree.byId.Reserve(tree.byId.size() + rows);
-    tree.keysToIndex.reserve(rows);
     // A large network's items fill a fresh slab, whose pages fault in beside the build.
     const std::span<std::byte> fresh = m_pool.Reserve(rows);
     const PageFaulter faulter(reinterpret_cast<uint8_t*>(fresh.data()), fresh.size());
@@ -338,7 +337,7 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     PlacesMemo places;
     m_places = &places;
     // Rows are loaded 8 rows ahead; the UniqueID index slot of a row's item once it has
-    // come, 4 rows ahead (the key index is filled at the end, in the order of its slots).
+    // come, 4 rows ahead.
     constexpr uint32_t kAhead = 8, kSlotsAhead = 4;
     for (uint32_t r = 0; r < rows; ++r) {
         if (r + kAhead < rows)
@@ -355,10 +354,6 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     for (const auto& [group, record] : late)
         if (tree.bandwidthItems.count(group))
             AddToBandwidthGroupItem(tree, record);
-    // Items taken away again in the build (a place that could not be made) are not indexed.
-    std::erase_if(tree.keysToIndex, [](const CTreeItem* item) { return item->m_dead; });
-    tree.byKey.AddAll(tree.keysToIndex);
-    std::vector<CTreeItem*>().swap(tree.keysToIndex);
     m_building = false;
     SortInPending();
 }

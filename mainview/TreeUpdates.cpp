@@ -213,6 +213,11 @@ void CMainTree::ApplyPending(ServerTree& tree)
     std::unique_ptr<PendingChange> change = std::move(tree.pending);
     if (!tree.server->GetCache())
         return;
+    tree.applying = change.get();
+    const struct Applied {
+        ServerTree& tree;
+        ~Applied() { tree.applying = nullptr; }
+    } applied{tree};
     tree.Resolve();
     const int16_t action = change->action;
     if (action == DB_DESTROY || action == DB_REFRESH) {
@@ -312,11 +317,11 @@ bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8
     if (kind == NODE_KIND_GROUP || kind == NODE_KIND_HUNTING_GROUP || kind == NODE_KIND_BANDWIDTH_GROUP)
         return false;
     const std::string now = tree.fields.Number(record);
-    for (CTreeItem* item : ItemList(tree.byKey.Find(saved)))
+    for (CTreeItem* item : ItemsOfKey(tree, saved))
         SetKey(item, now);
     // Its places as a group member follow the memberships the new Number has.
     const std::vector<std::string>& groups = GroupsOfMember(tree, now);
-    for (CTreeItem* item : ItemList(tree.byKey.Find(now))) {
+    for (CTreeItem* item : ItemsOfKey(tree, now)) {
         const CTreeItem* parent = item->m_parent;
         auto holder = tree.groupItems.find(parent->GetKey());
         if (holder != tree.groupItems.end() && holder->second == parent &&
@@ -330,7 +335,7 @@ bool CMainTree::Renumber(ServerTree& tree, const std::string& saved, const uint8
 void CMainTree::UpdateNodeInPlace(ServerTree& tree, const std::string& key, const uint8_t* record,
                                   bool addressChanged)
 {
-    for (CTreeItem* item : ItemList(tree.byKey.Find(key)))
+    for (CTreeItem* item : ItemsOfKey(tree, key))
         RefreshItem(item, record, tree.fields, addressChanged);
 }
 
@@ -359,7 +364,7 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
     std::vector<const CTreeItem*> stack;
     for (size_t i = 0; i < affected.size(); ++i) {
         const std::string key = affected[i];
-        for (const CTreeItem* item : tree.byKey.Find(key))
+        for (const CTreeItem* item : ItemsOfKey(tree, key))
             for (stack.assign(item->m_children.begin(), item->m_children.end()); !stack.empty();) {
                 const CTreeItem* below = stack.back();
                 stack.pop_back();
@@ -374,7 +379,7 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
         std::vector<int32_t> parents;
         if (const uint8_t* record = NodeRecord(tree, key))
             parents.push_back(tree.fields.UniqueId(record));
-        for (const CTreeItem* item : tree.byKey.Find(key))
+        for (const CTreeItem* item : ItemsOfKey(tree, key))
             parents.push_back(item->GetUniqueId());
         for (int32_t id : parents)
             for (const std::string& child : childrenOf(id))
@@ -386,8 +391,9 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
             if (item && !item->m_dead && item->GetServer() == tree.server && seen.count(item->GetKey()))
                 m_reselect.emplace_back(item->GetKey(), item->GetServer());
     for (const std::string& key : affected)
-        while (CTreeItem* item = tree.byKey.Find(key).front())
-            DeleteTreeItem(item);
+        // One at a time: an item's removal may take others of the key with it.
+        for (ItemList items; !(items = ItemsOfKey(tree, key)).empty();)
+            DeleteTreeItem(items.front());
     // Placed in table order, as a build places them.
     std::vector<std::pair<int64_t, std::string>> rows;
     for (const std::string& key : affected)
@@ -503,14 +509,11 @@ void CMainTree::ApplyLoginChanges(ServerTree& tree, PendingChange& change)
 void CMainTree::ApplyOtherChanges(ServerTree& tree, PendingChange&)
 {
     const CDataSet& received = tree.server->GetReceivedSet();
-    auto itemsOf = [&](const std::string& key) {
-        return ItemList(tree.byKey.Find(key));
-    };
     if (const CBaseData* rows = received.GetTable(tables::BWGroup::kId)) {
         // The usage a bandwidth group shows; a group without its row shows none.
         RecordField number(rows, tables::BWGroup::Number);
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r)
-            for (CTreeItem* item : itemsOf(number.Get(rows->GetRow(r))))
+            for (CTreeItem* item : ItemsOfKey(tree, number.Get(rows->GetRow(r))))
                 if (item->GetKind() == NODE_KIND_BANDWIDTH_GROUP)
                     UpdateStateText(item);
     }
@@ -559,7 +562,7 @@ void CMainTree::ApplyFilterResults(ServerTree& tree, int hint)
     std::vector<std::string> moved;
     for (const FILTER_RESULT& result : results) {
         bool own = false;
-        for (const CTreeItem* item : tree.byKey.Find(result.key))
+        for (const CTreeItem* item : ItemsOfKey(tree, result.key))
             own = own || item->m_own;
         const uint8_t* record = NodeRecord(tree, result.key);
         const uint64_t kind = record ? NodeKind(tree, record, true) : 0;
@@ -581,7 +584,7 @@ void CMainTree::RefreshOutdatedMarks(ServerTree& tree)
     outdated->CollectChanges(tree.server, results, HINT_DB_APPLIED);
     for (const FILTER_RESULT& result : results) {
         const bool mark = result.change == FILTER_RESULT::kEnters;
-        for (CTreeItem* item : tree.byKey.Find(result.key)) {
+        for (CTreeItem* item : ItemsOfKey(tree, result.key)) {
             item->m_outdated = mark;
             SetImages(item, item->m_image, mark ? 3 : ComputeItemStatus(item->GetParam()).stateImage, item->m_overlay);
         }
@@ -590,6 +593,6 @@ void CMainTree::RefreshOutdatedMarks(ServerTree& tree)
 
 void CMainTree::UpdateNodeStatusItems(ServerTree& tree, bool partial)
 {
-    for (CTreeItem* item : ItemList(tree.byKey.Find(tree.server->GetLastStatusNode())))
+    for (CTreeItem* item : ItemsOfKey(tree, tree.server->GetLastStatusNode()))
         UpdateItemStatus(item, partial);
 }

@@ -72,7 +72,7 @@ private:
         const std::vector<int64_t> types{T(0x200), T(0x1000), T(0x20), T(0x20000), T(0x1000000), T(0, 0x800),
                                          T(0x20000000), T(0x40000), T(0, 0x200000), T(0x4), T(0x80000000)};
         std::vector<Field> change;
-        switch (Pick(6)) {
+        switch (Pick(8)) {
         case 0: change = {{"Description", OneOf(names) + (Pick(2) ? "" : " 2")}}; break;
         case 1: change = {{"StrIPAddress", Pick(2) ? std::string("0.0.0.0") : "127.7.0." + std::to_string(Pick(9))}}; break;
         case 2: change = {{"ParentUniqueID", OneOf(Parents())}}; break;
@@ -80,6 +80,9 @@ private:
             change = {{"BWGroup", OneOf(std::vector<int64_t>{-1, UniqueIdOf(m_net.db, "520"), UniqueIdOf(m_net.db, "521")})}};
             break;
         case 4: change = {{"NodeTypeMask", OneOf(types)}}; break;
+        // The tree finds a node's items by the UniqueID its row has or had.
+        case 5: change = {{"Number", "R" + std::to_string(m_next++)}}; break;
+        case 6: change = {{"UniqueID", int64_t(900000 + m_next++)}}; break;
         default: change = {{"MACAddress", Pick(2) ? "AA:BB" : ""}}; break;
         }
         m_net.UpdateNode(number, change);
