@@ -290,6 +290,35 @@ TEST_F(TreeUpdates, RenumberedNodeKeepsItsItems)
               "Aardvark");
 }
 
+// A node's items are found through the UniqueID of its row: a UniqueID two rows share
+// (a hostile kernel) or the UniqueID -1 still gives each Number its own items, and they
+// go with their row.
+TEST_F(TreeUpdates, ItemsOfAKeyWhoseUniqueIdIsSharedOrNone)
+{
+    auto keysOf = [&](const std::string& number) {
+        std::vector<std::string> keys;
+        for (const CTreeItem* item : net.tree.FindItemsOfKey(net.server, number))
+            keys.push_back(item->GetKey());
+        return keys;
+    };
+    const size_t shown = net.tree.FindItemsOfKey(net.server, "10001").size();
+    ASSERT_GT(shown, 0u);
+    ASSERT_TRUE(net.UpdateNode("10001", {{"UniqueID", UniqueIdOf(net.db, "10002")}}));
+    ASSERT_TRUE(net.UpdateNode("10003", {{"UniqueID", int64_t(-1)}}));
+    EXPECT_EQ(keysOf("10001"), std::vector<std::string>(shown, "10001"));
+    EXPECT_FALSE(keysOf("10002").empty());
+    EXPECT_EQ(keysOf("10002"), std::vector<std::string>(keysOf("10002").size(), "10002"));
+    EXPECT_FALSE(keysOf("10003").empty());
+    EXPECT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "");
+
+    for (const char* number : {"10001", "10003"}) {
+        ASSERT_TRUE(net.DeleteRow(N::kId, TreeNetwork::KeyRow(*net.db.Tables().GetTable(N::kId), number)));
+        EXPECT_TRUE(keysOf(number).empty()) << number;
+        EXPECT_EQ(DumpDiff(net.tree.Dump(), net.Rebuilt()), "") << number;
+    }
+    EXPECT_FALSE(keysOf("10002").empty());
+}
+
 // Deleting a folder's last node removes the folder, and the folder above it when that
 // empties too; a device at 0.0.0.0 shows when it gets an address and goes again.
 TEST_F(TreeUpdates, FoldersComeAndGoWithTheirNodes)
