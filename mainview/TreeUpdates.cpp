@@ -376,12 +376,7 @@ void CMainTree::ReplaceNodes(ServerTree& tree, std::vector<std::string> keys, co
             if (const uint8_t* inner = NodeRecord(tree, member); inner && NodeKind(tree, inner, true) == NODE_KIND_GROUP)
                 add(member);
         // Nodes whose parent it is (or was) may sit in its zone, or below it as their device.
-        std::vector<int32_t> parents;
-        if (const uint8_t* record = NodeRecord(tree, key))
-            parents.push_back(tree.fields.UniqueId(record));
-        for (const CTreeItem* item : ItemsOfKey(tree, key))
-            parents.push_back(item->GetUniqueId());
-        for (int32_t id : parents)
+        for (int32_t id : tree.ItemIdsOfKey(key))
             for (const std::string& child : childrenOf(id))
                 add(child);
     }
