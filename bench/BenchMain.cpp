@@ -16,6 +16,8 @@ const RatioRow kRows[] = {
      "BM_ConnectionLoadFloor/100000/0", nullptr, 1.5},
     {"cache heap after a 100k load, vs raw row bytes",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, "HeapPerRawRows", 1.15},
+    {"cache and tree heap after a 100k load, vs raw row bytes",
+     "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, "HeapWithTreePerRawRows", 1.15},
     {"first login on a freshly started server, vs a later login",
      "BM_ConnectionLoadLoginThroughKernelData/100000/1",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, 1.5},

@@ -4,7 +4,8 @@
 // served logins before (warm) and from one started just before in a process of its own
 // (fresh: its first login). The floor moves the same compressed message over loopback
 // TCP and decompresses it. Counters: nodes, and the heap the console holds afterwards
-// against the raw bytes of its rows and saved keys. Run with --benchmark_filter=ConnectionLoad.
+// against the raw bytes of its rows and saved keys, without and with the main view's
+// tree of the loaded network. Run with --benchmark_filter=ConnectionLoad.
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
@@ -13,6 +14,8 @@
 #include "kernel/tables/RowBuffer.h"
 #include "kernel/tables/RowStorage.h"
 #include "kernel/tables/TableCatalogue.h"
+#include "mainview/MainTree.h"
+#include "shell/document/AdminDoc.h"
 
 #include "LoadNetwork.h"
 
@@ -165,7 +168,7 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         WaitingExecutor ui;
         logIn(ui);
     }
-    double rows = 0, heap = 0, raw = 0;
+    double rows = 0, heap = 0, withTree = 0, raw = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (fresh) {
@@ -189,11 +192,19 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
         rows = kd->GetTable(tables::NodeBase::kId)->GetRowCount();
         heap = double(HeapInUse() - before);
         raw = double(RawRowBytes(*kd->GetCache()));
-        kd.reset();
+        {
+            // The console shows what it loaded: the tree's items are part of what a load costs.
+            CAdminDoc doc;
+            doc.AddServer(std::move(kd));
+            CMainTree tree(doc);
+            tree.OnInitialUpdate();
+            withTree = double(HeapInUse() - before);
+        }
         state.ResumeTiming();
     }
     state.counters["NodeBaseRows"] = rows;
     state.counters["HeapPerRawRows"] = raw > 0 ? heap / raw : 0;
+    state.counters["HeapWithTreePerRawRows"] = raw > 0 ? withTree / raw : 0;
     state.counters["RawRowMB"] = raw / 1e6;
     state.counters["ns/node"] =
         benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
