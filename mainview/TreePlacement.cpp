@@ -114,7 +114,7 @@ uint64_t CMainTree::NodeKind(ServerTree& tree, const uint8_t* record, bool templ
     if (!record)
         return 0;
     const uint64_t type = tree.fields.Type(record);
-    if (templates && tree.fields.description.View(record) == "Template")
+    if (templates && tree.fields.description.TextIs(record, "Template"))
         return (type & HiddenTemplateTypes) ? 0 : NODE_KIND_TEMPLATE;
     uint64_t kind = NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), record);
     if ((kind == NODE_KIND_DESKTOP || kind == NODE_KIND_KIVO || kind == NODE_KIND_CORSA) && tree.hasHardware) {
@@ -136,21 +136,19 @@ std::string CMainTree::UserNamedText(const ServerTree& tree, const uint8_t* reco
 {
     // As the node names read it ("[Description] First Last" when the node's desktop user
     // has a name), with the users' table and fields found once for the server.
-    std::string description = tree.fields.Description(record);
+    const std::string_view description = tree.fields.description.View(record);
     if (!tree.users || tree.users->GetKeyRowLength() == 0)
-        return description;
+        return std::string(description);
     static thread_local std::vector<uint8_t> buffer;
-    const std::string_view number = tree.fields.number.View(record);
-    buffer.assign(tree.users->GetKeyRowLength(), 0);
-    std::memcpy(buffer.data(), number.data(), std::min(number.size(), buffer.size()));
-    const int64_t at = tree.server->GetIndex().FindByKey(*tree.users, buffer.data());
+    const int64_t at =
+        tree.server->GetIndex().FindByKey(*tree.users, TextKeyRow(buffer, *tree.users, tree.fields.number.View(record)));
     if (at < 0)
-        return description;
+        return std::string(description);
     const uint8_t* user = tree.users->GetRow(uint32_t(at));
     const std::string_view first = tree.firstName.View(user);
     const std::string_view last = tree.lastName.View(user);
-    if (first.size() + 1 + last.size() <= 1)
-        return description;
+    if (first.empty() && last.empty())
+        return std::string(description);
     std::string text;
     text.reserve(description.size() + first.size() + last.size() + 4);
     text.append("[").append(description).append("] ").append(first).append(" ").append(last);

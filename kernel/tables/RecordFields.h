@@ -62,6 +62,16 @@ public:
         return std::string_view(text, strnlen(text, m_size));
     }
 
+    // Whether the text reads `text` (which holds no NUL), compared in place: a test asked
+    // of every row of a walk need not measure the field first.
+    bool TextIs(const uint8_t* record, std::string_view text) const
+    {
+        if (!ok() || !record || !IsText() || text.size() > m_size)
+            return false;
+        const uint8_t* at = record + m_offset;
+        return std::memcmp(at, text.data(), text.size()) == 0 && (text.size() == m_size || at[text.size()] == 0);
+    }
+
     bool ReadInt(const uint8_t* record, int64_t& out) const
     {
         if (!ok() || !record || IsText())
@@ -135,6 +145,11 @@ public:
         requires(C == CATALOGUE_TEXT)
     {
         return m_slot.View(record);
+    }
+    bool TextIs(const uint8_t* record, std::string_view text) const
+        requires(C == CATALOGUE_TEXT)
+    {
+        return m_slot.TextIs(record, text);
     }
     bool Set(uint8_t* record, const value_type& value) const { return m_slot.Store(record, value); }
 

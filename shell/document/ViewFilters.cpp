@@ -115,13 +115,15 @@ uint64_t OutdatedNodes::KeyHash(std::string_view number) const
 
 bool OutdatedNodes::Is(const uint8_t* node) const
 {
-    if (!m_server || !node || m_description.View(node) == "Template" ||
-        (uint64_t(m_type.Get(node)) & NODE_TYPE_ADMINISTRATOR) != 0)
+    if (!m_server || !node)
+        return false;
+    // A walk's nodes mostly have no upgrade that requires a version: that is asked first.
+    if (m_forWalk && !std::binary_search(m_required.begin(), m_required.end(), KeyHash(m_number.View(node))))
+        return false;
+    if (m_description.TextIs(node, "Template") || (uint64_t(m_type.Get(node)) & NODE_TYPE_ADMINISTRATOR) != 0)
         return false;
     using U = tables::AppUpgrade;
     using V = tables::ApplicationVersions;
-    if (m_forWalk && !std::binary_search(m_required.begin(), m_required.end(), KeyHash(m_number.View(node))))
-        return false;
     CKernelData& server = *m_server;
     const uint8_t* upgrade = server.FindRecord(m_number.Get(node).c_str(), U::kId);
     if (!upgrade)
