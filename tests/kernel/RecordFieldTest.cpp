@@ -127,4 +127,31 @@ TEST(RecordField, TheTypeErasedFormResolvesOncePerTable)
     EXPECT_EQ(RecordField(nodes.get(), N::Description).Get(row.data()), "Lobb");
 }
 
+// A text asked for in place reads as the field shows it: up to its NUL, or the whole
+// field where the kernel filled it to the last byte.
+TEST(RecordField, TextIsComparesAsTheFieldReads)
+{
+    auto nodes = ReceivedNodes();
+    std::vector<uint8_t> row(nodes->GetRow(0), nodes->GetRow(0) + nodes->GetRowLength());
+    const RecordField description(nodes.get(), N::Description);
+    struct Case {
+        std::string_view stored; // written whole, without a NUL of its own
+        std::string_view asked;
+        bool is;
+    } const cases[] = {
+        {"Desk", "Desk", true},   {"Desk", "Des", false},   {"Desk", "Desk ", false}, {"Desk", "", false},
+        {"Board", "Board", true}, {"Board", "Boar", false}, {"Board", "Boards", false}, {"", "", true},
+    };
+    const size_t at = nodes->GetFieldOffset(nodes->GetFieldIndex("Description"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + std::string(c.asked));
+        std::memset(row.data() + at, 0, 5);
+        std::memcpy(row.data() + at, c.stored.data(), c.stored.size());
+        EXPECT_EQ(description.TextIs(row.data(), c.asked), c.is);
+        EXPECT_EQ(description.TextIs(row.data(), c.asked), description.View(row.data()) == c.asked);
+    }
+    EXPECT_FALSE(description.TextIs(nullptr, ""));
+    EXPECT_FALSE(RecordField(nodes.get(), N::MACAddress).TextIs(row.data(), "")) << "not received";
+}
+
 } // namespace
