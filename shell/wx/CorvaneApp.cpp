@@ -183,7 +183,14 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
             AddRecentDocument(path);
         return false; // the file named to open has said why it cannot be; nothing else to do
     }
+    // Each toolbar forces a paint of the whole window as the first sizes reach it; the
+    // window is painted once, when they are all through.
+    frame->Freeze();
     frame->Show(true);
+    m_executor.Post([] {
+        if (CCorvaneApp* app = CCorvaneApp::Get(); app && app->m_frame && app->m_frame->IsFrozen())
+            app->m_frame->Thaw();
+    });
     m_executor.Post([openedEarly = std::move(openedEarly)] {
         if (CCorvaneApp* app = CCorvaneApp::Get())
             for (const std::string& path : openedEarly)
