@@ -23,8 +23,11 @@ const RatioRow kRows[] = {
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, 1.5},
     {"merge of 1,000 rows, cold index, vs memcpy of the rows",
      "BM_MergeUpdate1000Rows/1", "BM_MemcpyOf1000Rows", nullptr, 20},
-    {"tree build, 10k nodes, vs one walk over the cached rows",
-     "BM_BuildTree/10000", "BM_WalkCachedRows/10000", nullptr, 3},
+    // At 10k the walk's rows stay in the processor's cache and the floor drops to a third
+    // of its cost per row at 100k, while a build costs the same per item at both: a small
+    // network is held to the large one's cost per item.
+    {"tree build per item, 10k nodes, vs per item at 100k",
+     "BM_BuildTree/10000", "BM_BuildTree/100000", "items", 1.25},
     {"tree build, 100k nodes, vs one walk over the cached rows",
      "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
     {"tree teardown, 10k nodes, vs a build",
