@@ -225,6 +225,10 @@ std::optional<StartFigures> StartConsole(uint16_t port, const std::string& displ
                    return Field(line, "type").find("CMainFrame") != std::string::npos && Field(line, "shown") == "1";
                });
     }) && running();
+    // The window paints its content once the first layout is through, after the answer
+    // that found it shown: a request made after that answer is served after the paint.
+    if (shown)
+        agent::AgentReport(fd, agent::kReportWindows, {}, timeoutMs);
     figures.shownSeconds = seconds();
     figures.shownPeakBytes = StatusKilobytes(pid, "VmHWM:") * 1024;
     const std::string loggedIn = std::string(" - ") + kUser + " logged in";
