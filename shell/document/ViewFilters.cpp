@@ -27,7 +27,7 @@ struct NodeFields {
           type(table, N::NodeTypeMask), bwGroup(table, N::BWGroup)
     {
     }
-    bool IsTemplate(const uint8_t* node) const { return description.Get(node) == "Template"; }
+    bool IsTemplate(const uint8_t* node) const { return description.TextIs(node, "Template"); }
     bool IsAdministrator(const uint8_t* node) const { return (uint64_t(type.Get(node)) & NODE_TYPE_ADMINISTRATOR) != 0; }
     bool LacksBandwidthGroup(const uint8_t* node) const
     {
