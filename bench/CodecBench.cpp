@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <lzo/lzo1x.h>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -39,18 +41,37 @@ void BM_CodecCompress(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
+// The body and the buffer it is compressed into behind a message's header, one pair per
+// size, shared by the floor and the path: how the two buffers lie against each other
+// moves the cost of either by up to a half from one heap layout to the next (seen once
+// earlier benchmarks had grown the heap), which is no difference between the two.
+struct Compressing {
+    static constexpr size_t kHeader = 42;
+    explicit Compressing(size_t n) : body(MixedBody(n)) { out.resize(kHeader + CLzoCodec::MaxCompressedSize(n)); }
+    std::vector<char> body;
+    PackedBytes out;
+};
+
+Compressing& CompressingOf(size_t n)
+{
+    static std::map<size_t, std::unique_ptr<Compressing>> made;
+    std::unique_ptr<Compressing>& one = made[n];
+    if (!one)
+        one = std::make_unique<Compressing>(n);
+    return *one;
+}
+
 void BM_RawLzoCompress(benchmark::State& state)
 {
-    const auto body = MixedBody(size_t(state.range(0)));
+    Compressing& c = CompressingOf(size_t(state.range(0)));
     Raw raw;
-    std::vector<unsigned char> out(CLzoCodec::MaxCompressedSize(body.size()));
     for (auto _ : state) {
         lzo_uint length = 0;
-        lzo1x_1_compress(reinterpret_cast<const unsigned char*>(body.data()), body.size(), out.data(), &length,
-                         raw.work.data());
-        benchmark::DoNotOptimize(out.data());
+        lzo1x_1_compress(reinterpret_cast<const unsigned char*>(c.body.data()), c.body.size(),
+                         c.out.data() + Compressing::kHeader, &length, raw.work.data());
+        benchmark::DoNotOptimize(c.out.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.body.size()));
 }
 
 // A message body compressed behind its header, into a buffer the caller keeps that grows
@@ -59,14 +80,13 @@ void BM_RawLzoCompress(benchmark::State& state)
 // std::vector it hands out; BM_DbMessageBuild holds that.)
 void BM_CompressBody(benchmark::State& state)
 {
-    const auto body = MixedBody(size_t(state.range(0)));
-    const auto* in = reinterpret_cast<const uint8_t*>(body.data());
-    PackedBytes out;
+    Compressing& c = CompressingOf(size_t(state.range(0)));
+    const auto* in = reinterpret_cast<const uint8_t*>(c.body.data());
     for (auto _ : state) {
-        out.assign(42, 0);
-        benchmark::DoNotOptimize(CompressBody(BodyCodec::DbMessage, in, body.size(), out));
+        c.out.assign(Compressing::kHeader, 0);
+        benchmark::DoNotOptimize(CompressBody(BodyCodec::DbMessage, in, c.body.size(), c.out));
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.body.size()));
 }
 
 // A compressed body and room for its expansion, the same input for both decompressors.

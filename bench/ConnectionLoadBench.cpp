@@ -164,7 +164,11 @@ void BM_ConnectionLoadLoginThroughKernelData(benchmark::State& state)
     };
     {
         // The process's first load also sets up what later ones reuse (allocator arenas,
-        // the codec, the receive path): not what a login costs.
+        // the codec, the receive path): not what a login costs. The row storage kept from
+        // a run of another size goes first: a block kept from a larger network is not
+        // handed to a smaller one, whose every load would then fault in fresh pages, as
+        // no console that only ever loads this network does.
+        row_storage::DropKept();
         WaitingExecutor ui;
         logIn(ui);
     }
