@@ -5,6 +5,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/PageFaulter.h"
 #include "mainview/ItemDisplay.h"
 #include "mainview/MainTreeState.h"
 #include "mainview/MainViewOptions.h"

@@ -34,6 +34,7 @@ class CMainViewOptions;
 class SelectionInfo;
 struct NodeLinks;
 class CBaseData;
+class PageFaulter;
 struct TreeStructureRow;
 
 class CMainTree : public CDocView {
@@ -210,6 +211,8 @@ private:
 
     // ---- updates (TreeUpdates.cpp)
     void OnDatabaseReceived(ServerTree& tree, const MergeChange& change);
+    // Room for a load's items, its pages faulting in on other threads from now on.
+    void WarmItemRoom(size_t items);
     void ApplyPending(ServerTree& tree);
     void ApplyNodeChanges(ServerTree& tree, PendingChange& change);
     void ApplyGroupChanges(ServerTree& tree, PendingChange& change);
@@ -258,6 +261,9 @@ private:
     std::vector<CTreeItem*> m_restore;                        // items of the remembered selection that came back
     std::vector<std::string> m_sounds;
     uint64_t m_soundKind = 0; // the kind whose sound the update last looked up
+    // Faults in the room a load's items will take, while the server merges the load; after
+    // m_pool, so that it stops before the room goes.
+    std::unique_ptr<PageFaulter> m_warming;
     // A server's nodes are being placed whole, in one walk over the rows; the members of
     // bandwidth groups placed later in it are noted, and join their groups at its end.
     bool m_building = false;

@@ -326,7 +326,9 @@ void CMainTree::AddAllNodes(ServerTree& tree)
     // those that came before it join it at the end, when every group is placed.
     const uint32_t rows = tree.nodes->GetRowCount();
     tree.byId.Reserve(tree.byId.size() + rows);
-    // A large network's items fill a fresh slab, whose pages fault in beside the build.
+    // A large network's items fill a fresh slab, whose pages fault in beside the build; a
+    // load's room has been faulting in since the load was heard, and goes on beside it.
+    const std::unique_ptr<PageFaulter> warming = std::move(m_warming);
     const std::span<std::byte> fresh = m_pool.Reserve(rows);
     const PageFaulter faulter(reinterpret_cast<uint8_t*>(fresh.data()), fresh.size());
     m_building = true;

@@ -8,6 +8,7 @@
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/PageFaulter.h"
 #include "mainview/ItemDisplay.h"
 #include "mainview/MainTree.h"
 #include "mainview/MainTreeState.h"
@@ -194,6 +195,8 @@ void CMainTree::OnDatabaseReceived(ServerTree& tree, const MergeChange& change)
     // The server's load comes as an add-new into a cache without nodes.
     pending->load = change.action == DB_ADDNEW && (!tree.nodes || tree.nodes->GetRowCount() == 0 || tree.refreshing);
     const CBaseData* rows = change.Rows(N::kId);
+    if (pending->load && rows)
+        WarmItemRoom(rows->GetRowCount());
     const bool replaces = change.action == DB_UPDATE || change.action == DB_ADDNEW || change.action == DB_DELETE;
     if (rows && !pending->load && replaces) {
         for (uint32_t r = 0; r < rows->GetRowCount(); ++r) {
@@ -206,6 +209,16 @@ void CMainTree::OnDatabaseReceived(ServerTree& tree, const MergeChange& change)
         }
     }
     tree.pending = std::move(pending);
+}
+
+void CMainTree::WarmItemRoom(size_t items)
+{
+    // The server merges the load before the tree hears of it again: by then the pages of
+    // the items' room have faulted in on other threads instead of in the build.
+    constexpr size_t kWorthThreads = size_t(2) << 20;
+    m_warming.reset();
+    const std::span<std::byte> fresh = m_pool.Reserve(items);
+    m_warming = std::make_unique<PageFaulter>(reinterpret_cast<uint8_t*>(fresh.data()), fresh.size(), kWorthThreads);
 }
 
 void CMainTree::ApplyPending(ServerTree& tree)

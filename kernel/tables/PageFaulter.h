@@ -25,10 +25,12 @@ public:
     static constexpr size_t kChunk = size_t(8) << 20; // how often a stop request is seen
     static constexpr unsigned kMaxThreads = 4;
 
-    PageFaulter(uint8_t* data, size_t n)
+    // minBytes: below it the threads cost more than the writer's faults; lower where the
+    // writer comes later and the buffer has the time between to fault in.
+    PageFaulter(uint8_t* data, size_t n, size_t minBytes = kMinBytes)
     {
 #ifdef MADV_POPULATE_WRITE
-        if (!data || n < kMinBytes)
+        if (!data || n < minBytes)
             return;
         // The writer keeps a processor of its own.
         const unsigned processors = std::thread::hardware_concurrency();
@@ -42,6 +44,7 @@ public:
 #else
         (void)data;
         (void)n;
+        (void)minBytes;
 #endif
     }
     ~PageFaulter()
