@@ -147,7 +147,20 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     m_docs->onRecentFile = [this](const std::string& path) { AddRecentDocument(path); };
     RegisterTemplates();
     InstallWebServices();
-    ShowSplash();
+
+    // The first argument that is not an option names a workspace or a document.
+    std::string file;
+    for (const std::string& arg : args)
+        if (!arg.empty() && arg[0] != '-') {
+            file = arg;
+            break;
+        }
+    // A document named to open opens before the splash and the frame's bars are made, so
+    // that its servers log in and send their data meanwhile. A workspace lays the bars out:
+    // they come before it.
+    const bool documentFirst = !file.empty() && !IsWorkspaceFileName(file);
+    if (!documentFirst)
+        ShowSplash();
 
     auto* frame = new CMainFrame(*this, m_docs.get());
     if (!frame->CreateFrame(FromAnsi(LoadResString(IDS_APP_TITLE)))) {
@@ -164,14 +177,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     // console is up, and a SIGTERM from it then must close the console, not kill it.
     WatchTermination();
     StartTestAgent();
-
-    // The first argument that is not an option names a workspace or a document.
-    std::string file;
-    for (const std::string& arg : args)
-        if (!arg.empty() && arg[0] != '-') {
-            file = arg;
-            break;
-        }
+    if (!documentFirst)
+        frame->BuildBars();
     // Documents opened before the window is up join the recent list once it is shown: on a
     // first start each entry is a write of the settings file to the disk.
     std::vector<std::string> openedEarly;
@@ -182,6 +189,10 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
         for (const std::string& path : openedEarly)
             AddRecentDocument(path);
         return false; // the file named to open has said why it cannot be; nothing else to do
+    }
+    if (documentFirst) {
+        ShowSplash();
+        frame->BuildBars();
     }
     // Each toolbar forces a paint of the whole window as the first sizes reach it; the
     // window is painted once, when they are all through.

@@ -155,9 +155,6 @@ bool CMainFrame::CreateFrame(const wxString& title)
     });
     m_aui.SetManagedWindow(this);
     m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("workbook").CenterPane().PaneBorder(false));
-    BuildStatusBar();
-    BuildToolbars();
-    BuildMenuBar();
     m_workspaces = std::make_unique<CAdminWorkspaceManager>(*this, ConsoleSettings::RegistryMode());
     // The main views' options live in the workspace's values.
     GetMainViewOptions().SetStore(m_workspaces.get());
@@ -228,6 +225,18 @@ bool CMainFrame::CreateFrame(const wxString& title)
     // GTK reports the menu bar squeezed below its minimum as a critical on every start.
     gtk_widget_realize(GetHandle());
     return true;
+}
+
+void CMainFrame::BuildBars()
+{
+    if (!m_menuBars.empty())
+        return;
+    BuildStatusBar();
+    BuildToolbars();
+    BuildMenuBar();
+    // A view opened before the bars were made shows its own menu.
+    ShowMenuOfActiveView();
+    m_aui.Update();
 }
 
 void CMainFrame::RememberNormalRect()

@@ -49,8 +49,12 @@ public:
     CMainFrame(CCorvaneApp& app, wxDocManager* manager);
     ~CMainFrame() override;
 
-    // The window, its bars and its workspace manager; false when it cannot be made.
+    // The window, its workbook, its workspace manager and services, without its bars
+    // (BuildBars); false when it cannot be made.
     bool CreateFrame(const wxString& title);
+    // The status bar, the toolbars and the menu bars, once, before the frame is shown: a
+    // document named at start opens before them, so that its links work while they are made.
+    void BuildBars();
 
     CAdminWorkspaceManager& GetWorkspaceManager() { return *m_workspaces; }
     MarqueeCustomStatusBar& GetStatusModel() { return m_status; }
