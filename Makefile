@@ -24,10 +24,13 @@ release: deps
 test: build
 	cd $(DEBUG) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-# Both under a display: the console's own start is measured as a process on it.
+# Both under a display: the console's own start is measured as a process on it. A
+# desktop's display stays up between programs; Xvfb with its one client would otherwise
+# reset as each console ends, and rebuild its keymap while the next one connects.
+BENCH_DISPLAY = -s "-screen 0 1280x1024x24 -noreset"
 bench: release
-	xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/corvane_gui_bench $(BENCH_ARGS)
+	xvfb-run -a $(BENCH_DISPLAY) $(RELEASE)/bench/corvane_bench $(BENCH_ARGS)
+	xvfb-run -a $(BENCH_DISPLAY) $(RELEASE)/bench/corvane_gui_bench $(BENCH_ARGS)
 
 demo: release
 	tools/demo $(RELEASE)
