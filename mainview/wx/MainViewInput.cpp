@@ -63,10 +63,13 @@ void CMainView::OpenFindDialog()
 {
     if (m_findDialog || !m_control)
         return;
-    m_findDialog = new CMainViewFindDlg(wxGetTopLevelParent(m_control), [this] { OnCommand(ID_EDIT_REPEAT); });
     // The dialog may go after the view (its window is destroyed later): it forgets the
     // view once the view is gone.
     std::weak_ptr<int> alive = m_alive;
+    m_findDialog = new CMainViewFindDlg(wxGetTopLevelParent(m_control), [this, alive] {
+        if (!alive.expired())
+            OnCommand(ID_EDIT_REPEAT);
+    });
     m_findDialog->Bind(wxEVT_DESTROY, [this, alive](wxWindowDestroyEvent& e) {
         e.Skip();
         if (alive.lock() && e.GetEventObject() == m_findDialog)

@@ -54,7 +54,8 @@ public:
         const MirrorRef mirror(m);
         w->Bind(wxEVT_LEFT_UP, [mirror, state](wxMouseEvent& e) {
             e.Skip();
-            if (state->style & CS_NOTIFY)
+            // The state goes with its mirror; the widget may still hear the mouse after it.
+            if (mirror.Get() && (state->style & CS_NOTIFY))
                 mirror.UserAct([&] { UserInput::Click(*state); });
         });
     }

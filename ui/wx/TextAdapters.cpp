@@ -120,6 +120,9 @@ public:
         const MirrorRef mirror(m);
         auto* l = static_cast<wxListBox*>(w);
         w->Bind(wxEVT_LISTBOX, [mirror, state, l](wxCommandEvent& e) {
+            // The state goes with its mirror; the widget may still be clicked after it.
+            if (!mirror.Get())
+                return;
             if (!(state->style & CS_MULTISEL)) {
                 mirror.UserAct([&] { UserInput::Select(*state, e.GetSelection()); });
                 return;

@@ -171,7 +171,8 @@ public:
             });
         }
         w->Bind(wxEVT_TREE_KEY_DOWN, [mirror, state](wxTreeEvent& e) {
-            if ((state->style & CS_CHECKBOXES) && e.GetKeyCode() == WXK_SPACE && state->selectedNode) {
+            // The state goes with its mirror; the widget may still hear keys after it.
+            if (mirror.Get() && (state->style & CS_CHECKBOXES) && e.GetKeyCode() == WXK_SPACE && state->selectedNode) {
                 mirror.UserAct([&] { UserInput::ToggleTreeCheck(*state, state->selectedNode); });
                 return;
             }

@@ -50,6 +50,23 @@ wxSize MeasurePage(CPropertyPage& page, wxWindow* book)
     return size;
 }
 
+// Binds a handler to a window (or a widget) of an open dialog or sheet. Its record goes at
+// the close, but wx destroys a top-level window only when idle, and a window manager's
+// configure, a focus change or a queued click may still reach the window meanwhile: once
+// the record is gone the handler leaves the event to the toolkit and reads nothing.
+template <class Event, class Handler>
+void BindWhileOpen(wxEvtHandler* target, const wxEventTypeTag<Event>& type, const std::weak_ptr<int>& alive,
+                   Handler handler)
+{
+    target->Bind(type, [alive, handler = std::move(handler)](Event& e) {
+        if (alive.expired()) {
+            e.Skip();
+            return;
+        }
+        handler(e);
+    });
+}
+
 } // namespace
 
 // What the model tells an open sheet: its caption, its wizard buttons, its position, its
@@ -132,9 +149,10 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeDialogWindow(CDialog& dial
     open->mirror = std::make_unique<DialogMirror>(dialog, open->window);
     open->mirror->Build();
     // Closing the window or Esc is the Cancel command, as the dialog decides.
-    open->window->Bind(wxEVT_CLOSE_WINDOW, [&dialog](wxCloseEvent&) { dialog.OnCmdMsg(IDCANCEL, BN_CLICKED); });
+    BindWhileOpen(open->window, wxEVT_CLOSE_WINDOW, open->alive,
+                  [&dialog](wxCloseEvent&) { dialog.OnCmdMsg(IDCANCEL, BN_CLICKED); });
     open->window->SetEscapeId(wxID_NONE);
-    open->window->Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& e) {
+    BindWhileOpen(open->window, wxEVT_CHAR_HOOK, open->alive, [&dialog](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE)
             dialog.OnCmdMsg(IDCANCEL, BN_CLICKED);
         else
@@ -156,11 +174,13 @@ int32_t WxDialogHost::RunWindow(CDialog& dialog, Open& open)
         dialog.SetView(nullptr);
     if (!dialog.IsEnded()) {
         window->CentreOnParent();
-        if (onModalShown)
-            window->CallAfter([this, &dialog, window] {
-                if (onModalShown)
+        if (onModalShown) {
+            std::weak_ptr<int> alive = open.alive;
+            window->CallAfter([this, &dialog, window, alive] {
+                if (onModalShown && !alive.expired())
                     onModalShown(dialog, *window);
             });
+        }
         window->ShowModal();
     }
     return dialog.GetModalResult();
@@ -207,7 +227,7 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
     open->mirror->onEnded = [window](int32_t) { window->Hide(); };
     window->SetSize(place);
     window->SetEscapeId(wxID_NONE);
-    window->Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& e) {
+    BindWhileOpen(window, wxEVT_CHAR_HOOK, open->alive, [&dialog](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE)
             dialog.OnCmdMsg(IDCANCEL, BN_CLICKED);
         else
@@ -215,7 +235,7 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
     });
     // Told once the toolkit is done with the event: the dialog may close itself on it.
     std::weak_ptr<int> alive = open->alive;
-    window->Bind(wxEVT_ACTIVATE, [&dialog, window, alive](wxActivateEvent& e) {
+    BindWhileOpen(window, wxEVT_ACTIVATE, alive, [&dialog, window, alive](wxActivateEvent& e) {
         e.Skip();
         const BOOL active = e.GetActive();
         window->CallAfter([&dialog, alive, active] {
@@ -292,7 +312,7 @@ void WxDialogHost::AddSheetButtons(CPropertySheet& sheet, Open& open)
             d.button == PSBTN_FINISH && !sheet.GetFinishText().empty() ? sheet.GetFinishText() : d.label;
         auto* b = new wxButton(window, d.id, FromAnsi(label));
         const int32_t which = d.button;
-        b->Bind(wxEVT_BUTTON, [this, &sheet, o, which, alive](wxCommandEvent&) {
+        BindWhileOpen(b, wxEVT_BUTTON, alive, [this, &sheet, o, which, alive](wxCommandEvent&) {
             sheet.PressButton(which);
             // A modeless sheet is gone after OK or Cancel.
             if (!alive.expired() && sheet.IsCreated() && !sheet.IsEnded())
@@ -381,7 +401,7 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
     for (int32_t i = 0; i < sheet.GetPageCount(); ++i)
         open->book->AddPage(new wxPanel(open->book, wxID_ANY), FromAnsi(sheet.GetPage(i)->GetTitle()));
     SizePages(sheet, *open);
-    open->book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [&sheet, o](wxBookCtrlEvent& e) {
+    BindWhileOpen(open->book, wxEVT_BOOKCTRL_PAGE_CHANGING, open->alive, [&sheet, o](wxBookCtrlEvent& e) {
         // A page's own tab control tells its changes up through the sheet's book.
         if (o->syncingPage || e.GetEventObject() != o->book)
             return;
@@ -400,15 +420,17 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
     top->Add(open->buttonRow, 0, wxEXPAND | wxALL, 4);
     window->SetSizerAndFit(top);
 
-    window->Bind(wxEVT_CLOSE_WINDOW, [&sheet](wxCloseEvent&) { sheet.PressButton(PSBTN_CANCEL); });
+    BindWhileOpen(window, wxEVT_CLOSE_WINDOW, open->alive,
+                  [&sheet](wxCloseEvent&) { sheet.PressButton(PSBTN_CANCEL); });
     window->SetEscapeId(wxID_NONE);
-    window->Bind(wxEVT_MOVE, [&sheet, o](wxMoveEvent& e) {
+    BindWhileOpen(window, wxEVT_MOVE, open->alive, [&sheet, o](wxMoveEvent& e) {
         e.Skip();
         if (!o->moving)
             sheet.WindowMoved(o->window->GetPosition().x, o->window->GetPosition().y);
     });
     sheet.onModifiedChanged = [this, &sheet, o] { UpdateSheetButtons(sheet, *o); };
-    window->Bind(wxEVT_RIGHT_DCLICK, [&sheet](wxMouseEvent& e) { sheet.OnRButtonDblClk(e.ControlDown()); });
+    BindWhileOpen(window, wxEVT_RIGHT_DCLICK, open->alive,
+                  [&sheet](wxMouseEvent& e) { sheet.OnRButtonDblClk(e.ControlDown()); });
     // Pages that come and go while the sheet shows.
     sheet.onPageAdded = [&sheet, o](int32_t index) {
         o->syncingPage = true;
@@ -536,11 +558,14 @@ int32_t WxDialogHost::RunModalSheet(CPropertySheet& sheet)
             open.window->Move(x, y);
         else
             open.window->CentreOnParent();
-        if (onModalShown)
-            open.window->CallAfter([this, &sheet, &open] {
-                if (onModalShown)
-                    onModalShown(sheet, *open.window);
+        if (onModalShown) {
+            wxDialog* window = open.window;
+            std::weak_ptr<int> alive = open.alive;
+            window->CallAfter([this, &sheet, window, alive] {
+                if (onModalShown && !alive.expired())
+                    onModalShown(sheet, *window);
             });
+        }
         open.window->ShowModal();
         result = sheet.GetModalResult();
     }

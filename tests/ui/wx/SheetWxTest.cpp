@@ -1,7 +1,7 @@
 // Property sheets as real windows: a modeless sheet closes on OK and its owner hears it,
 // its caption follows the model, an owner's side panel opens to the left keeping the
-// right edge, the window is sized once from its largest page, and a wizard shows Finish
-// in place of Next on its last page.
+// right edge, the window is sized once from its largest page, events that reach a closed
+// sheet's window read nothing of it, and a wizard shows Finish in place of Next on its last page.
 #include "ui/PropertySheet.h"
 #include "ui/wx/WxDialogHost.h"
 
@@ -11,6 +11,9 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
+
+#include <functional>
+#include <vector>
 
 
 namespace {
@@ -81,6 +84,50 @@ TEST_F(SheetWxTest, AModelessSheetClosesOnOKAndItsCaptionAndPanelAreLive)
     EXPECT_FALSE(sheet.IsCreated());
     EXPECT_EQ(host.WindowOf(sheet), nullptr);
     EXPECT_TRUE(WaitFor([&] { return !IsTopLevel(window); })); // the window is gone from the screen
+}
+
+TEST_F(SheetWxTest, EventsThatReachASheetsWindowAfterItClosedReadNothingOfIt)
+{
+    // A sheet that goes with its window, as the console's do. wx destroys the window only
+    // when idle; a window manager's configure, a close, a click queued before the close
+    // still reach it meanwhile.
+    struct Gone : CPropertySheet {
+        Gone() : CPropertySheet("Properties") {}
+        void PostNcDestroy() override { delete this; }
+    };
+    const std::vector<std::function<void(wxDialog&, wxButton&)>> afterClose = {
+        [](wxDialog& w, wxButton&) {
+            wxMoveEvent e(w.GetPosition() + wxPoint(7, 3), w.GetId());
+            e.SetEventObject(&w);
+            w.ProcessWindowEvent(e);
+        },
+        [](wxDialog& w, wxButton&) { w.Close(); },
+        [](wxDialog& w, wxButton&) {
+            wxMouseEvent e(wxEVT_RIGHT_DCLICK);
+            e.SetEventObject(&w);
+            w.ProcessWindowEvent(e);
+        },
+        [](wxDialog& w, wxButton&) {
+            wxKeyEvent e(wxEVT_CHAR_HOOK);
+            e.m_keyCode = WXK_ESCAPE;
+            e.SetEventObject(&w);
+            w.ProcessWindowEvent(e);
+        },
+        [](wxDialog&, wxButton& cancel) { Press(&cancel); },
+    };
+    for (size_t i = 0; i < afterClose.size(); ++i) {
+        SCOPED_TRACE(i);
+        CPropertyPage page(&kSmall);
+        auto* sheet = new Gone;
+        sheet->AddPage(&page);
+        ASSERT_TRUE(sheet->Create());
+        wxDialog* window = host.WindowOf(*sheet);
+        wxButton* cancel = host.SheetButton(*sheet, PSBTN_CANCEL);
+        ASSERT_TRUE(window && cancel);
+        Press(cancel);                    // the sheet and its record are gone now
+        afterClose[i](*window, *cancel);  // the sanitizer names any read of either
+        EXPECT_TRUE(WaitFor([&] { return !IsTopLevel(window); }));
+    }
 }
 
 TEST_F(SheetWxTest, AWizardShowsFinishInPlaceOfNextOnItsLastPage)

@@ -229,8 +229,14 @@ WxGridView::WxGridView(wxWindow* parent, CBaseGridView& view)
 
 WxGridView::~WxGridView()
 {
-    if (m_find)
+    // The find window is destroyed when idle, after the view: it may still send a find or
+    // its close meanwhile, which no longer reach the view.
+    if (m_find) {
+        m_find->Unbind(wxEVT_FIND, &WxGridView::OnFind, this);
+        m_find->Unbind(wxEVT_FIND_NEXT, &WxGridView::OnFind, this);
+        m_find->Unbind(wxEVT_FIND_CLOSE, &WxGridView::OnFindClose, this);
         m_find->Destroy();
+    }
     Detach();
 }
 
@@ -508,11 +514,15 @@ void WxGridView::ShowFind()
     m_find = new wxFindReplaceDialog(this, &m_findData, FromAnsi("Find"));
     m_find->Bind(wxEVT_FIND, &WxGridView::OnFind, this);
     m_find->Bind(wxEVT_FIND_NEXT, &WxGridView::OnFind, this);
-    m_find->Bind(wxEVT_FIND_CLOSE, [this](wxFindDialogEvent&) {
-        m_find->Destroy();
-        m_find = nullptr;
-    });
+    m_find->Bind(wxEVT_FIND_CLOSE, &WxGridView::OnFindClose, this);
     m_find->Show();
+}
+
+void WxGridView::OnFindClose(wxFindDialogEvent&)
+{
+    if (m_find)
+        m_find->Destroy();
+    m_find = nullptr;
 }
 
 void WxGridView::OnFind(wxFindDialogEvent& event)

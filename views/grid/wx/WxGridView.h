@@ -62,6 +62,7 @@ private:
     // The find dialog (modeless); each search goes on into the next columns.
     void ShowFind();
     void OnFind(wxFindDialogEvent& event);
+    void OnFindClose(wxFindDialogEvent& event);
 
     CBaseGridView& m_view;
     CBaseTableView* m_table;
