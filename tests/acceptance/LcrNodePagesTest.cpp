@@ -30,7 +30,6 @@ TEST_F(LcrNodePages, AGatewaysLocationAndTheDialingSimulatorFromAnEndpoint)
 
     // Gateway 1 stands at the head office.
     ASSERT_TRUE(console.RevealAndClickRow(root + ";Zones;North Zone;System Items;H.323 Gateways;Gateway 1"));
-    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind("Gateway 1 Properties", 0) == 0; },

@@ -48,8 +48,6 @@ TEST_F(LcrSystemPages, TheRoutingCategoryShowsTheSystemLocationAndTheDialingPref
     const std::string root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(console.RevealAndClickRow(root));
-    // The keys go to the tree the pointer has just clicked, whatever window had them.
-    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && w.Get("title") == "Demo OVX - 127.0.0.2 Properties (OVX)"; },
@@ -78,6 +76,8 @@ TEST_F(LcrSystemPages, TheRoutingCategoryShowsTheSystemLocationAndTheDialingPref
     EXPECT_TRUE(Contains(Squeeze(page.Text()), "International Prefixes:")) << page.Text();
     EXPECT_TRUE(Contains(Squeeze(page.Text()), "Long Distance Prefixes:")) << page.Text();
     EXPECT_FALSE(SheetApplyEnabled(console, sheet));
+    page.Press("Cancel");
+    EXPECT_TRUE(page.WaitClosed());
 }
 
 } // namespace

@@ -79,8 +79,6 @@ TEST_F(MonitorRights, EveryChangeIsGreyedTheSheetHasNoPageAndADropSendsNothing)
 
     // The sheet: nothing a monitor may edit.
     console.SelectRow(endPoint);
-    // The keys go to the tree the pointer has just clicked, whatever window had them.
-    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && Contains(w.Get("title"), " Properties"); }, "the property sheet");

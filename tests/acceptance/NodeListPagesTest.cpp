@@ -44,7 +44,6 @@ TEST_F(NodeListPages, AnEndPointsAdditionalIdsLdapAndPickupPages)
     ASSERT_FALSE(HasFailure());
     const std::string path = root + ";Zones;North Zone;System Items;H.323 End Points;H.323 End Point 1";
     ASSERT_TRUE(console.RevealAndClickRow(path)) << Describe(console.TreeRows());
-    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const auto isSheet = [](const Fields& w) {
         return w.Flag("shown") && w.Get("title").rfind("H.323 End Point 1 Properties", 0) == 0;

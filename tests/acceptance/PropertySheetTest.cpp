@@ -36,8 +36,6 @@ protected:
     // Opens the sheet of the selection with Alt+Enter; the sheet once its title is title.
     Fields OpenSheet(const std::string& title)
     {
-        // The keys go to the tree the pointer has just clicked, whatever window had them.
-        console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
         const Fields sheet = WaitForSheetTitled(title);
         EXPECT_TRUE(console.MoveAside(sheet));

@@ -126,8 +126,7 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
     const std::string question = "Are you sure you want to remove OVX " + server + " from your document?";
     console.ClickRow(*console.TreeRowAt(root));
     ASSERT_TRUE(WaitFor([&] { return Selected() == std::set<std::string>{root}; }));
-    // The sheet holds the keys; the click into the tree gives them to the main window.
-    console.input.FocusUnderPointer();
+    // The sheet held the keys; the click into the tree gave them to the main window.
 
     // No: nothing changes.
     console.input.Key("Delete");
@@ -141,7 +140,6 @@ TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsThe
 
     // Yes: the server goes, and its windows with it.
     console.ClickRow(*console.TreeRowAt(root));
-    console.input.FocusUnderPointer();
     console.input.Key("Delete");
     Dialog again = console.WaitForMessageBox(question);
     ASSERT_FALSE(again.Id().empty());

@@ -27,7 +27,6 @@ TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
 
     // The server's root item: Alt+Enter, then "Call Control".
     ASSERT_TRUE(console.RevealAndClickRow(root)) << Describe(console.TreeRows());
-    console.input.FocusUnderPointer();
     console.input.Key("alt+Return");
     const Fields sheet = console.WaitForWindow(
         [](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind("Demo OVX - 127.0.0.2 Properties", 0) == 0; },

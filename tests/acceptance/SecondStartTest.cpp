@@ -1,7 +1,6 @@
 // Starting the console while it runs: the second start shows nothing of its own and ends;
-// the running console comes to the front, restored when it was minimised. This needs a
-// window manager on the display, which minimises, restores and says which window is in
-// front.
+// the running console comes to the front, restored when it was minimised. The window
+// manager minimises, restores and says which window is in front.
 #include "acceptance/harness/Harness.h"
 
 namespace {
@@ -10,15 +9,6 @@ using namespace acc;
 
 class SecondStart : public AcceptanceTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(windowManager.Start(profile, display, error)) << error;
-    }
-
     // Starts the console program again in the same profile; it must end by itself, having
     // shown nothing and said nothing.
     void StartAgain(const std::string& name)
@@ -51,8 +41,6 @@ protected:
         }
         return text;
     }
-
-    WindowManager windowManager;
 };
 
 TEST_F(SecondStart, TheRunningConsoleComesToTheFrontRestoredAndNoSecondOneStays)

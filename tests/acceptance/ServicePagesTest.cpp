@@ -20,7 +20,6 @@ protected:
     Fields OpenSheetOf(const std::string& relative, const std::string& title)
     {
         EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
         const Fields sheet = console.WaitForWindow(
             [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(title, 0) == 0; },

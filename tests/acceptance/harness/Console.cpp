@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -121,8 +122,7 @@ Console::~Console()
     const bool connected = WaitFor([&] { return !m_process.Running() || m_agent.Connect(m_agentPath); }, kStartWait);
     if (!connected || !m_agent.Connected())
         return ::testing::AssertionFailure() << "no test agent at " << m_agentPath << "; stderr:\n" << Stderr();
-    // The start-up splash takes the keyboard while it shows, and without a window manager
-    // a click elsewhere does not take it back: keys sent meanwhile would be lost.
+    // A person waits for the start-up splash to go before working in the console.
     if (!WaitFor([&] {
             for (const Fields& w : Windows())
                 if (w.Get("class") == "wxSplashScreen" && w.Flag("shown"))
@@ -290,9 +290,11 @@ Fields Console::WaitForWindow(const std::string& title, Millis deadline)
     if (!input.MoveWindowAt(at.CentreX(), at.CentreY(), toX, toY))
         return ::testing::AssertionFailure() << "no window to move at " << window.Line();
     const std::string id = window.Get("id");
+    // A window manager's edge resistance may stop a dragged window a few pixels short.
+    constexpr int kResistance = 24;
     if (!WaitFor([&] {
             const std::optional<Fields> moved = FindWindow([&](const Fields& w) { return w.Get("id") == id; });
-            return moved && moved->GetRect().x == toX;
+            return moved && std::abs(moved->GetRect().x - toX) <= kResistance;
         }))
         return ::testing::AssertionFailure() << "the window stayed where it was: " << window.Line();
     return ::testing::AssertionSuccess();
@@ -301,13 +303,15 @@ Fields Console::WaitForWindow(const std::string& title, Millis deadline)
 void Console::TypeIntoFileChooser(const Fields& chooser, const std::string& path)
 {
     const Rect r = chooser.GetRect();
-    input.Move(r.CentreX(), r.y + 10);
-    input.FocusUnderPointer();
     const std::string id = chooser.Get("id");
-    EXPECT_TRUE(WaitFor([&] {
+    const auto active = [&] {
         const std::optional<Fields> w = FindWindow([&](const Fields& f) { return f.Get("id") == id; });
         return w && w->Flag("active");
-    })) << "the file chooser never took the keyboard";
+    };
+    // A person who finds the keys elsewhere clicks the chooser's title bar.
+    if (!WaitFor(active, 5s))
+        input.ClickTitleBarAt(r.CentreX(), r.CentreY());
+    EXPECT_TRUE(WaitFor(active)) << "the file chooser never took the keyboard";
     // The chooser completes a typed name as its folder loads: a completion that lands
     // while the path is typed can leave another name in the entry, and the chooser open.
     // The path is typed again over the whole entry until the chooser takes it.
@@ -781,10 +785,8 @@ void Console::ScrollTreeTo(const std::string& path)
         // The click puts the tree's cursor on the row; where it does not add the row (a
         // fault the tree has), Ctrl+Space adds the cursor's row, as a person would then.
         CtrlClickRow(*row);
-        if (!WaitFor(selected, 5s)) {
-            input.FocusUnderPointer();
+        if (!WaitFor(selected, 5s))
             input.Key("ctrl+space");
-        }
     } else {
         ClickRow(*row);
     }
@@ -1098,6 +1100,9 @@ void AcceptanceTest::SetUp()
 {
     std::string error;
     ASSERT_TRUE(display.Start(profile, error)) << error;
+    if (withWindowManager) {
+        ASSERT_TRUE(windowManager.Start(profile, display, error)) << error;
+    }
     ASSERT_TRUE(kernel.Start(profile, error)) << error;
 }
 
@@ -1107,6 +1112,18 @@ void AcceptanceTest::TearDown()
     if (consoleStarted && IsSkipped()) {
         console.GetProcess().Stop();
     } else if (consoleStarted) {
+        if (expectAliveAtEnd && console.Running()) {
+            // What the test's last acts set off (a window closing, the window manager's
+            // answers to it) reaches the console before the round trips end.
+            console.Program();
+            console.Program();
+            std::string left;
+            const std::string frame = console.MainFrame().Get("id");
+            for (const Fields& w : console.Windows())
+                if (w.Flag("shown") && w.Get("id") != frame)
+                    left += "  " + w.Line() + "\n";
+            EXPECT_TRUE(left.empty()) << "the test left windows open (a person closes what they open):\n" << left;
+        }
         if (expectAliveAtEnd) {
             EXPECT_TRUE(console.Healthy());
         }

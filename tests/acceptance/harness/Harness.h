@@ -1,11 +1,15 @@
 // The acceptance harness: drives the real console as a person would and reads what a
 // person would see.
 //
-// Each test gets its own X server (Xvfb, 1280x1024x24), its own fresh profile (HOME, XDG
-// folders, runtime folder, registry), its own simkernel on a free loopback port with a
-// journal, and the built `corvane` as a separate process. Input goes through the X server
-// only (XTest); state is read only through the console's test agent. Nothing sleeps for
-// a fixed time: every wait has a deadline and fails saying what it last saw.
+// Each test gets its own X server (Xvfb, 1280x1024x24) with a window manager (openbox) as
+// on a desktop, its own fresh profile (HOME, XDG folders, runtime folder, registry), its
+// own simkernel on a free loopback port with a journal, and the built `corvane` as a
+// separate process. Input goes through the X server only (XTest), and the harness never
+// forces the keyboard focus: keys go where the program and the window manager put it, and
+// a test that needs them elsewhere clicks there. A test closes what it opens as a person
+// does (Cancel, OK, Finish, the window's close button). State is read only through the
+// console's test agent. Nothing sleeps for a fixed time: every wait has a deadline and
+// fails saying what it last saw.
 //
 // Writing a test:
 //
@@ -156,15 +160,17 @@ private:
     std::string m_name;
 };
 
-// A window manager (openbox) on a test's display, for the few tests that need windows to
-// be minimised, restored and brought to the front. Windows are named by their titles.
+// The window manager (openbox) on a test's display: every test runs under one, as on a
+// desktop (AcceptanceTest starts it). It also answers a test's questions: windows minimised,
+// restored, brought to the front. Windows are named by their titles.
 class WindowManager {
 public:
     WindowManager() = default;
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
-    // Starts it and waits until it manages the screen.
+    // Starts it and waits until it manages the screen; when one already does (the
+    // fixture's), this one only asks it.
     bool Start(const Profile& profile, const Display& display, std::string& error);
     // Minimises the one managed window with that title, as a task bar would; false when
     // there is not exactly one.
@@ -205,12 +211,19 @@ public:
     void Type(const std::string& text);
     // Where the pointer is.
     void Pointer(int& x, int& y);
-    // Gives the keyboard to the window under the pointer, as a desktop's click-to-focus
-    // would after a click into a window behind a modeless one that holds the keys.
+    // Does nothing, kept for the tests written against it: the harness never forces the
+    // keyboard focus. Keys go where the program and the window manager put it; a test that
+    // needs the keys somewhere clicks there (ClickTitleBarAt, a field).
     void FocusUnderPointer();
-    // Moves the top-level window shown at (atX, atY) so that its corner is at (toX, toY),
-    // as a person drags a window by its title bar; false when no window is there.
+    // Moves the top-level window shown at (atX, atY) so that its client's corner is at
+    // (toX, toY): a drag of its title bar, as a person moves a window (without a window
+    // manager, the test's own move). False when no window is there.
     bool MoveWindowAt(int atX, int atY, int toX, int toY);
+    // Clicks the title bar of the top-level window shown at (atX, atY), as a person gives a
+    // window the keyboard without touching its content; false when no managed window is there.
+    bool ClickTitleBarAt(int atX, int atY);
+    // Whether a window manager manages the screen.
+    bool WindowManaged();
 
     // A click is a click of its own: a press on the spot of an earlier one, sooner than
     // the toolkit's double-click time after it, waits until that time has passed (the
@@ -222,7 +235,9 @@ public:
 
 private:
     void SendKey(unsigned long sym, bool down);
-    void KeepFocus();
+    // The title bar's point to press and the client's corner of the managed window shown
+    // at (atX, atY).
+    bool TitleBarAt(int atX, int atY, int& titleX, int& titleY, int& clientX, int& clientY);
     void Sync();
     _XDisplay* m_display = nullptr;
     struct Press {
@@ -489,8 +504,11 @@ private:
     std::vector<std::string> m_tolerated;
 };
 
-// The base fixture: display, profile and kernel up; the console is for the test to
-// start. TearDown checks the console's health when it ran.
+// The base fixture: display, window manager, profile and kernel up; the console is for
+// the test to start. A test closes what it opened as a person does (Cancel, OK, Finish,
+// the window's close button); TearDown then checks that no window of the console stays
+// open but its main frame, and that the console is still alive and healthy once it has
+// taken in what was still on its way (a window manager's late events).
 class AcceptanceTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -516,8 +534,13 @@ protected:
     // do not count against its health meanwhile.
     void KnownFault(const std::string& which, const std::string& stderrPart = {});
 
+    // A test that must run without a window manager clears this in its constructor, with a
+    // comment saying why.
+    bool withWindowManager = true;
+
     Profile profile;
     Display display;
+    WindowManager windowManager; // started by SetUp unless withWindowManager is cleared
     Kernel kernel;
     Console console;
     bool consoleStarted = false;

@@ -132,7 +132,6 @@ protected:
     Fields OpenSheetOf(const std::string& relative, const std::string& titleStart)
     {
         EXPECT_TRUE(console.RevealAndClickRow(root + ";" + relative)) << Describe(console.TreeRows());
-        console.input.FocusUnderPointer();
         console.input.Key("alt+Return");
         const Fields sheet = console.WaitForWindow(
             [&](const Fields& w) { return w.Flag("shown") && w.Get("title").rfind(titleStart, 0) == 0; },

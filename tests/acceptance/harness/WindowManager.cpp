@@ -1,6 +1,7 @@
-// A window manager on the test's display, for the tests that need one (a window brought
-// to the front, restored from minimised): Debian's openbox, asked through the standard
-// window-manager hints as a task bar would ask it.
+// The window manager on the test's display, as every desktop has one: Debian's openbox.
+// It decorates, places and activates the windows, gives the keyboard to the window clicked
+// and moves a window dragged by its title bar; a test asks it through the standard
+// window-manager hints, as a task bar would.
 #include "acceptance/harness/Harness.h"
 
 #include <X11/Xatom.h>
@@ -63,6 +64,14 @@ bool WindowManager::Start(const Profile& profile, const Display& display, std::s
         error = "no connection to " + display.Name();
         return false;
     }
+    // A manager already on the screen (the fixture's) serves this one's questions too.
+    const Window root = DefaultRootWindow(m_display);
+    const auto managed = [&] {
+        const std::vector<unsigned long> check = Property(m_display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+        return !check.empty() && check[0] != 0;
+    };
+    if (managed())
+        return true;
     if (access("/usr/bin/openbox", X_OK) != 0) {
         error = "no window manager: /usr/bin/openbox is missing (tools/install-deps installs it)";
         return false;
@@ -73,11 +82,7 @@ bool WindowManager::Start(const Profile& profile, const Display& display, std::s
         return false;
     }
     // It manages the screen once it names itself on the root window.
-    const Window root = DefaultRootWindow(m_display);
-    if (!WaitFor([&] {
-            const std::vector<unsigned long> check = Property(m_display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-            return (!check.empty() && check[0] != 0) || !m_process.Running();
-        }, kStartWait) ||
+    if (!WaitFor([&] { return managed() || !m_process.Running(); }, kStartWait) ||
         !m_process.Running()) {
         error = "openbox did not take the screen";
         return false;

@@ -3,10 +3,12 @@
 #include "acceptance/harness/Harness.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -27,10 +29,6 @@ bool Input::Open(const std::string& display)
     if (m_display && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
         XCloseDisplay(m_display);
         m_display = nullptr;
-    }
-    if (m_display) {
-        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
-        Sync();
     }
     return m_display != nullptr;
 }
@@ -118,21 +116,7 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
 {
     if (!m_display)
         return;
-    // The held keys go where keys go: without a focus the toolkit never sees them held.
-    KeepFocus();
     Move(x, y);
-    // A toolkit's list adds a row to its selection only while its window is the active
-    // one, which a person's desktop makes it at the click. Without a window manager the
-    // keyboard stays with a window that took it (a property sheet as it opens), so the
-    // window under the pointer is given it for the click.
-    Window root = 0, under = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned mask = 0;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &under, &rootX, &rootY, &winX, &winY, &mask);
-    if (under != None) {
-        XSetInputFocus(m_display, under, RevertToPointerRoot, CurrentTime);
-        Sync();
-    }
     SeparateFromLastPress(x, y, 1);
     std::vector<unsigned long> held;
     for (const std::string& name : Split(modifiers, '+')) {
@@ -144,25 +128,116 @@ void Input::ClickWith(const std::string& modifiers, int x, int y)
     ButtonUp(1);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         SendKey(*it, false);
-    // Keys follow the pointer again, as everywhere else in the harness (a dialog opened
-    // next gets them without a window manager to give it the focus).
-    if (under != None)
-        FocusUnderPointer();
 }
 
 void Input::FocusUnderPointer()
 {
+    // Nothing: keys go where the program and the window manager put the focus, as on a
+    // desktop. A test that needs the keys in a window clicks there (a title bar, a field).
+}
+
+bool Input::WindowManaged()
+{
     if (!m_display)
-        return;
-    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
-    Sync();
+        return false;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool managed = false;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                           XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        managed = *reinterpret_cast<unsigned long*>(data) != 0;
+    if (data)
+        XFree(data);
+    return managed;
+}
+
+namespace {
+
+// The client window inside a window manager's frame: the one that carries WM_STATE.
+Window ClientIn(_XDisplay* display, Window frame, int depth = 0)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display, frame, state, 0, 0, False, AnyPropertyType, &actual, &format, &count,
+                                        &after, &data) == Success &&
+                     actual != None;
+    if (data)
+        XFree(data);
+    if (has || depth > 4)
+        return has ? frame : None;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned n = 0;
+    Window found = None;
+    if (XQueryTree(display, frame, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && found == None; ++i)
+            found = ClientIn(display, children[i], depth + 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+bool Input::TitleBarAt(int atX, int atY, int& titleX, int& titleY, int& clientX, int& clientY)
+{
+    if (!m_display || !WindowManaged())
+        return false;
+    const Window root = DefaultRootWindow(m_display);
+    Window frame = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(m_display, root, root, atX, atY, &x, &y, &frame) || frame == None)
+        return false;
+    const Window client = ClientIn(m_display, frame);
+    XWindowAttributes f{};
+    if (client == None || !XGetWindowAttributes(m_display, frame, &f))
+        return false;
+    Window child = None;
+    if (!XTranslateCoordinates(m_display, client, root, 0, 0, &clientX, &clientY, &child))
+        return false;
+    // The title bar is the frame's band above the client; a point left of its middle
+    // misses the window's buttons at either end.
+    titleX = f.x + f.width * 2 / 5;
+    titleY = f.y + std::max(1, (clientY - f.y) / 2);
+    return clientY - f.y >= 8;
+}
+
+bool Input::ClickTitleBarAt(int atX, int atY)
+{
+    int titleX = 0, titleY = 0, clientX = 0, clientY = 0;
+    if (!TitleBarAt(atX, atY, titleX, titleY, clientX, clientY))
+        return false;
+    Click(titleX, titleY);
+    return true;
 }
 
 bool Input::MoveWindowAt(int atX, int atY, int toX, int toY)
 {
     if (!m_display)
         return false;
-    // Without a window manager the top-level windows are the root's own children.
+    int titleX = 0, titleY = 0, clientX = 0, clientY = 0;
+    if (TitleBarAt(atX, atY, titleX, titleY, clientX, clientY)) {
+        // A person drags the window by its title bar; the window manager moves it.
+        const int dx = toX - clientX, dy = toY - clientY;
+        SeparateFromLastPress(titleX, titleY, 1);
+        Move(titleX, titleY);
+        ButtonDown(1);
+        for (int step = 1; step <= 12; ++step)
+            Move(titleX + dx * step / 12, titleY + dy * step / 12);
+        ButtonUp(1);
+        return true;
+    }
+    if (WindowManaged())
+        return false;
+    // Without a window manager the top-level windows are the root's own children, and
+    // nothing but the program moves them.
     const Window root = DefaultRootWindow(m_display);
     Window child = None;
     int x = 0, y = 0;
@@ -203,24 +278,10 @@ void Input::SendKey(unsigned long sym, bool down)
     Sync();
 }
 
-void Input::KeepFocus()
-{
-    // With no window manager the focus goes to the root when the window that had it closes,
-    // and keys are lost; a person's desktop would give it to the window under the
-    // pointer, which is what PointerRoot does.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_display, &focus, &revert);
-    // A window that had the focus and closed leaves it to its parent: the root.
-    if (focus == None || focus == DefaultRootWindow(m_display))
-        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
-}
-
 void Input::Key(const std::string& chord)
 {
     if (!m_display)
         return;
-    KeepFocus();
     std::vector<unsigned long> held;
     const std::vector<std::string> parts = Split(chord, '+');
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -251,7 +312,6 @@ void Input::Type(const std::string& text)
 {
     if (!m_display)
         return;
-    KeepFocus();
     for (const char c : text) {
         // Latin-1 key symbols are the characters' own codes.
         const unsigned long sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<unsigned char>(c);
