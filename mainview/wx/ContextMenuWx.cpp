@@ -13,7 +13,7 @@ namespace {
 // number, as the menu resources' entries without a text do.
 wxString LabelOf(const ContextMenuItem& item)
 {
-    return item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsi(item.text);
+    return item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsiLabel(item.text);
 }
 
 void Fill(wxMenu& target, const ContextMenu& menu, const std::function<bool(uint32_t)>& enabled)

@@ -12,6 +12,7 @@
 #include "ui/wx/WxText.h"
 
 #include <algorithm>
+#include <gtk/gtk.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -147,6 +148,7 @@ CMainView::~CMainView()
 {
     Detach();
     if (m_control) {
+        g_signal_handlers_disconnect_by_data(m_control->GtkGetTreeView(), this);
         m_control->Unbind(wxEVT_DESTROY, &CMainView::OnControlDestroyed, this);
         m_control->Destroy();
         m_control = nullptr;

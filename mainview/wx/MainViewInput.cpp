@@ -14,9 +14,26 @@
 
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 constexpr const char* kFindSection = "Main View Find";
+
+// The toolkit's tree answers a drag of our own format with the action it offers wherever
+// there is a row, and asks whether the row takes the drop only when it lands: the pointer
+// would promise a copy over every row. Its own handler runs first (the drop highlight,
+// the scrolling at the edges), then a row that cannot take the drop answers "none", and
+// the pointer shows the no-drop cursor there.
+gboolean OnTreeDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer view)
+{
+    auto* klass = GTK_WIDGET_GET_CLASS(widget);
+    const gboolean site = klass->drag_motion ? klass->drag_motion(widget, context, x, y, time) : FALSE;
+    if (site && !static_cast<CMainView*>(view)->CanDropAt(wxPoint(x, y)))
+        gdk_drag_status(context, GdkDragAction(0), time);
+    // Handled here, the toolkit's handler is not run a second time.
+    return site;
+}
 
 } // namespace
 
@@ -30,6 +47,18 @@ void CMainView::BindInput()
     m_clipboard.SetDocument(m_core);
     m_control->EnableDragSource(PrivateNodeFormat(*m_core));
     m_control->EnableDropTarget(PrivateNodeFormat(*m_core));
+    g_signal_connect(m_control->GtkGetTreeView(), "drag-motion", G_CALLBACK(OnTreeDragMotion), this);
+}
+
+bool CMainView::CanDropAt(const wxPoint& at) const
+{
+    const MainViewDragData* drag = GetCurrentDrag();
+    if (!drag || drag->doc != m_core || !m_control)
+        return false;
+    wxDataViewItem item;
+    wxDataViewColumn* column = nullptr;
+    m_control->HitTest(at, item, column);
+    return item.IsOk() && DropAllowed(CMainViewModel::ItemOf(item), drag->transfer);
 }
 
 std::vector<CTreeItem*> CMainView::GetSelectedItems() const
@@ -76,6 +105,9 @@ void CMainView::OpenFindDialog()
             m_findDialog = nullptr;
     });
     m_findDialog->Show();
+    // The user asked for it and types into it next: it takes the keyboard itself, as no
+    // window manager may be there to give it.
+    m_findDialog->Raise();
 }
 
 void CMainView::OnActivateView(bool activate, wxView*, wxView*)

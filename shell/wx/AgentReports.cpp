@@ -273,6 +273,12 @@ void AddDataView(ReportLine& line, wxDataViewCtrl& view)
         .Add("widths", agent::JoinReportList(widths))
         .Add("columnsshown", agent::JoinReportList(shown))
         .Add("headingsbold", agent::JoinReportList(bold));
+    // Where the headings are on the screen: rows lie below them.
+    GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
+    GtkTreeViewColumn* first = tree ? gtk_tree_view_get_column(tree, 0) : nullptr;
+    GdkRectangle header{};
+    if (first && WidgetScreenRect(gtk_tree_view_column_get_button(first), header))
+        line.AddRect("header", header.x, header.y, header.width, header.height);
 }
 
 void AddListCtrl(ReportLine& line, wxListCtrl& list)
@@ -389,7 +395,8 @@ void AddState(ReportLine& line, wxWindow& w)
         line.Add("selections", agent::JoinReportList(picked));
         AddListRows(line, *list, false);
     } else if (auto* choice = dynamic_cast<wxChoice*>(&w)) {
-        line.Add("value", Utf8(choice->GetStringSelection()));
+        // The width its longest entry needs, against the width it has (its rect).
+        line.Add("value", Utf8(choice->GetStringSelection())).Add("needs", choice->GetBestSize().x);
         AddItems(line, *choice);
     } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(&w)) {
         line.Add("value", spin->GetValue()).Add("text", Utf8(spin->GetTextValue()));

@@ -28,6 +28,14 @@ agent::Rect RectOf(const wxRect& r)
     return {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
 }
 
+// A tree that was never shown (its view's tab behind another since the workspace came
+// back) has no rows laid out yet; the toolkit refuses to place or hit one until then.
+bool Realized(wxDataViewCtrl* ctrl)
+{
+    GtkWidget* view = ctrl ? ctrl->GtkGetTreeView() : nullptr;
+    return view && gtk_widget_get_realized(view);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the tree
@@ -197,7 +205,7 @@ std::vector<ItemId> CWxAgentTree::Rows() const
 bool CWxAgentTree::ItemRect(ItemId item, agent::Rect& out) const
 {
     const CTreeItem* it = ItemOf(item);
-    if (!it)
+    if (!it || !Realized(m_view.GetControl()))
         return false;
     const wxRect r = m_view.GetControl()->GetItemRect(CMainViewModel::WxItem(it));
     if (r.IsEmpty())
@@ -210,7 +218,7 @@ bool CWxAgentTree::LabelRect(ItemId item, agent::Rect& out) const
 {
     const CTreeItem* it = ItemOf(item);
     wxDataViewCtrl* ctrl = m_view.GetControl();
-    if (!it || ctrl->GetColumnCount() == 0)
+    if (!it || ctrl->GetColumnCount() == 0 || !Realized(ctrl))
         return false;
     const wxRect r = ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0));
     if (r.IsEmpty())
@@ -222,6 +230,8 @@ bool CWxAgentTree::LabelRect(ItemId item, agent::Rect& out) const
 ItemId CWxAgentTree::HitTest(int32_t x, int32_t y, uint32_t& flags) const
 {
     flags = 0;
+    if (!Realized(m_view.GetControl()))
+        return 0;
     wxDataViewItem item;
     wxDataViewColumn* column = nullptr;
     m_view.GetControl()->HitTest(wxPoint(x, y), item, column);
@@ -232,7 +242,7 @@ bool CWxAgentTree::ScreenOrigin(int32_t& x, int32_t& y) const
 {
     // The tree's coordinates are those of its GTK tree view, a widget with its own window.
     GtkWidget* view = m_view.GetControl()->GtkGetTreeView();
-    GdkWindow* window = view && gtk_widget_get_realized(view) ? gtk_widget_get_window(view) : nullptr;
+    GdkWindow* window = Realized(m_view.GetControl()) ? gtk_widget_get_window(view) : nullptr;
     if (!window)
         return false;
     int ox = 0, oy = 0;
@@ -261,7 +271,7 @@ std::string CWxAgentTree::ReportRows() const
         agent::ItemPath(*this, handle, path);
         const CMainViewOptions* options = m_view.GetOptions();
         const ItemColours colours = options ? GetItemColours(*options, it->GetKind(), false) : ItemColours{};
-        wxRect cell = ctrl->GetColumnCount() ? ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0))
+        wxRect cell = onScreen && ctrl->GetColumnCount() ? ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0))
                                              : wxRect();
         cell.Offset(ox, oy);
         agentwx::ReportLine line;

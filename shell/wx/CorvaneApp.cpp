@@ -432,10 +432,21 @@ void CCorvaneApp::ShowSplash()
 
 void CCorvaneApp::PostLoginToNewServer()
 {
-    m_executor.Post([] {
+    auto login = [] {
         if (CMainFrame* frame = Frame().get())
             RunFrameCommand(*frame, ID_LOGIN_NEW_SERVER);
-    });
+    };
+    // The splash stays above every window while it shows: the login dialog waits until it
+    // has gone, rather than open under it.
+    if (wxSplashScreen* splash = Splash().get()) {
+        splash->Bind(wxEVT_DESTROY, [this, splash, login](wxWindowDestroyEvent& e) {
+            e.Skip();
+            if (e.GetEventObject() == splash)
+                m_executor.Post(login);
+        });
+        return;
+    }
+    m_executor.Post(login);
 }
 
 void CCorvaneApp::SetWorkspaceRegistryMode(bool registry)

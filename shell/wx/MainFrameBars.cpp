@@ -17,6 +17,7 @@
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
+#include <algorithm>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -42,12 +43,12 @@ wxMenu* BuildMenu(const std::vector<MenuItemTemplate>& items, Places& places)
         switch (item.kind) {
         case MenuItemTemplate::Kind::Command: {
             const FrameCommand* row = FindFrameCommand(item.id);
-            menu->Append(ToToolkitId(item.id), FromAnsi(item.text), FromAnsi(CommandPrompt(item.id)),
+            menu->Append(ToToolkitId(item.id), FromAnsiLabel(item.text), FromAnsi(CommandPrompt(item.id)),
                          row && row->checks ? wxITEM_CHECK : wxITEM_NORMAL);
             break;
         }
         case MenuItemTemplate::Kind::Separator: menu->AppendSeparator(); break;
-        case MenuItemTemplate::Kind::Popup: menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsi(item.text)); break;
+        case MenuItemTemplate::Kind::Popup: menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsiLabel(item.text)); break;
         case MenuItemTemplate::Kind::RecentList: places.push_back({menu, menu->GetMenuItemCount(), item.id, {}}); break;
         }
     }
@@ -62,7 +63,7 @@ wxMenuBar* CMainFrame::MakeMenuBar(uint32_t menuId)
     auto* bar = new wxMenuBar;
     if (tmpl)
         for (const MenuItemTemplate& popup : tmpl->popups)
-            bar->Append(BuildMenu(popup.items, m_recentPlaces), FromAnsi(popup.text));
+            bar->Append(BuildMenu(popup.items, m_recentPlaces), FromAnsiLabel(popup.text));
     return bar;
 }
 
@@ -247,8 +248,15 @@ void CMainFrame::ShowFilterModel()
     wxArrayString texts;
     for (const CViewFilterCombo::Entry& e : m_filterModel.Entries())
         texts.Add(FromAnsi(e.text));
-    if (m_filterChoice->GetStrings() != texts)
+    if (m_filterChoice->GetStrings() != texts) {
         m_filterChoice->Set(texts);
+        // The bar lays its controls out at their least size: that is as wide as the longest
+        // entry needs, and never below the width of the bar's button map.
+        m_filterChoice->InvalidateBestSize();
+        const int wide = std::max(ViewFilterComboButton().width, m_filterChoice->GetBestSize().x);
+        m_filterChoice->SetMinSize(wxSize(wide, -1));
+        m_filterChoice->SetSize(wxSize(wide, -1));
+    }
     if (m_filterChoice->GetSelection() != m_filterModel.GetCurSel())
         m_filterChoice->SetSelection(m_filterModel.GetCurSel());
 }

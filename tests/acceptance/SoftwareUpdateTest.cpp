@@ -60,10 +60,12 @@ TEST_F(SoftwareUpdate, TheWizardCopiesAPackageToANetworkFolderAndWritesTheVersio
     EXPECT_TRUE(item->Flag("enabled")) << item->Line();
     console.MenuClick({"OVX", "Update Software..."});
 
-    // Page 1: the package's description.
+    // Page 1: the package's description. "New" is the one choice made.
     Dialog page1 = WaitForPage("Software Update Wizard 1/5");
     std::optional<Fields> path;
     ASSERT_TRUE(WaitFor([&] { return (path = FirstEditable(page1)).has_value(); })) << Describe(page1.Controls());
+    EXPECT_EQ(page1.Field("New").Int("checked"), 1) << page1.Field("New").Line();
+    EXPECT_EQ(page1.Field("Update").Int("checked"), 0) << page1.Field("Update").Line();
     page1.FillControl(*path, packages + "/Kivo43.xml", "the package path");
     page1.Press("Next >");
 

@@ -25,8 +25,8 @@ protected:
     {
         return Control([](const Fields& c) { return c.Get("class") == "wxDataViewCtrl" && c.Flag("shown"); });
     }
-    // The whole tree opened from the root.
-    std::set<std::string> ExpandedPaths()
+    // The whole tree opened from the root; with texts, each row's path and columns.
+    std::set<std::string> ExpandedPaths(std::set<std::string>* texts = nullptr)
     {
         // Right after the filter's drop-down closes the toolkit may still take the first click
         // as it lets go of the pointer; a person clicks once more.
@@ -47,8 +47,11 @@ protected:
             return rows.size() > 1;
         })) << Describe(rows);
         std::set<std::string> paths;
-        for (const Fields& r : rows)
+        for (const Fields& r : rows) {
             paths.insert(r.Get("path"));
+            if (texts)
+                texts->insert(r.Get("path") + " | " + r.Get("c2") + " | " + r.Get("c3"));
+        }
         return paths;
     }
     // Waits for the tree's first heading and its weight.
@@ -82,7 +85,8 @@ protected:
 TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBack)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
-    const std::set<std::string> whole = ExpandedPaths();
+    std::set<std::string> wholeTexts;
+    const std::set<std::string> whole = ExpandedPaths(&wholeTexts);
     ASSERT_TRUE(WaitForHeading("Video Conferencing Item", false));
 
     // Six filters, the whole system chosen.
@@ -125,10 +129,14 @@ TEST_F(ViewFilter, NotLoggedInKeepsOnlyThoseNodesAndEntireSystemBringsTheTreeBac
     // The whole system again: the heading and the tree as they were.
     console.Choose(*FilterCombo(), "Entire System");
     ASSERT_TRUE(WaitForHeading("Video Conferencing Item", false));
-    const std::set<std::string> again = ExpandedPaths();
+    std::set<std::string> againTexts;
+    const std::set<std::string> again = ExpandedPaths(&againTexts);
     for (const std::string& path : whole)
         EXPECT_TRUE(again.count(path)) << "missing after Entire System: " << path;
     EXPECT_EQ(again.size(), whole.size());
+    // Every row reads as it did (a node's status in the third column among them).
+    for (const std::string& row : wholeTexts)
+        EXPECT_TRUE(againTexts.count(row)) << "after Entire System, no longer: " << row;
 }
 
 // The demo server wants Kivo 3 to run a newer application than it reports: the tree marks

@@ -20,13 +20,13 @@ namespace {
 
 wxString Label(const ControlState& s)
 {
-    return FromAnsi(s.tmpl ? s.tmpl->label : std::string());
+    return FromAnsiLabel(s.tmpl ? s.tmpl->label : std::string());
 }
 
 void PushLabel(const ControlState& s, wxWindow* w, uint32_t what)
 {
     if (what & CH_TEXT)
-        w->SetLabel(FromAnsi(s.text));
+        w->SetLabel(FromAnsiLabel(s.text));
 }
 
 constexpr int kIconSize = 16;

@@ -36,14 +36,14 @@ void Fill(wxMenu& target, const MenuItemTemplate& popup, const std::vector<uint3
         case MenuItemTemplate::Kind::Popup: {
             auto* sub = new wxMenu;
             Fill(*sub, item, checked, commands);
-            target.AppendSubMenu(sub, FromAnsi(item.text));
+            target.AppendSubMenu(sub, FromAnsiLabel(item.text));
             break;
         }
         case MenuItemTemplate::Kind::Command: {
             const int id = kFirstToolkitId + int(commands.size());
             commands.push_back(item.id);
             // The toolkit refuses an entry without a text: such an entry shows its number.
-            const wxString label = item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsi(item.text);
+            const wxString label = item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsiLabel(item.text);
             wxMenuItem* entry = radios ? target.AppendRadioItem(id, label) : target.Append(id, label);
             if (radios)
                 entry->Check(std::find(checked.begin(), checked.end(), item.id) != checked.end());

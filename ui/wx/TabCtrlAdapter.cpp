@@ -57,7 +57,7 @@ private:
             return;
         auto* page = new wxPanel(book);
         page->SetMinSize(wxSize(1, 1));
-        book->InsertPage(i, page, FromAnsi(s.items[i].text), false);
+        book->InsertPage(i, page, FromAnsiLabel(s.items[i].text), false);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <wx/strconv.h>
 
+#include <cctype>
+
 namespace {
 
 wxCSConv& Conv()
@@ -21,6 +23,24 @@ wxString FromAnsi(const std::string& text)
     if (s.empty())
         s = wxString::From8BitData(text.data(), text.size());
     return s;
+}
+
+wxString FromAnsiLabel(const std::string& text)
+{
+    std::string label;
+    label.reserve(text.size() + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        label += text[i];
+        if (text[i] != '&')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '&') {
+            label += text[++i];
+            continue;
+        }
+        if (i + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[i + 1])))
+            label += '&';
+    }
+    return FromAnsi(label);
 }
 
 bool ToAnsi(const wxString& text, std::string& out)

@@ -3,6 +3,7 @@
 #include "ui/Dialog.h"
 #include "ui/wx/DialogMirror.h"
 #include "ui/wx/WxDialogHost.h"
+#include "ui/wx/WxText.h"
 #include "ui/wx/WxUiServices.h"
 
 #include "WxTestSupport.h"
@@ -52,6 +53,22 @@ TEST_F(HostAndEdgeTest, ModelessDialogHonoursDialogUnitsAndTheCodePage)
 
     dlg.DestroyWindow();
     EXPECT_EQ(host.WindowOf(dlg), nullptr);
+}
+
+// A label's "&" marks a mnemonic only before a character to underline; before white
+// space or at the end it is shown, as the texts mean it.
+TEST(LabelText, AnAmpersandOnItsOwnShowsAndAMnemonicStays)
+{
+    const struct {
+        const char* text;
+        const char* shown; // as the toolkit shows it, mnemonics gone
+    } cases[] = {
+        {"H.323 & SIP", "H.323 & SIP"}, {"&Properties", "Properties"},  {"R&&D", "R&D"},
+        {"Save &", "Save &"},           {"&& &Next", "& Next"},         {"a &\tb", "a &\tb"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxStripMenuCodes(FromAnsiLabel(c.text), wxStrip_Mnemonics), wxString(c.shown)) << c.text;
 }
 
 TEST_F(HostAndEdgeTest, ExecutorRunsPostedTasksOnTheEventLoop)
