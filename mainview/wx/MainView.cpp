@@ -193,9 +193,6 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
         m_control->AppendTextColumn(FromAnsi(headings[column]), column, wxDATAVIEW_CELL_INERT, width, wxALIGN_CENTER,
                                     wxDATAVIEW_COL_RESIZABLE);
     m_control->SetExpanderColumn(m_control->GetColumn(0));
-    // Until the workspace gives widths, the columns grow to fit their headers and rows.
-    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column)
-        GrowColumnToFit(*m_control, column);
 
     m_model->selectedItems = [this] { return GetSelectedItems(); };
     m_model->selectRestored = [this](CTreeItem* item) {
@@ -227,12 +224,76 @@ bool CMainView::Create(CWxAdminDocument& doc, wxWindow* parent, CMainViewOptions
     m_tree->SetListener(m_model.get());
     m_control->AssociateModel(m_model.get());
     StepToNextRowDirectly(*m_control);
+    // Until the workspace gives widths, the columns fit their headings and the rows shown
+    // first, measured here and once more when the first rows below a server come.
+    FitColumns();
+    UseOneRowHeight(*m_control);
+    m_model->rowsAdded = [this] {
+        if (!m_columnsFitRows && !m_widthsGiven && !m_fitPending && m_control) {
+            m_fitPending = true;
+            m_control->CallAfter([this] {
+                m_fitPending = false;
+                if (!m_widthsGiven)
+                    FitColumns();
+            });
+        }
+    };
     BindInput(); // dragging needs the model
     m_options->RegisterView(this);
     SetDocument(&doc);
     ApplyOptions(false);
     ShowFilterIndicator();
     return true;
+}
+
+// Each column as wide as its heading and the widest of a sample of rows: the top levels of
+// the tree, breadth first, which are the rows shown first. Measured once, not row by row
+// as the widget makes them; columns only grow.
+void CMainView::FitColumns()
+{
+    if (!m_control || !m_tree)
+        return;
+    constexpr size_t kSample = 256;
+    std::vector<std::pair<const CTreeItem*, int>> sample;
+    for (const CTreeItem* root : m_tree->GetRoots())
+        if (sample.size() < kSample)
+            sample.emplace_back(root, 0);
+    const size_t roots = sample.size();
+    for (size_t i = 0; i < sample.size() && sample.size() < kSample; ++i)
+        for (const CTreeItem* child : sample[i].first->GetChildren()) {
+            if (sample.size() == kSample)
+                break;
+            sample.emplace_back(child, sample[i].second + 1);
+        }
+    m_columnsFitRows = sample.size() > roots;
+
+    int widths[CMainViewModel::kColumnCount];
+    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column)
+        widths[column] = HeadingWidth(*m_control, column);
+    auto* first = dynamic_cast<ItemRenderer*>(m_control->GetColumn(0)->GetRenderer());
+    const wxFont plain = m_control->GetFont();
+    const wxFont bold = plain.Bold();
+    for (const auto& [item, depth] : sample) {
+        if (first) {
+            first->SetValue(wxVariant(static_cast<void*>(const_cast<CTreeItem*>(item))));
+            widths[0] = std::max(widths[0], first->GetSize().x + ColumnOverhead(*m_control, 0, depth));
+        }
+        for (unsigned column = 1; column < CMainViewModel::kColumnCount; ++column) {
+            const std::string text = m_tree->GetColumnText(item, int(column));
+            if (text.empty())
+                continue;
+            wxDataViewItemAttr attr;
+            m_model->GetAttr(CMainViewModel::WxItem(item), column, attr);
+            int width = 0;
+            m_control->GetTextExtent(FromAnsi(text), &width, nullptr, nullptr, nullptr,
+                                     attr.GetBold() ? &bold : &plain);
+            widths[column] = std::max(widths[column], width + ColumnOverhead(*m_control, column, depth));
+        }
+    }
+    if (first)
+        first->SetValue(wxVariant(static_cast<void*>(nullptr)));
+    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column)
+        FixColumnWidth(*m_control, column, std::max(widths[column], m_control->GetColumn(column)->GetWidth()));
 }
 
 void CMainView::GetSelection(SelectionInfo& out, bool expand, bool allChildren, int* membership) const
@@ -414,8 +475,13 @@ void CMainView::ShowFilterIndicator()
     const bool retitled = column->GetTitle() != title;
     if (retitled)
         column->SetTitle(title);
-    if (retitled || IsHeadingHighlighted(*m_control, 0) != header.bold)
+    if (retitled || IsHeadingHighlighted(*m_control, 0) != header.bold) {
         SetHeadingHighlighted(*m_control, 0, header.bold);
+        // The column's width is fixed: it grows to a longer heading, as it fits one.
+        const int heading = HeadingWidth(*m_control, 0);
+        if (heading > column->GetWidth())
+            FixColumnWidth(*m_control, 0, heading);
+    }
 }
 
 void CMainView::ApplyOptions(bool forceRepaint)
@@ -447,6 +513,8 @@ void CMainView::ApplyOptions(bool forceRepaint)
         m_model->Cleared();
         for (CTreeItem* item : open)
             m_control->Expand(CMainViewModel::WxItem(item));
+        // Larger pictures and text want wider columns; narrower ones keep what they have.
+        FitColumns();
     }
     // Colours and fonts of the kinds are read as rows are drawn.
     m_control->Refresh();
@@ -465,8 +533,10 @@ void CMainView::LoadSaveColumnWidths(CWorkspaceValues& values, bool save)
     }
     LoadColumnWidths(values, widths);
     for (unsigned i = 0; i < 3; ++i)
-        if (widths[i] > 0)
-            m_control->GetColumn(i)->SetWidth(widths[i]);
+        if (widths[i] > 0) {
+            FixColumnWidth(*m_control, i, widths[i]);
+            m_widthsGiven = true;
+        }
 }
 
 void CMainView::OnUpdate(wxView*, wxObject* hint)

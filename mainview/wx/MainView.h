@@ -119,6 +119,7 @@ private:
     void GuardSelectionChange();
     void OnControlDestroyed(wxWindowDestroyEvent& event);
     void Detach();
+    void FitColumns();
 
     std::unique_ptr<CMainTree> m_tree;
     CAdminDoc* m_core = nullptr;
@@ -128,6 +129,11 @@ private:
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
+    // The columns' widths came from the workspace, or were measured on rows below a
+    // server, or that measuring waits for the event loop's next turn.
+    bool m_widthsGiven = false;
+    bool m_columnsFitRows = false;
+    bool m_fitPending = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
     // Its rows then, only compared with rows found again by key (never read through).

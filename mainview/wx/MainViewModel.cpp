@@ -151,6 +151,8 @@ void CMainViewModel::ItemsAdded(CTreeItem* parent, const std::vector<CTreeItem*>
     // (Told after the items: it reads the parent's children as it hears it.)
     if (parent && parent->GetChildren().size() == items.size())
         TellHasChildren(parent);
+    if (rowsAdded)
+        rowsAdded();
 }
 
 void CMainViewModel::ItemsRemoved(CTreeItem* parent, const std::vector<CTreeItem*>& items)
@@ -229,6 +231,8 @@ void CMainViewModel::Cleared()
     m_built.clear();
     m_built.insert(nullptr);
     wxDataViewModel::Cleared();
+    if (rowsAdded)
+        rowsAdded(); // a tree built anew
 }
 
 std::vector<CTreeItem*> CMainViewModel::GetSelectedItems() const

@@ -48,6 +48,8 @@ public:
     // A shown row has children now, which the widget must be told (the row's place: its
     // index at each level from the top).
     std::function<void(const std::vector<int>& path)> rowHasChildren;
+    // The tree has new items (the widget may not show them yet).
+    std::function<void()> rowsAdded;
 
     // ---- wxDataViewModel
     unsigned int GetColumnCount() const override { return kColumnCount; }

@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace {
 
 GtkTreeView* TreeOf(wxDataViewCtrl& ctrl)
@@ -113,17 +115,68 @@ void TellRowHasChildren(wxDataViewCtrl& control, const std::vector<int>& path)
     gtk_tree_path_free(row);
 }
 
-void GrowColumnToFit(wxDataViewCtrl& control, unsigned column)
+namespace {
+
+GtkTreeViewColumn* ColumnOf(wxDataViewCtrl& control, unsigned column)
 {
-    wxDataViewColumn* wxColumn = control.GetColumn(column);
+    wxDataViewColumn* wxColumn = column < control.GetColumnCount() ? control.GetColumn(column) : nullptr;
     GtkWidget* handle = wxColumn ? wxColumn->GetGtkHandle() : nullptr;
-    if (!handle)
+    return handle ? GTK_TREE_VIEW_COLUMN(handle) : nullptr;
+}
+
+} // namespace
+
+void UseOneRowHeight(wxDataViewCtrl& control)
+{
+    if (!gtk_tree_view_get_fixed_height_mode(TreeOf(control)))
+        gtk_tree_view_set_fixed_height_mode(TreeOf(control), TRUE);
+}
+
+void FixColumnWidth(wxDataViewCtrl& control, unsigned column, int width)
+{
+    GtkTreeViewColumn* gtkColumn = ColumnOf(control, column);
+    if (!gtkColumn)
         return;
-    GtkTreeViewColumn* gtkColumn = GTK_TREE_VIEW_COLUMN(handle);
-    gtk_tree_view_column_set_sizing(gtkColumn, GTK_TREE_VIEW_COLUMN_GROW_ONLY);
-    // A fixed width, which the toolkit sets, outweighs the sizing.
-    gtk_tree_view_column_set_fixed_width(gtkColumn, -1);
+    gtk_tree_view_column_set_sizing(gtkColumn, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(gtkColumn, std::max(1, width));
     gtk_tree_view_column_set_resizable(gtkColumn, TRUE);
+}
+
+int ColumnOverhead(wxDataViewCtrl& control, unsigned column, int depth)
+{
+    GtkTreeView* tree = TreeOf(control);
+    GtkTreeViewColumn* gtkColumn = ColumnOf(control, column);
+    if (!gtkColumn)
+        return 0;
+    gint separator = 0, expander = 0;
+    gtk_widget_style_get(GTK_WIDGET(tree), "horizontal-separator", &separator, "expander-size", &expander, nullptr);
+    int width = separator;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtkColumn));
+    for (GList* cell = cells; cell; cell = cell->next) {
+        gint xpad = 0;
+        gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(cell->data), &xpad, nullptr);
+        width += 2 * xpad;
+    }
+    g_list_free(cells);
+    if (gtk_tree_view_get_expander_column(tree) == gtkColumn) {
+        width += depth * gtk_tree_view_get_level_indentation(tree);
+        // The toolkit pads each level's expander by a few pixels beyond its style's size.
+        constexpr int kExpanderPadding = 4;
+        if (gtk_tree_view_get_show_expanders(tree))
+            width += (depth + 1) * (expander + kExpanderPadding);
+    }
+    return width;
+}
+
+int HeadingWidth(wxDataViewCtrl& control, unsigned column)
+{
+    GtkTreeViewColumn* gtkColumn = ColumnOf(control, column);
+    GtkWidget* button = gtkColumn ? gtk_tree_view_column_get_button(gtkColumn) : nullptr;
+    if (!button)
+        return 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(button, nullptr, &natural);
+    return natural;
 }
 
 namespace {

@@ -125,7 +125,8 @@ private:
     WxDialogHost m_dialogs;
     WxMessageBox m_boxes;
     WxUiServices m_services;
-    WxUiExecutor m_executor;
+    // One frame of the screen: a server's pushes that come faster are shown together.
+    WxUiExecutor m_executor{std::chrono::milliseconds(16)};
     MessageBoxPrompter m_prompter;
     CDialogLoginPrompter m_loginPrompter;
     std::unique_ptr<IHelpHost> m_help;

@@ -17,6 +17,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 void WxUiServices::Beep(uint32_t)
 {
@@ -78,10 +81,84 @@ WxUiServices::~WxUiServices()
     }
 }
 
+struct WxUiExecutor::State {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::function<void()>> tasks;
+    bool wakePending = false;
+    bool stopping = false;
+    std::chrono::steady_clock::time_point lastWake{};
+    std::chrono::steady_clock::time_point wakeAt = std::chrono::steady_clock::time_point::max();
+    std::chrono::milliseconds frame{0};
+
+    static void Wake(const std::shared_ptr<State>& state)
+    {
+        if (wxTheApp)
+            wxTheApp->CallAfter([state] { state->Run(); });
+    }
+    void Run()
+    {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            now.swap(tasks);
+            wakePending = false;
+            lastWake = std::chrono::steady_clock::now();
+        }
+        for (std::function<void()>& task : now)
+            task();
+    }
+};
+
+WxUiExecutor::WxUiExecutor(std::chrono::milliseconds frame) : m_state(std::make_shared<State>())
+{
+    m_state->frame = frame;
+}
+
+WxUiExecutor::~WxUiExecutor()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->stopping = true;
+    }
+    m_state->changed.notify_all();
+    if (m_waker.joinable())
+        m_waker.join();
+}
+
 void WxUiExecutor::Post(std::function<void()> task)
 {
-    if (wxTheApp)
-        wxTheApp->CallAfter(std::move(task));
+    if (!wxTheApp)
+        return;
+    State& state = *m_state;
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.tasks.push_back(std::move(task));
+        if (state.wakePending)
+            return;
+        state.wakePending = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - state.lastWake < state.frame) {
+            state.wakeAt = state.lastWake + state.frame;
+            if (!m_waker.joinable())
+                m_waker = std::thread([state = m_state] {
+                    std::unique_lock<std::mutex> hold(state->lock);
+                    while (!state->stopping) {
+                        if (std::chrono::steady_clock::now() < state->wakeAt) {
+                            state->changed.wait_until(hold, state->wakeAt);
+                            continue;
+                        }
+                        state->wakeAt = std::chrono::steady_clock::time_point::max();
+                        hold.unlock();
+                        State::Wake(state);
+                        hold.lock();
+                    }
+                });
+            state.changed.notify_all();
+            return;
+        }
+    }
+    State::Wake(m_state);
 }
 
 namespace {

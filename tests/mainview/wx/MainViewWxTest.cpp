@@ -14,6 +14,7 @@
 #include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -158,6 +159,35 @@ TEST_F(MainViewWx, ShowsTheNetworkInTheTreesOrderAndReadsOnlyWhatIsOpened)
     ctrl->GetModel()->GetValue(value, Wx(endpoint), CMainViewModel::kAddressColumn);
     EXPECT_EQ(value.GetString().ToStdString(), view->GetTree().GetColumnText(endpoint, 1));
     EXPECT_LT(view->GetModel().GetBuiltCount(), view->GetTree().GetItemCount() / 4);
+}
+
+// A large folder opens at once only when the widget measures no new row: every row has
+// one height and every column a fixed width, which fits the heading and the rows shown
+// first and which the user may still drag.
+TEST_F(MainViewWx, RowsShareOneHeightAndColumnsFitTheirFirstRowsYetStayResizable)
+{
+    GtkTreeView* tree = GTK_TREE_VIEW(ctrl->GtkGetTreeView());
+    EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(tree));
+    for (unsigned column = 0; column < CMainViewModel::kColumnCount; ++column) {
+        GtkTreeViewColumn* gtkColumn = GTK_TREE_VIEW_COLUMN(ctrl->GetColumn(column)->GetGtkHandle());
+        EXPECT_EQ(gtk_tree_view_column_get_sizing(gtkColumn), GTK_TREE_VIEW_COLUMN_FIXED) << column;
+        EXPECT_TRUE(gtk_tree_view_column_get_resizable(gtkColumn)) << column;
+        EXPECT_GE(ctrl->GetColumn(column)->GetWidth(), HeadingWidth(*ctrl, column)) << column;
+    }
+    ctrl->Expand(Wx(Root()));
+    ASSERT_TRUE(WaitFor([&] { return ctrl->IsExpanded(Wx(Root())); }));
+    const int height = ctrl->GetItemRect(Wx(Root())).height;
+    for (const CTreeItem* child : Root()->GetChildren()) {
+        ASSERT_TRUE(WaitFor([&] { return !ctrl->GetItemRect(Wx(child)).IsEmpty(); }));
+        EXPECT_EQ(ctrl->GetItemRect(Wx(child)).height, height) << child->GetText();
+        for (unsigned column = 1; column < CMainViewModel::kColumnCount; ++column) {
+            const wxString text = wxString::FromUTF8(view->GetTree().GetColumnText(child, int(column)));
+            EXPECT_LE(ctrl->GetTextExtent(text).x, ctrl->GetColumn(column)->GetWidth()) << text;
+        }
+        // The first column holds two pictures of 16 pixels and the text, below an expander.
+        const int content = 2 * 16 + ctrl->GetTextExtent(wxString::FromUTF8(child->GetText())).x;
+        EXPECT_LE(content, ctrl->GetColumn(0)->GetWidth()) << child->GetText();
+    }
 }
 
 TEST_F(MainViewWx, TheItemsOfAServerWithoutALinkHaveGreyedPicturesInBothSizes)

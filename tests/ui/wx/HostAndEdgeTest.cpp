@@ -10,6 +10,10 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
@@ -87,6 +91,40 @@ TEST_F(HostAndEdgeTest, ExecutorRunsPostedTasksOnTheEventLoop)
     guard.StartOnce(5000);
     loop.Run();
     EXPECT_EQ(ran, 2);
+}
+
+// Tasks that come less than a frame after the last wake-up wait for the frame's end, then
+// run together in their order: a stream of pushes costs one turn of the loop a frame.
+TEST_F(HostAndEdgeTest, ExecutorWithAFrameHoldsTasksUntilTheFrameEnds)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::milliseconds(300);
+    WxUiExecutor executor(kFrame);
+    std::vector<int> ran;
+    Clock::time_point firstRan, laterRan;
+    wxEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    executor.Post([&] {
+        ran.push_back(1);
+        firstRan = Clock::now();
+        // Posted from another thread, as a link's are, while this wake-up is under way.
+        std::thread([&] {
+            executor.Post([&] {
+                ran.push_back(2);
+                laterRan = Clock::now();
+            });
+            executor.Post([&] {
+                ran.push_back(3);
+                loop.Exit();
+            });
+        }).join();
+    });
+    wxTimer guard; // never hang the test
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    guard.StartOnce(5000);
+    loop.Run();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_GE(laterRan - firstRan, kFrame - std::chrono::milliseconds(5));
 }
 
 } // namespace
