@@ -46,15 +46,16 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         break;
     case Conv::Password:
         out.push_back({b.id, CtrlKind::Edit});
-        out.push_back({b.confirm, CtrlKind::Edit});
+        out.push_back({b.AsPassword().confirm, CtrlKind::Edit});
         break;
     case Conv::Slider:
         out.push_back({b.id, CtrlKind::Slider});
-        out.push_back({b.label, CtrlKind::Static});
+        out.push_back({b.AsSlider().label, CtrlKind::Static});
         break;
     case Conv::Rows:
         out.push_back({b.id, CtrlKind::ListCtrl});
-        for (int32_t button : {b.addButton, b.removeButton, b.upButton, b.downButton})
+        for (int32_t button :
+             {b.AsRows().addButton, b.AsRows().removeButton, b.AsRows().upButton, b.AsRows().downButton})
             if (button)
                 out.push_back({button, CtrlKind::PushButton});
         break;
@@ -62,15 +63,15 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         // The first and the last radio, and every control of the template between them.
         out.push_back({b.id, CtrlKind::RadioButton});
         for (const ControlTemplate& c : tmpl.controls)
-            if (c.id > b.id && c.id < b.lastRadio)
+            if (c.id > b.id && c.id < b.AsRadio().last)
                 out.push_back({c.id, CtrlKind::RadioButton});
-        out.push_back({b.lastRadio, CtrlKind::RadioButton});
+        out.push_back({b.AsRadio().last, CtrlKind::RadioButton});
         break;
     case Conv::Limited:
         out.push_back({b.id, CtrlKind::Edit});
-        out.push_back({b.box, b.offRadio ? CtrlKind::RadioButton : CtrlKind::CheckBox});
-        if (b.offRadio)
-            out.push_back({b.offRadio, CtrlKind::RadioButton});
+        out.push_back({b.box, b.AsLimit().offRadio ? CtrlKind::RadioButton : CtrlKind::CheckBox});
+        if (b.AsLimit().offRadio)
+            out.push_back({b.AsLimit().offRadio, CtrlKind::RadioButton});
         break;
     }
     if (b.spin)
