@@ -1,8 +1,9 @@
 // Every built page class at once: a row of the page registry names it, it has a help
-// id, and each control its bindings name is in its template as the kind of control the
-// binding's conversion works on. A page's table and its template are written apart, so
+// id, and each control its bindings name, and each its own code addresses (its ids
+// header's kBound), is in its template as the kind of control it works on. A page's table and its template are written apart, so
 // this is where a swapped id or a control of another kind shows, before a user meets a
 // page that shows nothing or writes the wrong field.
+#include "DialogBoundLists.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/DialogTemplate.h"
 #include "res/dialogs/SystemNREPIds.h"
@@ -111,6 +112,12 @@ std::vector<std::string> CheckPage(const PageClass& cls)
     const DialogTemplate* tmpl = page->GetTemplate() ? page->GetTemplate() : FindDialogTemplate(page->GetTemplateId());
     const std::vector<std::string> found = CheckBindings(tmpl, page->Bindings().GetBindings());
     problems.insert(problems.end(), found.begin(), found.end());
+    // A page with hooks: the controls its own code addresses, as its ids header lists them.
+    for (const DialogBoundList& ids : kDialogBoundLists)
+        if (tmpl && ids.id == tmpl->id) {
+            const std::vector<std::string> own = CheckBoundControls(tmpl, ids.bound);
+            problems.insert(problems.end(), own.begin(), own.end());
+        }
     return problems;
 }
 
