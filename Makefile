@@ -6,7 +6,7 @@ RELEASE := build/release
 WERROR  ?= $(if $(CI),ON,OFF)
 CMAKE_COMMON := -G Ninja -Wno-dev
 
-.PHONY: deps build release test bench demo screenshot clean
+.PHONY: deps build release test check-format bench demo screenshot clean
 
 deps:
 	@tools/install-deps
@@ -20,6 +20,10 @@ build: deps
 release: deps
 	cmake -S . -B $(RELEASE) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS)
+
+# The lines a change touches against .clang-format (CI runs it before the tests).
+check-format:
+	@tools/check-format
 
 test: build
 	cd $(DEBUG) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)

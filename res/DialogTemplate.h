@@ -95,8 +95,20 @@ struct DialogTemplate {
     }
 };
 
-// Look-up of the templates in res/; nullptr for an unknown id.
+// Look-up of the templates in res/ and those registered; nullptr for an unknown id.
 const DialogTemplate* FindDialogTemplate(int32_t id);
+
+// Makes templates kept above res known to FindDialogTemplate for the life of the process:
+// a family of pages keeps its templates beside its ids and its pages, in a .cpp of its own
+// folder that defines one at namespace scope (the pages' layer is linked whole). The
+// registrations run while the program's statics are set up; nothing looks a template up
+// before main.
+class DialogTemplateRegistration {
+public:
+    explicit DialogTemplateRegistration(std::initializer_list<DialogTemplate> templates);
+    DialogTemplateRegistration(const DialogTemplateRegistration&) = delete;
+    DialogTemplateRegistration& operator=(const DialogTemplateRegistration&) = delete;
+};
 
 // A control id a dialog class binds, with the kind of control it expects there. Each
 // dialog's id header lists them beside the ids.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 namespace binding {
 
@@ -59,40 +60,111 @@ struct ComboItem {
     int32_t data;
 };
 
+// A binding's applicability kind: none, or a kind its page's base reads (the endpoint
+// bases disable the binding's controls while the selection does not meet the kind).
+constexpr uint16_t kNoKind = 0xFFFF;
+
+// What only some conversions need, one small part per conversion, so that an option of
+// one conversion does not grow every binding.
+struct BitPart {
+    int64_t mask;
+};
+struct TextPart {
+    uint32_t limit; // at most this many characters (0: the field's size - 1)
+};
+struct RadioPart {
+    int32_t last;                   // the group's last radio
+    std::span<const int32_t> codes; // the code of each radio (empty: its index)
+};
+struct ComboPart {
+    std::span<const ComboItem> items; // the entries (empty: the page fills it)
+};
+// Int and Limited: the spin's own range and press step, where no checked range gives it.
+struct SpinRangePart {
+    bool ranged;
+    int32_t min, max, step;
+};
+struct NumberPart {
+    SpinRangePart spin;
+};
+struct LimitPart {
+    SpinRangePart spin;
+    int32_t offRadio; // a radio that switches the limit off (0: a check box switches it)
+    int32_t none;     // the stored value of "no limit"
+    int32_t onValue;  // what the edit proposes as the switch turns the limit on
+};
+struct KeyComboPart {
+    KeyList list;
+    bool withExtra;             // the node's Number after its name (Nodes), "No Group" (PermissionGroups)
+    uint32_t lowMask, highMask; // KeyList::Nodes: the kinds listed
+};
+struct PasswordPart {
+    int32_t confirm; // the confirmation edit
+};
+struct SliderPart {
+    int32_t label;                 // the label of the value beside the thumb
+    int32_t ticks, ticksWhenUnset; // tick frequency with a value and without
+};
+struct RowsPart {
+    int32_t addButton, removeButton, upButton, downButton; // 0: none
+    std::span<const RowColumn> columns;                    // the fields shown, in column order
+};
+
+// The defaults a conversion's part starts from.
+struct PartDefaults {
+    NumberPart number{};
+    BitPart bit{};
+    TextPart text{};
+    RadioPart radio{};
+    ComboPart combo{};
+    LimitPart limit{{}, 0, -1, 1};
+    KeyComboPart keyCombo{KeyList::Page, false, 0, 0};
+    PasswordPart password{};
+    SliderPart slider{0, 1, 0};
+    RowsPart rows{};
+};
+inline constexpr PartDefaults kPartDefaults{};
+
 struct Binding {
     Conv conv = Conv::Int;
-    int32_t id = 0;        // the control (Radio: the first radio; Limited: the edit)
+    uint8_t accel = 0;       // the spin's press steps multiplied by this (0: by the value's step)
+    uint16_t kind = kNoKind; // the applicability kind the page's base reads
+    int32_t id = 0;          // the control (Radio: the first radio; Limited: the edit)
     AnyField field;
-    int32_t spin = 0;      // the edit's spin
-    int32_t box = 0;       // Limited: the switch; otherwise enabled only while it is checked
-    int32_t offRadio = 0;  // Limited by a radio: the radio that switches the limit off
-    int32_t lastRadio = 0; // Radio: the group's last radio
-    int32_t factor = 1;    // stored = shown x factor
-    int64_t bits = 0;      // Bit: the mask
-    int32_t none = -1;     // Limited: the stored value of "no limit"
-    int32_t onValue = 1;   // Limited: what the edit proposes as the switch turns the limit on
-    bool spinRanged = false; // the spin's own range, where no checked range gives it
-    int32_t spinMin = 0, spinMax = 0, spinStep = 1;
-    bool ranged = false;
+    int32_t spin = 0;   // the edit's spin
+    int32_t box = 0;    // Limited: the switch; otherwise enabled only while it is checked
+    int32_t factor = 1; // stored = shown x factor
     int32_t min = 0, max = 0, step = 1;
-    uint32_t touched = 0;  // the bit of the touched mask the control sets
-    bool always = false;   // validated on every save, touched or not
-    bool noCase = false;   // texts of the items merge without regard to case
-    bool readOnly = false; // shown only: never editable, never written
-    bool shownUnit = false; // compared with the record in the shown unit
-    uint32_t limit = 0;    // Text: at most this many characters (0: the field's size - 1)
-    std::span<const int32_t> codes;     // Radio: the code of each radio (empty: its index)
-    std::span<const ComboItem> items;   // Combo: the entries (empty: the page fills it)
-    bool isUnsigned = false; // Int, Limited: read zero-extended, fits 0 .. 2^(8 x size) - 1
-    bool allowEmpty = false; // IPv4: an empty edit passes and empties the field
-    int32_t confirm = 0;     // Password: the confirmation edit
-    int32_t label = 0;       // Slider: the label of the value beside the thumb
-    int32_t ticks = 1, ticksWhenUnset = 0; // Slider: tick frequency with a value and without
-    KeyList keyList = KeyList::Page;       // KeyCombo: what it lists
-    uint32_t lowMask = 0, highMask = 0;    // KeyCombo, KeyList::Nodes: the kinds listed
-    bool withExtra = false;  // KeyCombo: the node's Number after its name (Nodes), "No Group" (PermissionGroups)
-    int32_t addButton = 0, removeButton = 0, upButton = 0, downButton = 0; // Rows: the list's buttons
-    std::span<const RowColumn> columns;    // Rows: the fields shown, in column order
+    uint32_t touched = 0;        // the bit of the touched mask the control sets
+    bool always : 1 = false;     // validated on every save, touched or not
+    bool noCase : 1 = false;     // texts of the items merge without regard to case
+    bool readOnly : 1 = false;   // shown only: never editable, never written
+    bool shownUnit : 1 = false;  // compared with the record in the shown unit
+    bool isUnsigned : 1 = false; // Int, Limited, Slider: read zero-extended, fits 0 .. 2^(8 x size) - 1
+    bool allowEmpty : 1 = false; // IPv4: an empty edit passes and empties the field
+    bool ranged : 1 = false;
+
+    // The part of the binding's conversion (a default one for a conversion without it).
+    constexpr const BitPart& AsBit() const { return conv == Conv::Bit ? part.bit : kPartDefaults.bit; }
+    constexpr const TextPart& AsText() const { return conv == Conv::Text ? part.text : kPartDefaults.text; }
+    constexpr const RadioPart& AsRadio() const { return conv == Conv::Radio ? part.radio : kPartDefaults.radio; }
+    constexpr const ComboPart& AsCombo() const { return conv == Conv::Combo ? part.combo : kPartDefaults.combo; }
+    constexpr const LimitPart& AsLimit() const { return conv == Conv::Limited ? part.limit : kPartDefaults.limit; }
+    constexpr const KeyComboPart& AsKeyCombo() const
+    {
+        return conv == Conv::KeyCombo ? part.keyCombo : kPartDefaults.keyCombo;
+    }
+    constexpr const PasswordPart& AsPassword() const
+    {
+        return conv == Conv::Password ? part.password : kPartDefaults.password;
+    }
+    constexpr const SliderPart& AsSlider() const { return conv == Conv::Slider ? part.slider : kPartDefaults.slider; }
+    constexpr const RowsPart& AsRows() const { return conv == Conv::Rows ? part.rows : kPartDefaults.rows; }
+    // Int and Limited: the spin's own range.
+    constexpr const SpinRangePart& SpinRangeOf() const
+    {
+        return conv == Conv::Int ? part.number.spin : conv == Conv::Limited ? part.limit.spin : kPartDefaults.number.spin;
+    }
 
     constexpr Binding Spin(int32_t id_) const { return With([&](Binding& b) { b.spin = id_; }); }
     constexpr Binding Unit(int32_t factor_) const { return With([&](Binding& b) { b.factor = factor_; }); }
@@ -105,63 +177,82 @@ struct Binding {
             b.step = step_;
         });
     }
-    // The spin's range and press step alone: the value is checked by the page (its own
-    // messages), or not at all.
+    // Int, Limited: the spin's range and press step alone: the value is checked by the page
+    // (its own messages), or not at all.
     constexpr Binding SpinRange(int32_t lo, int32_t hi, int32_t step_ = 1) const
     {
         return With([&](Binding& b) {
-            b.spinRanged = true;
-            b.spinMin = lo;
-            b.spinMax = hi;
-            b.spinStep = step_;
+            SpinRangePart& s =
+                b.conv == Conv::Limited ? b.Need(Conv::Limited).limit.spin : b.Need(Conv::Int).number.spin;
+            s = {true, lo, hi, step_};
         });
     }
+    // The spin's press steps multiplied by factor instead of by the value's step (a page
+    // whose ports move by 2, say).
+    constexpr Binding Accel(uint8_t factor_) const
+    {
+        return With([&](Binding& b) { b.accel = factor_; });
+    }
+    // The applicability kind of the binding's controls, read by its page's base (the
+    // endpoint bases' KIND_ values): the controls are disabled while the selection does not
+    // meet it.
+    constexpr Binding Kind(uint16_t kind_) const
+    {
+        return With([&](Binding& b) { b.kind = kind_; });
+    }
     // Limited: the value a switched-on limit starts from.
-    constexpr Binding OnValue(int32_t value) const { return With([&](Binding& b) { b.onValue = value; }); }
+    constexpr Binding OnValue(int32_t value) const
+    {
+        return With([&](Binding& b) { b.Need(Conv::Limited).limit.onValue = value; });
+    }
     constexpr Binding Touched(uint32_t bit) const { return With([&](Binding& b) { b.touched = bit; }); }
     constexpr Binding Always() const { return With([](Binding& b) { b.always = true; }); }
     constexpr Binding NoCase() const { return With([](Binding& b) { b.noCase = true; }); }
     constexpr Binding ReadOnly() const { return With([](Binding& b) { b.readOnly = true; }); }
     constexpr Binding ComparedInShownUnit() const { return With([](Binding& b) { b.shownUnit = true; }); }
-    constexpr Binding Limit(uint32_t chars) const { return With([&](Binding& b) { b.limit = chars; }); }
+    // Text: at most this many characters.
+    constexpr Binding Limit(uint32_t chars) const
+    {
+        return With([&](Binding& b) { b.Need(Conv::Text).text.limit = chars; });
+    }
     constexpr Binding EnabledBy(int32_t box_) const { return With([&](Binding& b) { b.box = box_; }); }
-    constexpr Binding OffRadio(int32_t radio) const { return With([&](Binding& b) { b.offRadio = radio; }); }
-    constexpr Binding Items(std::span<const ComboItem> list) const { return With([&](Binding& b) { b.items = list; }); }
+    constexpr Binding OffRadio(int32_t radio) const
+    {
+        return With([&](Binding& b) { b.Need(Conv::Limited).limit.offRadio = radio; });
+    }
+    constexpr Binding Items(std::span<const ComboItem> list) const
+    {
+        return With([&](Binding& b) { b.Need(Conv::Combo).combo.items = list; });
+    }
     constexpr Binding Unsigned() const { return With([](Binding& b) { b.isUnsigned = true; }); }
     constexpr Binding AllowEmpty() const { return With([](Binding& b) { b.allowEmpty = true; }); }
     // Slider: the tick frequency with a value, and without one (mixed or unset).
     constexpr Binding Ticks(int32_t shown, int32_t whenUnset = 0) const
     {
         return With([&](Binding& b) {
-            b.ticks = shown;
-            b.ticksWhenUnset = whenUnset;
+            SliderPart& s = b.Need(Conv::Slider).slider;
+            s.ticks = shown;
+            s.ticksWhenUnset = whenUnset;
         });
     }
     // KeyCombo: the nodes of those kinds (NodeKindMask low and high word).
     constexpr Binding ListNodes(uint32_t low, uint32_t high, bool withNumber = false) const
     {
-        return With([&](Binding& b) {
-            b.keyList = KeyList::Nodes;
-            b.lowMask = low;
-            b.highMask = high;
-            b.withExtra = withNumber;
-        });
+        return With([&](Binding& b) { b.Need(Conv::KeyCombo).keyCombo = {KeyList::Nodes, withNumber, low, high}; });
     }
     constexpr Binding ListGroups(KeyList list, bool withNoGroup = false) const
     {
-        return With([&](Binding& b) {
-            b.keyList = list;
-            b.withExtra = withNoGroup;
-        });
+        return With([&](Binding& b) { b.Need(Conv::KeyCombo).keyCombo = {list, withNoGroup, 0, 0}; });
     }
     // Rows: the buttons that add, remove and move the selected row (0: none).
     constexpr Binding Buttons(int32_t add, int32_t remove, int32_t up = 0, int32_t down = 0) const
     {
         return With([&](Binding& b) {
-            b.addButton = add;
-            b.removeButton = remove;
-            b.upButton = up;
-            b.downButton = down;
+            RowsPart& r = b.Need(Conv::Rows).rows;
+            r.addButton = add;
+            r.removeButton = remove;
+            r.upButton = up;
+            r.downButton = down;
         });
     }
 
@@ -171,15 +262,42 @@ struct Binding {
         if (control == 0)
             return false;
         if (conv == Conv::Radio)
-            return control >= id && control <= lastRadio;
+            return control >= id && control <= part.radio.last;
         if (conv == Conv::Rows)
-            return control == id || control == addButton || control == removeButton || control == upButton ||
-                   control == downButton;
-        return control == id || control == spin || (conv == Conv::Limited && (control == box || control == offRadio)) ||
-               (conv == Conv::Password && control == confirm);
+            return control == id || control == part.rows.addButton || control == part.rows.removeButton ||
+                   control == part.rows.upButton || control == part.rows.downButton;
+        return control == id || control == spin ||
+               (conv == Conv::Limited && (control == box || control == part.limit.offRadio)) ||
+               (conv == Conv::Password && control == part.password.confirm);
     }
 
+    union Part {
+        NumberPart number;
+        BitPart bit;
+        TextPart text;
+        RadioPart radio;
+        ComboPart combo;
+        LimitPart limit;
+        KeyComboPart keyCombo;
+        PasswordPart password;
+        SliderPart slider;
+        RowsPart rows;
+        constexpr Part() : number{} {}
+    };
+    // Set by the conversion's maker (binding::Make): the member of its conversion.
+    Part part;
+
 private:
+    friend constexpr Binding Make(Conv conv, int32_t id, AnyField field);
+
+    // The part of a conversion, for a modifier of that conversion only: a modifier given
+    // to a binding of another conversion is a mistake of the table, refused as it is built.
+    constexpr Part& Need(Conv wanted)
+    {
+        if (conv != wanted)
+            throw std::logic_error("a binding modifier of another conversion");
+        return part;
+    }
     template <class F> constexpr Binding With(F change) const
     {
         Binding b = *this;
@@ -187,6 +305,7 @@ private:
         return b;
     }
 };
+static_assert(sizeof(Binding) <= 96, "a binding's options belong in its conversion's part");
 
 // The unit a binding's value is shown in and its limits there; a page may switch it while
 // it shows (CItemPropertyPage::UnitOf).
@@ -195,7 +314,7 @@ struct UnitScale {
     bool ranged = false;
     int32_t min = 0, max = 0, step = 1;
 
-    static constexpr UnitScale Of(const Binding& b) { return {b.factor, b.ranged, b.min, b.max, b.step}; }
+    static constexpr UnitScale Of(const Binding& b) { return {b.factor, bool(b.ranged), b.min, b.max, b.step}; }
 };
 
 constexpr Binding Make(Conv conv, int32_t id, AnyField field)
@@ -204,6 +323,18 @@ constexpr Binding Make(Conv conv, int32_t id, AnyField field)
     b.conv = conv;
     b.id = id;
     b.field = field;
+    switch (conv) {
+    case Conv::Bit: b.part.bit = kPartDefaults.bit; break;
+    case Conv::Text: b.part.text = kPartDefaults.text; break;
+    case Conv::Radio: b.part.radio = kPartDefaults.radio; break;
+    case Conv::Combo: b.part.combo = kPartDefaults.combo; break;
+    case Conv::Limited: b.part.limit = kPartDefaults.limit; break;
+    case Conv::KeyCombo: b.part.keyCombo = kPartDefaults.keyCombo; break;
+    case Conv::Password: b.part.password = kPartDefaults.password; break;
+    case Conv::Slider: b.part.slider = kPartDefaults.slider; break;
+    case Conv::Rows: b.part.rows = kPartDefaults.rows; break;
+    default: b.part.number = kPartDefaults.number; break;
+    }
     return b;
 }
 
@@ -212,7 +343,7 @@ constexpr Binding Inverted(int32_t box, AnyField field) { return Make(Conv::Inve
 constexpr Binding Bit(int32_t box, AnyField field, int64_t mask)
 {
     Binding b = Make(Conv::Bit, box, field);
-    b.bits = mask;
+    b.part.bit.mask = mask;
     return b;
 }
 constexpr Binding Int(int32_t edit, AnyField field) { return Make(Conv::Int, edit, field); }
@@ -221,8 +352,7 @@ constexpr Binding IPv4(int32_t edit, AnyField field) { return Make(Conv::IPv4, e
 constexpr Binding Radio(int32_t first, int32_t last, AnyField field, std::span<const int32_t> codes = {})
 {
     Binding b = Make(Conv::Radio, first, field);
-    b.lastRadio = last;
-    b.codes = codes;
+    b.part.radio = {last, codes};
     return b;
 }
 constexpr Binding Combo(int32_t combo, AnyField field) { return Make(Conv::Combo, combo, field); }
@@ -232,7 +362,7 @@ constexpr Binding Limited(int32_t box, int32_t edit, AnyField field, int32_t non
 {
     Binding b = Make(Conv::Limited, edit, field);
     b.box = box;
-    b.none = none;
+    b.part.limit.none = none;
     return b;
 }
 
@@ -243,13 +373,13 @@ constexpr Binding KeyCombo(int32_t combo, AnyField field) { return Make(Conv::Ke
 constexpr Binding Password(int32_t edit, int32_t confirm, AnyField field)
 {
     Binding b = Make(Conv::Password, edit, field);
-    b.confirm = confirm;
+    b.part.password.confirm = confirm;
     return b;
 }
 constexpr Binding Slider(int32_t slider, AnyField field, int32_t label)
 {
     Binding b = Make(Conv::Slider, slider, field);
-    b.label = label;
+    b.part.slider.label = label;
     return b;
 }
 // The rows of owner's table whose owner field holds the selected node's Number, shown in
@@ -259,7 +389,7 @@ constexpr Binding Slider(int32_t slider, AnyField field, int32_t label)
 constexpr Binding Rows(int32_t list, AnyField owner, std::span<const RowColumn> columns)
 {
     Binding b = Make(Conv::Rows, list, owner);
-    b.columns = columns;
+    b.part.rows.columns = columns;
     return b;
 }
 

@@ -5,10 +5,17 @@
 #include "kernel/tables/DataSet.h"
 #include "platform/ByteIO.h"
 #include "res/StringTable.h"
-#include "sheet/ItemPropertyPage.h"
+#include "sheet/ControlApplicability.h"
+#include "sheet/MergeValues.h"
+#include "sheet/MergedControls.h"
+#include "ui/CommonControls.h"
+#include "ui/Controls.h"
 #include "ui/DataExchange.h"
+#include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
 #include "ui/IPMaskCheck.h"
+#include "ui/ListControls.h"
+#include "ui/ListCtrl.h"
 #include "ui/SpinSteps.h"
 
 #include <algorithm>
@@ -70,8 +77,8 @@ int64_t FloorDiv(int64_t a, int64_t b)
 
 } // namespace
 
-CBindingEngine::CBindingEngine(CItemPropertyPage& page, std::span<const binding::Binding> bindings)
-    : m_page(page), m_bindings(bindings), m_state(bindings.size())
+CBindingEngine::CBindingEngine(CDialog& dialog, CBindingHost& host, std::span<const binding::Binding> bindings)
+    : m_dialog(dialog), m_host(host), m_bindings(bindings), m_state(bindings.size())
 {
 }
 
@@ -144,11 +151,43 @@ std::vector<int16_t> CBindingEngine::WrittenTables() const
     return tables;
 }
 
+std::vector<int16_t> CBindingEngine::BoundTables() const
+{
+    std::vector<int16_t> tables;
+    for (const Binding& b : m_bindings)
+        if (std::find(tables.begin(), tables.end(), b.field.table) == tables.end())
+            tables.push_back(b.field.table);
+    return tables;
+}
+
+std::vector<int32_t> CBindingEngine::ControlsOf(const binding::Binding& b)
+{
+    std::vector<int32_t> out{b.id};
+    switch (b.conv) {
+    case Conv::Radio:
+        for (int32_t id = b.id + 1; id <= b.AsRadio().last; ++id)
+            out.push_back(id);
+        break;
+    case Conv::Limited: out.insert(out.end(), {b.box, b.AsLimit().offRadio}); break;
+    case Conv::Password: out.push_back(b.AsPassword().confirm); break;
+    case Conv::Slider: out.push_back(b.AsSlider().label); break;
+    case Conv::Rows: {
+        const binding::RowsPart& r = b.AsRows();
+        out.insert(out.end(), {r.addButton, r.removeButton, r.upButton, r.downButton});
+        break;
+    }
+    default: break;
+    }
+    out.push_back(b.spin);
+    std::erase(out, 0);
+    return out;
+}
+
 bool CBindingEngine::Switch(const binding::Binding& b) const
 {
     if (b.box == 0)
         return true;
-    CWnd* box = m_page.GetDlgItem(b.box);
+    CWnd* box = m_dialog.GetDlgItem(b.box);
     // A rule follows its box only while the box itself may be used.
     if (b.conv != Conv::Limited && (!box || !box->IsWindowEnabled()))
         return false;
@@ -166,11 +205,11 @@ void CBindingEngine::Attach()
 {
     static CReadOnlyApplicability readOnly;
     for (const Binding& b : m_bindings) {
-        ControlState* s = m_page.FindState(b.id);
+        ControlState* s = m_dialog.FindState(b.id);
         if (!s)
             continue;
         if (b.readOnly)
-            m_page.SetApplicability(b.id, &readOnly);
+            m_host.SetApplicability(b.id, &readOnly);
         switch (b.conv) {
         case Conv::Int:
         case Conv::Limited:
@@ -178,22 +217,23 @@ void CBindingEngine::Attach()
             if (!s->attached && s->kind == CtrlKind::Edit && !b.readOnly) {
                 auto edit = std::make_unique<CFilterEdit>();
                 edit->SetAllowedChars(b.ranged && b.min < 0 ? "-0123456789" : "0123456789");
-                if (edit->SubclassDlgItem(b.id, &m_page))
+                if (edit->SubclassDlgItem(b.id, &m_dialog))
                     m_filters.push_back(std::move(edit));
             }
-            // A value in steps moves by a step per press.
-            if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin))) {
-                const binding::UnitScale u = m_page.UnitOf(b);
-                ScaleSpinAccel(spin, std::max(u.ranged || !b.spinRanged ? u.step : b.spinStep, 1));
+            // A value in steps moves by a step per press, unless the binding asks its own.
+            if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_dialog.GetDlgItem(b.spin))) {
+                const binding::UnitScale u = m_host.UnitOf(b);
+                const binding::SpinRangePart& own = b.SpinRangeOf();
+                ScaleSpinAccel(spin, b.accel ? b.accel : std::max(u.ranged || !own.ranged ? u.step : own.step, 1));
             }
             break;
         case Conv::Text:
             if (auto* edit = dynamic_cast<CEdit*>(s->Handler()))
-                edit->LimitText(b.limit ? b.limit : (b.field.size > 0 ? b.field.size - 1u : 0));
+                edit->LimitText(b.AsText().limit ? b.AsText().limit : (b.field.size > 0 ? b.field.size - 1u : 0));
             break;
         case Conv::Combo:
             if (auto* combo = dynamic_cast<CComboBox*>(s->Handler()); combo && combo->GetCount() == 0)
-                for (const binding::ComboItem& item : b.items)
+                for (const binding::ComboItem& item : b.AsCombo().items)
                     combo->SetItemData(combo->AddString(LoadResString(item.textId)), uint64_t(int64_t(item.data)));
             break;
         case Conv::Slider:
@@ -202,8 +242,9 @@ void CBindingEngine::Attach()
             break;
         case Conv::Rows:
             if (auto* list = dynamic_cast<CListCtrl*>(s->Handler()); list && list->GetColumnCount() == 0)
-                for (size_t c = 0; c < b.columns.size(); ++c)
-                    list->InsertColumn(int32_t(c), LoadResString(b.columns[c].titleId), b.columns[c].width);
+                for (size_t c = 0; c < b.AsRows().columns.size(); ++c)
+                    list->InsertColumn(int32_t(c), LoadResString(b.AsRows().columns[c].titleId),
+                                       b.AsRows().columns[c].width);
             break;
         default:
             break;
@@ -222,14 +263,14 @@ void CBindingEngine::Load()
         auto found = records.find(b.field.table);
         if (found == records.end()) {
             found = records.emplace(b.field.table, std::vector<uint8_t*>{}).first;
-            m_page.GetBoundRecords(b.field.table, found->second);
+            m_host.GetBoundRecords(b.field.table, found->second);
         }
         if (b.conv == Conv::Rows) {
             LoadRows(b, s);
             Show(b, s);
             continue;
         }
-        const CBaseData* table = m_page.GetCachedTable(b.field.table);
+        const CBaseData* table = m_host.GetCachedTable(b.field.table);
         const FieldSlot slot = table ? b.field.Resolve(*table) : FieldSlot{};
         for (const uint8_t* row : slot.ok() ? found->second : std::vector<uint8_t*>{}) {
             if (b.conv == Conv::Password) {
@@ -251,7 +292,7 @@ void CBindingEngine::Load()
                 else if (b.conv == Conv::Check)
                     v = v != 0;
                 else if (b.conv == Conv::Bit)
-                    v = (v & b.bits) != 0;
+                    v = (v & b.AsBit().mask) != 0;
                 MergeIntValue(&s.merged, v);
             }
             s.loaded = true;
@@ -262,8 +303,8 @@ void CBindingEngine::Load()
 
 void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
 {
-    const binding::UnitScale u = m_page.UnitOf(b);
-    CWnd* edit = m_page.GetDlgItem(b.id);
+    const binding::UnitScale u = m_host.UnitOf(b);
+    CWnd* edit = m_dialog.GetDlgItem(b.id);
     if (!edit)
         return;
     const int64_t shown = IsSentinel(merged) ? merged : merged / std::max(u.factor, 1);
@@ -272,11 +313,11 @@ void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
         text = MERGE_TEXT_MIXED;
     else if (merged != MERGE_UNSET)
         text = std::to_string(shown);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin))) {
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_dialog.GetDlgItem(b.spin))) {
         if (u.ranged)
             spin->SetRange32(u.min, u.max);
-        else if (b.spinRanged)
-            spin->SetRange32(b.spinMin, b.spinMax);
+        else if (b.SpinRangeOf().ranged)
+            spin->SetRange32(b.SpinRangeOf().min, b.SpinRangeOf().max);
         if (!IsSentinel(merged))
             spin->SetPos32(ToInt32(shown));
     }
@@ -286,15 +327,15 @@ void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
 
 void CBindingEngine::ShowRows(const binding::Binding& b, const State& s, int32_t selected)
 {
-    auto* list = m_page.GetDlgItemAs<CListCtrl>(b.id);
-    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    auto* list = m_dialog.GetDlgItemAs<CListCtrl>(b.id);
+    const CBaseData* table = m_host.GetCachedTable(b.field.table);
     if (!list)
         return;
     list->DeleteAllItems();
     if (!table)
         return;
     std::vector<FieldSlot> slots;
-    for (const auto& column : b.columns)
+    for (const auto& column : b.AsRows().columns)
         slots.push_back(column.field.Resolve(*table));
     for (size_t r = 0; r < s.shown.size(); ++r) {
         const uint8_t* row = s.shown[r].data();
@@ -320,9 +361,7 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
     switch (b.conv) {
     case Conv::Check:
     case Conv::Inverted:
-    case Conv::Bit:
-        m_page.ShowCheck(m_page.GetDlgItemAs<CButton>(b.id), merged);
-        break;
+    case Conv::Bit: ShowCheck(m_dialog.GetDlgItemAs<CButton>(b.id), merged); break;
     case Conv::Int:
         ShowNumber(b, merged);
         break;
@@ -331,41 +370,41 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
         std::string text = s.loaded ? s.text : std::string();
         if (text == MERGE_TEXT_UNSET)
             text.clear();
-        if (CWnd* w = m_page.GetDlgItem(b.id))
+        if (CWnd* w = m_dialog.GetDlgItem(b.id))
             w->SetWindowText(text);
         break;
     }
     case Conv::Radio: {
         int32_t check = 0;
         if (!IsSentinel(merged)) {
-            if (b.codes.empty())
-                check = b.id + merged <= b.lastRadio && merged >= 0 ? b.id + merged : 0;
+            if (b.AsRadio().codes.empty())
+                check = b.id + merged <= b.AsRadio().last && merged >= 0 ? b.id + merged : 0;
             else
-                for (size_t i = 0; i < b.codes.size(); ++i)
-                    if (b.codes[i] == merged)
+                for (size_t i = 0; i < b.AsRadio().codes.size(); ++i)
+                    if (b.AsRadio().codes[i] == merged)
                         check = b.id + int32_t(i);
         }
-        m_page.CheckRadioButton(b.id, b.lastRadio, check);
+        m_dialog.CheckRadioButton(b.id, b.AsRadio().last, check);
         break;
     }
     case Conv::Combo:
-        if (auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id)) {
+        if (auto* combo = m_dialog.GetDlgItemAs<CComboBox>(b.id)) {
             if (s.loaded)
-                m_page.SelectComboItemByData(combo, ToInt32(merged));
+                SelectItemByData(combo, ToInt32(merged));
             else
                 combo->SetCurSel(-1);
         }
         break;
     case Conv::Limited: {
-        CWnd* box = m_page.GetDlgItem(b.box);
+        CWnd* box = m_dialog.GetDlgItem(b.box);
         auto* button = dynamic_cast<CButton*>(box);
         const bool radio = box && box->GetKind() == CtrlKind::RadioButton;
-        const bool on = s.loaded && merged != b.none && merged != MERGE_MIXED;
+        const bool on = s.loaded && merged != b.AsLimit().none && merged != MERGE_MIXED;
         if (radio) {
             if (button)
                 button->SetCheck(on ? BST_CHECKED : BST_UNCHECKED);
-            if (auto* off = m_page.GetDlgItemAs<CButton>(b.offRadio))
-                off->SetCheck(s.loaded && merged == b.none ? BST_CHECKED : BST_UNCHECKED);
+            if (auto* off = m_dialog.GetDlgItemAs<CButton>(b.AsLimit().offRadio))
+                off->SetCheck(s.loaded && merged == b.AsLimit().none ? BST_CHECKED : BST_UNCHECKED);
         } else if (button) {
             button->SetCheck(merged == MERGE_MIXED ? BST_INDETERMINATE : on ? BST_CHECKED : BST_UNCHECKED);
         }
@@ -373,22 +412,22 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
         break;
     }
     case Conv::KeyCombo:
-        if (auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id)) {
+        if (auto* combo = m_dialog.GetDlgItemAs<CComboBox>(b.id)) {
             std::string key = s.loaded ? s.text : std::string();
             if (key == MERGE_TEXT_UNSET)
                 key.clear();
             // A mixed key selects no node: the fill adds its "N/A" entry.
-            m_page.FillKeyCombo(b, combo, key);
+            m_host.FillKeyCombo(b, combo, key);
         }
         break;
     case Conv::Password:
-        for (int32_t id : {b.id, b.confirm})
-            if (CWnd* edit = m_page.GetDlgItem(id))
+        for (int32_t id : {b.id, b.AsPassword().confirm})
+            if (CWnd* edit = m_dialog.GetDlgItem(id))
                 edit->SetWindowText(std::string());
         break;
     case Conv::Slider:
-        m_page.ShowSliderPos(m_page.GetDlgItemAs<CSliderCtrl>(b.id), m_page.GetDlgItem(b.label), ToInt32(merged),
-                             b.ticksWhenUnset, b.ticks);
+        ShowSliderValue(m_dialog.GetDlgItemAs<CSliderCtrl>(b.id), m_dialog.GetDlgItem(b.AsSlider().label),
+                        ToInt32(merged), b.AsSlider().ticksWhenUnset, b.AsSlider().ticks);
         break;
     case Conv::Rows:
         ShowRows(b, s);
@@ -402,33 +441,34 @@ void CBindingEngine::ApplyEnables()
         const Binding& b = m_bindings[i];
         const bool loaded = m_state[i].loaded;
         if (b.readOnly) {
-            m_page.EnableControl(b.id, loaded);
+            m_host.EnableControl(b.id, loaded);
             continue;
         }
         if (b.conv == Conv::Limited) {
-            m_page.EnableControl(b.box, loaded);
-            if (b.offRadio)
-                m_page.EnableControl(b.offRadio, loaded);
+            m_host.EnableControl(b.box, loaded);
+            if (b.AsLimit().offRadio)
+                m_host.EnableControl(b.AsLimit().offRadio, loaded);
         }
         const bool on = loaded && Switch(b);
         if (b.conv == Conv::Radio) {
-            for (int32_t id = b.id; id <= b.lastRadio; ++id)
-                if (m_page.FindState(id))
-                    m_page.EnableControl(id, on);
+            for (int32_t id = b.id; id <= b.AsRadio().last; ++id)
+                if (m_dialog.FindState(id))
+                    m_host.EnableControl(id, on);
             continue;
         }
-        m_page.EnableControl(b.id, on);
+        m_host.EnableControl(b.id, on);
         if (b.spin)
-            m_page.EnableControl(b.spin, on);
+            m_host.EnableControl(b.spin, on);
         if (b.conv == Conv::Password) {
             // The confirmation is asked only for a password typed.
-            CWnd* edit = m_page.GetDlgItem(b.id);
-            m_page.EnableControl(b.confirm, on && edit && !edit->GetWindowText().empty());
+            CWnd* edit = m_dialog.GetDlgItem(b.id);
+            m_host.EnableControl(b.AsPassword().confirm, on && edit && !edit->GetWindowText().empty());
         }
         if (b.conv == Conv::Rows)
-            for (int32_t button : {b.addButton, b.removeButton, b.upButton, b.downButton})
+            for (int32_t button :
+                 {b.AsRows().addButton, b.AsRows().removeButton, b.AsRows().upButton, b.AsRows().downButton})
                 if (button)
-                    m_page.EnableControl(button, on);
+                    m_host.EnableControl(button, on);
     }
 }
 
@@ -437,14 +477,14 @@ void CBindingEngine::ApplyEnables()
 void CBindingEngine::OnSwitchClicked(const binding::Binding& b, int32_t id)
 {
     // A click leaves no mixed state: the box is on or off.
-    if (auto* box = m_page.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
+    if (auto* box = m_dialog.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
         box->SetCheck(BST_UNCHECKED);
     ApplyEnables();
     const bool on = Switch(b);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_page.GetDlgItem(b.spin)); spin && on)
-        spin->SetPos32(b.onValue);
-    if (CWnd* edit = m_page.GetDlgItem(b.id))
-        edit->SetWindowText(on ? std::to_string(b.onValue) : std::string());
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_dialog.GetDlgItem(b.spin)); spin && on)
+        spin->SetPos32(b.AsLimit().onValue);
+    if (CWnd* edit = m_dialog.GetDlgItem(b.id))
+        edit->SetWindowText(on ? std::to_string(b.AsLimit().onValue) : std::string());
 }
 
 bool CBindingEngine::OnNotify(int32_t id, int32_t code)
@@ -457,7 +497,7 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
         if (!b.Owns(id))
             continue;
         owned = true;
-        if (m_page.IsLoading())
+        if (m_host.IsLoading())
             continue;
         bool touch = false;
         switch (b.conv) {
@@ -467,7 +507,7 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
             // A click that cycles a three-state box into the mixed state shows it cleared: a
             // value the user clicked is on or off, never left to the merge.
             if (code == BN_CLICKED)
-                if (auto* box = m_page.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
+                if (auto* box = m_dialog.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
                     box->SetCheck(BST_UNCHECKED);
             touch = code == BN_CLICKED;
             break;
@@ -477,22 +517,23 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
             touch = code == CBN_SELCHANGE;
             // A node chosen over a mixed value: the "N/A" entry goes.
             if (touch)
-                m_page.RemoveNAComboItem(m_page.GetDlgItemAs<CComboBox>(b.id));
+                RemoveMixedComboItem(m_dialog.GetDlgItemAs<CComboBox>(b.id));
             break;
         case Conv::Password:
             if (id == b.id && code == EN_CHANGE) {
-                CWnd* edit = m_page.GetDlgItem(b.id);
+                CWnd* edit = m_dialog.GetDlgItem(b.id);
                 const bool typed = edit && !edit->GetWindowText().empty();
-                if (CWnd* confirm = m_page.GetDlgItem(b.confirm); confirm && !typed)
+                if (CWnd* confirm = m_dialog.GetDlgItem(b.AsPassword().confirm); confirm && !typed)
                     confirm->SetWindowText(std::string());
-                m_page.EnableControl(b.confirm, typed);
+                m_host.EnableControl(b.AsPassword().confirm, typed);
                 touch = true;
             }
             break;
         case Conv::Slider:
             if (code == NM_SLIDER_CHANGED) {
-                m_page.OnSliderMoved(m_page.GetDlgItemAs<CSliderCtrl>(b.id), m_page.GetDlgItem(b.label),
-                                     b.ticksWhenUnset, b.ticks);
+                if (auto* slider = m_dialog.GetDlgItemAs<CSliderCtrl>(b.id))
+                    ShowSliderValue(slider, m_dialog.GetDlgItem(b.AsSlider().label), slider->GetPos(),
+                                    b.AsSlider().ticksWhenUnset, b.AsSlider().ticks);
                 touch = true;
             }
             break;
@@ -504,7 +545,7 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
         case Conv::Text:
         case Conv::IPv4: touch = (id == b.id && code == EN_CHANGE) || (id == b.spin && code == UDN_DELTAPOS); break;
         case Conv::Limited:
-            if ((id == b.box || id == b.offRadio) && code == BN_CLICKED) {
+            if ((id == b.box || id == b.AsLimit().offRadio) && code == BN_CLICKED) {
                 OnSwitchClicked(b, id);
                 touch = true;
             } else {
@@ -513,9 +554,9 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
             break;
         }
         if (touch)
-            m_page.Touch(b.touched);
+            m_host.Touch(b.touched);
     }
-    if (rules && !m_page.IsLoading())
+    if (rules && !m_host.IsLoading())
         ApplyEnables();
     return owned;
 }
@@ -524,7 +565,7 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
 
 void CBindingEngine::ValidateNumber(const binding::Binding& b, CDataExchange* pDX)
 {
-    const binding::UnitScale u = m_page.UnitOf(b);
+    const binding::UnitScale u = m_host.UnitOf(b);
     int64_t v = 0;
     if (!DDX_Text(pDX, b.id, v))
         return;
@@ -549,7 +590,7 @@ void CBindingEngine::Validate(CDataExchange* pDX)
     for (const Binding& b : m_bindings) {
         if (pDX->Failed())
             return;
-        const bool touched = (b.touched & m_page.m_nModifiedGroups) != 0;
+        const bool touched = (b.touched & m_host.TouchedGroups()) != 0;
         if (b.readOnly || !HasRecords(b) || !(touched || b.always) || !Switch(b))
             continue;
         switch (b.conv) {
@@ -560,7 +601,7 @@ void CBindingEngine::Validate(CDataExchange* pDX)
         case Conv::Text: {
             std::string text;
             if (DDX_Text(pDX, b.id, text))
-                DDV_MaxChars(pDX, text, int32_t(b.limit ? b.limit : b.field.size - 1u));
+                DDV_MaxChars(pDX, text, int32_t(b.AsText().limit ? b.AsText().limit : b.field.size - 1u));
             break;
         }
         case Conv::IPv4: {
@@ -581,7 +622,7 @@ void CBindingEngine::Validate(CDataExchange* pDX)
 void CBindingEngine::ValidatePassword(const binding::Binding& b, CDataExchange* pDX)
 {
     std::string typed, confirmed;
-    if (!DDX_Text(pDX, b.id, typed) || !DDX_Text(pDX, b.confirm, confirmed) || typed.empty())
+    if (!DDX_Text(pDX, b.id, typed) || !DDX_Text(pDX, b.AsPassword().confirm, confirmed) || typed.empty())
         return; // blank: the password stays as it is
     // The scrambled form must fit the field whole: a cut one unscrambles to nothing.
     CEncryptedString scrambled;
@@ -591,19 +632,19 @@ void CBindingEngine::ValidatePassword(const binding::Binding& b, CDataExchange* 
         return;
     }
     if (typed != confirmed)
-        pDX->FailOn(b.confirm, LoadResString(IDS_PASSWORD_MISMATCH));
+        pDX->FailOn(b.AsPassword().confirm, LoadResString(IDS_PASSWORD_MISMATCH));
 }
 
 // ---------------------------------------------------------------- write-back
 
 bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) const
 {
-    const binding::UnitScale u = m_page.UnitOf(b);
+    const binding::UnitScale u = m_host.UnitOf(b);
     switch (b.conv) {
     case Conv::Check:
     case Conv::Inverted:
     case Conv::Bit: {
-        auto* box = m_page.GetDlgItemAs<CButton>(b.id);
+        auto* box = m_dialog.GetDlgItemAs<CButton>(b.id);
         if (!box || box->GetCheck() == BST_INDETERMINATE)
             return false; // mixed and left so: each item keeps its own
         stored = box->GetCheck() == BST_CHECKED;
@@ -612,23 +653,25 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
         return true;
     }
     case Conv::Radio: {
-        const int32_t checked = m_page.GetCheckedRadioButton(b.id, b.lastRadio);
+        const int32_t checked = m_dialog.GetCheckedRadioButton(b.id, b.AsRadio().last);
         if (checked == 0)
             return false;
         const size_t index = size_t(checked - b.id);
-        stored = b.codes.empty() ? int64_t(index) : index < b.codes.size() ? b.codes[index] : 0;
-        return b.codes.empty() || index < b.codes.size();
+        stored = b.AsRadio().codes.empty()          ? int64_t(index)
+                 : index < b.AsRadio().codes.size() ? b.AsRadio().codes[index]
+                                                    : 0;
+        return b.AsRadio().codes.empty() || index < b.AsRadio().codes.size();
     }
     case Conv::Combo: {
-        auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id);
-        const int64_t data = combo ? m_page.GetComboItemData(combo) : MERGE_UNSET;
+        auto* combo = m_dialog.GetDlgItemAs<CComboBox>(b.id);
+        const int64_t data = combo ? GetComboItemData(combo) : MERGE_UNSET;
         if (data == MERGE_UNSET || data == MERGE_MIXED)
             return false;
         stored = data;
         return true;
     }
     case Conv::Slider: {
-        auto* slider = m_page.GetDlgItemAs<CSliderCtrl>(b.id);
+        auto* slider = m_dialog.GetDlgItemAs<CSliderCtrl>(b.id);
         if (!slider)
             return false;
         stored = slider->GetPos();
@@ -636,18 +679,18 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
     }
     case Conv::Limited:
         if (!Switch(b)) {
-            CWnd* box = m_page.GetDlgItem(b.box);
+            CWnd* box = m_dialog.GetDlgItem(b.box);
             // A mixed switch left alone changes nothing.
             if (auto* button = dynamic_cast<CButton*>(box); button && button->GetCheck() == BST_INDETERMINATE)
                 return false;
-            if (box && box->GetKind() == CtrlKind::RadioButton && !IsChecked(m_page.GetDlgItem(b.offRadio)))
+            if (box && box->GetKind() == CtrlKind::RadioButton && !IsChecked(m_dialog.GetDlgItem(b.AsLimit().offRadio)))
                 return false;
-            stored = b.none;
+            stored = b.AsLimit().none;
             return true;
         }
         [[fallthrough]];
     case Conv::Int: {
-        CWnd* edit = m_page.GetDlgItem(b.id);
+        CWnd* edit = m_dialog.GetDlgItem(b.id);
         if (!edit)
             return false;
         const std::string text = edit->GetWindowText();
@@ -666,10 +709,10 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
 bool CBindingEngine::ControlText(const binding::Binding& b, std::string& text) const
 {
     if (b.conv == Conv::KeyCombo) {
-        auto* combo = m_page.GetDlgItemAs<CComboBox>(b.id);
-        return combo && m_page.GetComboKey(b, combo, &text);
+        auto* combo = m_dialog.GetDlgItemAs<CComboBox>(b.id);
+        return combo && m_host.GetComboKey(b, combo, &text);
     }
-    CWnd* w = m_page.GetDlgItem(b.id);
+    CWnd* w = m_dialog.GetDlgItem(b.id);
     if (!w)
         return false;
     text = w->GetWindowText();
@@ -683,7 +726,7 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
 {
     bool changed = false;
     for (const Binding& b : m_bindings) {
-        if (b.field.table != tableId || b.readOnly || !HasRecords(b) || !(b.touched & m_page.m_nModifiedGroups))
+        if (b.field.table != tableId || b.readOnly || !HasRecords(b) || !(b.touched & m_host.TouchedGroups()))
             continue;
         if (b.conv != Conv::Limited && !Switch(b))
             continue;
@@ -719,9 +762,9 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
         if (!ControlValue(b, value) || !ReadValue(b, slot, copy, old))
             continue;
         if (b.conv == Conv::Bit)
-            value = value ? (old | b.bits) : (old & ~b.bits);
+            value = value ? (old | b.AsBit().mask) : (old & ~b.AsBit().mask);
         if (b.shownUnit && b.conv != Conv::Bit) {
-            const int64_t factor = std::max(m_page.UnitOf(b).factor, 1);
+            const int64_t factor = std::max(m_host.UnitOf(b).factor, 1);
             if (value / factor == old / factor)
                 continue;
         } else if (value == old) {
@@ -737,9 +780,9 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
 
 void CBindingEngine::LoadRows(const binding::Binding& b, State& s)
 {
-    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    const CBaseData* table = m_host.GetCachedTable(b.field.table);
     const FieldSlot owner = table ? b.field.Resolve(*table) : FieldSlot{};
-    const std::vector<std::string> owners = m_page.GetRowOwners();
+    const std::vector<std::string> owners = m_host.GetRowOwners();
     if (owners.empty() || !owner.ok())
         return;
     // One walk over the table sorts its rows out to the nodes that own them.
@@ -777,7 +820,7 @@ const std::vector<CBindingEngine::Row>& CBindingEngine::ShownRows(const binding:
 
 CBindingEngine::Row CBindingEngine::NewRow(const binding::Binding& b) const
 {
-    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    const CBaseData* table = m_host.GetCachedTable(b.field.table);
     if (!table || !m_state[IndexOf(b)].loaded)
         return {};
     return Row(table->GetRowLength(), 0);
@@ -786,7 +829,7 @@ CBindingEngine::Row CBindingEngine::NewRow(const binding::Binding& b) const
 bool CBindingEngine::InsertRow(const binding::Binding& b, Row row, size_t index)
 {
     State& s = m_state[IndexOf(b)];
-    const CBaseData* table = m_page.GetCachedTable(b.field.table);
+    const CBaseData* table = m_host.GetCachedTable(b.field.table);
     if (!s.loaded || !table || row.size() != table->GetRowLength())
         return false;
     // The row becomes each node's as the list is written.
@@ -794,7 +837,7 @@ bool CBindingEngine::InsertRow(const binding::Binding& b, Row row, size_t index)
     index = std::min(index, s.shown.size());
     s.shown.insert(s.shown.begin() + ptrdiff_t(index), std::move(row));
     ShowRows(b, s, int32_t(index));
-    m_page.Touch(b.touched);
+    m_host.Touch(b.touched);
     return true;
 }
 
@@ -805,7 +848,7 @@ bool CBindingEngine::RemoveRow(const binding::Binding& b, size_t index)
         return false;
     s.shown.erase(s.shown.begin() + ptrdiff_t(index));
     ShowRows(b, s, s.shown.empty() ? -1 : int32_t(std::min(index, s.shown.size() - 1)));
-    m_page.Touch(b.touched);
+    m_host.Touch(b.touched);
     return true;
 }
 
@@ -819,22 +862,22 @@ bool CBindingEngine::MoveRow(const binding::Binding& b, size_t index, int delta)
     s.shown.erase(s.shown.begin() + ptrdiff_t(index));
     s.shown.insert(s.shown.begin() + ptrdiff_t(to), std::move(moved));
     ShowRows(b, s, int32_t(to));
-    m_page.Touch(b.touched);
+    m_host.Touch(b.touched);
     return true;
 }
 
 void CBindingEngine::OnRowsButton(const binding::Binding& b, int32_t id)
 {
-    auto* list = m_page.GetDlgItemAs<CListCtrl>(b.id);
+    auto* list = m_dialog.GetDlgItemAs<CListCtrl>(b.id);
     const int32_t selected = list ? list->GetNextSelected(-1) : -1;
-    if (id == b.addButton) {
+    if (id == b.AsRows().addButton) {
         Row row = NewRow(b);
-        if (!row.empty() && m_page.OnAddRow(b, row))
+        if (!row.empty() && m_host.OnAddRow(b, row))
             InsertRow(b, std::move(row));
-    } else if (selected >= 0 && id == b.removeButton) {
+    } else if (selected >= 0 && id == b.AsRows().removeButton) {
         RemoveRow(b, size_t(selected));
-    } else if (selected >= 0 && (id == b.upButton || id == b.downButton)) {
-        MoveRow(b, size_t(selected), id == b.upButton ? -1 : 1);
+    } else if (selected >= 0 && (id == b.AsRows().upButton || id == b.AsRows().downButton)) {
+        MoveRow(b, size_t(selected), id == b.AsRows().upButton ? -1 : 1);
     }
 }
 
@@ -843,10 +886,10 @@ void CBindingEngine::WriteRows(CDataSet& deletes, CDataSet& inserts)
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const Binding& b = m_bindings[i];
         const State& s = m_state[i];
-        if (b.conv != Conv::Rows || !s.loaded || !(b.touched & m_page.m_nModifiedGroups))
+        if (b.conv != Conv::Rows || !s.loaded || !(b.touched & m_host.TouchedGroups()))
             continue;
-        CBaseData* gone = m_page.GetChangeTable(&deletes, b.field.table);
-        CBaseData* added = m_page.GetChangeTable(&inserts, b.field.table);
+        CBaseData* gone = m_host.GetChangeTable(&deletes, b.field.table);
+        CBaseData* added = m_host.GetChangeTable(&inserts, b.field.table);
         if (!gone || !added)
             continue;
         const FieldSlot owner = b.field.Resolve(*added);
@@ -863,7 +906,7 @@ void CBindingEngine::WriteRows(CDataSet& deletes, CDataSet& inserts)
         for (const std::string& node : s.owners)
             for (Row row : s.shown) {
                 owner.WriteText(row.data(), node);
-                if (uint8_t* copy = m_page.GetChangeRecord(added, row.data()))
+                if (uint8_t* copy = m_host.GetChangeRecord(added, row.data()))
                     std::memcpy(copy, row.data(), row.size());
             }
     }

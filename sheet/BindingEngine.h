@@ -10,6 +10,7 @@
 
 #include "kernel/tables/RecordFields.h"
 #include "sheet/Binding.h"
+#include "sheet/BindingHost.h"
 #include "ui/PageHelpers.h"
 
 #include <cstdint>
@@ -22,11 +23,11 @@ class CBaseData;
 class CDataSet;
 class CDataExchange;
 class CFilterEdit;
-class CItemPropertyPage;
 
 class CBindingEngine {
 public:
-    CBindingEngine(CItemPropertyPage& page, std::span<const binding::Binding> bindings);
+    // The page's controls and the page itself as the engine asks it (BindingHost.h).
+    CBindingEngine(CDialog& dialog, CBindingHost& host, std::span<const binding::Binding> bindings);
     ~CBindingEngine();
     CBindingEngine(const CBindingEngine&) = delete;
     CBindingEngine& operator=(const CBindingEngine&) = delete;
@@ -52,6 +53,11 @@ public:
     void WriteRows(CDataSet& deletes, CDataSet& inserts);
     // The tables the writable bindings name, in order of first use.
     std::vector<int16_t> WrittenTables() const;
+    // The tables every binding names (read-only ones too), in order of first use.
+    std::vector<int16_t> BoundTables() const;
+    // The controls a binding works on: its control, spin, switch, radios, confirmation,
+    // label and buttons.
+    static std::vector<int32_t> ControlsOf(const binding::Binding& binding);
 
     // The binding that owns a control; null when none.
     const binding::Binding* Find(int32_t control) const;
@@ -109,7 +115,8 @@ private:
     bool ControlText(const binding::Binding& b, std::string& text) const;
     void ValidateNumber(const binding::Binding& b, CDataExchange* pDX);
 
-    CItemPropertyPage& m_page;
+    CDialog& m_dialog;
+    CBindingHost& m_host;
     std::span<const binding::Binding> m_bindings;
     std::vector<State> m_state;
     std::vector<std::unique_ptr<CFilterEdit>> m_filters;

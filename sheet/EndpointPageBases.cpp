@@ -145,21 +145,38 @@ CBaseTARNSystemsPage::CBaseTARNSystemsPage(int32_t templateId, uint32_t helpId,
                                            std::span<const binding::Binding> bindings)
     : CNodePropertyPage(templateId, helpId, bindings)
 {
-    WatchWrittenDeviceTables();
+    TakeBindings();
 }
 
 CBaseTARNSystemsPage::CBaseTARNSystemsPage(const DialogTemplate* tmpl, uint32_t helpId,
                                            std::span<const binding::Binding> bindings)
     : CNodePropertyPage(tmpl, helpId, bindings)
 {
-    WatchWrittenDeviceTables();
+    TakeBindings();
 }
 
-void CBaseTARNSystemsPage::WatchWrittenDeviceTables()
+void CBaseTARNSystemsPage::TakeBindings()
 {
-    for (int16_t tableId : Bindings().WrittenTables())
+    for (int16_t tableId : Bindings().BoundTables())
         if (IsHardwareKeyedTable(tableId))
             WatchDeviceTable(tableId);
+    for (const binding::Binding& b : Bindings().GetBindings()) {
+        if (b.kind == binding::kNoKind)
+            continue;
+        for (int32_t control : Bindings().ControlsOf(b))
+            SetControlKind(control, b.kind);
+    }
+}
+
+BOOL CBaseTARNSystemsPage::CheckVersion(const SelectionInfo* selection)
+{
+    const PageClass* cls = GetPageClass();
+    const VersionGate gate = cls && cls->gate.rule != VersionGate::Rule::OfBase ? cls->gate : DefaultGate();
+    switch (gate.rule) {
+    case VersionGate::Rule::Range: return IsVersionInRange(selection, gate.minimum, gate.maximum);
+    case VersionGate::Rule::MinimumBuild: return IsVersionAtLeast(selection, gate.minimum);
+    default: return TRUE;
+    }
 }
 
 void CBaseTARNSystemsPage::ClearApplicabilityCache()
@@ -312,6 +329,35 @@ void CBaseTARNSystemsPage::ApplyKinds(bool (*meets)(CBaseTARNSystemsPage& page, 
 
 // ---- CBaseDesktopPage
 
+namespace {
+
+// The hardware tables a desktop kind reads, beyond the board's own.
+void WatchKindTables(CBaseTARNSystemsPage& page)
+{
+    for (const binding::Binding& b : page.Bindings().GetBindings()) {
+        if (b.kind == binding::kNoKind)
+            continue;
+        page.WatchDeviceTable(HW::kId);
+        if (b.kind == CBaseDesktopPage::KIND_TELEPHONY_LINES)
+            page.WatchDeviceTable(tables::RPXHWISDNGeneral::kId);
+    }
+}
+
+} // namespace
+
+CBaseDesktopPage::CBaseDesktopPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
+    : CBaseTARNSystemsPage(templateId, helpId, bindings)
+{
+    WatchKindTables(*this);
+}
+
+CBaseDesktopPage::CBaseDesktopPage(const DialogTemplate* tmpl, uint32_t helpId,
+                                   std::span<const binding::Binding> bindings)
+    : CBaseTARNSystemsPage(tmpl, helpId, bindings)
+{
+    WatchKindTables(*this);
+}
+
 void CBaseDesktopPage::ApplyControlKinds()
 {
     ApplyKinds([](CBaseTARNSystemsPage& base, uint16_t kind) {
@@ -324,7 +370,8 @@ void CBaseDesktopPage::ApplyControlKinds()
         case KIND_MULTICAST:
             return page.m_pSheet && IsHardwareCapableSelection(&page.m_pSheet->GetSelection());
         case KIND_GROUP2:
-            return page.m_pSheet && page.GetSelectionHardwareGroup(&page.m_pSheet->GetSelection()) == 2;
+            return page.m_pSheet &&
+                   page.GetSelectionHardwareGroup(&page.m_pSheet->GetSelection()) == HARDWARE_GROUP_BOARDS_5_8;
         default:
             return true;
         }

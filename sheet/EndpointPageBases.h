@@ -3,13 +3,17 @@
 //                        selection (cached per page class until the selection changes),
 //                        a list of watched hardware tables, a map from controls to
 //                        applicability kinds, the reload when a selected unit's hardware
-//                        changes, and the sheet's missing-hardware warnings.
-//  CBaseDesktopPage      the desktop models: hardware table RPXHWGeneral, software 45000
-//                        and later, four kinds that depend on the unit's board.
+//                        changes, and the sheet's missing-hardware warnings. Its own gate
+//                        lets every version pass.
+//  CBaseDesktopPage      the desktop models: hardware table RPXHWGeneral, software
+//                        kDesktopMinimumVersion and later, four kinds that depend on the
+//                        unit's board.
 //  CBaseBrisaPage        the set-top and Zephra units: hardware table BrisaGeneral, build
-//                        100 and later, two kinds that depend on the unit's ISDN.
-// A derived page does its own filling in OnLoad (it runs inside the load, after the
-// bindings were shown); the base then applies the control kinds.
+//                        kBrisaMinimumBuild and later, two kinds that depend on the unit's ISDN.
+// A page's table says the rest: the kind of a binding's controls (binding .Kind(KIND_...)),
+// the versions it serves (the gate of MakeTablePage, else the base's), and the tables it
+// shows, all watched. A derived page does its own filling in OnLoad (it runs inside the
+// load, after the bindings were shown); the base then applies the control kinds.
 #pragma once
 
 #include "sheet/ControlApplicability.h"
@@ -41,7 +45,9 @@ public:
     BOOL IsApplicable(const SelectionInfo* selection) override;
     void OnKernelUpdate(const DocHint& hint) override;
 
-    virtual BOOL CheckVersion(const SelectionInfo* selection) = 0;
+    // The page class's gate (VersionGate), else the base's own (DefaultGate).
+    virtual BOOL CheckVersion(const SelectionInfo* selection);
+    virtual VersionGate DefaultGate() const { return VersionGate::Open(); }
     // Disables the controls whose kind the selection does not meet; none here.
     virtual void ApplyControlKinds() {}
     // A selected unit's hardware id changed: the node page's own load.
@@ -58,7 +64,8 @@ public:
     // 0 without records).
     void GetSelectionVersionRange(int32_t* lowest, int32_t* highest);
 
-    // A hardware table whose updates concern the page (added once).
+    // A hardware table whose updates concern the page (added once). The hardware tables
+    // the bindings show are watched from the start.
     void WatchDeviceTable(int16_t tableId);
     const std::vector<int16_t>& GetDeviceTables() const { return m_deviceTables; }
     void SetControlKind(int32_t controlId, uint16_t kind) { m_controlKinds[controlId] = kind; }
@@ -76,24 +83,32 @@ protected:
     bool m_hardwareChanged = false;
 
 private:
-    void WatchWrittenDeviceTables();
+    // The bindings' hardware tables watched, their kinds registered for their controls.
+    void TakeBindings();
 };
+
+// The first software version of the desktop models the console configures.
+constexpr int32_t kDesktopMinimumVersion = 45000;
+// The first build of the set-top units the console configures.
+constexpr int32_t kBrisaMinimumBuild = 100;
 
 class CBaseDesktopPage : public CBaseTARNSystemsPage {
 public:
-    using CBaseTARNSystemsPage::CBaseTARNSystemsPage;
+    // The page also watches the hardware tables its bindings' kinds read.
+    CBaseDesktopPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    CBaseDesktopPage(const DialogTemplate* tmpl, uint32_t helpId, std::span<const binding::Binding> bindings = {});
+    // Every unit's board has an ISDN interface; that and its lines are enabled; multicast
+    // is installed (IsHardwareCapableSelection); the board is of HARDWARE_GROUP_BOARDS_5_8.
     enum Kind : uint16_t { KIND_TELEPHONY = 0, KIND_TELEPHONY_LINES = 1, KIND_MULTICAST = 2, KIND_GROUP2 = 3 };
 
     void LoadData() override { LoadDeviceData(tables::RPXHWGeneral::kId); }
-    BOOL CheckVersion(const SelectionInfo* selection) override
-    {
-        return IsVersionInRange(selection, 45000, 0xFFFFFFFF);
-    }
+    VersionGate DefaultGate() const override { return VersionGate::Range(kDesktopMinimumVersion, kNoVersionCeiling); }
     void ApplyControlKinds() override;
 
     bool HasTelephonyHardware();
     bool HasTelephonyHardwareAndLines();
-    // -3 when a unit has no RPXHWGeneral record, else the merged hardware group.
+    // MERGE_UNSET when a unit has no RPXHWGeneral record, else the merged hardware group
+    // (HardwareGroup; MERGE_MIXED when the units' differ).
     int32_t GetSelectionHardwareGroup(const SelectionInfo* selection);
     void FillVideoCodecCombo(CComboBox* combo);
     void FillAudioCodecCombo(CComboBox* combo);
@@ -107,10 +122,7 @@ public:
 
     BOOL OnInitDialog() override;
     void LoadData() override { LoadDeviceData(tables::BrisaGeneral::kId); }
-    BOOL CheckVersion(const SelectionInfo* selection) override
-    {
-        return IsVersionAtLeast(selection, m_minimumBuild);
-    }
+    VersionGate DefaultGate() const override { return VersionGate::MinimumBuild(m_minimumBuild); }
     void ApplyControlKinds() override;
 
     // The flag is 1 in the records of every selected unit (null: the sheet's selection).
@@ -119,7 +131,7 @@ public:
     bool HasIsdnNumbers(const SelectionInfo* selection = nullptr);
 
 protected:
-    int32_t m_minimumBuild = 100;
+    int32_t m_minimumBuild = kBrisaMinimumBuild;
     CBrisaControlApplicability m_applicability;
 };
 

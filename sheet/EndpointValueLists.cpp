@@ -266,14 +266,14 @@ int32_t GetHardwareGroup(int32_t boardType)
 {
     const int32_t type = boardType & 0xFF;
     if (type >= 1 && type <= 4)
-        return 1;
+        return HARDWARE_GROUP_BOARDS_1_4;
     if (type >= 5 && type <= 8)
-        return 2;
+        return HARDWARE_GROUP_BOARDS_5_8;
     if (type == 9)
-        return 3;
+        return HARDWARE_GROUP_BOARD_9;
     if (type >= 11 && type <= 14)
-        return 4;
-    return 0;
+        return HARDWARE_GROUP_BOARDS_11_14;
+    return HARDWARE_GROUP_NONE;
 }
 
 int32_t GetIsdnLineFieldCount(int32_t boardType, int32_t isdnOverride)

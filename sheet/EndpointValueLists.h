@@ -62,6 +62,14 @@ std::string GetCountryName(int32_t countryId);
 int32_t GetLocationCodeOfCountry(int32_t countryId);
 
 // ---- desktop board types (only the low byte counts)
+// The hardware groups of the boards, by the board types in each.
+enum HardwareGroup : int32_t {
+    HARDWARE_GROUP_NONE = 0, // 0, 10, above 14
+    HARDWARE_GROUP_BOARDS_1_4 = 1,
+    HARDWARE_GROUP_BOARDS_5_8 = 2, // the group systems: one, two or three monitors
+    HARDWARE_GROUP_BOARD_9 = 3,
+    HARDWARE_GROUP_BOARDS_11_14 = 4,
+};
 int32_t GetHardwareGroup(int32_t boardType);
 int32_t GetIsdnLineFieldCount(int32_t boardType, int32_t isdnOverride);
 bool IsMultipleIntrasApplicable(int32_t boardType);

@@ -5,10 +5,11 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/NodeKind.h"
+#include "sheet/MergedControls.h"
+#include "sheet/MultiPropertySheet.h"
 #include "shell/document/DocHint.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/document/WorkspaceValues.h"
-#include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 #include "ui/KQIPEdit.h"
 #include "ui/PageHelpers.h"
@@ -29,14 +30,14 @@ std::unique_ptr<CItemPropertyPage> PageClass::Create() const
 }
 
 CItemPropertyPage::CItemPropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
-    : CPropertyPage(templateId), m_engine(*this, bindings)
+    : CPropertyPage(templateId), m_engine(*this, *this, bindings)
 {
     SetHelpID(helpId);
 }
 
 CItemPropertyPage::CItemPropertyPage(const DialogTemplate* tmpl, uint32_t helpId,
                                      std::span<const binding::Binding> bindings)
-    : CPropertyPage(tmpl), m_engine(*this, bindings)
+    : CPropertyPage(tmpl), m_engine(*this, *this, bindings)
 {
     SetHelpID(helpId);
 }
@@ -353,40 +354,14 @@ void CItemPropertyPage::ShowRadioChoice(int32_t firstId, int32_t lastId, int32_t
     ::ShowRadioChoice(this, firstId, lastId, value);
 }
 
-template <class List> static void SelectByData(List* list, int32_t value)
-{
-    if (!list || list->GetCount() == 0)
-        return;
-    const uint64_t mixed = uint64_t(int64_t(MERGE_MIXED));
-    int32_t na = list->FindItemData(mixed);
-    if (na >= 0 && na != list->GetCurSel()) {
-        list->DeleteString(na);
-        na = -1;
-    }
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-        const uint64_t data = list->GetItemData(i);
-        if (data == uint64_t(-1))
-            break; // the list's error value ends the scan
-        if (data == uint64_t(int64_t(value)) && data != mixed) {
-            list->SetCurSel(i);
-            return;
-        }
-    }
-    if (na < 0) {
-        na = list->InsertString(0, MERGE_TEXT_MIXED);
-        list->SetItemData(na, mixed);
-    }
-    list->SetCurSel(na);
-}
-
 void CItemPropertyPage::SelectComboItemByData(CComboBox* combo, int32_t value)
 {
-    SelectByData(combo, value);
+    SelectItemByData(combo, value);
 }
 
 void CItemPropertyPage::SelectListItemByData(CListBox* list, int32_t value)
 {
-    SelectByData(list, value);
+    SelectItemByData(list, value);
 }
 
 int64_t CItemPropertyPage::GetComboItemData(CComboBox* combo)
@@ -415,12 +390,7 @@ bool CItemPropertyPage::GetComboKey(const binding::Binding&, CComboBox* combo, s
 
 void CItemPropertyPage::RemoveNAComboItem(CComboBox* combo)
 {
-    for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-        if (combo->GetItemText(i).rfind(MERGE_TEXT_MIXED, 0) == 0) {
-            if (i != combo->GetCurSel())
-                combo->DeleteString(i);
-            return;
-        }
+    RemoveMixedComboItem(combo);
 }
 
 int32_t CItemPropertyPage::GetCheck(CButton* box)
@@ -431,31 +401,18 @@ int32_t CItemPropertyPage::GetCheck(CButton* box)
 void CItemPropertyPage::ShowSliderPos(CSliderCtrl* slider, CWnd* label, int32_t value, int32_t ticksWhenUnset,
                                       int32_t ticks)
 {
-    if (!slider)
-        return;
-    if (value != MERGE_UNSET && value != MERGE_MIXED) {
-        slider->SetPos(value);
-        slider->SetTicFreq(ticks);
-    } else if (slider->GetRangeMax() - slider->GetRangeMin() > 2) {
-        slider->SetPos(0);
-        slider->SetTicFreq(ticksWhenUnset);
-        slider->ClearTics();
-    }
-    PlaceSliderLabel(slider, label, value);
+    ShowSliderValue(slider, label, value, ticksWhenUnset, ticks);
 }
 
 void CItemPropertyPage::OnSliderMoved(CSliderCtrl* slider, CWnd* label, int32_t ticksWhenUnset, int32_t ticks)
 {
     if (slider)
-        ShowSliderPos(slider, label, slider->GetPos(), ticksWhenUnset, ticks);
+        ShowSliderValue(slider, label, slider->GetPos(), ticksWhenUnset, ticks);
 }
 
 void CItemPropertyPage::PlaceSliderLabel(CSliderCtrl* slider, CWnd* label, int32_t value)
 {
-    if (!slider || !label)
-        return;
-    ShowInt(label, value);
-    slider->PlaceLabelAtThumb(label);
+    ::PlaceSliderLabel(slider, label, value);
 }
 
 // ---------------------------------------------------------------- writing back

@@ -34,6 +34,7 @@
 #include "res/DialogTemplate.h"
 #include "sheet/Binding.h"
 #include "sheet/BindingEngine.h"
+#include "sheet/BindingHost.h"
 #include "sheet/ControlApplicability.h"
 #include "sheet/MergeValues.h"
 #include "sheet/PageClass.h"
@@ -54,7 +55,7 @@ class CMultiPropertySheet;
 class SelectionInfo;
 struct DocHint;
 
-class CItemPropertyPage : public CPropertyPage {
+class CItemPropertyPage : public CPropertyPage, public CBindingHost {
 public:
     // The help id is the page's own; a page whose topic depends on the selection sets it
     // again as it loads.
@@ -90,7 +91,7 @@ public:
 
     // ---- enabling through the applicability policies
     virtual BOOL EnableControl(CWnd* control, BOOL enable);
-    BOOL EnableControl(int32_t id, BOOL enable) { return EnableControl(GetDlgItem(id), enable); }
+    BOOL EnableControl(int32_t id, BOOL enable) override { return EnableControl(GetDlgItem(id), enable); }
     void EnableControlIfAny(CWnd* control, const std::vector<uint8_t*>& records)
     {
         EnableControl(control, !records.empty());
@@ -108,7 +109,10 @@ public:
     void EnableRange(int32_t firstId, int32_t lastId, BOOL enable, int32_t* state = nullptr);
     // The controls (the second one optional) enabled exactly when the box is checked.
     void EnableByCheck(CWnd* control, CButton* box, CWnd* second = nullptr);
-    void SetApplicability(int32_t id, CControlApplicability* applicability) { m_mapApplicability[id] = applicability; }
+    void SetApplicability(int32_t id, CControlApplicability* applicability) override
+    {
+        m_mapApplicability[id] = applicability;
+    }
     // Registers the object for every control that has none yet.
     void SetApplicabilityForAllControls(CControlApplicability* applicability);
 
@@ -176,13 +180,13 @@ public:
 
     // ---- the change sets
     // The set's table with that id, added without rows from the server's cache when absent.
-    CBaseData* GetChangeTable(CDataSet* set, int16_t tableId);
+    CBaseData* GetChangeTable(CDataSet* set, int16_t tableId) override;
     // The copy of a cached record in a change table, appended when absent (*created = 1).
-    uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr);
+    uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr) override;
     // Takes a copy made by this pass out again (it received no change).
     void DropChangeRecord(CBaseData* table, const uint8_t* copy);
     // The server's cached table of that id (the layout records are read in).
-    CBaseData* GetCachedTable(int16_t tableId) const;
+    CBaseData* GetCachedTable(int16_t tableId) const override;
 
     // ---- layout
     void RememberControlPositions();
@@ -205,26 +209,30 @@ public:
 
     // ---- binding engine hooks and helpers
     // The records the bindings of a table show, one per selected item; none by default.
-    virtual void GetBoundRecords(int16_t tableId, std::vector<uint8_t*>& out) { (void)tableId, (void)out; }
+    void GetBoundRecords(int16_t tableId, std::vector<uint8_t*>& out) override { (void)tableId, (void)out; }
     // The unit a binding is shown in now (the binding's own unless the page switches it).
-    virtual binding::UnitScale UnitOf(const binding::Binding& binding) const { return binding::UnitScale::Of(binding); }
-    bool IsLoading() const { return m_loading > 0; }
+    binding::UnitScale UnitOf(const binding::Binding& binding) const override
+    {
+        return binding::UnitScale::Of(binding);
+    }
+    bool IsLoading() const override { return m_loading > 0; }
+    uint32_t TouchedGroups() const override { return m_nModifiedGroups; }
     // Marks groups touched and the page modified (a control handler's two steps).
-    void Touch(uint32_t groups);
+    void Touch(uint32_t groups) override;
     // A key combo's entries (binding::KeyCombo), the entry of key selected, else an added
     // "N/A" entry; the node page fills the lists its bindings name, a page its own.
-    virtual void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key)
+    void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override
     {
         (void)binding, (void)combo, (void)key;
     }
     // The key a key combo's selected entry writes; false for none (nothing or "N/A" chosen).
-    virtual bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key);
+    bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
     // Deletes the first entry starting with "N/A" unless it is the selected one.
     void RemoveNAComboItem(CComboBox* combo);
     // The nodes a list of rows belongs to (binding::Rows).
-    virtual std::vector<std::string> GetRowOwners() const { return {}; }
+    std::vector<std::string> GetRowOwners() const override { return {}; }
     // The page fills a new row of a list (its owner already set); false: nothing added.
-    virtual bool OnAddRow(const binding::Binding& binding, std::vector<uint8_t>& row)
+    bool OnAddRow(const binding::Binding& binding, std::vector<uint8_t>& row) override
     {
         (void)binding, (void)row;
         return false;
@@ -260,7 +268,6 @@ protected:
     std::map<int32_t, int32_t> m_mapControlTop;
 
 private:
-    friend class CBindingEngine;
     CBindingEngine m_engine;
     int m_loading = 0;
     bool m_writeFailed = false;

@@ -62,19 +62,19 @@ std::string SavedKeyText(const CBaseData& table, uint32_t row)
 CNodePropertyPage::CNodePropertyPage(int32_t templateId, uint32_t helpId, std::span<const binding::Binding> bindings)
     : CItemPropertyPage(templateId, helpId, bindings)
 {
-    WatchWrittenTables();
+    WatchBoundTables();
 }
 
 CNodePropertyPage::CNodePropertyPage(const DialogTemplate* tmpl, uint32_t helpId,
                                      std::span<const binding::Binding> bindings)
     : CItemPropertyPage(tmpl, helpId, bindings)
 {
-    WatchWrittenTables();
+    WatchBoundTables();
 }
 
-void CNodePropertyPage::WatchWrittenTables()
+void CNodePropertyPage::WatchBoundTables()
 {
-    for (int16_t tableId : Bindings().WrittenTables())
+    for (int16_t tableId : Bindings().BoundTables())
         if (IsNodeKeyedTable(tableId))
             WatchTable(tableId);
 }
@@ -363,14 +363,14 @@ void CNodePropertyPage::FillKeyCombo(const binding::Binding& b, CComboBox* combo
 {
     if (!combo)
         return;
-    switch (b.keyList) {
+    switch (b.AsKeyCombo().list) {
     case binding::KeyList::Page: break;
     case binding::KeyList::Nodes:
         combo->ResetContent();
-        FillNodeCombo(combo, b.lowMask, b.highMask, key, b.withExtra);
+        FillNodeCombo(combo, b.AsKeyCombo().lowMask, b.AsKeyCombo().highMask, key, b.AsKeyCombo().withExtra);
         break;
     case binding::KeyList::GWServiceGroups: FillGWServiceGroupCombo(combo, key); break;
-    case binding::KeyList::PermissionGroups: FillPermissionGroupCombo(combo, key, b.withExtra); break;
+    case binding::KeyList::PermissionGroups: FillPermissionGroupCombo(combo, key, b.AsKeyCombo().withExtra); break;
     case binding::KeyList::AdHocGroups: FillAdHocGroupCombo(combo, key); break;
     }
 }

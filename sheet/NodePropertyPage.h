@@ -98,7 +98,7 @@ protected:
     std::vector<int16_t> m_watchedTables;
 
 private:
-    void WatchWrittenTables();
+    void WatchBoundTables();
     // The nodes the combos list: item data n is m_comboNodes[n - 1] (0: no node).
     std::vector<std::string> m_comboNodes;
 };

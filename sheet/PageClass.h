@@ -16,6 +16,22 @@
 
 class CItemPropertyPage;
 
+// The software versions a page serves, as its table says: the rule of its base (the
+// default), every version, a range of AppVersion, or a minimum build. The endpoint bases'
+// CheckVersion reads it.
+struct VersionGate {
+    enum class Rule : uint8_t { OfBase, Open, Range, MinimumBuild };
+    Rule rule = Rule::OfBase;
+    int32_t minimum = 0;
+    uint32_t maximum = 0;
+
+    static constexpr VersionGate Open() { return {Rule::Open, 0, 0}; }
+    static constexpr VersionGate Range(int32_t lowest, uint32_t highest) { return {Rule::Range, lowest, highest}; }
+    static constexpr VersionGate MinimumBuild(int32_t build) { return {Rule::MinimumBuild, build, 0}; }
+};
+// The highest version of a gate's range that has no ceiling.
+constexpr uint32_t kNoVersionCeiling = 0xFFFFFFFF;
+
 struct PageClass {
     const char* name;
     std::unique_ptr<CItemPropertyPage> (*create)(const PageClass& self);
@@ -23,6 +39,7 @@ struct PageClass {
     int32_t templateId = 0;
     uint32_t helpId = 0;
     std::span<const binding::Binding> bindings{};
+    VersionGate gate{};
 
     std::unique_ptr<CItemPropertyPage> Create() const;
 };

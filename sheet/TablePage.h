@@ -6,8 +6,10 @@
 //   const PageRegistration registered(kPage);
 //
 // The base takes (template id, help id, bindings) in its constructor. The page watches the
-// tables its bindings write; a page that needs more than its base and its table (its own
-// hooks, other watched tables, control kinds) is a class of its own.
+// tables its bindings show; an endpoint page's table also says the applicability kind of
+// a control (binding .Kind) and the versions the page serves (the gate). A page that needs
+// more than its base and its table (its own hooks, other watched tables) is a class of
+// its own.
 #pragma once
 
 #include "sheet/ItemPropertyPage.h"
@@ -27,9 +29,11 @@ template <class Base> std::unique_ptr<CItemPropertyPage> CreateTablePage(const P
     return std::make_unique<CTablePage<Base>>(self);
 }
 
+// gate: the versions the page serves where its base reads one (the endpoint bases); the
+// base's own rule when not given.
 template <class Base>
 constexpr PageClass MakeTablePage(const char* name, int32_t templateId, uint32_t helpId,
-                                  std::span<const binding::Binding> bindings)
+                                  std::span<const binding::Binding> bindings, VersionGate gate = {})
 {
-    return {name, &CreateTablePage<Base>, templateId, helpId, bindings};
+    return {name, &CreateTablePage<Base>, templateId, helpId, bindings, gate};
 }

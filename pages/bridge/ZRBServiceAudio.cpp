@@ -57,7 +57,7 @@ protected:
     {
         const int64_t offered = OfferedCodecs();
         for (const binding::Binding& b : kBindings)
-            if (!(offered & b.bits))
+            if (!(offered & b.AsBit().mask))
                 EnableControl(b.id, FALSE);
     }
 

@@ -25,7 +25,8 @@ const binding::Binding kBindings[] = {
         .Touched(CConversationVideoPage::T_QUALITY),
 };
 
-// The display modes: VGAMode and DisplayMode of each choice (253: the byte of -3).
+// The display modes: VGAMode and DisplayMode of each choice (253: the byte of -3). Its own
+// controls' kinds are set as it loads; its bindings' kinds are in its table.
 struct DisplayMode {
     int32_t radio;
     int64_t vga, mode;
@@ -62,7 +63,6 @@ BOOL CConversationVideoPage::OnInitDialog()
 
 void CConversationVideoPage::OnLoad()
 {
-    WatchDeviceTable(HW::kId);
     SetControlKind(V::IDC_H261_ISDN, KIND_TELEPHONY_LINES);
     for (const DisplayMode& m : kModes)
         SetControlKind(m.radio, KIND_GROUP2);

@@ -1,20 +1,8 @@
-// The configuration pages of the maker's endpoint models built so far: the data and
-// video pages of the desktop models (the Kivo client's data page is only its table).
+// The configuration pages of the maker's endpoint models that are classes of their own:
+// the video page of the desktop models (their data pages are only their tables).
 #pragma once
 
 #include "sheet/EndpointPageBases.h"
-
-// "Data" of the desktop models: the data applications, the default transfer folder and
-// the collaboration settings.
-class CConversationDataPage : public CBaseDesktopPage {
-public:
-    CConversationDataPage();
-    static const PageClass kClass;
-    const PageClass* GetPageClass() const override { return &kClass; }
-
-protected:
-    void OnLoad() override;
-};
 
 // "Video" of the desktop models and Kivo: window, picture quality (a slider), format,
 // display mode and the H.261 choice for ISDN.

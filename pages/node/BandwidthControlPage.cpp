@@ -246,7 +246,7 @@ void CBandwidthControlPage::FillControls(const std::vector<uint8_t*>& records)
         bool allOn = table != nullptr;
         for (const uint8_t* row : rows) {
             int64_t v = 0;
-            allOn = allOn && CBindingEngine::ReadInt(*table, row, b.field, v) && v != b.none;
+            allOn = allOn && CBindingEngine::ReadInt(*table, row, b.field, v) && v != b.AsLimit().none;
         }
         if (auto* box = GetDlgItemAs<CButton>(b.box); box && allOn)
             box->SetCheck(BST_CHECKED);

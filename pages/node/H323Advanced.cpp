@@ -34,7 +34,6 @@ constexpr uint64_t kOwnDualVideoTypes = K(0x9600, 0x1);
 // The kinds that report their features themselves: GW service, Zephra, bridge, Corsa, Kivo,
 // Halvo, DeskTop, MCU service; KivoHD, ZRB service, SIP user agent, Brisa.
 constexpr uint64_t kSelfReportingTypes = K(0x2001B700, 0x88801);
-constexpr uint32_t kGroupChars = 32;
 
 const binding::ComboItem kDualVideo[] = {
     {IDS_DUAL_VIDEO_NONE, 0}, {IDS_DUAL_VIDEO_NON_H239, 2}, {IDS_DUAL_VIDEO_H239, 1}, {IDS_DUAL_VIDEO_AUTO, 3}};
@@ -47,7 +46,7 @@ const binding::Binding kBindings[] = {
     binding::Check(Ids::IDC_RRQ_EMBEDDED_IP, H::UseRRQEmbeddedIP).Touched(Page::T_RRQ),
     binding::Check(Ids::IDC_IRQ, H::SupportsIRQ).Touched(Page::T_IRQ),
     binding::Combo(Ids::IDC_DUAL_VIDEO, N::DualVideoMode).Items(kDualVideo).Touched(Page::T_DUAL_VIDEO),
-    binding::KeyCombo(Ids::IDC_GROUP, D::AutomaticallyAddServicesToGroup).Limit(kGroupChars).Touched(Page::T_GROUP),
+    binding::KeyCombo(Ids::IDC_GROUP, D::AutomaticallyAddServicesToGroup).Touched(Page::T_GROUP),
 };
 
 // The flags a device hands to its services, with their boxes.

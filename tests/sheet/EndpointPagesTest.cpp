@@ -10,6 +10,7 @@
 #include "pages/endpoint/EndpointPages.h"
 #include "res/dialogs/ConversationPagesIds.h"
 #include "sheet/EndpointPageBases.h"
+#include "sheet/TablePage.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouched)
 {
     // 10001 and 10009 are desktops of the demo, each on a machine of its own.
-    auto* page = Open<CConversationDataPage>(CConversationDataPage::kClass, {"10001"});
+    auto* page = Open<CItemPropertyPage>(*FindPageClass("CConversationDataPage"), {"10001"});
     ASSERT_NE(page, nullptr) << "no TARN row of a version the page serves";
     EXPECT_EQ(Check(*page, D::IDC_ROUNDEL), BST_CHECKED);
     EXPECT_EQ(Check(*page, D::IDC_MULTICAST_DATA), BST_CHECKED);
@@ -73,12 +74,54 @@ TEST_F(EndpointPagesTest, TheDesktopsDataPageShowsItsUnitsAndWritesWhatWasTouche
             const uint8_t* hw = w.Server()->FindHardwareRecord("10009", tables::TARNHWGeneral::kId);
             return hw && simrow::GetText(hw, tables::TARNHWGeneral::FileTransferDefaultDir) == d.other;
         }));
-        auto* both = Open<CConversationDataPage>(CConversationDataPage::kClass, {"10001", "10009"});
+        auto* both = Open<CItemPropertyPage>(*FindPageClass("CConversationDataPage"), {"10001", "10009"});
         ASSERT_NE(both, nullptr);
         EXPECT_EQ(both->GetDlgItemText(D::IDC_DEFAULT_DIR), d.shown) << d.other;
         w.doc.DestroyPropertySheet();
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The machine's transfer folder is only shown, yet the page follows it as it follows the
+// tables it writes.
+TEST_F(EndpointPagesTest, TheDataPageFollowsTheTableItOnlyShows)
+{
+    auto* page = Open<CItemPropertyPage>(*FindPageClass("CConversationDataPage"), {"10009"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetDlgItemText(D::IDC_DEFAULT_DIR), "C:\\Received Files");
+    ASSERT_TRUE(PushRow(tables::TARNHWGeneral::kId, "00-AA-00-00-00-09", DB_UPDATE, [](uint8_t* row) {
+        simrow::PutText(row, tables::TARNHWGeneral::FileTransferDefaultDir, "D:\\Inbox");
+    }));
+    EXPECT_TRUE(w.Pump([&] { return page->GetDlgItemText(D::IDC_DEFAULT_DIR) == "D:\\Inbox"; }));
+}
+
+// A table page's gate is the one its class names, else its base's; each class keeps its
+// own answer.
+TEST_F(EndpointPagesTest, ATablePagesGateIsItsClasssOrElseItsBases)
+{
+    // The demo's desktops 10001 and 10009 run version 50000.
+    SelectionInfo sel;
+    for (const char* n : {"10001", "10009"})
+        sel.Add(NODE_KIND_DESKTOP, n, w.Server());
+    const struct {
+        PageClass cls;
+        BOOL applicable;
+    } cases[] = {
+        {MakeTablePage<CBaseDesktopPage>("CGateOfTheBase", D::IDD, D::kHelpId, {}), TRUE},
+        {MakeTablePage<CBaseDesktopPage>("CGateAbove", D::IDD, D::kHelpId, {},
+                                         VersionGate::Range(60000, kNoVersionCeiling)),
+         FALSE},
+        {MakeTablePage<CBaseDesktopPage>("CGateBelow", D::IDD, D::kHelpId, {},
+                                         VersionGate::Range(kDesktopMinimumVersion, 49999)),
+         FALSE},
+        {MakeTablePage<CBaseDesktopPage>("CGateAtIt", D::IDD, D::kHelpId, {}, VersionGate::Range(50000, 50000)),
+         TRUE},
+        {MakeTablePage<CBaseTARNSystemsPage>("CGateOpen", D::IDD, D::kHelpId, {}, VersionGate::Open()), TRUE},
+    };
+    // Asked twice: the second round comes from the cache, still per class.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases)
+            EXPECT_EQ(c.cls.Create()->IsApplicable(&sel), c.applicable) << round << " " << c.cls.name;
 }
 
 TEST_F(EndpointPagesTest, TheKivosDataPageStartsDataWithTheApplicationAndFollowsTheKernel)

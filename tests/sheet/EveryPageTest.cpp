@@ -1,8 +1,9 @@
 // Every built page class at once: a row of the page registry names it, it has a help
-// id, and each control its bindings name is in its template as the kind of control the
-// binding's conversion works on. A page's table and its template are written apart, so
+// id, and each control its bindings name, and each its own code addresses (its ids
+// header's kBound), is in its template as the kind of control it works on. A page's table and its template are written apart, so
 // this is where a swapped id or a control of another kind shows, before a user meets a
 // page that shows nothing or writes the wrong field.
+#include "DialogBoundLists.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/DialogTemplate.h"
 #include "res/dialogs/SystemNREPIds.h"
@@ -46,15 +47,16 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         break;
     case Conv::Password:
         out.push_back({b.id, CtrlKind::Edit});
-        out.push_back({b.confirm, CtrlKind::Edit});
+        out.push_back({b.AsPassword().confirm, CtrlKind::Edit});
         break;
     case Conv::Slider:
         out.push_back({b.id, CtrlKind::Slider});
-        out.push_back({b.label, CtrlKind::Static});
+        out.push_back({b.AsSlider().label, CtrlKind::Static});
         break;
     case Conv::Rows:
         out.push_back({b.id, CtrlKind::ListCtrl});
-        for (int32_t button : {b.addButton, b.removeButton, b.upButton, b.downButton})
+        for (int32_t button :
+             {b.AsRows().addButton, b.AsRows().removeButton, b.AsRows().upButton, b.AsRows().downButton})
             if (button)
                 out.push_back({button, CtrlKind::PushButton});
         break;
@@ -62,15 +64,15 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         // The first and the last radio, and every control of the template between them.
         out.push_back({b.id, CtrlKind::RadioButton});
         for (const ControlTemplate& c : tmpl.controls)
-            if (c.id > b.id && c.id < b.lastRadio)
+            if (c.id > b.id && c.id < b.AsRadio().last)
                 out.push_back({c.id, CtrlKind::RadioButton});
-        out.push_back({b.lastRadio, CtrlKind::RadioButton});
+        out.push_back({b.AsRadio().last, CtrlKind::RadioButton});
         break;
     case Conv::Limited:
         out.push_back({b.id, CtrlKind::Edit});
-        out.push_back({b.box, b.offRadio ? CtrlKind::RadioButton : CtrlKind::CheckBox});
-        if (b.offRadio)
-            out.push_back({b.offRadio, CtrlKind::RadioButton});
+        out.push_back({b.box, b.AsLimit().offRadio ? CtrlKind::RadioButton : CtrlKind::CheckBox});
+        if (b.AsLimit().offRadio)
+            out.push_back({b.AsLimit().offRadio, CtrlKind::RadioButton});
         break;
     }
     if (b.spin)
@@ -110,6 +112,12 @@ std::vector<std::string> CheckPage(const PageClass& cls)
     const DialogTemplate* tmpl = page->GetTemplate() ? page->GetTemplate() : FindDialogTemplate(page->GetTemplateId());
     const std::vector<std::string> found = CheckBindings(tmpl, page->Bindings().GetBindings());
     problems.insert(problems.end(), found.begin(), found.end());
+    // A page with hooks: the controls its own code addresses, as its ids header lists them.
+    for (const DialogBoundList& ids : kDialogBoundLists)
+        if (tmpl && ids.id == tmpl->id) {
+            const std::vector<std::string> own = CheckBoundControls(tmpl, ids.bound);
+            problems.insert(problems.end(), own.begin(), own.end());
+        }
     return problems;
 }
 
