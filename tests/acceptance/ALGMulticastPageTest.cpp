@@ -46,6 +46,7 @@ TEST_F(ALGMulticastPage, TheProxyDistributesToTheOthers)
     for (const std::string& line : kernel.Journal().Matching(mark, {" action "}))
         EXPECT_FALSE(Contains(line, "127.0.8.2")) << "the stored row stays: " << line;
     EXPECT_TRUE(console.Healthy());
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

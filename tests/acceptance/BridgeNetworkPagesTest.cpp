@@ -66,6 +66,7 @@ TEST_F(BridgeNetworkPages, TheBridgesNetworkPageAndItsServicesNetworkQoSAndMulti
     std::string gatekeeper = Value(sheet, "Gatekeeper Address:");
     gatekeeper.erase(std::remove(gatekeeper.begin(), gatekeeper.end(), ' '), gatekeeper.end());
     EXPECT_EQ(gatekeeper, "127.0.0.2") << "an address edit's blanks aside";
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST_F(BridgeServicePages, AServicesPagesAndTheLockOfAServiceInACall)
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Advanced", "Enable FECC"));
     EXPECT_TRUE(Locked(sheet, "Enable FECC"));
     EXPECT_TRUE(Locked(sheet, "Voice activated switching delay:"));
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST_F(GroupPages, HuntingBandwidthAndPermissionGroupsShowTheirPages)
     EXPECT_NE(std::find_if(services.begin(), services.end(), [](const std::string& s) { return Contains(s, "8001"); }),
               services.end())
         << testing::PrintToString(services);
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST_F(LcrNodePages, AGatewaysLocationAndTheDialingSimulatorFromAnEndpoint)
 
     simulator.Press("Close");
     EXPECT_TRUE(simulator.WaitClosed());
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

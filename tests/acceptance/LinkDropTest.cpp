@@ -120,6 +120,9 @@ TEST_F(LinkDrop, TheKernelStoppedAndStartedAgainThenDisconnectAndConnect)
     ASSERT_NO_FATAL_FAILURE(LogInAfterLinkUp());
     WaitForRoot(" - admin logged in");
     EXPECT_TRUE(kernel.Journal().WaitFor({"login user=\"admin\"", "accepted"}, mark));
+    // The sheet, open all along, closes with Cancel.
+    propsDialog.Press("Cancel");
+    EXPECT_TRUE(propsDialog.WaitClosed());
 }
 
 } // namespace

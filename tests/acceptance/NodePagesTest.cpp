@@ -65,6 +65,7 @@ TEST_F(NodePages, AZephrasLimitsAndForwardsAndTheAdministratorsLevel)
     ASSERT_FALSE(admin.Get("id").empty());
     ASSERT_TRUE(ShowSheetPage(console, admin, "Administrator", "Administration Level:"));
     EXPECT_EQ(Value(admin, "Administration Level:"), "Super User");
+    EXPECT_TRUE(CloseSheet(console, admin));
 }
 
 } // namespace

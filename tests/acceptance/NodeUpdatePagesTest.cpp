@@ -51,6 +51,7 @@ TEST_F(NodeUpdatePages, KivoUpdateWizardAndTheAdministratorsSoftwareUpdateCatego
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Impersonation", "Name:"));
     EXPECT_FALSE(admin.Field("Name:").Flag("editable")) << admin.Field("Name:").Line();
     EXPECT_FALSE(SheetApplyEnabled(console, sheet));
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

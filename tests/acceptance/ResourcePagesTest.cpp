@@ -85,6 +85,7 @@ TEST_F(ResourcePages, TheServersAdHocServicesAndARurareGatewaysGroup)
     EXPECT_EQ(Value(gateway, "Select group:"), "Rurare hunt");
     EXPECT_TRUE(Dialog(console, gateway).Button("Delete").Flag("enabled"));
     EXPECT_TRUE(console.Healthy());
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

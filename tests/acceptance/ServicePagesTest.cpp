@@ -120,6 +120,7 @@ TEST_F(ServicePages, AnEndPointsServicePagesAGatewaysDialingAndAServicesSession)
     ASSERT_FALSE(sheet.Get("id").empty());
     EXPECT_TRUE(ShowSheetPage(console, sheet, "Dialing", "Delimiter between Phone Numbers:"));
     EXPECT_TRUE(ShowSheetPage(console, sheet, "H.323 Parameters", "Add New Services to this Group"));
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

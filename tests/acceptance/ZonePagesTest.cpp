@@ -59,6 +59,7 @@ TEST_F(ZonePages, NorthZoneShowsItsSettingsRedundancyAndAdvancedPages)
     EXPECT_EQ(Dialog(console, sheet).Field("Neighbor").Get("checked"), "1");
     EXPECT_EQ(Dialog(console, sheet).Field("Child gatekeeper").Get("checked"), "0");
     EXPECT_TRUE(console.Healthy());
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -124,6 +124,18 @@ inline ::testing::AssertionResult ShowSheetPage(Console& console, const Fields& 
     });
 }
 
+// Closes the sheet with its button (Cancel unless named) as a person does, and waits
+// until it has gone.
+inline ::testing::AssertionResult CloseSheet(Console& console, const Fields& sheet,
+                                             const std::string& button = "Cancel")
+{
+    Dialog window(console, sheet);
+    if (!window.Open())
+        return ::testing::AssertionFailure() << "the sheet is not open: " << sheet.Line();
+    window.Press(button);
+    return window.WaitClosed();
+}
+
 // A test on the demo that opens the sheets of nodes named by their path below the root.
 class SheetAcceptanceTest : public AcceptanceTest {
 protected:
