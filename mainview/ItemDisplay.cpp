@@ -153,6 +153,14 @@ const CNodeStatus& NotReportedStatus(uint64_t kind)
     return (kind & (NODE_KIND_H323_END_POINT | NODE_KIND_SIP_USER_AGENT)) ? notLoggedIn : kNoStatus;
 }
 
+// An entry the kernel never filled: a view filter's look-up leaves one behind for a node
+// without a status, which still has reported nothing.
+bool NeverReported(const CNodeStatus& status)
+{
+    return status.GetStateLow() == 0 && status.GetStateHigh() == 0 && status.GetStateText().empty() &&
+           status.GetPbxCalls().empty() && status.GetEndpointCalls().empty() && !status.GetRecordSets();
+}
+
 } // namespace
 
 const CNodeStatus& StatusOrEmpty(CKernelData& server, const std::string& key)
@@ -249,7 +257,7 @@ std::optional<std::string> ComputeStateText(const CTreeItemParam& item, const CN
     if (item.kind == NODE_KIND_SERVER)
         return RootStateText(*item.server);
     if (IsMonitoredKind(item.kind) && !IsFolderKind(item.kind))
-        return NodeStateText(item, status ? *status : NotReportedStatus(item.kind));
+        return NodeStateText(item, status && !NeverReported(*status) ? *status : NotReportedStatus(item.kind));
     return std::nullopt;
 }
 

@@ -271,8 +271,9 @@ std::string CWxAgentTree::ReportRows() const
         agent::ItemPath(*this, handle, path);
         const CMainViewOptions* options = m_view.GetOptions();
         const ItemColours colours = options ? GetItemColours(*options, it->GetKind(), false) : ItemColours{};
-        wxRect cell = onScreen && ctrl->GetColumnCount() ? ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0))
-                                             : wxRect();
+        wxRect cell = onScreen && ctrl->GetColumnCount()
+                          ? ctrl->GetItemRect(CMainViewModel::WxItem(it), ctrl->GetColumn(0))
+                          : wxRect();
         cell.Offset(ox, oy);
         agentwx::ReportLine line;
         line.Add("item", int(handle))

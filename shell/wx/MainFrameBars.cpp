@@ -48,7 +48,9 @@ wxMenu* BuildMenu(const std::vector<MenuItemTemplate>& items, Places& places)
             break;
         }
         case MenuItemTemplate::Kind::Separator: menu->AppendSeparator(); break;
-        case MenuItemTemplate::Kind::Popup: menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsiLabel(item.text)); break;
+        case MenuItemTemplate::Kind::Popup:
+            menu->AppendSubMenu(BuildMenu(item.items, places), FromAnsiLabel(item.text));
+            break;
         case MenuItemTemplate::Kind::RecentList: places.push_back({menu, menu->GetMenuItemCount(), item.id, {}}); break;
         }
     }

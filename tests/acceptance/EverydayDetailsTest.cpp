@@ -59,10 +59,12 @@ protected:
     ::testing::AssertionResult CursorIs(const std::vector<std::string>& names)
     {
         std::string seen;
-        if (WaitFor([&] {
-                seen = CursorName();
-                return std::find(names.begin(), names.end(), seen) != names.end();
-            }, 20s))
+        if (WaitFor(
+                [&] {
+                    seen = CursorName();
+                    return std::find(names.begin(), names.end(), seen) != names.end();
+                },
+                20s))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the cursor is \"" << seen << "\"";
     }
@@ -130,14 +132,18 @@ TEST_F(EverydayDetails, TheSheetFollowsAClickInTheTreeAndTheKeysStayWithTheTree)
     // A click on another node: the sheet shows it, the main window stays the active one.
     SelectRow(Below(kVisitor));
     ASSERT_TRUE(WaitFor([&] {
-        const std::optional<Fields> now = console.FindWindow([&](const Fields& w) { return w.Get("id") == sheet.Get("id"); });
+        const std::optional<Fields> now =
+            console.FindWindow([&](const Fields& w) { return w.Get("id") == sheet.Get("id"); });
         return now && Contains(now->Get("title"), "Visitor End Point Properties (");
     })) << "the sheet did not follow the click";
     std::optional<WindowManager::State> state;
-    EXPECT_TRUE(WaitFor([&] {
-        state = windowManager.StateOf(frame);
-        return state && state->active;
-    }, 10s)) << "the refilled sheet took the main window's place as the active window";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            state = windowManager.StateOf(frame);
+            return state && state->active;
+        },
+        10s))
+        << "the refilled sheet took the main window's place as the active window";
 
     // Delete goes to the tree: it asks to delete the node clicked.
     console.input.Key("Delete");
@@ -212,7 +218,8 @@ TEST_F(EverydayDetails, OnAFirstStartTheLoginDialogIsNotHiddenByTheSplash)
     Dialog login = console.WaitForDialog("Login To New OVX");
     // Whatever stays on top of the screen is gone by the time the dialog asks.
     for (const Fields& w : console.Windows())
-        EXPECT_FALSE(w.Flag("shown") && w.Get("class") == "wxSplashScreen") << "the splash covers the login: " << w.Line();
+        EXPECT_FALSE(w.Flag("shown") && w.Get("class") == "wxSplashScreen")
+            << "the splash covers the login: " << w.Line();
     login.Press("Cancel");
     EXPECT_TRUE(login.WaitClosed());
 }

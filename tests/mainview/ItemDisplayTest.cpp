@@ -90,6 +90,9 @@ TEST(ItemDisplay, StateTextsAndImages)
         ASSERT_FALSE(items.empty()) << u.number;
         EXPECT_EQ(items.front()->GetKind(), u.kind) << u.number;
         EXPECT_EQ(net.tree.GetColumnText(items.front(), 2), u.state) << u.number;
+        // The empty entry a view filter's look-up leaves behind is still no report.
+        net.server->SetNodeStatusEntry(u.number, std::make_shared<CNodeStatus>());
+        EXPECT_EQ(net.tree.GetColumnText(items.front(), 2), u.state) << u.number << " after a look-up";
     }
 
     push(TEL_NODE_DISCONNECT_STATE, 0, 0, 0);

@@ -43,7 +43,8 @@ void Fill(wxMenu& target, const MenuItemTemplate& popup, const std::vector<uint3
             const int id = kFirstToolkitId + int(commands.size());
             commands.push_back(item.id);
             // The toolkit refuses an entry without a text: such an entry shows its number.
-            const wxString label = item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsiLabel(item.text);
+            const wxString label =
+                item.text.empty() ? wxString::Format("%u", unsigned(item.id)) : FromAnsiLabel(item.text);
             wxMenuItem* entry = radios ? target.AppendRadioItem(id, label) : target.Append(id, label);
             if (radios)
                 entry->Check(std::find(checked.begin(), checked.end(), item.id) != checked.end());

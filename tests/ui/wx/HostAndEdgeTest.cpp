@@ -67,9 +67,8 @@ TEST(LabelText, AnAmpersandOnItsOwnShowsAndAMnemonicStays)
         const char* text;
         const char* shown; // as the toolkit shows it, mnemonics gone
     } cases[] = {
-        {"H.323 & SIP", "H.323 & SIP"}, {"&Properties", "Properties"},  {"R&&D", "R&D"},
-        {"Save &", "Save &"},           {"&& &Next", "& Next"},         {"a &\tb", "a &\tb"},
-        {"", ""},
+        {"H.323 & SIP", "H.323 & SIP"}, {"&Properties", "Properties"}, {"R&&D", "R&D"}, {"Save &", "Save &"},
+        {"&& &Next", "& Next"},         {"a &\tb", "a &\tb"},          {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wxStripMenuCodes(FromAnsiLabel(c.text), wxStrip_Mnemonics), wxString(c.shown)) << c.text;
