@@ -612,7 +612,7 @@ void SimKernel::ChurnStepLocked()
         status.stateLow = TEL_STATE_TALKING;
         status.callId = reg.call;
         // An outside number, dialled through the external line "9".
-        status.text = "9020" + reg.number;
+        status.text = reg.party = "9020" + reg.number;
         PushNodeStatusLocked(status);
         NodeStatusValues bandwidth = status;
         bandwidth.stateHigh = bandwidth.stateLow = 0;
@@ -656,6 +656,8 @@ void SimKernel::SendRegistrations(Console& c)
         status.callType = reg.callType;
         if (reg.call && reg.callType == 0)
             status.valueLow = TEL_STATE_TALKING; // a LAN call's own state
+        if (reg.call)
+            status.text = reg.party;
         SendTo(c, BuildNodeStatusMessage(status));
         if (reg.call && reg.bandwidthKbps > 0) {
             // The call's bandwidth, as the consoles logged in at its start were told.

@@ -151,7 +151,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         // A LAN call is talking from its start, as the console reads a call's own state.
         if (callType == kLanCall)
             status.valueLow = TEL_STATE_TALKING;
-        status.text = parties.size() == 2 ? numbers[1 - party] : remote;
+        status.text = found->second.party = parties.size() == 2 ? numbers[1 - party] : remote;
         PushNodeStatusLocked(status);
         NodeStatusValues bandwidth = status;
         bandwidth.stateHigh = bandwidth.stateLow = 0;
