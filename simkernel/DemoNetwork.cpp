@@ -952,6 +952,32 @@ void CSimDatabase::AddNodeLists(int endpoints)
 void CSimDatabase::AddServerTables()
 {
     {
+        // The products with web pages of their own, so that a device's web management can
+        // be opened: any vendor, product and version of the type.
+        using R = tables::H323Registration;
+        const struct {
+            uint64_t type;
+            const char* name;
+            const char* offset;
+        } products[] = {{TYPE_DESKTOP, "Desktop", "status"},
+                        {TYPE_KIVO, "Kivo", ":8080/setup"},
+                        {TYPE_CORSA, "Corsa", "config/index.html"},
+                        {TYPE_GATEWAY, "Gateway", ":8443/admin"},
+                        {TYPE_MCU, "MCU", ""}};
+        int16_t index = 1;
+        for (const auto& p : products) {
+            std::vector<uint8_t> row(R::kRowBytes, 0);
+            simrow::PutInt(row.data(), R::ProductIndex, index++);
+            for (const auto& field : {R::VendorID, R::ProductID, R::VersionID})
+                simrow::PutText(row.data(), field, "Ignore");
+            simrow::PutText(row.data(), R::ProductName, p.name);
+            simrow::PutText(row.data(), R::Offset, p.offset);
+            simrow::PutInt(row.data(), R::SupportsWebManagment, 1);
+            simrow::PutInt(row.data(), R::NodeTypeMask, int64_t(p.type));
+            m_tables.GetTable(R::kId)->AddRow(row.data());
+        }
+    }
+    {
         using L = tables::LDAPServers;
         const struct {
             int32_t id, type;

@@ -350,6 +350,52 @@ bool CSimDatabase::Apply(const CDataSet& request, int16_t action, SimChange& cha
     return true;
 }
 
+bool CSimDatabase::GrantLoginRequests(const SimChange& added, SimChange& granted)
+{
+    using N = tables::NodeBase;
+    using S = tables::LoginStatus;
+    constexpr int64_t kRequested = 2, kGranted = 1;
+    granted.tables.RemoveAll();
+    granted.replacedRows.RemoveAll();
+    granted.replacingRows.RemoveAll();
+    const CBaseData* nodes = const_cast<CDataSet&>(added.tables).GetTable(N::kId);
+    CBaseData* requests = m_tables.GetTable(S::kId);
+    if (added.action != DB_ADDNEW || !nodes || !requests)
+        return false;
+    CBaseData* pushed = nullptr;
+    for (uint32_t n = 0; n < nodes->GetRowCount(); ++n) {
+        const uint8_t* node = nodes->GetRow(n);
+        const std::string mac = simrow::GetText(node, N::MACAddress);
+        for (uint32_t r = 0; r < requests->GetRowCount(); ++r) {
+            const uint8_t* request = requests->GetRow(r);
+            if (simrow::GetInt(request, S::Status) != kRequested ||
+                simrow::GetInt(request, S::NodeTypeMask) != simrow::GetInt(node, N::NodeTypeMask))
+                continue;
+            const std::string requestMac = simrow::GetText(request, S::StrMACAddress);
+            const bool sameDevice =
+                !mac.empty() && !requestMac.empty()
+                    ? mac == requestMac
+                    : simrow::GetText(request, S::LoginName) == simrow::GetText(node, N::Description) &&
+                          simrow::GetText(request, S::StrIPAddress) == simrow::GetText(node, N::StrIPAddress);
+            if (!sameDevice)
+                continue;
+            std::vector<uint8_t> row(request, request + requests->GetRowLength());
+            const std::vector<uint8_t> key(requests->GetKeyRow(r),
+                                           requests->GetKeyRow(r) + requests->GetKeyRowLength());
+            simrow::PutInt(row.data(), S::Status, kGranted);
+            requests->UpdateRow(row.data(), key.data());
+            if (!pushed)
+                pushed = granted.tables.AddTableSchema(*requests);
+            pushed->AddRow(row.data(), key.data());
+        }
+    }
+    if (!pushed)
+        return false;
+    granted.action = DB_UPDATE;
+    ++m_version;
+    return true;
+}
+
 void CSimDatabase::TakeState(CDataSet&& tables, int32_t nextUniqueId, std::vector<int32_t> endpoints)
 {
     m_tables = std::move(tables);

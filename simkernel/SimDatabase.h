@@ -56,6 +56,13 @@ public:
     // holds what to push; on refusal error holds the reason and nothing changed.
     bool Apply(const CDataSet& request, int16_t action, SimChange& change, std::string& error);
 
+    // A node made for a waiting login request (the same type, and the device's MAC
+    // address, else its login name and network address) grants it: its LoginStatus row
+    // turns to "granted" (status 1), as the kernel records once the device may log in.
+    // added holds the change of the nodes' creation; the rows changed, with their saved
+    // keys, go into granted (false when none did).
+    bool GrantLoginRequests(const SimChange& added, SimChange& granted);
+
     // The whole database as one compressed add-new message with every table's schema
     // and the relation records; rebuilt only after a change. The header's code,
     // lRemoteUniqueID and AckNumber are for the caller to set. Empty when the database

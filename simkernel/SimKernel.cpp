@@ -480,6 +480,11 @@ void SimKernel::HandleDbRequest(Console& c, const uint8_t* message, int32_t leng
     // Every console, the requester included, gets the change before the requester
     // gets the acceptance: its command sees its own change merged when it returns.
     PushChange(change);
+    // A node made for a waiting login request grants it, and the consoles hear of it as
+    // of any change of the kernel's own.
+    SimChange granted;
+    if (m_db.GrantLoginRequests(change, granted))
+        PushChange(granted);
     m_outcome = "accepted";
     if (ack != 0)
         SendTo(c, BuildHeaderMessage(MSG_DB_ACK, c.session, 0, ack));
@@ -606,6 +611,8 @@ void SimKernel::ChurnStepLocked()
         status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_CREATE_NEW_CALL;
         status.stateLow = TEL_STATE_TALKING;
         status.callId = reg.call;
+        // An outside number, dialled through the external line "9".
+        status.text = reg.party = "9020" + reg.number;
         PushNodeStatusLocked(status);
         NodeStatusValues bandwidth = status;
         bandwidth.stateHigh = bandwidth.stateLow = 0;
@@ -649,6 +656,8 @@ void SimKernel::SendRegistrations(Console& c)
         status.callType = reg.callType;
         if (reg.call && reg.callType == 0)
             status.valueLow = TEL_STATE_TALKING; // a LAN call's own state
+        if (reg.call)
+            status.text = reg.party;
         SendTo(c, BuildNodeStatusMessage(status));
         if (reg.call && reg.bandwidthKbps > 0) {
             // The call's bandwidth, as the consoles logged in at its start were told.

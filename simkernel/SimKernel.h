@@ -202,8 +202,9 @@ public:
     int32_t CallOf(const std::string& number) const;
     // The node of that number registers and holds a call of its own that nothing ends,
     // so that every console, also one logging in later, sees it in a call (the demo's
-    // bridge service in a session). False without such a node or when it is in a call.
-    bool HoldCall(const std::string& number, int32_t bandwidthKbps);
+    // bridge service in a session), talking to the remote party named. False without
+    // such a node or when it is in a call.
+    bool HoldCall(const std::string& number, int32_t bandwidthKbps, const std::string& remote);
 
 private:
     struct Console;
@@ -253,8 +254,10 @@ private:
     // Remote calls, hang-ups and node commands (SimKernelCalls.cpp).
     void HandleCallRequest(Console& c, const uint8_t* message, int32_t length, uint8_t msgId, int32_t code);
     // callType as NodeStatusValues::callType: 0 a LAN call between parties, 1 an ISDN
-    // call of one endpoint.
-    bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType);
+    // call of one endpoint. Each party is told whom it talks to, as the kernel's call
+    // state text: the other party's number, or remote for a call of one party.
+    bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType,
+                         const std::string& remote = {});
     void EndCallLocked(int32_t callId);
     // The dial test (SimKernelDialTest.cpp).
     void AnswerDialTest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
@@ -265,6 +268,7 @@ private:
         int32_t call = 0; // the call it is in, 0 for none
         int32_t callType = 1; // that call's: NodeStatusValues::callType
         int32_t bandwidthKbps = 0; // that call's
+        std::string party;         // whom it talks to in that call
     };
 
     mutable std::mutex m_lock;

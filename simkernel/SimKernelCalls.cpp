@@ -102,8 +102,10 @@ void SimKernel::HandleCallRequest(Console& c, const uint8_t* message, int32_t le
             return; // a reboot, or another command: recorded only
         int32_t bandwidth = 0;
         command.GetBandwidth(bandwidth);
+        std::string dialled;
+        command.GetNumber(0, dialled);
         if (!NumberOf(m_db, command.GetTarget()).empty())
-            StartCallLocked({command.GetTarget()}, bandwidth / 1000, kIsdnCall);
+            StartCallLocked({command.GetTarget()}, bandwidth / 1000, kIsdnCall, dialled);
         break;
     }
     default:
@@ -111,7 +113,8 @@ void SimKernel::HandleCallRequest(Console& c, const uint8_t* message, int32_t le
     }
 }
 
-bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType)
+bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType,
+                                const std::string& remote)
 {
     for (int32_t id : parties) {
         auto found = m_registered.find(id);
@@ -121,7 +124,11 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         }
     }
     const int32_t callId = m_nextCall++;
-    for (int32_t id : parties) {
+    std::vector<std::string> numbers;
+    for (int32_t id : parties)
+        numbers.push_back(NumberOf(m_db, id));
+    for (size_t party = 0; party < parties.size(); ++party) {
+        const int32_t id = parties[party];
         auto found = m_registered.find(id);
         if (found == m_registered.end()) {
             // A party that was not registered registers to take the call.
@@ -144,6 +151,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         // A LAN call is talking from its start, as the console reads a call's own state.
         if (callType == kLanCall)
             status.valueLow = TEL_STATE_TALKING;
+        status.text = found->second.party = parties.size() == 2 ? numbers[1 - party] : remote;
         PushNodeStatusLocked(status);
         NodeStatusValues bandwidth = status;
         bandwidth.stateHigh = bandwidth.stateLow = 0;
@@ -180,7 +188,7 @@ int32_t SimKernel::CallOf(const std::string& number) const
     return 0;
 }
 
-bool SimKernel::HoldCall(const std::string& number, int32_t bandwidthKbps)
+bool SimKernel::HoldCall(const std::string& number, int32_t bandwidthKbps, const std::string& remote)
 {
     using N = tables::NodeBase;
     std::lock_guard<std::mutex> lock(m_lock);
@@ -188,7 +196,7 @@ bool SimKernel::HoldCall(const std::string& number, int32_t bandwidthKbps)
     for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
         if (simrow::GetText(nodes->GetRow(r), N::Number) == number) {
             const bool held = StartCallLocked({int32_t(simrow::GetInt(nodes->GetRow(r), N::UniqueID))}, bandwidthKbps,
-                                              kLanCall);
+                                              kLanCall, remote);
             Wake();
             return held;
         }

@@ -26,9 +26,11 @@
 
 namespace {
 
-int Usage(const char* program)
+// The usage text: on stdout and success when asked for, on stderr and failure after a
+// wrong option.
+int Usage(const char* program, bool asked = false)
 {
-    std::fprintf(stderr,
+    std::fprintf(asked ? stdout : stderr,
                  "usage: %s [--listen ADDR] [--port N] [--nodes N] [--churn] [--churn-rate N] [--db PATH]\n"
                  "          [--state FILE] [--refuse-next TEXT] [--journal FILE] [limits]\n"
                  "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
@@ -42,12 +44,13 @@ int Usage(const char* program)
                  "  --refuse-next TEXT  refuse the next change a console sends with this text;\n"
                  "                 SIGUSR1 refuses the next one again (with this text, or a text of its own)\n"
                  "  --journal FILE write one line per console request and its outcome to FILE\n"
+                 "  -h, --help     show this text and end\n"
                  "number manipulation rules added with Test set are applied to their InString in RuleIndex\n"
                  "  order (ECMAScript expressions, $1.. in the replacement; a bad expression passes its\n"
                  "  input on), each rule's InString and OutString filled before they are stored and pushed\n"
                  "limits against hostile or broken clients:\n%s",
                  program, CSimDatabase::kDefaultEndpoints, LimitOptionsUsage().c_str());
-    return 2;
+    return asked ? 0 : 2;
 }
 
 bool ParseNumber(const char* text, long low, long high, long& out)
@@ -74,6 +77,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h")
+            return Usage(argv[0], true);
         if (const int taken = ParseLimitOption(arg, hasValue ? argv[i + 1] : nullptr, limits)) {
             if (taken < 0)
                 return Usage(argv[0]);
@@ -150,7 +155,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The demo bridge's second service is in a session, so its pages show locked.
-    kernel.HoldCall("8102", 768);
+    kernel.HoldCall("8102", 768, "7001"); // called from outside, through the head office's line
     if (churn)
         kernel.StartChurn(std::chrono::milliseconds(3000));
     if (churnRate > 0)

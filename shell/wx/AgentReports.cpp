@@ -729,8 +729,11 @@ bool ReportGrid(const std::string& argument, std::string& out)
         for (int c = 0; c < grid->GetNumberCols(); ++c)
             cells.push_back(Utf8(grid->GetCellValue(r, c)));
         ReportLine line;
-        line.Add("row", r).Add("label", Utf8(grid->GetRowLabelValue(r))).Add("cells", agent::JoinReportList(cells))
-            .Add("selected", grid->IsInSelection(r, 0));
+        line.Add("row", r)
+            .Add("label", Utf8(grid->GetRowLabelValue(r)))
+            .Add("cells", agent::JoinReportList(cells))
+            .Add("selected", grid->IsInSelection(r, 0))
+            .Add("shown", grid->IsRowShown(r));
         line.EndInto(out);
     }
     return true;

@@ -148,13 +148,20 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args)
     RegisterTemplates();
     InstallWebServices();
 
-    // The first argument that is not an option names a workspace or a document.
+    // The first argument that is not an option names a workspace or a document; after
+    // "--" every argument is one.
     std::string file;
-    for (const std::string& arg : args)
-        if (!arg.empty() && arg[0] != '-') {
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (!arg.empty() && (!options || arg[0] != '-')) {
             file = arg;
             break;
         }
+    }
     // A document named to open opens before the splash and the frame's bars are made, so
     // that its servers log in and send their data meanwhile. A workspace lays the bars out:
     // they come before it.
@@ -486,7 +493,8 @@ void CCorvaneApp::OnFileOpen()
     wxDocTemplate* tmpl = FindTemplate(kMainViewName);
     if (!tmpl)
         return;
-    wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), tmpl->GetDescription() + "|" + tmpl->GetFileFilter(),
+    // The framework's own title for its open chooser.
+    wxFileDialog dlg(m_frame, "Open", wxString(), wxString(), tmpl->GetDescription() + "|" + tmpl->GetFileFilter(),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     int answer;
     {

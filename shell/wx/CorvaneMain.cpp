@@ -34,6 +34,43 @@ void ForgetGdkGl()
     g_setGdkGl = false;
 }
 
+void PrintUsage(std::FILE* to)
+{
+    std::fputs("usage: corvane [FILE]\n"
+               "       corvane --write-demo-document PATH ADDRESS:PORT [admin|monitor]\n"
+               "The administration console of video-conferencing management servers.\n"
+               "FILE is a configuration document (.crv), opened and logged in to its servers, or a\n"
+               "workspace (.crw), whose windows and documents come back; without one the console\n"
+               "opens the last workspace when set to, else a new document and its login.\n"
+               "  --write-demo-document PATH ADDRESS:PORT [admin|monitor]\n"
+               "                 write a document for the simulated kernel at ADDRESS:PORT, logged in as\n"
+               "                 that user (admin by default) with its password saved, and end\n"
+               "  -h, --help     show this text and end\n"
+               "  --             what follows is a FILE, even when it begins with -\n",
+               to);
+}
+
+// Options are read before the window system is touched, so that asking for help or
+// mistyping an option opens no window. -1: go on and start; else the exit code.
+int CheckOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            return -1;
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "corvane: unknown option %s\n", arg.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class CorvaneWxApp : public wxApp {
@@ -82,6 +119,8 @@ int main(int argc, char** argv)
     // `make demo` has the program write the demo's document, without a window.
     if (argc >= 2 && std::string(argv[1]) == "--write-demo-document")
         return WriteDemoDocumentCommand(argc - 2, argv + 2);
+    if (const int code = CheckOptions(argc, argv); code >= 0)
+        return code;
     SkipGdkGl();
     return wxEntry(argc, argv);
 }

@@ -154,6 +154,16 @@ TEST_F(LoginRequests, ShownInTheLoginStatusWindowGrantedAndDeleted)
     // The node is there among the endpoints, its number in the second column.
     const Fields made = Reveal(Below("System Items;H.323 End Points;room-1"));
     EXPECT_EQ(made.Get("c2"), "20000 (127.0.3.1)") << made.Line();
+    // The kernel records the grant: the request leaves the folder, and the Login Status
+    // window shows it granted.
+    EXPECT_TRUE(WaitFor([&] { return !console.TreeRowAt(Request("room-1")); }))
+        << "the granted request is still waiting:\n"
+        << Describe(console.TreeRows());
+    ASSERT_TRUE(console.ActivateTab("Login Status"));
+    EXPECT_TRUE(WaitFor([&] {
+        const int row = rowOf("room-1");
+        return row >= 0 && Rows(grid)[size_t(row)][size_t(statusCol)] == "Login Permission Granted";
+    })) << Describe(console.Grid(grid));
 }
 
 TEST_F(LoginRequests, LdapAndBastiaServersKeepTheirRecords)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -67,6 +68,17 @@ TEST_F(Install, TheDesktopEntryOpensConfigurationDocumentsAndWorkspacesWithTheCo
     EXPECT_EQ(entry.at("Type"), "Application");
     EXPECT_EQ(entry.at("Exec"), "corvane %f") << "the file is handed to the console";
     EXPECT_EQ(entry.at("MimeType"), "application/x-corvane-configuration;application/x-corvane-workspace;");
+    // One main category of the desktop menu specification, or the console shows up in two
+    // places of the applications menu.
+    const std::vector<std::string> mainCategories = {"AudioVideo", "Audio",    "Video",   "Development", "Education",
+                                                     "Game",       "Graphics", "Network", "Office",      "Science",
+                                                     "Settings",   "System",   "Utility"};
+    std::istringstream categories(entry.at("Categories"));
+    std::vector<std::string> main;
+    for (std::string category; std::getline(categories, category, ';');)
+        if (std::find(mainCategories.begin(), mainCategories.end(), category) != mainCategories.end())
+            main.push_back(category);
+    EXPECT_EQ(main, std::vector<std::string>{"Network"}) << entry.at("Categories");
 
     // The database made from the installed types knows both endings.
     const std::string globs = Read(prefix + "/share/mime/globs2");

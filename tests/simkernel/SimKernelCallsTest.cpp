@@ -115,6 +115,8 @@ TEST_F(SimKernelCalls, ARemoteCallStartsOnBothPartiesAndEveryConsoleHearsIt)
             // talking from its start.
             EXPECT_EQ(pushes[node][0].CallType, 0);
             EXPECT_EQ(pushes[node][0].CallValueLow, TEL_STATE_TALKING);
+            // Each party is told whom it talks to.
+            EXPECT_EQ(pushes[node][0].Text, std::string(node) == "10000" ? "10001" : "10000");
             EXPECT_EQ(pushes[node][1].Text, "512");
             EXPECT_EQ(pushes[node][1].CallType, 0);
         }
@@ -201,6 +203,7 @@ TEST_F(SimKernelCalls, AnIsdnCallCommandStartsItsEndpointsCallAndARebootIsRecord
     auto pushes = Pushes(*admin, 2);
     ASSERT_EQ(pushes["10004"].size(), 2u);
     EXPECT_EQ(pushes["10004"][0].CallType, 1) << "an ISDN call";
+    EXPECT_EQ(pushes["10004"][0].Text, "5550001") << "the party is the number dialled";
 
     CNodeCommand reboot(CNodeCommand::kReboot);
     Handled(*admin, *reboot.Build(admin->session(), UniqueIdOf("10005")));

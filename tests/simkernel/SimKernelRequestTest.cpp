@@ -268,6 +268,56 @@ TEST_F(SimKernelRequests, CreatedNodesGetTheirUniqueIdFromTheKernel)
     EXPECT_EQ(writer->Next()->header.msg_id, MSG_DB_ACK);
 }
 
+TEST_F(SimKernelRequests, ANodeMadeForAWaitingLoginRequestGrantsIt)
+{
+    using S = tables::LoginStatus;
+    auto statusOf = [&](const std::string& name) {
+        int64_t status = -1;
+        kernel.WithDatabase([&](CSimDatabase& d) {
+            const CBaseData* requests = d.Tables().GetTable(S::kId);
+            for (uint32_t r = 0; r < requests->GetRowCount(); ++r)
+                if (simrow::GetText(requests->GetRow(r), S::LoginName) == name)
+                    status = simrow::GetInt(requests->GetRow(r), S::Status);
+        });
+        return status;
+    };
+    ASSERT_EQ(statusOf("room-1"), 2);
+    ASSERT_EQ(statusOf("desk-4"), 2);
+    // The node the console's grant makes: the request's type and device.
+    CDataSet create;
+    CBaseData* t = create.AddTableSchema(*db.GetTable(N::kId));
+    std::vector<uint8_t> row(N::kRowBytes, 0);
+    simrow::PutText(row.data(), N::Number, "20000");
+    simrow::PutText(row.data(), N::Description, "room-1");
+    simrow::PutText(row.data(), N::StrIPAddress, "127.0.3.1");
+    simrow::PutText(row.data(), N::MACAddress, "00-11-22-33-44-01");
+    simrow::PutInt(row.data(), N::NodeTypeMask, 0x1000000);
+    t->AddRow(row.data());
+    ASSERT_TRUE(writer->Send(writer->Request(create, DB_CREATENEW, 7)));
+
+    auto added = writer->Next();
+    ASSERT_TRUE(added);
+    CDataSet pushed;
+    ASSERT_TRUE(pushed.ParseMessage(added->bytes.data(), added->bytes.size()));
+    EXPECT_NE(pushed.GetTable(N::kId), nullptr);
+    // Then the request's row, granted, under its saved key, before the acceptance.
+    auto granted = writer->Next();
+    ASSERT_TRUE(granted);
+    ASSERT_EQ(granted->header.msg_id, MSG_DB);
+    CDataSet update;
+    ASSERT_TRUE(update.ParseMessage(granted->bytes.data(), granted->bytes.size()));
+    EXPECT_EQ(update.GetAction(), DB_UPDATE);
+    const CBaseData* requests = update.GetTable(S::kId);
+    ASSERT_NE(requests, nullptr);
+    ASSERT_EQ(requests->GetRowCount(), 1u);
+    EXPECT_EQ(simrow::GetText(requests->GetRow(0), S::LoginName), "room-1");
+    EXPECT_EQ(simrow::GetInt(requests->GetRow(0), S::Status), 1);
+    EXPECT_EQ(std::memcmp(requests->GetKeyRow(0), requests->GetRow(0), S::kKeyBytes), 0);
+    EXPECT_EQ(writer->Next()->header.msg_id, MSG_DB_ACK);
+    EXPECT_EQ(statusOf("room-1"), 1);
+    EXPECT_EQ(statusOf("desk-4"), 2) << "another device's request still waits";
+}
+
 TEST_F(SimKernelRequests, StatusPushesReachTheConsoles)
 {
     NodeStatusValues values;

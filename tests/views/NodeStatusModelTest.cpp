@@ -193,6 +193,15 @@ TEST_F(NodeStatusModel, CallStatesGiveTheirImageAndText)
         EXPECT_EQ(Cell(lobby, 1, NSV_COL_STATUS_IMAGE), "#HBMP" + std::to_string(47 + c.image)) << c.text;
         EXPECT_EQ(Cell(lobby, 1, NSV_COL_STATE), c.text);
     }
+    // A state that came without its party leaves no words hanging for it.
+    const std::pair<uint32_t, const char*> partyless[] = {
+        {TEL_DIALING_STATE, "Dialing"}, {TEL_RINGING_STATE, "Ring"},    {TEL_CAMP_STATE, "Camping"},
+        {TEL_INHOLD_STATE, "On Hold"},  {TEL_STATE_TALKING, "Talking"}, {TEL_WAIT_IDLE_STATE, "Waiting for Idle"},
+    };
+    for (const auto& [low, text] : partyless) {
+        Push("10002", 0, low, 7, "", 0);
+        EXPECT_EQ(Cell(lobby, 1, NSV_COL_STATE), text);
+    }
     // A single-row node shows its call on its own row.
     AddCall("10001", 9, TEL_INHOLD_STATE);
     EXPECT_EQ(lobby->GetRowCount(), 4);

@@ -34,6 +34,25 @@ public:
                 e.Veto(); // the model moves the position
                 mirror.UserAct([&] { UserInput::Spin(*state, delta); });
             });
+        // The keys the toolkit's spin binds (arrows and Page Up/Down, with Ctrl to its
+        // ends) are the model's steps, taken here before the toolkit sees them: its own
+        // handling re-reads the value it moved while the model sets it back, and the two
+        // went on setting it for ever.
+        w->Bind(wxEVT_KEY_DOWN, [mirror, state](wxKeyEvent& e) {
+            int32_t delta = 0;
+            switch (e.GetKeyCode()) {
+            case WXK_UP:
+            case WXK_NUMPAD_UP:
+            case WXK_PAGEUP:
+            case WXK_NUMPAD_PAGEUP: delta = +1; break;
+            case WXK_DOWN:
+            case WXK_NUMPAD_DOWN:
+            case WXK_PAGEDOWN:
+            case WXK_NUMPAD_PAGEDOWN: delta = -1; break;
+            default: e.Skip(); return;
+            }
+            mirror.UserAct([&] { UserInput::Spin(*state, delta); });
+        });
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
     {

@@ -10,6 +10,9 @@
 
 #include <wx/app.h>
 
+#include <cstdio>
+#include <cstring>
+
 class VerbosaWxApp : public wxApp {
 public:
     bool OnInit() override
@@ -45,4 +48,33 @@ private:
     WxUiServices m_services;
 };
 
-wxIMPLEMENT_APP(VerbosaWxApp);
+wxIMPLEMENT_APP_NO_MAIN(VerbosaWxApp);
+
+namespace {
+
+void PrintUsage(std::FILE* to)
+{
+    std::fputs("usage: verbosa\n"
+               "Sets the diagnostic levels of the maker's modules and makes the running programs\n"
+               "re-read them. It takes no arguments.\n"
+               "  -h, --help     show this text and end\n",
+               to);
+}
+
+} // namespace
+
+// Arguments are read before the window system is touched: asking for help or giving one
+// the program does not take opens no window.
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "verbosa: unknown argument %s\n", argv[1]);
+        PrintUsage(stderr);
+        return 2;
+    }
+    return wxEntry(argc, argv);
+}

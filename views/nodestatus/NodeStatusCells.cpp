@@ -89,6 +89,23 @@ std::string Decimal(int64_t value)
     return std::to_string(value);
 }
 
+// A state text that names a party ("Talking to %s"), for a state that came without one:
+// the words before the party, less the one that leads to it ("Talking"), rather than a
+// text left hanging ("Talking to ").
+std::string WithoutParty(const std::string& text)
+{
+    const size_t at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    std::string head = text.substr(0, at);
+    while (!head.empty() && head.back() == ' ')
+        head.pop_back();
+    const size_t lastWord = head.rfind(' ');
+    if (lastWord != std::string::npos)
+        head.erase(lastWord);
+    return head;
+}
+
 } // namespace
 
 std::string CNodeStatusDB::GetBitmapText(int n)
@@ -220,7 +237,8 @@ int CNodeStatusDB::GetStatus(NSV_NODE_ROW& row, int32_t d, std::string* output)
         }
     }
     if (output) {
-        *output = textId == kNoText ? "---" : FormatInOrder(LoadResString(uint32_t(textId)), {arg});
+        const std::string text = textId == kNoText ? std::string() : LoadResString(uint32_t(textId));
+        *output = textId == kNoText ? "---" : arg.empty() ? WithoutParty(text) : FormatInOrder(text, {arg});
         if (textId != kMulticastText && (status.GetStateHigh() & (TEL_MULTICAST_MASTER | TEL_MULTICAST_SLAVE)))
             *output += " - " + LoadResString(kMulticastText);
     }

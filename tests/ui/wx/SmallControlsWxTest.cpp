@@ -13,7 +13,10 @@
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/settings.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -178,6 +181,76 @@ TEST_F(SmallControlsWxTest, ADateTypedHalfwayLeavesTheModelAloneUntilItIsWhole)
     // The model set from elsewhere shows.
     model->SetTime(start);
     EXPECT_EQ(text->GetValue().ToStdString(), shown.ToStdString());
+    dlg.DestroyWindow();
+}
+
+const DialogTemplate kSpinTemplate{
+    937,
+    "Spin",
+    0,
+    0,
+    {{30, CtrlKind::Edit, "", CS_NUMBER, {}}, {31, CtrlKind::Spin, "", CS_AUTOBUDDY | CS_SETBUDDYINT, {}}}};
+
+// A key pressed on a widget as the window system delivers it: through the toolkit's
+// key signal, the program's handler first, then the widget's own key bindings.
+void PressKey(GtkWidget* widget, guint keyval, bool ctrl)
+{
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->key.keyval = keyval;
+    event->key.state = ctrl ? GDK_CONTROL_MASK : 0;
+    event->key.time = GDK_CURRENT_TIME;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+}
+
+TEST_F(SmallControlsWxTest, TheKeysASpinBindsStepItWithinItsRange)
+{
+    CDialog dlg(&kSpinTemplate);
+    ASSERT_TRUE(dlg.Create());
+    auto* spin = dlg.GetDlgItemAs<CSpinButtonCtrl>(31);
+    ASSERT_NE(spin, nullptr);
+    spin->SetRange32(1, 10);
+    spin->SetPos32(5);
+    auto* widget = Widget<wxSpinButton>(dlg, 31);
+    ASSERT_NE(widget, nullptr);
+    host.WindowOf(dlg)->Show();
+    widget->SetFocus();
+    // The toolkit binds Page Up and Down to a page, with Ctrl to the ends of the range; a
+    // press moves the spin one step, as a click on its arrows does, and at an end it stays.
+    const struct {
+        guint keyval;
+        bool ctrl;
+        const char* key;
+        int expected;
+    } keys[] = {
+        {GDK_KEY_Page_Up, false, "Page Up", 6},
+        {GDK_KEY_Page_Down, false, "Page Down", 5},
+        {GDK_KEY_Page_Down, true, "Ctrl+Page Down", 4},
+        {GDK_KEY_Page_Up, true, "Ctrl+Page Up", 5},
+        {GDK_KEY_Up, false, "Up", 6},
+        {GDK_KEY_Down, false, "Down", 5},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        PressKey(widget->GetHandle(), k.keyval, k.ctrl);
+        EXPECT_EQ(spin->GetPos32(), k.expected);
+        EXPECT_EQ(dlg.GetDlgItem(30)->GetWindowText(), std::to_string(k.expected));
+        EXPECT_EQ(widget->GetValue(), k.expected);
+    }
+    spin->SetPos32(10);
+    PressKey(widget->GetHandle(), GDK_KEY_Page_Up, true);
+    EXPECT_EQ(spin->GetPos32(), 10);
+    spin->SetPos32(1);
+    PressKey(widget->GetHandle(), GDK_KEY_Page_Down, false);
+    EXPECT_EQ(spin->GetPos32(), 1);
     dlg.DestroyWindow();
 }
 
