@@ -402,9 +402,10 @@ std::unique_ptr<WxDialogHost::Open> WxDialogHost::MakeSheetWindow(CPropertySheet
 
     window->Bind(wxEVT_CLOSE_WINDOW, [&sheet](wxCloseEvent&) { sheet.PressButton(PSBTN_CANCEL); });
     window->SetEscapeId(wxID_NONE);
-    window->Bind(wxEVT_MOVE, [&sheet, o](wxMoveEvent& e) {
+    // A window manager may still move the window after it closed, before it is deleted.
+    window->Bind(wxEVT_MOVE, [&sheet, o, alive = std::weak_ptr<int>(o->alive)](wxMoveEvent& e) {
         e.Skip();
-        if (!o->moving)
+        if (!alive.expired() && !o->moving)
             sheet.WindowMoved(o->window->GetPosition().x, o->window->GetPosition().y);
     });
     sheet.onModifiedChanged = [this, &sheet, o] { UpdateSheetButtons(sheet, *o); };
