@@ -696,8 +696,9 @@ TEST_F(Wizard, CancelEndsACopyToAnFtpServerThatNeverAnswersAtOnce)
     ASSERT_NE(silent.Port(), 0);
     const std::string zephra = WritePackage({"Zephra", "10000", "zephra.exe"});
     using P2 = SUw2TargetPageIds;
-    for (const bool wizardsCancel : {false, true}) {
-        SCOPED_TRACE(wizardsCancel ? "the wizard's Cancel" : "Cancel on the progress dialog");
+    enum class Way { ProgressCancel, WizardsCancel, WindowGoes };
+    for (const Way way : {Way::ProgressCancel, Way::WizardsCancel, Way::WindowGoes}) {
+        SCOPED_TRACE(int(way));
         Run([&](TestSheet& s) {
             s.ftpPort = silent.Port();
             DialogUser(s.m_page1).Retype(SUw1SourcePageIds::IDC_PATH, zephra);
@@ -712,10 +713,16 @@ TEST_F(Wizard, CancelEndsACopyToAnFtpServerThatNeverAnswersAtOnce)
             EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
             EXPECT_TRUE(s.m_page5.IsCopying());
             ASSERT_NE(s.m_page5.GetProgressDialog(), nullptr);
-            if (wizardsCancel)
+            switch (way) {
+            case Way::ProgressCancel: const_cast<CancelDialog*>(s.m_page5.GetProgressDialog())->OnCancel(); break;
+            case Way::WizardsCancel:
                 EXPECT_FALSE(s.PressButton(PSBTN_CANCEL)) << "the wizard's Cancel stops the copy first";
-            else
-                const_cast<CancelDialog*>(s.m_page5.GetProgressDialog())->OnCancel();
+                break;
+            case Way::WindowGoes:
+                // As when the kernel's link is lost: the window goes, the copy with it.
+                s.EndDialog(IDCANCEL);
+                return;
+            }
             // Long before the copy's own time-outs of 30 and 60 seconds.
             EXPECT_TRUE(PumpUntil(
                 ui, [&] { return !s.m_page5.IsCopying() && !s.m_page5.GetProgressDialog(); }, std::chrono::seconds(5)));
@@ -724,6 +731,7 @@ TEST_F(Wizard, CancelEndsACopyToAnFtpServerThatNeverAnswersAtOnce)
             EXPECT_EQ(s.GetActiveIndex(), 4);
             EXPECT_TRUE(s.PressButton(PSBTN_CANCEL));
         });
+        ui.Pump(); // what the copy had posted finds no page
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(copiers, 1);
     }
