@@ -1,7 +1,9 @@
 // Uploading an install file to a real FTP server (pyftpdlib, started by the test on
 // 127.0.0.2 with a port of its own): the upload under the remote name as built, the
 // notices, a wrong password, cancel (nothing stays on the server), and the refusals
-// before anything is sent.
+// before anything is sent; then servers that misbehave (HostileFtpServer.py): one that
+// stores short, one that refuses the rename, one that records what it gets while control
+// characters are refused, and one that never answers.
 #include "SwUpdateTestSupport.h"
 #include "support/TestEnv.h"
 

@@ -1,7 +1,8 @@
 // Copying an install file into a network folder on real files in a test's own folder:
 // sizes around the chunk, the notices, a file already there, cancel and a source cut
 // while it is read (nothing under the final name, no leftovers), the temporary folder,
-// and shares reached through their local mounts.
+// shares reached through their local mounts, and a link, a FIFO and the modes a copy
+// may have.
 #include "SwUpdateTestSupport.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,7 @@
 // Accepting an update package: each refusal with its message byte for byte, the install
 // file beside the description, what a description reads as (document order, case, white
-// space, encodings, entities), and the install target codes both ways.
+// space, encodings, entities, a deep nest), an install file that is a link, a special file
+// or outside the folder, and the install target codes both ways.
 #include "SwUpdateTestSupport.h"
 #include "support/TestEnv.h"
 

@@ -1,7 +1,9 @@
 // The update wizard's pages played against the simulated kernel on 127.0.0.2: each page's
 // checks (the message and whether the page stays), what a package or a version taken on
 // page 1 pre-fills on pages 2 to 4, the summary over a table of choices, and the finish
-// with a copier that plays a cancel, a failure or a success, and a refused write.
+// with a copier that plays a cancel, a failure or a success, and a refused write; a copy
+// to a server that never answers, cancelled three ways; texts kept to their fields; and
+// stored versions whose path is local or whose login holds a line break.
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
