@@ -3,9 +3,36 @@
 #include "res/StringIds.h"
 #include "res/StringTable.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
+
+// The path with every link resolved; empty when it cannot be.
+std::string RealPath(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// The install file itself, not what a link names: a regular file whose resolved path lies
+// inside the resolved folder. A link would publish whatever it points at.
+bool IsPlainFileInside(const std::string& path, const std::string& folder)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::string real = RealPath(path);
+    std::string base = RealPath(folder.empty() ? std::string(".") : folder);
+    if (real.empty() || base.empty())
+        return false;
+    if (base.back() != '/')
+        base += '/';
+    return real.size() > base.size() && real.compare(0, base.size(), base) == 0;
+}
 
 bool IsRegularFile(const std::string& path, struct stat* st = nullptr)
 {
@@ -44,11 +71,16 @@ bool InstallFilePath(const std::string& xmlPath, const std::string& fileText, st
     return true;
 }
 
-bool CheckInstallFile(const std::string& path, SUMessage& refusal)
+bool CheckInstallFile(const std::string& path, const std::string& folder, SUMessage& refusal)
 {
     struct stat st;
-    if (!IsRegularFile(path, &st)) {
+    if (::lstat(path.c_str(), &st) != 0) {
         refusal = {IDS_SU_INSTALL_FILE_MISSING, FormatInOrder(LoadResString(IDS_SU_INSTALL_FILE_MISSING), {path}), true};
+        return false;
+    }
+    if (!IsPlainFileInside(path, folder)) {
+        refusal = {IDS_SU_INSTALL_FILE_NOT_PLAIN, FormatInOrder(LoadResString(IDS_SU_INSTALL_FILE_NOT_PLAIN), {path}),
+                   true};
         return false;
     }
     if (st.st_size < kMinInstallFileSize) {
@@ -88,5 +120,7 @@ bool AcceptPackage(SUxml& xml, SUMessage& refusal)
         refusal = ReportMissingElement("<File>");
         return false;
     }
-    return CheckInstallFile(installFile, refusal);
+    const size_t slash = xml.GetPath().rfind('/');
+    return CheckInstallFile(installFile, slash == std::string::npos ? std::string() : xml.GetPath().substr(0, slash),
+                            refusal);
 }

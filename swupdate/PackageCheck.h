@@ -12,9 +12,10 @@
 // beside it is safe to name, exists and is large enough. False with the refusing message.
 bool AcceptPackage(SUxml& xml, SUMessage& refusal);
 
-// The install file test: it exists (1195) and holds at least kMinInstallFileSize bytes
-// (1246). The message is set only on failure.
-bool CheckInstallFile(const std::string& path, SUMessage& refusal);
+// The install file test: it exists (1195), is a regular file and no link whose resolved
+// path lies inside the resolved folder (41405), and holds at least kMinInstallFileSize
+// bytes (1246). The message is set only on failure.
+bool CheckInstallFile(const std::string& path, const std::string& folder, SUMessage& refusal);
 inline constexpr long long kMinInstallFileSize = 20;
 
 // The message for a required element that is missing or empty: its tag, then 1198.

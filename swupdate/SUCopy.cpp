@@ -46,6 +46,14 @@ bool SUCopy::FailText(uint32_t id, const std::string& description)
     return false;
 }
 
+bool SUCopy::FailMessage(uint32_t id)
+{
+    m_errorId = id;
+    m_error = LoadResString(id);
+    Notify(0, true);
+    return false;
+}
+
 void SUCopy::Progress(uint64_t done, uint64_t size)
 {
     const int percent = size ? int(std::min<uint64_t>(done * 100 / size, 100)) : 100;

@@ -1,13 +1,15 @@
 // SUCopy: copies a package's install file to where the nodes fetch it (a network folder
 // or an FTP server). One copier serves one finish attempt of the update wizard and runs on
-// its thread; the wizard follows it, and cancels it, through the notice it gives: every
-// change of the percentage, 200 when done, and 0 with failed set after each error.
+// a worker thread, never the UI thread; the notice it gives comes on that worker: every
+// change of the percentage, 200 when done, and 0 with failed set after each error. The
+// wizard cancels it from the UI thread (Cancel).
 //
 // A copy is written under a temporary name beside the destination and takes the final
 // name only when complete; a cancel or a failure removes it, so nothing half written is
 // ever under the name nodes fetch.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,8 +31,9 @@ public:
     // true without the done notice: the caller reads IsCancelled.
     bool Run() { return Copy(); }
     void SetNotice(Notice notice) { m_notice = std::move(notice); }
-    // Asked from within a notice: the copy stops at its next chunk.
-    void Cancel() { m_cancel = true; }
+    // Asked from within a notice or from another thread: the copy stops at its next chunk,
+    // or at once where it waits on the network.
+    virtual void Cancel() { m_cancel = true; }
     bool IsCancelled() const { return m_cancel; }
 
     const std::string& GetSource() const { return m_source; }
@@ -57,6 +60,8 @@ protected:
     bool FailCode(uint32_t id, unsigned long code, const std::string& message = {});
     // Sets the error text in the form "message Windows error is: description" and notifies.
     bool FailText(uint32_t id, const std::string& description);
+    // Sets the error text to the string id's alone (a refusal the user can mend) and notifies.
+    bool FailMessage(uint32_t id);
     // Notifies the percentage when it differs from the last one notified.
     void Progress(uint64_t done, uint64_t size);
     // The name and extension of the source.
@@ -64,7 +69,7 @@ protected:
 
     std::string m_source;
     std::string m_destination;
-    bool m_cancel = false;
+    std::atomic<bool> m_cancel = false;
     int m_lastPercent = 0;
 
 private:

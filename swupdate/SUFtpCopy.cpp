@@ -11,8 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <type_traits>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,7 @@ struct CurlApi {
     CURL* (*easy_init)();
     CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...);
     CURLcode (*easy_perform)(CURL* curl);
+    CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...);
     void (*easy_cleanup)(CURL* curl);
     const char* (*easy_strerror)(CURLcode code);
     curl_slist* (*slist_append)(curl_slist* list, const char* text);
@@ -52,8 +54,9 @@ const CurlApi* LoadCurl(std::string& error)
     };
     if (!bind(api.global_init, "curl_global_init") || !bind(api.easy_init, "curl_easy_init") ||
         !bind(api.easy_setopt, "curl_easy_setopt") || !bind(api.easy_perform, "curl_easy_perform") ||
-        !bind(api.easy_cleanup, "curl_easy_cleanup") || !bind(api.easy_strerror, "curl_easy_strerror") ||
-        !bind(api.slist_append, "curl_slist_append") || !bind(api.slist_free_all, "curl_slist_free_all")) {
+        !bind(api.easy_getinfo, "curl_easy_getinfo") || !bind(api.easy_cleanup, "curl_easy_cleanup") ||
+        !bind(api.easy_strerror, "curl_easy_strerror") || !bind(api.slist_append, "curl_slist_append") ||
+        !bind(api.slist_free_all, "curl_slist_free_all")) {
         error = "libcurl.so.4 lacks a function the upload uses";
         library->Unload();
         return nullptr;
@@ -121,12 +124,6 @@ bool IsHostText(const std::string& address)
     return true;
 }
 
-// A name sent inside an FTP command: a line break would end the command.
-bool IsCommandText(const std::string& name)
-{
-    return name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
 } // namespace
 
 // What the read callback works with during one upload.
@@ -137,6 +134,14 @@ struct SUFtpCopy::Transfer {
     uint64_t total = 0;
     int readError = 0;
 };
+
+bool SUFtpCopy::IsCommandText(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
 
 SUFtpCopy::SUFtpCopy(std::string source, std::string destination, std::string address, std::string user,
                      std::string password)
@@ -152,10 +157,65 @@ SUFtpCopy::~SUFtpCopy()
     std::fill(m_password.begin(), m_password.end(), '\0');
 }
 
+void SUFtpCopy::Cancel()
+{
+    SUCopy::Cancel();
+    // A server that does not answer holds libcurl in its wait for a second or more; a
+    // socket shut down ends that wait now.
+    std::lock_guard<std::mutex> hold(m_socketLock);
+    if (!m_cleaning)
+        for (int fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+}
+
+// libcurl's callbacks that reach into the copy, in the types libcurl calls them with.
+struct FtpCallbacks {
+    static curl_socket_t OpenSocket(void* data, curlsocktype, curl_sockaddr* address)
+    {
+        auto* self = static_cast<SUFtpCopy*>(data);
+        const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0)
+            return CURL_SOCKET_BAD;
+        std::lock_guard<std::mutex> hold(self->m_socketLock);
+        self->m_sockets.insert(fd);
+        return fd;
+    }
+
+    static int CloseSocket(void* data, curl_socket_t fd)
+    {
+        auto* self = static_cast<SUFtpCopy*>(data);
+        // Closed while the lock is held: Cancel never shuts down a number the process has
+        // since given to another descriptor.
+        std::lock_guard<std::mutex> hold(self->m_socketLock);
+        self->m_sockets.erase(fd);
+        return ::close(fd);
+    }
+
+    // What a server sends back (a listing, the size told as a header) is not kept.
+    static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+    static int Progressed(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const auto* self = static_cast<const SUFtpCopy*>(data);
+        return self->m_cancel && !self->m_cleaning ? 1 : 0;
+    }
+};
+
 std::string SUFtpCopy::Url(const std::string& remote) const
 {
     const std::string host = m_address.find(':') != std::string::npos ? "[" + m_address + "]" : m_address;
     return "ftp://" + host + ":" + std::to_string(m_port) + "/" + PercentEncoded(remote);
+}
+
+std::string SUFtpCopy::Reason(int code) const
+{
+    // libcurl keeps only the first failure of a transfer in its buffer, and an address
+    // lookup of a socket the server already closed fails before the real cause is told:
+    // that text says nothing of why the copy failed.
+    std::string reason = Curl().easy_strerror(CURLcode(code));
+    if (m_curlError[0] && !std::strstr(m_curlError, "inet_ntop") && reason != m_curlError)
+        reason += std::string(": ") + m_curlError;
+    return reason;
 }
 
 bool SUFtpCopy::Connect()
@@ -164,6 +224,8 @@ bool SUFtpCopy::Connect()
     const CurlApi* api = LoadCurl(missing);
     if (!api)
         return FailText(IDS_SU_FTP_LOGON, missing.c_str());
+    if (!IsCommandText(m_address) || !IsCommandText(m_user) || !IsCommandText(m_password))
+        return FailMessage(IDS_SU_FTP_CONTROL_CHARACTER);
     if (!m_session)
         m_session = api->easy_init();
     CURL* curl = Handle(m_session);
@@ -181,6 +243,15 @@ bool SUFtpCopy::Connect()
     Curl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout.count()));
     Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout.count()));
+    Curl().easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &FtpCallbacks::OpenSocket);
+    Curl().easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    Curl().easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &FtpCallbacks::CloseSocket);
+    Curl().easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpCallbacks::Discard);
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &FtpCallbacks::Discard);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpCallbacks::Progressed);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     // Active: the server connects back to the address of our end of the control link.
     Curl().easy_setopt(curl, CURLOPT_FTPPORT, "-");
     // The remote name goes to the server whole, never split into folder changes.
@@ -191,8 +262,10 @@ bool SUFtpCopy::Connect()
     Curl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
     m_curlError[0] = '\0';
     const CURLcode rc = Curl().easy_perform(curl);
+    if (m_cancel)
+        return false;
     if (rc != CURLE_OK)
-        return FailText(IDS_SU_FTP_LOGON, m_curlError[0] ? m_curlError : Curl().easy_strerror(rc));
+        return FailText(IDS_SU_FTP_LOGON, Reason(rc));
     return true;
 }
 
@@ -200,7 +273,7 @@ bool SUFtpCopy::Copy()
 {
     m_lastPercent = 0;
     if (!Connect())
-        return false;
+        return IsCancelled(); // a cancel is no failure
     if (!PrepareDestination(false, '\\'))
         return false;
     return Upload(m_source, m_destination);
@@ -234,34 +307,68 @@ bool SUFtpCopy::Commands(const std::vector<std::string>& commands)
     const std::string url = Url("");
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
     Curl().easy_setopt(curl, CURLOPT_QUOTE, list.get());
+    m_curlError[0] = '\0';
     const CURLcode rc = Curl().easy_perform(curl);
     Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     return rc == CURLE_OK;
 }
 
+int64_t SUFtpCopy::RemoteSize(const std::string& remote)
+{
+    CURL* curl = Handle(m_session);
+    Curl().easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    Curl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    const std::string url = Url(remote);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    m_curlError[0] = '\0';
+    curl_off_t size = -1;
+    if (Curl().easy_perform(curl) != CURLE_OK ||
+        Curl().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return -1;
+    return int64_t(size);
+}
+
 void SUFtpCopy::Remove(const std::string& remote)
 {
+    if (!m_cancel) {
+        Commands({"DELE " + remote});
+        return;
+    }
+    // After a cancel: one short try, so that a server that does not answer does not keep
+    // the copy from ending.
+    m_cleaning = true;
+    Curl().easy_setopt(Handle(m_session), CURLOPT_TIMEOUT_MS, 3000L);
     Commands({"DELE " + remote});
+    Curl().easy_setopt(Handle(m_session), CURLOPT_TIMEOUT_MS, 0L);
+    m_cleaning = false;
 }
 
 bool SUFtpCopy::Upload(const std::string& local, const std::string& remote)
 {
     CURL* curl = Handle(m_session);
-    if (!curl || !IsCommandText(remote))
+    if (!curl)
         return FailCode(IDS_SU_FTP_COPY, EINVAL);
-    const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!IsCommandText(remote))
+        return FailMessage(IDS_SU_FTP_CONTROL_CHARACTER);
+    // The install file itself: a link is not followed (it would publish what it names),
+    // and a FIFO or device neither blocks the open nor is read.
+    const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return FailText(IDS_SU_OPEN_SOURCE, std::strerror(errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
-        const int error = st.st_size == 0 ? 0 : errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
         return FailCode(IDS_SU_SOURCE_SIZE, unsigned(error));
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) {
+        ::close(fd);
+        return S_ISREG(st.st_mode) ? FailCode(IDS_SU_SOURCE_SIZE, 0)
+                                   : FailText(IDS_SU_OPEN_SOURCE, std::strerror(EINVAL));
     }
 
     const std::string part = remote + kPartSuffix;
     Transfer t{this, fd, uint64_t(st.st_size)};
-    CommandList rename({"RNFR " + part, "RNTO " + remote});
     const std::string url = Url(part);
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
     Curl().easy_setopt(curl, CURLOPT_NOBODY, 0L);
@@ -269,24 +376,36 @@ bool SUFtpCopy::Upload(const std::string& local, const std::string& remote)
     Curl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
     Curl().easy_setopt(curl, CURLOPT_READFUNCTION, &SUFtpCopy::Read);
     Curl().easy_setopt(curl, CURLOPT_READDATA, &t);
-    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
     m_curlError[0] = '\0';
     const CURLcode rc = Curl().easy_perform(curl);
-    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     Curl().easy_setopt(curl, CURLOPT_READDATA, nullptr);
     ::close(fd);
-    const std::string reason = m_curlError[0] ? m_curlError : Curl().easy_strerror(rc);
+    const std::string reason = Reason(rc);
 
-    if (rc == CURLE_OK) {
-        Notify(kDone, false);
-        return true;
+    if (rc == CURLE_OK && !m_cancel) {
+        // A server may answer that it stored the file while it kept only a part: what it
+        // holds is compared before the file takes the name the nodes fetch.
+        const int64_t held = RemoteSize(part);
+        if (t.total == t.size && (held < 0 || uint64_t(held) == t.size) && !m_cancel &&
+            Commands({"RNFR " + part, "RNTO " + remote})) {
+            Notify(kDone, false);
+            return true;
+        }
+        if (!m_cancel) {
+            std::string why = Reason(CURLE_QUOTE_ERROR); // the rename
+            if (held >= 0 && uint64_t(held) != t.size)
+                why =
+                    FormatInOrder(LoadResString(IDS_SU_FTP_SHORT_COPY), {std::to_string(held), std::to_string(t.size)});
+            else if (t.total != t.size)
+                why = std::strerror(EIO);
+            Remove(part);
+            return FailText(IDS_SU_FTP_COPY, why);
+        }
     }
     Remove(part);
-    if (m_cancel && rc == CURLE_ABORTED_BY_CALLBACK)
+    if (m_cancel)
         return true;
     if (t.readError)
         return FailText(IDS_SU_FTP_COPY, std::strerror(t.readError));
-    if (t.total != t.size)
-        return FailCode(IDS_SU_FTP_COPY, EIO);
     return FailText(IDS_SU_FTP_COPY, reason);
 }

@@ -10,6 +10,8 @@
 #include "swupdate/SUCopy.h"
 
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,24 @@ public:
     // The suffix of the temporary remote name.
     static constexpr const char* kPartSuffix = ".partial";
 
+    // Also ends a wait on the server at once: the session's sockets are shut down.
+    void Cancel() override;
+
+    // Text that may go into an FTP command or login: no control character, which a server
+    // would read as the end of a command and the start of another.
+    static bool IsCommandText(const std::string& text);
+
 protected:
     bool Copy() override;
 
 private:
     struct Transfer;
     static size_t Read(char* buffer, size_t size, size_t count, void* transfer);
+    friend struct FtpCallbacks;
+    // Why the last transfer failed, in libcurl's words.
+    std::string Reason(int code) const;
+    // The size the server holds of a remote file; -1 when it does not tell.
+    int64_t RemoteSize(const std::string& remote);
     std::string Url(const std::string& remote) const;
     // Runs commands on the server (after the session logged on); false when one fails.
     bool Commands(const std::vector<std::string>& commands);
@@ -53,4 +67,9 @@ private:
     std::chrono::seconds m_stallTimeout{60};
     void* m_session = nullptr; // the libcurl handle, kept from Connect to the end
     char m_curlError[256] = {};
+    // The session's sockets, so that Cancel can end a wait in another thread.
+    std::mutex m_socketLock;
+    std::set<int> m_sockets;
+    // Removing the partial upload after a cancel: that one step is not cancelled.
+    std::atomic<bool> m_cleaning = false;
 };

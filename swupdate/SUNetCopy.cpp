@@ -60,7 +60,8 @@ bool WriteAll(int fd, const char* data, size_t size)
 bool SUNetCopy::IsSameFile(const std::string& source, const std::string& destination)
 {
     struct stat a, b;
-    if (::stat(source.c_str(), &a) != 0 || ::stat(destination.c_str(), &b) != 0)
+    // The source as it is: a link is no install file (the copy refuses it).
+    if (::lstat(source.c_str(), &a) != 0 || !S_ISREG(a.st_mode) || ::stat(destination.c_str(), &b) != 0)
         return false;
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_mode == b.st_mode;
@@ -84,13 +85,19 @@ bool SUNetCopy::Copy()
         return true;
     }
 
-    Fd in(::open(m_source.c_str(), O_RDONLY | O_CLOEXEC));
+    // The install file itself: a link is not followed (it would publish what it names),
+    // and a FIFO or device neither blocks the open nor is read.
+    Fd in(::open(m_source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (in.get() < 0)
         return FailCode(IDS_SU_OPEN_SOURCE, unsigned(errno));
     struct stat st;
     errno = 0;
-    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-        return FailCode(IDS_SU_SOURCE_SIZE, errno ? unsigned(errno) : 0);
+    if (::fstat(in.get(), &st) != 0)
+        return FailCode(IDS_SU_SOURCE_SIZE, unsigned(errno));
+    if (!S_ISREG(st.st_mode))
+        return FailCode(IDS_SU_OPEN_SOURCE, unsigned(EINVAL));
+    if (st.st_size == 0)
+        return FailCode(IDS_SU_SOURCE_SIZE, 0);
 
     // Beside the destination, hidden, until it is whole.
     const size_t slash = m_destination.rfind('/');
@@ -101,8 +108,9 @@ bool SUNetCopy::Copy()
     if (out.get() < 0)
         return FailCode(IDS_SU_CREATE_DESTINATION, unsigned(errno));
     temp.assign(name.data());
-    // Readable by whoever serves the share, as a file the console created there would be.
-    ::fchmod(out.get(), 0644);
+    // Readable by whoever serves the share, as a file the console created there would be,
+    // but never by more than the source is: a private file stays private.
+    ::fchmod(out.get(), st.st_mode & 0644);
 
     const bool ok = Transfer(in.get(), out.get(), uint64_t(st.st_size));
     if (ok && !m_cancel) {

@@ -7,6 +7,7 @@
 #include "swupdate/PackageCheck.h"
 #include "swupdate/SUwSheet.h"
 #include "swupdate/SUxml.h"
+#include "swupdate/ShareMounts.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 using V = tables::ApplicationVersions;
 using U = tables::AppUpgrade;
+
+// The version numbers and the node code are short words; a path is at most what the
+// system opens.
+constexpr size_t kWordField = 33;
+constexpr size_t kPathField = 4096;
 
 void ShowRefusal(const SUMessage& refusal)
 {
@@ -67,6 +73,16 @@ BOOL SUw1SourcePage::OnInitDialog()
     m_filling = true;
     CPropertyPage::OnInitDialog();
     m_filling = false;
+    for (auto [id, size] : {std::pair{IDC_PATH, kPathField},
+                            {IDC_NAME, V::AppName.size},
+                            {IDC_DESCRIPTION, V::Description.size},
+                            {IDC_RPX, kWordField},
+                            {IDC_BUILD, V::BuildNumber.size},
+                            {IDC_APPLICATION, kWordField},
+                            {IDC_NODE_TYPE, kWordField},
+                            {IDC_FILE, V::InstallFile.size},
+                            {IDC_PARAMETERS, U::Params.size}})
+        LimitToField(*this, id, size);
     CheckRadioButton(IDC_NEW, IDC_UPDATE, IDC_NEW);
     auto* list = GetDlgItemAs<CComboBox>(IDC_VERSIONS);
     if (list)
@@ -93,6 +109,7 @@ void SUw1SourcePage::EmptyTexts(bool keepPath)
          {&m_name, &m_description, &m_rpx, &m_build, &m_application, &m_nodeType, &m_file, &m_parameters})
         text->clear();
     m_fullInstallPath.clear();
+    m_sourceFromKernel = m_sourceOnShare = m_sourceConfirmed = false;
     if (!keepPath)
         m_path.clear();
     m_filling = true;
@@ -176,14 +193,16 @@ bool SUw1SourcePage::LoadPackage(const std::string& path)
     default: AfxMessageBox(IDS_SU_DATABASE_ERROR, MB_OK | MB_ICONSTOP); return false;
     }
     m_path = path;
-    m_name = xml.GetAppName();
-    m_description = xml.GetAppDesc();
-    m_nodeType = xml.GetAppNode();
-    m_rpx = xml.GetVersionRPX();
-    m_application = xml.GetVersionApp();
-    m_build = xml.GetVersionBuild();
+    // Each text as the version record keeps it; the name the file is read by stays whole.
+    m_name = FieldText(xml.GetAppName(), V::AppName.size);
+    m_description = FieldText(xml.GetAppDesc(), V::Description.size);
+    m_nodeType = FieldText(xml.GetAppNode(), kWordField);
+    m_rpx = FieldText(xml.GetVersionRPX(), kWordField);
+    m_application = FieldText(xml.GetVersionApp(), kWordField);
+    m_build = FieldText(xml.GetVersionBuild(), V::BuildNumber.size);
     m_file = xml.GetInstallFile();
-    m_parameters = xml.GetInstallDefault();
+    m_parameters = FieldText(xml.GetInstallDefault(), U::Params.size);
+    m_sourceFromKernel = m_sourceOnShare = m_sourceConfirmed = false;
     // The description's own folder, in its own letter case: the file is opened there.
     if (!InstallFilePath(path, m_file, m_fullInstallPath))
         m_fullInstallPath.clear();
@@ -223,12 +242,16 @@ bool SUw1SourcePage::SelectExistingVersion()
         m_parameters = std::string(RecordField(sheet.GetServer()->GetTable(U::kId), U::Params).View(upgrade.data()));
     m_fullInstallPath = text(V::InstallFile);
     m_file = NameOfPath(m_fullInstallPath);
+    m_sourceFromKernel = true;
+    m_sourceOnShare = !RecordField(t, V::IsFTP).Get(row) && IsOnMountedShare(FolderOfPath(m_fullInstallPath));
+    m_sourceConfirmed = false;
     m_filling = true;
     UpdateData(FALSE);
     m_filling = false;
     if (!RecordField(t, V::IsFTP).Get(row)) {
         SUMessage refusal;
-        if (!CheckInstallFile(LocalPathOf(m_fullInstallPath), refusal)) {
+        const std::string local = LocalPathOf(m_fullInstallPath);
+        if (!CheckInstallFile(local, FolderOfPath(local), refusal)) {
             ShowRefusal(refusal);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "res/StringIds.h"
 #include "res/StringTable.h"
+#include "swupdate/SUFtpCopy.h"
 #include "swupdate/SUwSheet.h"
 #include "swupdate/ShareMounts.h"
 #include "ui/AdminMessageBox.h"
@@ -152,6 +153,18 @@ int32_t SUw2TargetPage::OnWizardNext()
         AfxMessageBox(IDS_SU_NO_FTP_ADDRESS, MB_OK | MB_ICONEXCLAMATION);
         Focus(IDC_FTP_ADDRESS);
         return -1;
+    } else {
+        // Typed, or taken from a re-used version's record: either way a line break would
+        // be a command of its own on the server.
+        for (auto [id, text] : {std::pair<int32_t, const std::string*>{IDC_FTP_ADDRESS, &m_ftpAddress},
+                                {IDC_FTP_FOLDER, &m_ftpFolder},
+                                {IDC_FTP_USER, &m_ftpUser},
+                                {IDC_FTP_PASSWORD, &m_ftpPassword}})
+            if (!SUFtpCopy::IsCommandText(*text)) {
+                AfxMessageBox(IDS_SU_FTP_CONTROL_CHARACTER, MB_OK | MB_ICONEXCLAMATION);
+                Focus(id);
+                return -1;
+            }
     }
     Sheet().SetTarget(m_ftp, m_ftpAddress, m_ftpFolder);
     return 0;

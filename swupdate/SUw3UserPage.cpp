@@ -1,5 +1,6 @@
 #include "swupdate/SUwPages.h"
 
+#include "kernel/tables/RecordFields.h"
 #include "res/StringIds.h"
 #include "res/StringTable.h"
 #include "swupdate/SUwSheet.h"
@@ -7,6 +8,8 @@
 #include "ui/DataExchange.h"
 
 namespace {
+
+using U = tables::AppUpgrade;
 
 // Bridges need an account with network access to install from a network drive.
 constexpr uint64_t kZrbBit = 0x8000;
@@ -40,6 +43,13 @@ void SUw3UserPage::DoDataExchange(CDataExchange* pDX)
 BOOL SUw3UserPage::OnInitDialog()
 {
     SetHelpID(kHelpId);
+    for (auto [id, size] : {std::pair{IDC_FTP_USER, U::FTPName.size},
+                            {IDC_FTP_PASSWORD, U::FTPPassword.size},
+                            {IDC_IMP_NAME, U::ImpName.size},
+                            {IDC_IMP_PASSWORD, U::ImpPassword.size},
+                            {IDC_IMP_DOMAIN, U::ImpDomain.size},
+                            {IDC_PARAMETERS, U::Params.size}})
+        LimitToField(*this, id, size);
     return CPropertyPage::OnInitDialog();
 }
 
@@ -47,12 +57,12 @@ void SUw3UserPage::SetAccountValues(const std::string& impName, const std::strin
                                     const std::string& impDomain, const std::string& params, const std::string& ftpName,
                                     const std::string& ftpPassword)
 {
-    m_impName = impName;
-    m_impPassword = impPassword;
-    m_impDomain = impDomain;
-    m_params = params;
-    m_ftpName = ftpName;
-    m_ftpPassword = ftpPassword;
+    m_impName = FieldText(impName, U::ImpName.size);
+    m_impPassword = FieldText(impPassword, U::ImpPassword.size);
+    m_impDomain = FieldText(impDomain, U::ImpDomain.size);
+    m_params = FieldText(params, U::Params.size);
+    m_ftpName = FieldText(ftpName, U::FTPName.size);
+    m_ftpPassword = FieldText(ftpPassword, U::FTPPassword.size);
 }
 
 BOOL SUw3UserPage::OnSetActive()

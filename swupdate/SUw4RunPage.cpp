@@ -1,5 +1,6 @@
 #include "swupdate/SUwPages.h"
 
+#include "kernel/tables/RecordFields.h"
 #include "res/StringIds.h"
 #include "res/StringTable.h"
 #include "swupdate/SUwSheet.h"
@@ -90,6 +91,7 @@ BOOL SUw4RunPage::OnInitDialog()
     if (auto* list = GetDlgItemAs<CComboBox>(IDC_CONFIRMATION))
         for (const char* mode : kModes)
             list->AddString(mode);
+    LimitToField(*this, IDC_QUESTION, tables::AppUpgrade::UpgradePrompt.size);
     return CPropertyPage::OnInitDialog();
 }
 
@@ -100,7 +102,7 @@ void SUw4RunPage::SetRunValues(int64_t start, int64_t end, bool schedule, int32_
     m_endDate = m_endTime = end;
     m_runMode = schedule ? Schedule : RunNow;
     m_confirmMode = updateMode >= 2 ? std::min(updateMode - 1, kNever) : 0;
-    m_question = question;
+    m_question = FieldText(question, tables::AppUpgrade::UpgradePrompt.size);
     m_required = required ? 1 : 0;
 }
 

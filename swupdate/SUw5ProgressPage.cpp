@@ -1,9 +1,9 @@
 #include "swupdate/SUwPages.h"
 
+#include "infra/Trace.h"
 #include "res/StringIds.h"
 #include "res/StringTable.h"
 #include "shell/util/CancelDialog.h"
-#include "swupdate/SUAdminCopy.h"
 #include "swupdate/SUwSheet.h"
 #include "ui/AdminMessageBox.h"
 
@@ -11,23 +11,26 @@ namespace {
 
 constexpr int32_t kBarEnd = 110;
 
+// The progress dialog of the copy: its Cancel stops the copy at once, rather than being
+// looked at between chunks that a silent server never lets come.
+class CopyProgressDialog : public CancelDialog {
+public:
+    explicit CopyProgressDialog(SUw5ProgressPage* page) : CancelDialog(page), m_page(page) {}
+    void OnCancel() override
+    {
+        const bool first = !IsCancelled();
+        CancelDialog::OnCancel();
+        if (first)
+            m_page->CancelCopy();
+    }
+
+private:
+    SUw5ProgressPage* m_page;
+};
+
 } // namespace
 
-void SUNetAdminCopy::Notify(int percent, bool failed)
-{
-    SUNetCopy::Notify(percent, failed);
-    if (m_page)
-        m_page->OnCopyProgress(percent, failed);
-}
-
-void SUFtpAdminCopy::Notify(int percent, bool failed)
-{
-    SUFtpCopy::Notify(percent, failed);
-    if (m_page)
-        m_page->OnCopyProgress(percent, failed);
-}
-
-SUw5ProgressPage::SUw5ProgressPage() : CPropertyPage(IDD)
+SUw5ProgressPage::SUw5ProgressPage() : CPropertyPage(IDD), m_self(std::make_shared<SUw5ProgressPage*>(this))
 {
     SetTitle(LoadResString(IDS_SU_CAPTION_5));
     SetHeaderTitle(LoadResString(IDS_SU_CONFIRM_TITLE));
@@ -37,6 +40,7 @@ SUw5ProgressPage::SUw5ProgressPage() : CPropertyPage(IDD)
 
 SUw5ProgressPage::~SUw5ProgressPage()
 {
+    StopCopy();
     HideProgress();
 }
 
@@ -55,7 +59,7 @@ BOOL SUw5ProgressPage::OnSetActive()
 
 int32_t SUw5ProgressPage::OnWizardBack()
 {
-    return 0;
+    return IsCopying() ? -1 : 0;
 }
 
 void SUw5ProgressPage::HideProgress()
@@ -65,50 +69,127 @@ void SUw5ProgressPage::HideProgress()
     m_progress.reset();
 }
 
-void SUw5ProgressPage::OnCopyProgress(int percent, bool failed)
+bool SUw5ProgressPage::IsCopying() const
 {
-    if (!m_progress)
-        return;
-    if (m_progress->CheckCancelButton()) {
-        if (m_copier)
-            m_copier->Cancel();
-        return;
-    }
-    if (!failed && m_progress->IsCreated())
-        m_progress->m_progress.SetPos(percent == SUCopy::kDone ? kBarEnd : percent);
+    return m_task && m_task->IsRunning();
+}
+
+void SUw5ProgressPage::CancelCopy()
+{
+    if (m_copier)
+        m_copier->Cancel();
+    if (m_task)
+        m_task->Cancel();
+    // The dialog goes at once, though not from inside its own Cancel: right after it, on
+    // the UI thread, unless the page has gone by then.
+    if (UiExecutor* executor = SUwSheet::GetExecutor())
+        executor->Post([page = std::weak_ptr<SUw5ProgressPage*>(m_self)] {
+            if (const auto self = page.lock())
+                (*self)->HideProgress();
+        });
+}
+
+BOOL SUw5ProgressPage::OnQueryCancel()
+{
+    if (!IsCopying() || !m_copier || m_copier->IsCancelled())
+        return TRUE;
+    CancelCopy();
+    return FALSE;
+}
+
+void SUw5ProgressPage::StopCopy()
+{
+    if (m_copier)
+        m_copier->Cancel();
+    m_task.reset(); // waits for the worker; no handler of it runs any more
 }
 
 BOOL SUw5ProgressPage::OnWizardFinish()
 {
+    if (IsCopying())
+        return FALSE;
     SUwSheet& sheet = Sheet();
+    // The file already where the nodes fetch it (a version re-used in its own folder or on
+    // its FTP server, whose stored path is no file of this computer) is not copied.
+    if (m_copied || !sheet.IsCopyDue()) {
+        m_copied = false;
+        return Write();
+    }
+    if (!sheet.ConfirmCopySource())
+        return FALSE;
+    UiExecutor* executor = SUwSheet::GetExecutor();
+    if (!executor) {
+        dbg_Message(DBG_MAIN, 1, "The update wizard has no way back to the UI thread: nothing is copied\n");
+        return FALSE;
+    }
+
     // A fresh progress dialog each attempt: no Cancel of an earlier one is left in it.
     HideProgress();
-    m_progress = std::make_unique<CancelDialog>(this);
+    m_progress = std::make_unique<CopyProgressDialog>(this);
     if (m_progress->Create(this)) {
         m_progress->m_progress.SetRange(0, kBarEnd);
         m_progress->m_progress.SetPos(0);
         m_progress->SetDlgItemText(CancelDialog::IDC_STATUS, LoadResString(IDS_SU_COPYING));
     }
+    m_task.reset();
+    m_copier = sheet.CreateCopier();
+    SUCopy* copier = m_copier.get();
+    m_task = std::make_unique<BackgroundTask<bool>>(*executor);
+    BackgroundTask<bool>::Handlers handlers;
+    handlers.progress = [this](const TaskProgress& p) {
+        if (m_progress && m_progress->IsCreated())
+            m_progress->m_progress.SetPos(p.percent);
+    };
+    handlers.done = [this](bool copied) { OnCopyEnded(copied); };
+    handlers.cancelled = [this] { OnCopyCancelled(); };
+    handlers.failed = [this](const std::string&) { OnCopyEnded(false); };
+    m_task->Start(
+        [copier](TaskContext& context) {
+            copier->SetNotice([&context](int percent, bool failed) {
+                if (!failed && percent <= 100)
+                    context.Progress(percent);
+            });
+            const bool copied = copier->Run();
+            copier->SetNotice(nullptr);
+            return copied;
+        },
+        std::move(handlers));
+    GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
+    return FALSE;
+}
 
-    m_copier.reset();
-    // The file already where the nodes fetch it (a version re-used in its own folder or on
-    // its FTP server, whose stored path is no file of this computer) is not copied.
-    if (sheet.IsCopyDue()) {
-        m_copier = sheet.CreateCopier();
-        const bool copied = m_copier->Run();
-        if (m_copier->IsCancelled()) {
-            HideProgress();
-            return FALSE;
-        }
-        if (!copied) {
-            HideProgress();
-            AfxMessageBox(FormatInOrder(LoadResString(IDS_SU_COPY_PROBLEM), {m_copier->GetError()}),
-                          MB_OK | MB_ICONSTOP);
-            return FALSE;
-        }
+void SUw5ProgressPage::OnCopyCancelled()
+{
+    HideProgress();
+    GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+}
+
+void SUw5ProgressPage::OnCopyEnded(bool copied)
+{
+    GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    if (m_copier && m_copier->IsCancelled()) {
+        HideProgress();
+        return;
     }
-    if (m_progress && m_progress->IsCreated())
+    if (!copied) {
+        HideProgress();
+        AfxMessageBox(FormatInOrder(LoadResString(IDS_SU_COPY_PROBLEM), {m_copier ? m_copier->GetError() : ""}),
+                      MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (m_progress && m_progress->IsCreated()) {
+        m_progress->m_progress.SetPos(kBarEnd);
         m_progress->SetDlgItemText(CancelDialog::IDC_STATUS, LoadResString(IDS_SU_WRITING));
+    }
+    // Finish again, now to write: the wizard ends the way Finish ends it.
+    m_copied = true;
+    if (!GetSheet()->PressButton(PSBTN_FINISH))
+        m_copied = false;
+}
+
+BOOL SUw5ProgressPage::Write()
+{
+    SUwSheet& sheet = Sheet();
     const bool written = sheet.WriteToDatabase();
     HideProgress();
     if (written)

@@ -4,6 +4,7 @@
 // Next and stays, after its message, when they do not pass.
 #pragma once
 
+#include "infra/BackgroundTask.h"
 #include "res/dialogs/SoftwareUpdateIds.h"
 #include "swupdate/SUCopy.h"
 #include "ui/PropertySheet.h"
@@ -13,7 +14,14 @@
 #include <string>
 
 class CancelDialog;
+class CDialog;
 class SUwSheet;
+
+// A text as its record field keeps it: at most the field's size less its terminating NUL.
+// A text past that would only slow the page that shows it.
+std::string FieldText(std::string text, size_t fieldSize);
+// The page's edit takes no more than its field keeps.
+void LimitToField(CDialog& page, int32_t id, size_t fieldSize);
 
 // Page 1: a new package (its description file) or an existing version of the server.
 class SUw1SourcePage : public CPropertyPage, public SUw1SourcePageIds {
@@ -40,6 +48,11 @@ public:
     // Where the install file is read from: beside the description, or the version's own.
     std::string m_fullInstallPath;
     bool m_loaded = false;
+    // The path is the kernel's (a version re-used), not one typed or chosen here; it lies
+    // on a mounted share; the user confirmed reading the file there.
+    bool m_sourceFromKernel = false;
+    bool m_sourceOnShare = false;
+    bool m_sourceConfirmed = false;
 
 private:
     SUwSheet& Sheet() const;
@@ -144,7 +157,9 @@ private:
     static const MsgEntry<SUw4RunPage> kMessageMap[4];
 };
 
-// Page 5: the summary, and the finish: the copy under a progress dialog, then the write.
+// Page 5: the summary, and the finish: the copy on a worker thread under a progress dialog
+// whose Cancel stops it, then the write on the UI thread. The page stays live meanwhile;
+// when the copy has ended, the write runs and the wizard ends as Finish ends it.
 class SUw5ProgressPage : public CPropertyPage, public SUw5ProgressPageIds {
 public:
     SUw5ProgressPage();
@@ -153,9 +168,16 @@ public:
     BOOL OnSetActive() override;
     BOOL OnWizardFinish() override;
     int32_t OnWizardBack() override;
+    // The wizard's Cancel (or its close box) while the copy runs stops the copy; the
+    // wizard stays for another try.
+    BOOL OnQueryCancel() override;
 
-    // A copier's notice: Cancel pressed stops the copy, else the bar follows.
-    void OnCopyProgress(int percent, bool failed);
+    // Cancel pressed on the progress dialog: the copy stops and the dialog goes at once.
+    void CancelCopy();
+    // Ends a copy under way and waits for its worker (the wizard's window goes).
+    void StopCopy();
+    // A copy of a finish attempt runs (or winds up after a cancel).
+    bool IsCopying() const;
     const SUCopy* GetCopier() const { return m_copier.get(); }
     const CancelDialog* GetProgressDialog() const { return m_progress.get(); }
 
@@ -164,6 +186,18 @@ public:
 private:
     SUwSheet& Sheet() const;
     void HideProgress();
+    void OnCopyEnded(bool copied);
+    void OnCopyCancelled();
+    // The write of a finish whose copy is done (or due to none); TRUE when the wizard ends.
+    BOOL Write();
+
     std::unique_ptr<CancelDialog> m_progress;
+    // The copier outlives the task whose worker uses it: declared first, it goes last.
     std::unique_ptr<SUCopy> m_copier;
+    std::unique_ptr<BackgroundTask<bool>> m_task;
+    // The copy of this finish attempt ended well: the Finish pressed again by its end
+    // goes on to the write.
+    bool m_copied = false;
+    // What a task posted to the UI thread asks for the page through: gone with the page.
+    std::shared_ptr<SUw5ProgressPage*> m_self;
 };

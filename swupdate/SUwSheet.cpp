@@ -4,9 +4,11 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringIds.h"
 #include "res/StringTable.h"
-#include "swupdate/SUAdminCopy.h"
+#include "swupdate/SUFtpCopy.h"
+#include "swupdate/SUNetCopy.h"
 #include "swupdate/SUxml.h"
 #include "swupdate/ShareMounts.h"
+#include "ui/AdminMessageBox.h"
 #include "ui/Controls.h"
 
 #include <algorithm>
@@ -41,7 +43,26 @@ SUwSheet::FolderChooser& FolderChooserFn()
     return chooser;
 }
 
+UiExecutor*& Executor()
+{
+    static UiExecutor* executor = nullptr;
+    return executor;
+}
+
 } // namespace
+
+std::string FieldText(std::string text, size_t fieldSize)
+{
+    if (fieldSize > 0 && text.size() > fieldSize - 1)
+        text.resize(fieldSize - 1);
+    return text;
+}
+
+void LimitToField(CDialog& page, int32_t id, size_t fieldSize)
+{
+    if (auto* edit = page.GetDlgItemAs<CEdit>(id))
+        edit->LimitText(uint32_t(fieldSize > 0 ? fieldSize - 1 : 0));
+}
 
 std::string FolderOfPath(const std::string& path)
 {
@@ -201,6 +222,20 @@ bool SUwSheet::IsCopyDue() const
     return Lower(source) != destination;
 }
 
+bool SUwSheet::ConfirmCopySource()
+{
+    SUw1SourcePage& p = m_page1;
+    if (!p.m_sourceFromKernel || p.m_sourceOnShare || p.m_sourceConfirmed)
+        return true;
+    std::string source, destination;
+    GetCopyPaths(source, destination, false);
+    if (AfxMessageBox(FormatInOrder(LoadResString(IDS_SU_CONFIRM_SOURCE), {LocalPathOf(source)}),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    p.m_sourceConfirmed = true;
+    return true;
+}
+
 std::string SUwSheet::BuildSummary() const
 {
     std::vector<std::string> parts;
@@ -250,10 +285,10 @@ std::unique_ptr<SUCopy> SUwSheet::CreateCopier()
     if (m_ftp) {
         if (destination.empty() || destination.back() != '\\')
             destination += '\\';
-        copier = std::make_unique<SUFtpAdminCopy>(&m_page5, LocalPathOf(source), destination, m_page2.m_ftpAddress,
-                                                  m_page2.m_ftpUser, m_page2.m_ftpPassword);
+        copier = std::make_unique<SUFtpCopy>(LocalPathOf(source), destination, m_page2.m_ftpAddress, m_page2.m_ftpUser,
+                                             m_page2.m_ftpPassword);
     } else {
-        copier = std::make_unique<SUNetAdminCopy>(&m_page5, LocalPathOf(source), destination);
+        copier = std::make_unique<SUNetCopy>(LocalPathOf(source), destination);
     }
     copier->SetDestinationName(Lower(m_page1.m_file));
     return copier;
@@ -315,6 +350,22 @@ bool SUwSheet::ChoosePackage(std::string& path)
 bool SUwSheet::ChooseFolder(std::string& path)
 {
     return FolderChooserFn() && FolderChooserFn()(LoadResString(IDS_SU_SELECT_TARGET_FOLDER), path);
+}
+
+void SUwSheet::SetExecutor(UiExecutor* executor)
+{
+    Executor() = executor;
+}
+
+UiExecutor* SUwSheet::GetExecutor()
+{
+    return Executor();
+}
+
+void SUwSheet::OnDestroy()
+{
+    m_page5.StopCopy();
+    CPropertySheet::OnDestroy();
 }
 
 void SUwWizard::Run(const std::string& caption, CKernelData& server, int firstPage)

@@ -14,6 +14,7 @@
 
 class CComboBox;
 class CKernelData;
+class UiExecutor;
 
 class SUwSheet : public CPropertySheet {
 public:
@@ -38,6 +39,10 @@ public:
     // The source and the destination read the same: the file is already where the nodes
     // fetch it, and nothing is copied.
     bool IsCopyDue() const;
+    // A re-used version's install file is named by the kernel's record: a file of this
+    // computer is read from there only when the path lies on a mounted share, or when
+    // the user confirms the path shown. False when the user declines.
+    bool ConfirmCopySource();
     std::string BuildSummary() const;
     // The copier of a finish attempt, reporting to the progress page.
     virtual std::unique_ptr<SUCopy> CreateCopier();
@@ -56,6 +61,15 @@ public:
     static void SetChoosers(FileChooser file, FolderChooser folder);
     static bool ChoosePackage(std::string& path);
     static bool ChooseFolder(std::string& path);
+
+    // The way back to the UI thread for the copy's worker; the program sets it, tests
+    // their own.
+    static void SetExecutor(UiExecutor* executor);
+    static UiExecutor* GetExecutor();
+
+protected:
+    // The window goes: a copy under way stops, and its worker is waited for.
+    void OnDestroy() override;
 
 private:
     void AddPages();

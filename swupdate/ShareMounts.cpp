@@ -83,3 +83,10 @@ bool LocalFolderOf(const std::string& typed, std::string& local)
     }
     return true;
 }
+
+bool IsOnMountedShare(const std::string& typed)
+{
+    const bool localPath = !typed.empty() && typed[0] == '/' && (typed.size() == 1 || typed[1] != '/');
+    std::string local;
+    return !localPath && LocalFolderOf(typed, local);
+}

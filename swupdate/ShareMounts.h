@@ -18,3 +18,7 @@ inline constexpr const char* kShareMountsKey = "SOFTWARE\\TARN\\Administrator\\1
 // The local folder of a typed network folder; false when no mount is set for it or it
 // holds a ".." step.
 bool LocalFolderOf(const std::string& typed, std::string& local);
+
+// The typed folder lies on a share the machine setting maps to a mount (not a local path
+// written as such).
+bool IsOnMountedShare(const std::string& typed);

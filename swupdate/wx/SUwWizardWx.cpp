@@ -2,12 +2,16 @@
 
 #include "ui/ModalState.h"
 #include "ui/wx/WxText.h"
+#include "ui/wx/WxUiServices.h"
 
 #include <wx/dirdlg.h>
 
 void InstallSoftwareUpdateWizard(bool install, SUwSheet::FileChooser chooseFile, wxWindow* (*parent)())
 {
+    // The copy's worker comes back to the UI thread through the application's event queue.
+    static WxUiExecutor executor;
     if (!install) {
+        SUwSheet::SetExecutor(nullptr);
         SUwSheet::SetChoosers(nullptr, nullptr);
         tools::SetSoftwareUpdateWizard(nullptr);
         return;
@@ -21,5 +25,6 @@ void InstallSoftwareUpdateWizard(bool install, SUwSheet::FileChooser chooseFile,
         path = std::string(dlg.GetPath().fn_str());
         return true;
     });
+    SUwSheet::SetExecutor(&executor);
     tools::SetSoftwareUpdateWizard(&TheSoftwareUpdateWizard());
 }

@@ -1,7 +1,8 @@
 // Copying an install file into a network folder on real files in a test's own folder:
 // sizes around the chunk, the notices, a file already there, cancel and a source cut
 // while it is read (nothing under the final name, no leftovers), the temporary folder,
-// and shares reached through their local mounts.
+// shares reached through their local mounts, and a link, a FIFO and the modes a copy
+// may have.
 #include "SwUpdateTestSupport.h"
 #include "support/TestEnv.h"
 
@@ -145,6 +146,42 @@ TEST_F(NetCopy, FailuresSayWhichStep)
         EXPECT_FALSE(Run(copy));
         EXPECT_EQ(copy.GetError(), c.error);
         EXPECT_EQ(notices, (std::vector<Notice>{{0, true}}));
+    }
+}
+
+TEST_F(NetCopy, ALinkIsNotFollowedAndAPrivateFileStaysPrivate)
+{
+    // A link in place of the install file would publish what it names.
+    WriteFile(m_dir.file("private.key"), Pattern(100));
+    ASSERT_EQ(chmod(m_dir.file("private.key").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(m_dir.file("private.key").c_str(), m_dir.file("src/Setup.exe").c_str()), 0);
+    SUNetCopy linked(m_dir.file("src/Setup.exe"), m_dir.file("share/"));
+    EXPECT_FALSE(Run(linked));
+    EXPECT_EQ(linked.GetError(), "Could not open source file, Windows error is: " + std::to_string(ELOOP));
+    EXPECT_TRUE(Names(m_dir.file("share")).empty());
+
+    // A FIFO neither blocks the copy nor is read.
+    ASSERT_EQ(mkfifo(m_dir.file("src/fifo.exe").c_str(), 0644), 0);
+    SUNetCopy fifo(m_dir.file("src/fifo.exe"), m_dir.file("share/"));
+    EXPECT_FALSE(Run(fifo));
+    EXPECT_EQ(fifo.GetError(), "Could not open source file, Windows error is: " + std::to_string(EINVAL));
+    EXPECT_TRUE(Names(m_dir.file("share")).empty());
+
+    // The copy is readable by the share's server, but never by more than its source is.
+    const struct {
+        mode_t source, copy;
+    } modes[] = {{0600, 0600}, {0640, 0640}, {0755, 0644}, {0444, 0444}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.source);
+        const std::string source = Source(100, "Mode.exe");
+        ASSERT_EQ(chmod(source.c_str(), m.source), 0);
+        fs::remove(m_dir.file("share/Mode.exe"));
+        SUNetCopy copy(source, m_dir.file("share/"));
+        ASSERT_TRUE(Run(copy)) << copy.GetError();
+        struct stat st;
+        ASSERT_EQ(stat(copy.GetDestination().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, m.copy);
+        fs::remove(source);
     }
 }
 

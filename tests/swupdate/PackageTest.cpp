@@ -1,6 +1,7 @@
 // Accepting an update package: each refusal with its message byte for byte, the install
 // file beside the description, what a description reads as (document order, case, white
-// space, encodings, entities), and the install target codes both ways.
+// space, encodings, entities, a deep nest), an install file that is a link, a special file
+// or outside the folder, and the install target codes both ways.
 #include "SwUpdateTestSupport.h"
 #include "support/TestEnv.h"
 
@@ -198,6 +199,63 @@ TEST_F(Package, NoEntityOfADoctypeIsExpanded)
     EXPECT_EQ(xml.GetAppName().find("secret"), std::string::npos);
     EXPECT_EQ(xml.GetAppDesc().find("expanded"), std::string::npos);
     EXPECT_NE(xml.GetAppDesc().find("&A"), std::string::npos) << "predefined entities and references still are";
+}
+
+TEST_F(Package, TheInstallFileIsAPlainFileInsideThePackageFolder)
+{
+    const std::string notPlain = ", is a link, a special file or outside the package's folder. Software update copies "
+                                 "only a plain file that lies in the package's folder.";
+    mkdir(m_dir.file("pkg").c_str(), 0755);
+    mkdir(m_dir.file("outside").c_str(), 0755);
+    WriteFile(m_dir.file("outside/id_key"), Pattern(64));
+    chmod(m_dir.file("outside/id_key").c_str(), 0600);
+    WriteFile(m_dir.file("pkg/real.exe"), Pattern(64));
+    ASSERT_EQ(symlink(m_dir.file("outside/id_key").c_str(), m_dir.file("pkg/key.exe").c_str()), 0);
+    ASSERT_EQ(symlink("real.exe", m_dir.file("pkg/alias.exe").c_str()), 0);
+    ASSERT_EQ(symlink(m_dir.file("outside").c_str(), m_dir.file("pkg/bin").c_str()), 0);
+    ASSERT_EQ(mkfifo(m_dir.file("pkg/fifo.exe").c_str(), 0644), 0);
+    mkdir(m_dir.file("pkg/folder.exe").c_str(), 0755);
+    const struct {
+        const char* file;
+        bool accepted;
+    } cases[] = {
+        {"real.exe", true},     {"key.exe", false},  {"alias.exe", false},
+        {"bin\\id_key", false}, {"fifo.exe", false}, {"folder.exe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SUMessage refusal;
+        const std::string text = Accept(Write(Description{.file = c.file}.Text(), "pkg/package.xml"), &refusal);
+        if (c.accepted) {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        std::string path;
+        ASSERT_TRUE(InstallFilePath(m_dir.file("pkg/package.xml"), c.file, path));
+        EXPECT_EQ(text, "The install file, " + path + notPlain);
+        EXPECT_EQ(refusal.id, 41405u);
+        EXPECT_TRUE(refusal.errorIcon);
+    }
+}
+
+TEST_F(Package, ADescriptionNestedDeepLoadsWithoutRecursion)
+{
+    // A hundred thousand elements within the name: some 700 KB, under the size cap.
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    nested += "deep";
+    for (int i = 0; i < 100000; ++i)
+        nested += "</a>";
+    SUxml xml(m_dir.file("p.xml"));
+    ASSERT_TRUE(Read("<OVXSU><App><Name>x" + nested +
+                         "y</Name><Node>KV</Node></App>"
+                         "<Install><Parameters><P>" +
+                         nested + "</P></Parameters></Install></OVXSU>",
+                     xml));
+    EXPECT_EQ(xml.GetAppName(), "xdeepy");
+    EXPECT_EQ(xml.GetAppNode(), "KV") << "the walk comes back out to the next element";
+    EXPECT_EQ(xml.GetParameters(), (std::map<std::string, std::string>{{"P", "deep"}}));
 }
 
 TEST(TargetCodes, BothWays)

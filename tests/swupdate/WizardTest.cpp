@@ -1,7 +1,9 @@
 // The update wizard's pages played against the simulated kernel on 127.0.0.2: each page's
 // checks (the message and whether the page stays), what a package or a version taken on
 // page 1 pre-fills on pages 2 to 4, the summary over a table of choices, and the finish
-// with a copier that plays a cancel, a failure or a success, and a refused write.
+// with a copier that plays a cancel, a failure or a success, and a refused write; a copy
+// to a server that never answers, cancelled three ways; texts kept to their fields; and
+// stored versions whose path is local or whose login holds a line break.
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
@@ -15,6 +17,7 @@
 #include "shell/util/CancelDialog.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
+#include "swupdate/SUFtpCopy.h"
 #include "swupdate/SUwSheet.h"
 #include "swupdate/ShareMounts.h"
 #include "ui/AdminMessageBox.h"
@@ -23,8 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <ctime>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane::test;
 using namespace swupdatetest;
@@ -40,20 +48,19 @@ struct PackageSpec {
     std::string file = "Kivo42.EXE";
 };
 
-// A copier that plays its notices and its end as a test says.
+// A copier that plays its notices and its end as a test says, on the copy's worker.
 class PlayedCopy : public SUCopy {
 public:
-    enum class Ending { Done, Fail, CancelMidway };
-    PlayedCopy(SUw5ProgressPage* page, Ending ending) : SUCopy("src", "dst"), m_page(page), m_ending(ending) {}
+    enum class Ending { Done, Fail, UntilCancelled };
+    explicit PlayedCopy(Ending ending) : SUCopy("src", "dst"), m_ending(ending) {}
 
 protected:
-    void Notify(int percent, bool failed) override { m_page->OnCopyProgress(percent, failed); }
     bool Copy() override
     {
         Notify(10, false);
-        if (m_ending == Ending::CancelMidway) {
-            Notify(20, false); // Cancel was pressed meanwhile
-            return true;
+        if (m_ending == Ending::UntilCancelled) {
+            // A server that never answers: only Cancel ends it.
+            return WaitUntil([this] { return IsCancelled(); }, std::chrono::seconds(30));
         }
         if (m_ending == Ending::Fail)
             return FailCode(IDS_SU_CREATE_DESTINATION, 13);
@@ -62,22 +69,48 @@ protected:
     }
 
 private:
-    SUw5ProgressPage* m_page;
     Ending m_ending;
 };
 
-// The wizard with the copier a test chooses; none: the real one.
+// An FTP server that takes connections on 127.0.0.2 and never says a word.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+        socklen_t size = sizeof a;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&a), size) == 0 && ::listen(m_fd, 8) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            m_port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
+// The wizard with the copier a test chooses; none: the real one, sent to the FTP port a
+// test sets.
 class TestSheet : public SUwSheet {
 public:
     using SUwSheet::SUwSheet;
     std::unique_ptr<SUCopy> CreateCopier() override
     {
         ++copiers;
-        if (!played)
-            return SUwSheet::CreateCopier();
-        return std::make_unique<PlayedCopy>(&m_page5, *played);
+        if (played)
+            return std::make_unique<PlayedCopy>(*played);
+        std::unique_ptr<SUCopy> copier = SUwSheet::CreateCopier();
+        if (auto* ftp = dynamic_cast<SUFtpCopy*>(copier.get()); ftp && ftpPort)
+            ftp->SetPort(ftpPort);
+        return copier;
     }
     std::optional<PlayedCopy::Ending> played;
+    uint16_t ftpPort = 0;
     int copiers = 0;
 };
 
@@ -93,6 +126,7 @@ protected:
         ASSERT_TRUE(LogIn(kernel, kd, ui));
         CAdminKernelConnection::OnModalDepthChanged(1);
         SetMessageBoxHost(&boxes);
+        SUwSheet::SetExecutor(&ui);
         std::filesystem::create_directories(m_dir.file("pkg"));
         std::filesystem::create_directories(m_dir.file("net"));
         std::filesystem::create_directories(m_dir.file("share"));
@@ -106,6 +140,7 @@ protected:
     }
     void TearDown() override
     {
+        SUwSheet::SetExecutor(nullptr);
         SetMessageBoxHost(nullptr);
         CAdminKernelConnection::OnModalDepthChanged(0);
         kd.SetConnection(nullptr);
@@ -175,6 +210,16 @@ protected:
         DialogUser(s.m_page2).Retype(SUw2TargetPageIds::IDC_FOLDER, folder);
         ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
         ASSERT_EQ(s.GetActiveIndex(), 2);
+    }
+
+    // Presses Finish: the copy runs on its worker while the page stays; true when the
+    // wizard ended once the copy and the write were through.
+    bool Finish(TestSheet& s)
+    {
+        if (s.PressButton(PSBTN_FINISH))
+            return true;
+        EXPECT_TRUE(PumpUntil(ui, [&] { return !s.m_page5.IsCopying(); }));
+        return s.IsEnded();
     }
 
     uint32_t KernelVersions()
@@ -569,24 +614,25 @@ TEST_F(Wizard, FinishCopiesThenWritesAndStaysOnThePageWhenEitherFails)
         EXPECT_TRUE(s.GetWizardButtonState().finishEnabled);
         EXPECT_EQ(s.m_page5.FindState(SUw5ProgressPageIds::IDC_SUMMARY)->text, s.BuildSummary());
 
-        // Cancel pressed during the copy: the page stays, nothing is written.
-        s.played = PlayedCopy::Ending::CancelMidway;
-        CancelDialog::SetMessagePump([&] {
-            for (CDialog* d : host.modeless)
-                if (auto* progress = dynamic_cast<CancelDialog*>(d))
-                    progress->OnCancel();
-        });
+        // A copy that does not end: the page stays with the progress dialog, Finish and
+        // Back held, until Cancel on the dialog stops it; nothing is written.
+        s.played = PlayedCopy::Ending::UntilCancelled;
         EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
-        CancelDialog::SetMessagePump(nullptr);
+        EXPECT_TRUE(s.m_page5.IsCopying());
+        ASSERT_NE(s.m_page5.GetProgressDialog(), nullptr);
+        EXPECT_FALSE(s.GetWizardButtonState().finishEnabled);
+        EXPECT_FALSE(s.PressButton(PSBTN_BACK));
+        const_cast<CancelDialog*>(s.m_page5.GetProgressDialog())->OnCancel();
+        EXPECT_TRUE(PumpUntil(ui, [&] { return !s.m_page5.IsCopying() && !s.m_page5.GetProgressDialog(); }));
         EXPECT_TRUE(s.m_page5.GetCopier()->IsCancelled());
-        EXPECT_EQ(s.m_page5.GetProgressDialog(), nullptr) << "hidden again";
+        EXPECT_TRUE(s.GetWizardButtonState().finishEnabled);
         EXPECT_EQ(KernelVersions(), before);
         EXPECT_TRUE(Boxes().empty());
 
         // A copy that fails: its text in the message, the page stays.
         s.played = PlayedCopy::Ending::Fail;
         boxes.Answer(IDOK);
-        EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
+        EXPECT_FALSE(Finish(s));
         EXPECT_EQ(
             Boxes(),
             (std::vector<std::string>{
@@ -598,15 +644,16 @@ TEST_F(Wizard, FinishCopiesThenWritesAndStaysOnThePageWhenEitherFails)
         kernel.FailNextRequest("disk full");
         boxes.Answer(IDOK);
         boxes.Answer(IDOK);
-        EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
+        EXPECT_FALSE(Finish(s));
         const std::vector<std::string> shown = Boxes();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_NE(shown[0].find("disk full"), std::string::npos) << shown[0];
         EXPECT_EQ(shown[1], Text(IDS_SU_DATABASE_ERROR));
         EXPECT_EQ(s.GetActiveIndex(), 4);
+        EXPECT_EQ(s.m_page5.GetProgressDialog(), nullptr);
 
         // Then it goes through, and the wizard ends.
-        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+        EXPECT_TRUE(Finish(s));
     });
     EXPECT_EQ(result, ID_WIZFINISH);
     EXPECT_EQ(copiers, 4);
@@ -624,7 +671,7 @@ TEST_F(Wizard, FinishCopiesTheFileUnderItsLowerCaseNameAndReusingAVersionCopiesN
         ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
         DialogUser(s.m_page4).Click(SUw4RunPageIds::IDC_RUN_NOW);
         ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
-        EXPECT_TRUE(s.PressButton(PSBTN_FINISH));
+        EXPECT_TRUE(Finish(s));
     });
     ASSERT_EQ(result, ID_WIZFINISH);
     EXPECT_EQ(Names(m_dir.file("net")), (std::set<std::string>{"kivo42.exe"}))
@@ -642,6 +689,214 @@ TEST_F(Wizard, FinishCopiesTheFileUnderItsLowerCaseNameAndReusingAVersionCopiesN
     });
     EXPECT_EQ(result, ID_WIZFINISH);
     EXPECT_EQ(copiers, 0);
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(Wizard, CancelEndsACopyToAnFtpServerThatNeverAnswersAtOnce)
+{
+    SilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    const std::string zephra = WritePackage({"Zephra", "10000", "zephra.exe"});
+    using P2 = SUw2TargetPageIds;
+    enum class Way { ProgressCancel, WizardsCancel, WindowGoes };
+    for (const Way way : {Way::ProgressCancel, Way::WizardsCancel, Way::WindowGoes}) {
+        SCOPED_TRACE(int(way));
+        Run([&](TestSheet& s) {
+            s.ftpPort = silent.Port();
+            DialogUser(s.m_page1).Retype(SUw1SourcePageIds::IDC_PATH, zephra);
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+            DialogUser(s.m_page2).Retype(P2::IDC_FTP_ADDRESS, "127.0.0.2");
+            DialogUser(s.m_page2).Retype(P2::IDC_FTP_FOLDER, "updates");
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(s.PressButton(PSBTN_NEXT)) << i;
+            ASSERT_EQ(s.GetActiveIndex(), 4);
+
+            // Finish returns while the copy waits for the server's greeting.
+            EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
+            EXPECT_TRUE(s.m_page5.IsCopying());
+            ASSERT_NE(s.m_page5.GetProgressDialog(), nullptr);
+            switch (way) {
+            case Way::ProgressCancel: const_cast<CancelDialog*>(s.m_page5.GetProgressDialog())->OnCancel(); break;
+            case Way::WizardsCancel:
+                EXPECT_FALSE(s.PressButton(PSBTN_CANCEL)) << "the wizard's Cancel stops the copy first";
+                break;
+            case Way::WindowGoes:
+                // As when the kernel's link is lost: the window goes, the copy with it.
+                s.EndDialog(IDCANCEL);
+                return;
+            }
+            // Long before the copy's own time-outs of 30 and 60 seconds.
+            EXPECT_TRUE(PumpUntil(
+                ui, [&] { return !s.m_page5.IsCopying() && !s.m_page5.GetProgressDialog(); }, std::chrono::seconds(5)));
+            EXPECT_TRUE(s.m_page5.GetCopier()->IsCancelled());
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(s.GetActiveIndex(), 4);
+            EXPECT_TRUE(s.PressButton(PSBTN_CANCEL));
+        });
+        ui.Pump(); // what the copy had posted finds no page
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(copiers, 1);
+    }
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(Wizard, EachTextKeepsToItsStoredLength)
+{
+    const std::string huge(100000, 'N');
+    const std::string path = m_dir.file("pkg/Huge.xml");
+    WriteFile(path, "<OVXSU><Version><RPX>50000</RPX><App>40500</App><Build>" + huge + "</Build></Version><App><Name>" +
+                        huge + "</Name><Desc>" + huge +
+                        "</Desc><Node>KV</Node></App><Install><File>Kivo42.EXE</File><Default>" + huge +
+                        "</Default></Install></OVXSU>");
+    WriteFile(m_dir.file("pkg/Kivo42.EXE"), Pattern(5000));
+    using P1 = SUw1SourcePageIds;
+    Run([&](TestSheet& s) {
+        ToAccounts(s, path, m_dir.file("net"));
+        if (HasFatalFailure())
+            return;
+        const struct {
+            int32_t id;
+            const std::string& value;
+            size_t length;
+        } page1[] = {{P1::IDC_NAME, s.m_page1.m_name, 255},
+                     {P1::IDC_DESCRIPTION, s.m_page1.m_description, 255},
+                     {P1::IDC_BUILD, s.m_page1.m_build, 32},
+                     {P1::IDC_PARAMETERS, s.m_page1.m_parameters, 288}};
+        for (const auto& f : page1) {
+            SCOPED_TRACE(f.id);
+            EXPECT_EQ(f.value, huge.substr(0, f.length));
+            EXPECT_EQ(s.m_page1.FindState(f.id)->text.size(), f.length);
+            EXPECT_EQ(s.m_page1.GetDlgItemAs<CEdit>(f.id)->GetLimitText(), f.length);
+        }
+        EXPECT_EQ(s.m_page3.m_params.size(), 288u) << "the package's parameters as page 3 takes them";
+
+        // Typed: no more than the field keeps.
+        DialogUser(s.m_page3).Retype(SUw3UserPageIds::IDC_IMP_DOMAIN, std::string(500, 'd'));
+        EXPECT_EQ(s.m_page3.FindState(SUw3UserPageIds::IDC_IMP_DOMAIN)->text.size(), 64u);
+        ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        ASSERT_TRUE(DialogUser(s.m_page4).Select(SUw4RunPageIds::IDC_CONFIRMATION, 0)) << "users are asked";
+        DialogUser(s.m_page4).Retype(SUw4RunPageIds::IDC_QUESTION, std::string(5000, 'q'));
+        EXPECT_EQ(s.m_page4.FindState(SUw4RunPageIds::IDC_QUESTION)->text.size(), 1023u);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+// The stored versions as a hostile or careless record has them: the FTP version's install
+// file is a path of this computer, and another FTP version's login holds a line break.
+class WizardOnStrangeRecords : public Wizard {
+protected:
+    void EditTemplate(CSimDatabase& db) override
+    {
+        Wizard::EditTemplate(db);
+        std::filesystem::create_directories(m_dir.file("secret"));
+        WriteFile(m_dir.file("secret/corsa42.exe"), Pattern(64));
+        chmod(m_dir.file("secret/corsa42.exe").c_str(), 0600);
+        CBaseData* t = db.Tables().GetTable(V::kId);
+        std::vector<uint8_t> added(t->GetRow(1), t->GetRow(1) + t->GetRowLength());
+        simrow::PutText(t->GetRow(1), V::InstallFile, m_dir.file("secret/corsa42.exe"));
+        simrow::PutInt(added.data(), V::VersionID, 3);
+        simrow::PutInt(added.data(), V::AppVer, 40300);
+        simrow::PutText(added.data(), V::Description, "Corsa 4.3 FTP update");
+        simrow::PutText(added.data(), V::AdminFTPName, "upload\r\nDELE victim");
+        t->AddRow(added.data());
+    }
+};
+
+TEST_F(WizardOnStrangeRecords, AReusedVersionsPathIsReadOnlyOnceTheUserConfirmsIt)
+{
+    const std::string confirm = "The install file of this version will be read from " +
+                                m_dir.file("secret/corsa42.exe") +
+                                " on this computer and copied to the new place. Do you want to copy this file?";
+    Run([&](TestSheet& s) {
+        DialogUser(s.m_page1).Click(SUw1SourcePageIds::IDC_UPDATE);
+        ASSERT_TRUE(DialogUser(s.m_page1).Select(SUw1SourcePageIds::IDC_VERSIONS, 1));
+        boxes.Answer(IDOK); // not the latest version: kept
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT)) << i;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{Text(IDS_SU_NOT_LATEST)});
+        ASSERT_TRUE(s.IsCopyDue()) << "the stored path names no place on the server";
+        s.played = PlayedCopy::Ending::Done;
+        boxes.Answer(IDNO);
+        EXPECT_FALSE(s.PressButton(PSBTN_FINISH));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{confirm});
+        EXPECT_EQ(s.copiers, 0) << "nothing is read";
+        boxes.Answer(IDYES);
+        EXPECT_TRUE(Finish(s));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{confirm});
+    });
+    EXPECT_EQ(result, ID_WIZFINISH);
+    EXPECT_EQ(copiers, 1);
+
+    // A network version on a share this computer mounts is read there without a question.
+    Run([&](TestSheet& s) {
+        DialogUser(s.m_page1).Click(SUw1SourcePageIds::IDC_UPDATE);
+        ASSERT_TRUE(DialogUser(s.m_page1).Select(SUw1SourcePageIds::IDC_VERSIONS, 0));
+        ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        DialogUser(s.m_page2).Retype(SUw2TargetPageIds::IDC_FOLDER, m_dir.file("net"));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(s.PressButton(PSBTN_NEXT)) << i;
+        DialogUser(s.m_page4).Click(SUw4RunPageIds::IDC_RUN_NOW);
+        ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        EXPECT_TRUE(Finish(s));
+    });
+    EXPECT_EQ(result, ID_WIZFINISH);
+    EXPECT_EQ(ReadFile(m_dir.file("net/kivo41.exe")), Pattern(64));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(boxes.unexpected, 0);
+}
+
+TEST_F(WizardOnStrangeRecords, ControlCharactersInTheFtpLoginAreRefusedOnPage2)
+{
+    const std::string refused = Text(IDS_SU_FTP_CONTROL_CHARACTER);
+    const std::string zephra = WritePackage({"Zephra", "10000", "zephra.exe"});
+    using P2 = SUw2TargetPageIds;
+    const struct {
+        const char* what;
+        std::function<void(TestSheet&)> play; // brings the wizard to page 2
+        int32_t focus;
+    } cases[] = {
+        {"a version's stored user name",
+         [](TestSheet& s) {
+             DialogUser(s.m_page1).Click(SUw1SourcePageIds::IDC_UPDATE);
+             ASSERT_TRUE(DialogUser(s.m_page1).Select(SUw1SourcePageIds::IDC_VERSIONS, 2));
+             ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+         },
+         P2::IDC_FTP_USER},
+        {"a typed password",
+         [&](TestSheet& s) {
+             DialogUser(s.m_page1).Retype(SUw1SourcePageIds::IDC_PATH, zephra);
+             ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+             DialogUser(s.m_page2).Retype(P2::IDC_FTP_ADDRESS, "127.0.0.2");
+             // As a paste or another program might put it there.
+             UserInput::ReplaceText(*s.m_page2.FindState(P2::IDC_FTP_PASSWORD), "pw\r\nDELE x");
+         },
+         P2::IDC_FTP_PASSWORD},
+        {"a typed folder",
+         [&](TestSheet& s) {
+             DialogUser(s.m_page1).Retype(SUw1SourcePageIds::IDC_PATH, zephra);
+             ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+             DialogUser(s.m_page2).Retype(P2::IDC_FTP_ADDRESS, "127.0.0.2");
+             UserInput::ReplaceText(*s.m_page2.FindState(P2::IDC_FTP_FOLDER), "up\ndates");
+         },
+         P2::IDC_FTP_FOLDER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boxes();
+        Run([&](TestSheet& s) {
+            c.play(s);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(s.GetActiveIndex(), 1);
+            boxes.Answer(IDOK);
+            EXPECT_FALSE(s.PressButton(PSBTN_NEXT));
+            EXPECT_EQ(Boxes(), std::vector<std::string>{refused});
+            ASSERT_NE(s.m_page2.GetFocusState(), nullptr);
+            EXPECT_EQ(s.m_page2.GetFocusState()->id, c.focus);
+            s.PressButton(PSBTN_CANCEL);
+        });
+    }
     EXPECT_EQ(boxes.unexpected, 0);
 }
 

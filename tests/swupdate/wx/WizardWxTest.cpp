@@ -15,6 +15,7 @@
 #include "swupdate/SUwSheet.h"
 #include "ui/wx/WxDialogFixture.h"
 #include "ui/wx/WxTestSupport.h"
+#include "ui/wx/WxUiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -38,9 +39,12 @@ protected:
         ASSERT_TRUE(kernel.Start("127.0.0.2", 0));
         ASSERT_TRUE(swupdatetest::LogIn(kernel, kd, ui));
         CAdminKernelConnection::OnModalDepthChanged(1);
+        // The copy's worker comes back through the dialog's own event loop.
+        SUwSheet::SetExecutor(&wxUi);
     }
     void TearDown() override
     {
+        SUwSheet::SetExecutor(nullptr);
         CAdminKernelConnection::OnModalDepthChanged(0);
         kd.SetConnection(nullptr);
         WxDialogFixture<IsolatedTest>::TearDown();
@@ -60,6 +64,7 @@ protected:
 
     SimKernel kernel;
     ManualExecutor ui;
+    WxUiExecutor wxUi;
     CKernelData kd;
 };
 
