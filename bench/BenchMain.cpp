@@ -11,14 +11,17 @@ namespace {
 
 // clang-format off
 const RatioRow kRows[] = {
-    {"login to loaded, 100k nodes, vs loopback + LZO (warm)",
+    {"login to loaded, 100k nodes, vs loopback + own decoder (warm)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
-     "BM_ConnectionLoadFloor/100000/0", nullptr, 1.5},
+     "BM_ConnectionLoadFloor/100000/0", nullptr, 1.3},
+    {"login to loaded, 100k nodes, vs a copy of the plain bytes (shown)",
+     "BM_ConnectionLoadLoginThroughKernelData/100000/0",
+     "BM_PlainBytesCopy/100000", nullptr, 0},
     {"cache heap after a 100k load, vs raw row bytes",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, "HeapPerRawRows", 1.15},
     {"cache and tree heap after a 100k load, vs raw row bytes",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, "HeapWithTreePerRawRows", 1.15},
-    {"first login on a freshly started server, vs a later login",
+    {"first login on a freshly started simkernel, vs a later login",
      "BM_ConnectionLoadLoginThroughKernelData/100000/1",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, 1.5},
     {"merge of 1,000 rows, cold index, vs memcpy of the rows",
@@ -28,15 +31,18 @@ const RatioRow kRows[] = {
     // network is held to the large one's cost per item.
     {"tree build per item, 10k nodes, vs per item at 100k",
      "BM_BuildTree/10000", "BM_BuildTree/100000", "items", 1.25},
+    {"tree build per item, 300k nodes, vs per item at 100k",
+     "BM_BuildTree/300000", "BM_BuildTree/100000", "items", 1.2},
     {"tree build, 100k nodes, vs one walk over the cached rows",
      "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
     {"tree teardown, 10k nodes, vs a build",
      "BM_TreeTeardown/10000", "BM_BuildTree/10000", nullptr, 0.3},
     {"tree teardown, 100k nodes, vs a build",
      "BM_TreeTeardown/100000", "BM_BuildTree/100000", nullptr, 0.3},
-    {"compress a 4 MiB message body, vs raw lzo1x_1_compress",
+    // The call the compression wraps: a guard that the wrapping adds nothing, not a result.
+    {"compress a 4 MiB message body, vs raw lzo1x_1_compress (guard)",
      "BM_CompressBody/4194304", "BM_RawLzoCompress/4194304", nullptr, 1.05},
-    {"corvane DOC start to tree populated, 100k, vs loopback + LZO",
+    {"corvane DOC start to tree populated, 100k, vs loopback + own decoder",
      "BM_ConsoleStartToTree/100000", "BM_ConnectionLoadFloor/100000/0", nullptr, 3},
     {"corvane DOC start to main window shown, seconds",
      "BM_ConsoleStartToTree/100000", nullptr, "ShownSeconds", 0.3},
@@ -51,7 +57,5 @@ int main(int argc, char** argv)
 {
     // The paths measured here run in the console, under its heap settings.
     platform::SetUpHeap();
-    if (argc == 3 && std::strcmp(argv[1], kServeArgument) == 0)
-        return ServeForBenchmark(std::atoi(argv[2]));
     return RunBenchmarksWithRatios(argc, argv, kRows);
 }

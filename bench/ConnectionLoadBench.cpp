@@ -1,9 +1,10 @@
 // The console's initial load over its own link, through the production path: the
 // server's data (CKernelData) log in, ask for the session and take the whole database
 // into their cache, for networks of 100,000 and 300,000 endpoints, from a server that has
-// served logins before (warm) and from one started just before in a process of its own
-// (fresh: its first login). The floor moves the same compressed message over loopback
-// TCP and decompresses it. Counters: nodes, and the heap the console holds afterwards
+// served logins before (warm) and from the simkernel program started just before (fresh:
+// its first login). The floor moves the same compressed message over loopback
+// TCP and decompresses it with the console's own decoder; beside it, one copy of the
+// plain bytes into row storage, which any load must write. Counters: nodes, and the heap the console holds afterwards
 // against the raw bytes of its rows and saved keys, without and with the main view's
 // tree of the loaded network. Run with --benchmark_filter=ConnectionLoad.
 #include "kernel/data/KernelData.h"
@@ -20,7 +21,6 @@
 #include "LoadNetwork.h"
 
 #include <benchmark/benchmark.h>
-#include <lzo/lzo1x.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -28,6 +28,8 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
+#include <filesystem>
 #include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -84,9 +86,9 @@ size_t HeapInUse()
     return m.uordblks + m.hblkhd - row_storage::KeptBytes();
 }
 
-// A server started in a process of its own, as simkernel runs: this program again, told
-// to serve (BenchMain). Its start neither warms nor cools the console's heap, and no page
-// is shared copy-on-write with it, so what is measured is its first login.
+// The simkernel program started as a user starts it (beside the benchmark's own folder in
+// the build), on a port of its own: its start neither warms nor cools the console's heap,
+// and what is measured is its first login, with whatever the program does as it starts.
 class SpawnedServer {
 public:
     SpawnedServer() = default;
@@ -98,31 +100,48 @@ public:
     uint16_t Start(int nodes)
     {
         Stop();
-        int ready[2];
-        if (::pipe(ready) != 0)
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
             return 0;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        std::string self = "/proc/self/exe", serve = kServeArgument, count = std::to_string(nodes);
-        char* argv[] = {self.data(), serve.data(), count.data(), nullptr};
-        if (posix_spawn(&m_pid, self.c_str(), &actions, nullptr, argv, environ) != 0)
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::error_code error;
+        std::string program = (std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() /
+                               "simkernel" / "simkernel")
+                                  .string();
+        std::string listen = "--listen", address = "127.0.0.2", port = "--port", any = "0", count = "--nodes",
+                    n = std::to_string(nodes);
+        char* argv[] = {program.data(), listen.data(), address.data(), port.data(),
+                        any.data(),     count.data(),  n.data(),       nullptr};
+        // The password the logins use, whatever the benchmark's own environment says.
+        std::vector<std::string> variables = {"SIMKERNEL_MONITOR_PASSWORD=monitor"};
+        for (char** v = environ; *v; ++v)
+            if (std::strncmp(*v, "SIMKERNEL_", 10) != 0)
+                variables.emplace_back(*v);
+        std::vector<char*> env;
+        for (std::string& v : variables)
+            env.push_back(v.data());
+        env.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, env.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        char line[16] = {};
-        size_t got = 0;
-        while (m_pid > 0 && got < sizeof line - 1) {
-            const ssize_t n = ::read(ready[0], line + got, sizeof line - 1 - got);
-            if (n <= 0)
+        ::close(out[1]);
+        // The program's output stays open until it ends: it reports each login there.
+        m_output = out[0];
+        std::string text;
+        char chunk[256];
+        const char* kListening = "listening on 127.0.0.2:";
+        while (m_pid > 0) {
+            const ssize_t got = ::read(m_output, chunk, sizeof chunk);
+            if (got <= 0)
                 break;
-            got += size_t(n);
-            if (std::memchr(line, '\n', got))
-                break;
+            text.append(chunk, size_t(got));
+            if (const size_t at = text.find(kListening);
+                at != std::string::npos && text.find(' ', at + 23) != std::string::npos)
+                return uint16_t(std::strtoul(text.c_str() + at + std::strlen(kListening), nullptr, 10));
         }
-        ::close(ready[0]);
-        return uint16_t(std::strtoul(line, nullptr, 10));
+        return 0;
     }
 
     void Stop()
@@ -132,10 +151,14 @@ public:
             ::waitpid(m_pid, nullptr, 0);
         }
         m_pid = -1;
+        if (m_output >= 0)
+            ::close(m_output);
+        m_output = -1;
     }
 
 private:
     pid_t m_pid = -1;
+    int m_output = -1;
 };
 
 // Arguments: nodes, and 1 for a server started just before this login (its first).
@@ -276,14 +299,10 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
         // Fresh: the output in new memory each time, as a console's cache must be.
         std::unique_ptr<RawBytes> fresh = freshOutput ? std::make_unique<RawBytes>(plainBody) : nullptr;
         uint8_t* out = fresh ? fresh->data() : plain.data();
-        // The library's own decoder: the floor stays what the library does, whatever the
-        // console's decoder gains on it.
-        lzo_uint produced = plainBody;
-        const bool ok = lzo1x_decompress_safe(received.data() + DB_MSG_HEADER::kSize,
-                                              received.size() - DB_MSG_HEADER::kSize, out, &produced,
-                                              nullptr) == LZO_E_OK &&
-                        produced == plainBody;
-        if (!ok) {
+        // The console's own decoder: a floor the console cannot reach with it would not
+        // be one.
+        if (!DecompressBody(received.data() + DB_MSG_HEADER::kSize, received.size() - DB_MSG_HEADER::kSize, out,
+                            plainBody)) {
             state.SkipWithError("decompression failed");
             break;
         }
@@ -299,6 +318,38 @@ BENCHMARK(BM_ConnectionLoadFloor)
     ->Args({kLoadNodes, 0})
     ->Args({kLoadNodes, 1})
     ->Args({kLargeLoadNodes, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0)
+    ->Repetitions(5);
+
+// What any load must at least do: write the plain bytes of the message's body into the
+// row storage a load takes, here as one copy of them.
+void BM_PlainBytesCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> message = LoadKernel(int(state.range(0))).CurrentLoadMessage();
+    DB_MSG_HEADER h;
+    ByteReader in(message);
+    h.Decode(in);
+    const size_t plainBody = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
+    std::vector<uint8_t> plain(plainBody);
+    if (!DecompressBody(message.data() + DB_MSG_HEADER::kSize, message.size() - DB_MSG_HEADER::kSize, plain.data(),
+                        plainBody)) {
+        state.SkipWithError("decompression failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto fresh = std::make_unique<RawBytes>(plainBody);
+        std::memcpy(fresh->data(), plain.data(), plainBody);
+        benchmark::DoNotOptimize(fresh->data());
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["PlainMB"] = double(plainBody) / 1e6;
+}
+BENCHMARK(BM_PlainBytesCopy)
+    ->Arg(kLoadNodes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0)
@@ -332,15 +383,4 @@ uint64_t RawRowBytes(CDataSet& set)
         bytes += uint64_t(t->GetRowCount()) * (t->GetRowLength() + t->GetKeyRowLength());
     }
     return bytes;
-}
-
-int ServeForBenchmark(int nodes)
-{
-    SimKernel kernel{nodes};
-    if (!kernel.Start("127.0.0.2", 0))
-        return 1;
-    std::printf("%u\n", unsigned(kernel.Port()));
-    std::fflush(stdout);
-    for (;;)
-        ::pause(); // until the benchmark ends it
 }

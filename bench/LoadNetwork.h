@@ -12,11 +12,6 @@ class CDataSet;
 constexpr int kLoadNodes = 100000;
 constexpr int kLargeLoadNodes = 300000;
 
-// The benchmark program started with this argument and a node count serves that network
-// on 127.0.0.2, prints its port and waits to be ended (a server in a process of its own).
-constexpr const char* kServeArgument = "--serve-load-network";
-int ServeForBenchmark(int nodes);
-
 // The bytes of every row and saved key of a data set: what a cache of it cannot do without.
 uint64_t RawRowBytes(CDataSet& set);
 

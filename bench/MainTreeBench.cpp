@@ -1,6 +1,7 @@
 // What the main view's tree costs on a large network (the simulated kernel's demo network
 // with 10,000 and 100,000 endpoints): building it whole, against one walk over the
-// cached node rows reading the fields it shows, and freeing it again; and a pushed
+// cached node rows reading the fields it shows (and at 300,000, whose cost per item must
+// stay that of 100,000), and freeing it again; and a pushed
 // single-node change, one by one, with the tree and without it (the merge alone), whose difference is the tree's
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
 #include "kernel/data/KernelData.h"
@@ -152,7 +153,7 @@ void BM_BuildTree(benchmark::State& state)
     // What the tree holds on the heap, per item.
     state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
-BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // A built tree freed whole, as a change of the view filter or a refresh pays it before
 // it builds again; against a build, it should cost a small part of one.

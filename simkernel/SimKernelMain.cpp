@@ -150,12 +150,14 @@ int main(int argc, char** argv)
         std::printf("simkernel: %s\n", line.c_str());
         std::fflush(stdout);
     });
+    // The demo bridge's second service is in a session, so its pages show locked. Held
+    // before the start, which builds the load message: held after, the call's registration
+    // would leave that message stale, for the first login to build again.
+    kernel.HoldCall("8102", 768, "7001"); // called from outside, through the head office's line
     if (!kernel.Start(address, uint16_t(port))) {
         std::fprintf(stderr, "simkernel: cannot listen on %s:%ld\n", address.c_str(), port);
         return 1;
     }
-    // The demo bridge's second service is in a session, so its pages show locked.
-    kernel.HoldCall("8102", 768, "7001"); // called from outside, through the head office's line
     if (churn)
         kernel.StartChurn(std::chrono::milliseconds(3000));
     if (churnRate > 0)

@@ -37,17 +37,21 @@ public:
 
     void PrintRatios(std::span<const RatioRow> rows) const
     {
-        std::printf("\n%-62s %8s %8s %8s %6s\n", "path / floor", "min", "median", "max", "goal");
+        std::printf("\n%-72s %8s %8s %8s %6s\n", "path / floor", "min", "median", "max", "goal");
         for (const RatioRow& row : rows) {
             std::vector<double> ratios = Ratios(row);
             if (ratios.empty()) {
-                std::printf("%-62s %8s\n", row.what, "not run");
+                std::printf("%-72s %8s\n", row.what, "not run");
                 continue;
             }
             std::sort(ratios.begin(), ratios.end());
             const double median = ratios[ratios.size() / 2];
-            std::printf("%-62s %8.2f %8.2f %8.2f %6.2f%s\n", row.what, ratios.front(), median, ratios.back(),
-                        row.goal, median <= row.goal ? "" : "  over");
+            if (row.goal <= 0) {
+                std::printf("%-72s %8.2f %8.2f %8.2f %6s\n", row.what, ratios.front(), median, ratios.back(), "-");
+                continue;
+            }
+            std::printf("%-72s %8.2f %8.2f %8.2f %6.2f%s\n", row.what, ratios.front(), median, ratios.back(), row.goal,
+                        median <= row.goal ? "" : "  over");
         }
     }
 

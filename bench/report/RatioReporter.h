@@ -11,7 +11,7 @@ struct RatioRow {
     const char* floor;   // the same; null: the path's counter against the goal
     const char* counter; // with a floor: each time is divided by this counter of its own run
                          // (a cost per item when path and floor differ in size); without: the value read
-    double goal;
+    double goal;         // 0: shown beside the others, with no goal
 };
 
 // Runs the benchmarks the command line selects and prints the table of rows after them.

@@ -1,8 +1,10 @@
-// The real console program logged in to a quiet simulated kernel and left alone: an idle
-// console must rest. After the login and its load have settled, the console's CPU time
-// and the wake-ups of its UI thread (context switches of the main thread, one or more per
-// turn of its event loop) are measured over 20 seconds. Reported: cpu_percent (of one
-// core) and ui_wakeups_per_s.
+// The real console program logged in to a simulated kernel and left alone: an idle
+// console must rest, and one whose server pushes 200 node states a second (on a network
+// of 100,000 endpoints, as `simkernel --nodes 100000 --churn-rate 200` runs) must stay
+// nearly idle. After the login and its load have settled, the console's CPU time and the
+// wake-ups of its UI thread (context switches of the main thread, one or more per turn of
+// its event loop) are measured over 20 seconds. Reported: cpu_percent (of one core) and
+// ui_wakeups_per_s.
 #include "kernel/link/ServerMsg.h"
 #include "shell/app/DemoDocument.h"
 #include "simkernel/SimKernel.h"
@@ -109,10 +111,17 @@ std::string ConsoleProgram()
     return (self.parent_path().parent_path() / "corvane").string();
 }
 
-void BM_IdleLoggedInConsole(benchmark::State& state)
+// Arguments: the endpoints of the network (0: the demo network) and the node status
+// pushes a second.
+void BM_LoggedInConsole(benchmark::State& state)
 {
     Sandbox sandbox;
-    SimKernel kernel;
+    std::optional<SimKernel> made;
+    if (state.range(0) > 0)
+        made.emplace(int(state.range(0)));
+    else
+        made.emplace();
+    SimKernel& kernel = *made;
     kernel.SetAdmin("admin", "idle-pass", 3);
     if (!kernel.Start("127.0.0.2", 0)) {
         state.SkipWithError("simkernel did not start");
@@ -134,6 +143,8 @@ void BM_IdleLoggedInConsole(benchmark::State& state)
     const bool loaded = WaitFor([&] { return kernel.LoggedInCount() == 1 && kernel.ReceivedCount(MSG_SESSION) >= 1; },
                                 std::chrono::seconds(60));
     std::this_thread::sleep_for(kSettle);
+    if (state.range(1) > 0)
+        kernel.StartStatusChurn(double(state.range(1)));
     std::optional<Usage> before = UsageOf(pid), after;
     for (auto _ : state) {
         before = UsageOf(pid);
@@ -154,6 +165,11 @@ void BM_IdleLoggedInConsole(benchmark::State& state)
     state.counters["cpu_percent"] = 100.0 * (after->cpuSeconds - before->cpuSeconds) / seconds;
     state.counters["ui_wakeups_per_s"] = double(after->uiSwitches - before->uiSwitches) / seconds;
 }
-BENCHMARK(BM_IdleLoggedInConsole)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LoggedInConsole)->Name("BM_IdleLoggedInConsole")->Args({0, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LoggedInConsole)
+    ->Name("BM_ConsoleUnderLiveStatus")
+    ->Args({100000, 200})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -171,7 +172,7 @@ CTreeItem* LargestFolder(CMainTree& tree)
 void BM_ExpandLargeFolder(benchmark::State& state)
 {
     ViewNetwork& n = Loaded(int(state.range(0)));
-    double rows = 0;
+    double rows = 0, seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CMainView* view = Open(n);
@@ -182,9 +183,11 @@ void BM_ExpandLargeFolder(benchmark::State& state)
         rows = double(folder->GetChildren().size());
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         view->GetControl()->Expand(CMainViewModel::WxItem(folder));
         n.frame->Update();
         wxTheApp->Yield(true); // the widget measures the new rows while idle
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
         Close(n, view);
@@ -192,6 +195,7 @@ void BM_ExpandLargeFolder(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["children"] = rows;
+    state.counters["seconds"] = seconds / double(state.iterations());
     state.counters["rows_per_us"] = benchmark::Counter(rows * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExpandLargeFolder)

@@ -151,6 +151,12 @@ BENCHMARK_TEMPLATE(BM_Change, GridOps)->Name("BM_ShownGridChange")->Arg(100)->Ar
 const RatioRow kRows[] = {
     {"expand the largest folder: per row at 37.5k children vs 12.5k",
      "BM_ExpandLargeFolder/300000", "BM_ExpandLargeFolder/100000", "children", 1.3},
+    {"expand the largest folder, 37.5k children, seconds",
+     "BM_ExpandLargeFolder/300000", nullptr, "seconds", 0.3},
+    {"expand the largest folder, 37.5k children, vs a plain tree of one row height",
+     "BM_ExpandLargeFolder/300000", "BM_PlainTreeExpand/37500", nullptr, 3},
+    {"console under 200 node status pushes a second, % of a core",
+     "BM_ConsoleUnderLiveStatus", nullptr, "cpu_percent", 2},
 };
 // clang-format on
 
