@@ -163,7 +163,9 @@ struct Binding {
     // Int and Limited: the spin's own range.
     constexpr const SpinRangePart& SpinRangeOf() const
     {
-        return conv == Conv::Int ? part.number.spin : conv == Conv::Limited ? part.limit.spin : kPartDefaults.number.spin;
+        return conv == Conv::Int       ? part.number.spin
+               : conv == Conv::Limited ? part.limit.spin
+                                       : kPartDefaults.number.spin;
     }
 
     constexpr Binding Spin(int32_t id_) const { return With([&](Binding& b) { b.spin = id_; }); }

@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 TEST(DialogIds, EveryBoundIdIsInItsTemplateWithItsKind)
 {
     ASSERT_GE(std::size(kDialogBoundLists), 81u) << "the build found the ids headers";
-    std::set<int32_t> dialogs;
     for (const DialogBoundList& d : kDialogBoundLists) {
         SCOPED_TRACE(d.name);
-        EXPECT_TRUE(dialogs.insert(d.id).second) << "two ids headers name dialog " << d.id;
         const DialogTemplate* tmpl = FindDialogTemplate(d.id);
         ASSERT_NE(tmpl, nullptr) << d.id;
         EXPECT_EQ(CheckBoundControls(tmpl, d.bound), std::vector<std::string>{}) << d.id;

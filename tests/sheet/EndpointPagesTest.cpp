@@ -114,8 +114,7 @@ TEST_F(EndpointPagesTest, ATablePagesGateIsItsClasssOrElseItsBases)
         {MakeTablePage<CBaseDesktopPage>("CGateBelow", D::IDD, D::kHelpId, {},
                                          VersionGate::Range(kDesktopMinimumVersion, 49999)),
          FALSE},
-        {MakeTablePage<CBaseDesktopPage>("CGateAtIt", D::IDD, D::kHelpId, {}, VersionGate::Range(50000, 50000)),
-         TRUE},
+        {MakeTablePage<CBaseDesktopPage>("CGateAtIt", D::IDD, D::kHelpId, {}, VersionGate::Range(50000, 50000)), TRUE},
         {MakeTablePage<CBaseTARNSystemsPage>("CGateOpen", D::IDD, D::kHelpId, {}, VersionGate::Open()), TRUE},
     };
     // Asked twice: the second round comes from the cache, still per class.
