@@ -24,14 +24,6 @@ const char* const kEndPoint17 = "Zones;North Zone;System Items;H.323 End Points;
 
 class EverydayDetails : public ServerViewsTest {
 protected:
-    void SetUp() override
-    {
-        ServerViewsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(windowManager.Start(profile, display, error)) << error;
-    }
     void TearDown() override
     {
         if (m_x)
@@ -103,7 +95,6 @@ protected:
     const std::vector<std::string> kCopyCursors{"dnd-copy", "copy"};
     const std::vector<std::string> kNoDropCursors{"dnd-none", "no-drop", "dnd-no-drop", "not-allowed"};
 
-    WindowManager windowManager;
 
 private:
     _XDisplay* m_x = nullptr;
@@ -286,7 +277,10 @@ TEST_F(EverydayDetails, AWorkspaceWithNodeStatusInFrontComesBackQuietly)
 
 // Without a window manager nothing gives a new window the keyboard: the console does it
 // for a dialog the user asked for and types into next. This test must run without one.
-class FindWithoutWindowManager : public DemoDocumentTest {};
+class FindWithoutWindowManager : public DemoDocumentTest {
+protected:
+    FindWithoutWindowManager() { withWindowManager = false; }
+};
 
 TEST_F(FindWithoutWindowManager, TheFindDialogTakesTheKeyboard)
 {

@@ -19,14 +19,6 @@ using namespace acc;
 
 class SoftwareUpdate : public AcceptanceTest {
 protected:
-    void SetUp() override
-    {
-        AcceptanceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(windowManager.Start(profile, display, error)) << error;
-    }
     // Opens the wizard on the demo server's root as a person does.
     void OpenWizard(const std::string& root)
     {
@@ -74,7 +66,6 @@ protected:
         out << bytes;
     }
 
-    WindowManager windowManager;
 };
 
 // An FTP server on the FTP port of a loopback address of its own that takes connections

@@ -10,19 +10,7 @@ using namespace acc;
 
 constexpr const char* kBridge = "Zones;North Zone;System Items;Quorvel-TARN ZRB's;Bridge ZRB";
 
-class TriedByHand : public ServerViewsTest {
-protected:
-    void SetUp() override
-    {
-        ServerViewsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(windowManager.Start(profile, display, error)) << error;
-    }
-
-    WindowManager windowManager;
-};
+class TriedByHand : public ServerViewsTest {};
 
 TEST_F(TriedByHand, FileOpenAsksInAChooserTitledOpen)
 {
