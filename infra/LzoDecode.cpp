@@ -8,12 +8,14 @@ namespace {
 // A stream being read and the output being written, each checked before every step.
 class Decoder {
 public:
-    Decoder(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
-        : m_ip(in), m_ipEnd(in + n), m_out(out), m_op(out), m_opEnd(out + expected)
+    Decoder(const uint8_t* in, size_t n, uint8_t* out, size_t expected, bool prefixOnly = false)
+        : m_ip(in), m_ipEnd(in + n), m_out(out), m_op(out), m_opEnd(out + expected), m_prefixOnly(prefixOnly)
     {
     }
 
     bool Run();
+    // Decoding a prefix only: the output was filled by a copy that goes on past it.
+    bool Filled() const { return m_filled; }
 
 private:
     size_t InputLeft() const { return size_t(m_ipEnd - m_ip); }
@@ -39,8 +41,15 @@ private:
 
     bool Literals(size_t count)
     {
-        if (count > InputLeft() || count > OutputLeft())
+        if (count > InputLeft())
             return false;
+        if (count > OutputLeft()) {
+            if (m_prefixOnly) {
+                std::memcpy(m_op, m_ip, OutputLeft());
+                Fill();
+            }
+            return false;
+        }
         // Short runs, the most common, in one fixed copy that may run past the run inside
         // both buffers: what it wrote too much is written again next.
         if (InputLeft() >= 16 && OutputLeft() >= 16 && count <= 16)
@@ -56,9 +65,17 @@ private:
     // repeated pattern). Whole runs as one fill or a few block copies.
     bool Match(size_t distance, size_t length)
     {
-        if (distance == 0 || distance > size_t(m_op - m_out) || length > OutputLeft())
+        if (distance == 0 || distance > size_t(m_op - m_out))
             return false;
         const uint8_t* from = m_op - distance;
+        if (length > OutputLeft()) {
+            if (m_prefixOnly) {
+                for (uint8_t* to = m_op; to < m_opEnd; ++to, ++from)
+                    *to = *from; // byte by byte: the copy may overlap what it writes
+                Fill();
+            }
+            return false;
+        }
         if (distance >= 8 && length <= 16 && OutputLeft() >= 16) {
             // Two 8-byte halves: the second reads what the first wrote when the distance
             // is under 16, and neither overlaps what it writes.
@@ -82,11 +99,19 @@ private:
         return true;
     }
 
+    void Fill()
+    {
+        m_op = m_opEnd;
+        m_filled = true;
+    }
+
     const uint8_t* m_ip;
     const uint8_t* const m_ipEnd;
     uint8_t* const m_out;
     uint8_t* m_op;
     uint8_t* const m_opEnd;
+    const bool m_prefixOnly;
+    bool m_filled = false;
 };
 
 bool Decoder::Run()
@@ -166,4 +191,12 @@ bool LzoDecode(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
     if (!in || (!out && expected != 0))
         return false;
     return Decoder(in, n, out, expected).Run();
+}
+
+bool LzoDecodePrefix(const uint8_t* in, size_t n, uint8_t* out, size_t prefix)
+{
+    if (!in || (!out && prefix != 0))
+        return false;
+    Decoder decoder(in, n, out, prefix, true);
+    return decoder.Run() || decoder.Filled();
 }

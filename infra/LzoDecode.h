@@ -13,3 +13,7 @@
 // before the output's start, more or fewer bytes than expected. Nothing is written
 // outside out[0, expected). Stateless: any thread, any number at once.
 bool LzoDecode(const uint8_t* in, size_t n, uint8_t* out, size_t expected);
+// Decodes only the first prefix bytes the stream expands to, into out[0, prefix): true
+// when the stream holds at least that many, undamaged as far as they go. It stops there,
+// so a glance at the start of a stream that claims gigabytes costs next to nothing.
+bool LzoDecodePrefix(const uint8_t* in, size_t n, uint8_t* out, size_t prefix);

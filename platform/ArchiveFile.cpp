@@ -1,6 +1,7 @@
 #include "platform/ArchiveFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,42 +54,67 @@ bool WriteDocumentFile(const std::string& path, const std::vector<uint8_t>& byte
     return true;
 }
 
-bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes)
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes,
+                     std::chrono::milliseconds within, int* openError)
 {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    if (openError)
+        *openError = 0;
     // Opening a FIFO for reading waits for a writer, and a device may do anything when
     // opened: non-blocking, so that only the check below decides what is read.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        if (openError)
+            *openError = errno;
         return Failed(error, "cannot open " + path);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > maxBytes) {
+    }
+    auto refuse = [&](const std::string& why) {
         close(fd);
         if (error)
-            *error = path + " is not a document file of a readable size";
+            *error = why;
+        return false;
+    };
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        Failed(error, "cannot read " + path);
+        close(fd);
         return false;
     }
+    if (!S_ISREG(st.st_mode))
+        return refuse(path + " is not a regular file");
+    const std::string tooLarge = path + " is larger than " + std::to_string(maxBytes >> 20) + " MB";
+    if (size_t(st.st_size) > maxBytes)
+        return refuse(tooLarge);
     bytes.clear();
+    bytes.reserve(size_t(st.st_size));
     uint8_t buffer[65536];
     for (;;) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return refuse(path + " did not arrive within " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(within).count()) +
+                          " seconds");
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            Failed(error, "cannot read " + path);
             close(fd);
-            return Failed(error, "cannot read " + path);
+            return false;
         }
         if (n == 0)
             break;
-        if (bytes.size() + size_t(n) > maxBytes) {
-            close(fd);
-            if (error)
-                *error = path + " is too large";
-            return false;
-        }
+        // The file may grow while it is read.
+        if (bytes.size() + size_t(n) > maxBytes)
+            return refuse(tooLarge);
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     close(fd);
     return true;
+}
+
+bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes)
+{
+    return ReadRegularFile(path, bytes, error, maxBytes, std::chrono::seconds(30));
 }
 
 } // namespace platform

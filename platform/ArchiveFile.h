@@ -3,6 +3,7 @@
 // folder that replaces the old document at once (a crash leaves the old one whole).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@ namespace platform {
 
 // False with a reason in error when the document cannot be written.
 bool WriteDocumentFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
-// False with a reason when it cannot be read, is not a regular file (a FIFO or a device
-// is refused at once, without waiting on it), or is larger than maxBytes.
+// The bytes of a regular file. False with a reason naming the file when it cannot be
+// opened (then *openError, when given, holds the system's error number), is not a regular
+// file (a FIFO or a device is refused at once, without waiting on it), is larger than
+// maxBytes, or does not arrive within the time given (a file on a stalled network mount).
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t maxBytes,
+                     std::chrono::milliseconds within, int* openError = nullptr);
+// A configuration document, read as above.
 bool ReadDocumentFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error = nullptr,
                       size_t maxBytes = size_t(256) << 20);
 

@@ -211,6 +211,22 @@ void SimKernel::AcceptAll()
         if (fd < 0) {
             if (errno == ECONNABORTED || errno == EINTR)
                 continue;
+            // Idle links holding every descriptor must not keep a real console out: the
+            // oldest link not logged in is closed now, and the accept takes its descriptor.
+            if (errno == EMFILE || errno == ENFILE) {
+                Console* oldest = nullptr;
+                for (auto& c : m_consoles)
+                    if (c->socket->IsValid() && !c->closeNow && !c->loggedIn &&
+                        (!oldest || c->guard.unloggedSince < oldest->guard.unloggedSince))
+                        oldest = c.get();
+                if (oldest) {
+                    dbg_Message(DBG_NETWORK, 2,
+                                "simkernel: out of descriptors; console %d, not logged in, closed for a new link\n",
+                                oldest->id);
+                    CloseConsole(*oldest);
+                    continue;
+                }
+            }
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 AcceptFailed(errno);
             return;

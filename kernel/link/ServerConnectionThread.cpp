@@ -214,6 +214,24 @@ void CServerConnection::AnswerStillComing()
         m_answerDeadline = std::max(m_answerDeadline, AnswerDue(m_ackTimeoutMs.load()));
 }
 
+namespace {
+
+// The slowest a message may come on average once it has begun, after a first ack
+// time-out for the pauses of a real link: a peer that sends a byte now and then would
+// otherwise hold the link (and a login) for ever, however long its header says the
+// message is. A load of tens of megabytes still comes whole over a line this slow.
+constexpr int64_t kSlowestBytesPerSecond = 64 * 1024;
+
+std::chrono::steady_clock::time_point MessageDue(std::chrono::steady_clock::time_point firstByte, int ackMs,
+                                                 size_t received)
+{
+    const int64_t ms = std::max<int64_t>(ackMs, kLeastAnswerWaitMs) +
+                       int64_t(std::min<size_t>(received, INT32_MAX)) * 1000 / kSlowestBytesPerSecond;
+    return firstByte + std::chrono::milliseconds(ms);
+}
+
+} // namespace
+
 // ---- the wait ------------------------------------------------------------------------
 
 // Connected: waits, receives and keeps the link alive. Returns when the link is lost, an
@@ -224,13 +242,17 @@ bool CServerConnection::WaitPhase()
     const int fd = m_socket->GetSocket();
     // A keep-alive goes out after an interval in which nothing woke the thread.
     steady_clock::time_point idleSince = steady_clock::now();
+    // When the message being received began (max() while none is): it has to be whole
+    // by its due time, however its bytes trickle in.
+    steady_clock::time_point messageSince = steady_clock::time_point::max();
+    steady_clock::time_point messageDue = steady_clock::time_point::max();
     while (!m_stop) {
         const steady_clock::time_point now = steady_clock::now();
         const steady_clock::time_point keepAliveAt = idleSince + std::chrono::milliseconds(m_keepAliveMs.load());
-        const steady_clock::time_point answerBy = AnswerDeadline();
+        const steady_clock::time_point answerBy = std::min(AnswerDeadline(), messageDue);
         if (now >= answerBy) {
-            dbg_Message(DBG_NETWORK, 2, "CServerConnection: %s did not answer in time; the link is dropped\n",
-                        m_address.c_str());
+            dbg_Message(DBG_NETWORK, 2, "CServerConnection: %s did not %s in time; the link is dropped\n",
+                        m_address.c_str(), now >= messageDue ? "send its message whole" : "answer");
             m_answerTimedOut = true;
             return false;
         }
@@ -263,6 +285,7 @@ bool CServerConnection::WaitPhase()
             int32_t length = 0;
             char* bytes = m_socket->Receive(&length);
             if (bytes) {
+                messageSince = messageDue = steady_clock::time_point::max();
                 if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length)) {
                     CheckAnswer(*message);
                     if (const std::shared_ptr<LinkSteps> steps = Steps())
@@ -275,8 +298,14 @@ bool CServerConnection::WaitPhase()
                 return false;
             break;
         }
-        if (m_socket->IsReceivingMessage())
+        if (m_socket->IsReceivingMessage()) {
+            // Its first bytes came in this read (a message handled before them may have
+            // taken a while); each byte that comes moves its due time on a little.
+            if (messageSince == steady_clock::time_point::max())
+                messageSince = steady_clock::now();
+            messageDue = MessageDue(messageSince, m_ackTimeoutMs.load(), m_socket->GetReceiveBufferBytes());
             AnswerStillComing();
+        }
     }
     return false;
 }

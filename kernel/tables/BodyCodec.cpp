@@ -1,6 +1,8 @@
 #include "kernel/tables/BodyCodec.h"
 
 #include "infra/LzoCodec.h"
+#include "infra/LzoDecode.h"
+#include "kernel/tables/RowStorage.h"
 
 #include <climits>
 #include <mutex>
@@ -55,7 +57,18 @@ bool DecompressBody(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
     return CLzoCodec::Decompress(in, int(n), reinterpret_cast<char*>(out), int(expected)) != nullptr;
 }
 
+bool DecompressBodyPrefix(const uint8_t* in, size_t n, uint8_t* out, size_t prefix)
+{
+    return LzoDecodePrefix(in, n, out, prefix);
+}
+
 bool PlausibleExpansion(size_t compressed, size_t expected)
 {
     return expected <= compressed * 256 + 4096;
+}
+
+RefusedBodyGoesBack::~RefusedBodyGoesBack()
+{
+    if (m_expanded && !m_taken)
+        row_storage::DropKept();
 }

@@ -48,6 +48,33 @@ bool CompressBody(BodyCodec codec, const uint8_t* in, size_t n, PackedBytes& out
 // Decompresses into exactly expected bytes; false for any damage or other length. Any
 // thread, any number at once.
 bool DecompressBody(const uint8_t* in, size_t n, uint8_t* out, size_t expected);
+// Decompresses the first prefix bytes only, into out: true when the body holds at least
+// that many, undamaged as far as they go. For a look at what a body claims to hold
+// before room for all of it is taken.
+bool DecompressBodyPrefix(const uint8_t* in, size_t n, uint8_t* out, size_t prefix);
 // A stated uncompressed size the compressed bytes could possibly expand to: LZO gains
 // at most 255 bytes per input byte, so a larger claim is refused before any allocation.
 bool PlausibleExpansion(size_t compressed, size_t expected);
+
+// Gives the storage of a refused message's expanded body back to the system instead of
+// keeping it for the next load (RowStorage.h): what a refused message claimed may be of
+// any size. Declared before the storage, so that it acts once the storage has gone.
+class RefusedBodyGoesBack {
+public:
+    RefusedBodyGoesBack() = default;
+    RefusedBodyGoesBack(const RefusedBodyGoesBack&) = delete;
+    RefusedBodyGoesBack& operator=(const RefusedBodyGoesBack&) = delete;
+    ~RefusedBodyGoesBack();
+    // A body was expanded.
+    void Expanded() { m_expanded = true; }
+    // The message was taken: its storage may serve the next load.
+    bool Taken()
+    {
+        m_taken = true;
+        return true;
+    }
+
+private:
+    bool m_expanded = false;
+    bool m_taken = false;
+};

@@ -155,6 +155,37 @@ bool Refuse(const char* what)
     return false;
 }
 
+// A compressed body is glanced at before room for all of it is taken: the blocks whose
+// headers lie in its first bytes must fit the size it claims, a plain block holding no
+// more than its header counts; with every block seen, the claim must be no more than the
+// blocks and relations need. A claim of a gigabyte over a few bytes of blocks is refused
+// before the gigabyte is taken.
+constexpr size_t kGlanceBytes = 4096;
+
+bool ClaimFitsItsBlocks(const DB_MSG_HEADER& h, const uint8_t* body, size_t bodySize, size_t plain)
+{
+    uint8_t start[kGlanceBytes];
+    const size_t seen = std::min(plain, kGlanceBytes);
+    if (!DecompressBodyPrefix(body, bodySize, start, seen))
+        return false;
+    ByteReader blocks(start, seen);
+    uint64_t at = 0;
+    for (int i = 0; i < h.tableCount; ++i) {
+        if (at + tableblock::kHeaderSize > seen)
+            return true; // the rest lies past the glance
+        TABLE_BLOCK_HEADER bh;
+        if (!blocks.Seek(size_t(at)) || !bh.Decode(blocks))
+            return false;
+        if (bh.Length < int32_t(tableblock::kHeaderSize) || uint64_t(bh.Length) > plain - at)
+            return false;
+        const bool packed = bh.lOriginUnCompressedSize != 0 && bh.lOriginUnCompressedSize != bh.Length;
+        if (!packed && uint64_t(bh.Length) - tableblock::kHeaderSize > BlockBodyBytes(bh))
+            return false;
+        at += uint64_t(bh.Length);
+    }
+    return plain <= at + uint64_t(h.relationCount) * TABLE_RELATION::kSize;
+}
+
 struct BlockSpan {
     size_t offset;
     size_t length;
@@ -228,6 +259,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
     const uint8_t* body = message + DB_MSG_HEADER::kSize;
     size_t bodySize = size_t(h.msg.Length) - DB_MSG_HEADER::kSize;
     // The expanded body is shared, so that the large tables can keep their rows in it.
+    RefusedBodyGoesBack goesBack;
     std::unique_ptr<SharedRowBytes> expanded;
     if (h.msg.lOriginUnCompressedSize != 0 && h.msg.lOriginUnCompressedSize != h.msg.Length) {
         if (h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize))
@@ -235,7 +267,10 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
+        if (!ClaimFitsItsBlocks(h, body, bodySize, plain))
+            return Refuse("uncompressed size does not fit the blocks it holds");
         expanded = std::make_unique<SharedRowBytes>(plain);
+        goesBack.Expanded();
         bool ok;
         {
             PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
@@ -333,5 +368,5 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         AddTable(std::move(t));
     if (h.relationCount > 0)
         m_relations = std::move(relations);
-    return true;
+    return goesBack.Taken();
 }

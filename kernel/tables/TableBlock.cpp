@@ -237,6 +237,7 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
     // The body, expanded when it travels compressed.
     const uint8_t* body = block + kHeaderSize;
     size_t bodySize = size_t(h.Length) - kHeaderSize;
+    RefusedBodyGoesBack goesBack;
     std::unique_ptr<RawBytes> expanded;
     if (h.lOriginUnCompressedSize != 0 && h.lOriginUnCompressedSize != h.Length) {
         if (h.lOriginUnCompressedSize < int32_t(kHeaderSize))
@@ -244,7 +245,11 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         size_t plain = size_t(h.lOriginUnCompressedSize) - kHeaderSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body", h.name);
+        // The header counts the rows: a larger claim would only take room for nothing.
+        if (plain > BlockBodyBytes(h))
+            return Refuse("uncompressed size larger than its rows need", h.name);
         expanded = std::make_unique<RawBytes>(plain);
+        goesBack.Expanded();
         bool ok;
         {
             PageFaulter faulter(expanded->Reused() ? nullptr : expanded->data(), plain);
@@ -289,14 +294,14 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         if (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)
             return Refuse("row layout differs from the table of the same name", h.name);
         if (h.rowCount == 0)
-            return true;
+            return goesBack.Taken();
         m_rows.insert(m_rows.end(), body, body + rowBytes);
         m_savedKeys.insert(m_savedKeys.end(), body + rowBytes, body + rowBytes + keyBytes);
         m_rowCount += h.rowCount;
         ClearFlags();
         // A no-op append through the virtual table lets a table class refresh its views.
         AppendRows(nullptr, 0);
-        return true;
+        return goesBack.Taken();
     }
 
     // Everything is checked: from here on the table is replaced.
@@ -318,5 +323,5 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
     m_schema = h.schema != 0;
     m_id = int16_t(h.tableId & 0xFFFF);
     SetName(h.name);
-    return true;
+    return goesBack.Taken();
 }

@@ -36,6 +36,14 @@ struct TABLE_BLOCK_HEADER {
     bool Decode(ByteReader& in);
 };
 
+// The bytes of the rows, saved keys and field descriptors a block header counts: as much
+// as the block's body holds.
+inline uint64_t BlockBodyBytes(const TABLE_BLOCK_HEADER& h)
+{
+    return uint64_t(h.rowCount) * (uint64_t(h.rowLength) + h.keyRowLength) +
+           (h.schema ? uint64_t(h.fieldCount) * tableblock::kDescriptorSize : 0);
+}
+
 struct FIELD_DESCRIPTOR {
     std::string Name; // at most 64 bytes; a 64-byte name has no NUL
     int32_t Type = 0;

@@ -8,6 +8,8 @@
 #include "ui/Dialog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -162,8 +164,32 @@ std::string CDialingRulesGrid::ChoiceFromCountryCode(const std::string& code)
 std::string CDialingRulesGrid::FormatCost(double cost)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.13g", cost);
-    return text;
+    if (!std::isfinite(cost)) {
+        std::snprintf(text, sizeof text, "%g", cost);
+        return text;
+    }
+    // Thirteen significant digits, always written out in full: an exponent ("1e+20") is
+    // not a cost the grid takes back.
+    std::snprintf(text, sizeof text, "%.12e", cost);
+    const char* at = text;
+    std::string sign;
+    if (*at == '-') {
+        sign = "-";
+        ++at;
+    }
+    std::string digits;
+    for (; *at && *at != 'e'; ++at)
+        if (*at != '.')
+            digits += *at;
+    const int exponent = *at == 'e' ? std::atoi(at + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int whole = exponent + 1; // digits before the point
+    if (whole <= 0)
+        return sign + "0." + std::string(size_t(-whole), '0') + digits;
+    if (size_t(whole) >= digits.size())
+        return sign + digits + std::string(size_t(whole) - digits.size(), '0');
+    return sign + digits.substr(0, size_t(whole)) + "." + digits.substr(size_t(whole));
 }
 
 bool CDialingRulesGrid::ParseCost(const std::string& text, double* cost)
@@ -180,8 +206,12 @@ bool CDialingRulesGrid::ParseCost(const std::string& text, double* cost)
     }
     if (digits == 0 || points > 1)
         return false;
+    // The rule keeps a double: a cost beyond its largest would be stored as infinity.
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return false;
     if (cost)
-        *cost = std::strtod(text.c_str(), nullptr);
+        *cost = value;
     return true;
 }
 

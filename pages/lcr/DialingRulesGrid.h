@@ -45,9 +45,11 @@ public:
     static std::string CountryCodeFromChoice(const std::string& text);
     // The choice of a country code; "" when the list has none.
     static std::string ChoiceFromCountryCode(const std::string& code);
-    // A cost as the grid shows it ("%.13g").
+    // A cost as the grid shows it: 13 significant digits in plain decimals, as ParseCost
+    // takes them back.
     static std::string FormatCost(double cost);
-    // A plain non-negative decimal: digits with at most one point and a digit at least.
+    // A plain non-negative decimal: digits with at most one point and a digit at least,
+    // within a double's finite range.
     static bool ParseCost(const std::string& text, double* cost);
 
     // Appends a rule; its cell (row, focusColumn) becomes current.

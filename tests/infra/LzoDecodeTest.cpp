@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,6 +114,30 @@ TEST(LzoDecode, EveryStreamOfTheLibrarysCompressorDecodesToItsInput)
         EXPECT_FALSE(OursDecodes(stream, body.size() + 1, out));
         if (!body.empty()) {
             EXPECT_FALSE(OursDecodes(stream, body.size() - 1, out));
+        }
+    }
+}
+
+// A prefix of any length gives the first bytes of the whole, whatever copy it ends
+// inside; a stream shorter than the prefix, or damaged before it ends, is refused.
+TEST(LzoDecode, APrefixIsTheStartOfTheWhole)
+{
+    for (const auto& [name, body] : Bodies()) {
+        SCOPED_TRACE(name);
+        const Bytes stream = Compress(body);
+        for (size_t prefix : {size_t(0), size_t(1), size_t(3), size_t(17), size_t(88), size_t(4096), body.size()}) {
+            if (prefix > body.size())
+                continue;
+            Bytes out(prefix + 1, 0xAB); // one byte more than asked, left alone
+            ASSERT_TRUE(LzoDecodePrefix(stream.data(), stream.size(), out.data(), prefix)) << prefix;
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(prefix), body.begin())) << prefix;
+            EXPECT_EQ(out.back(), 0xAB) << prefix;
+        }
+        Bytes out(body.size() + 1);
+        EXPECT_FALSE(LzoDecodePrefix(stream.data(), stream.size(), out.data(), body.size() + 1));
+        if (stream.size() > 8) {
+            Bytes cut(stream.begin(), stream.begin() + 3);
+            EXPECT_FALSE(LzoDecodePrefix(cut.data(), cut.size(), out.data(), body.size()));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "GoldenBytes.h"
 #include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
+#include "kernel/tables/RowStorage.h"
+#include "kernel/tables/TableBlock.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
@@ -579,4 +581,83 @@ TEST(DataSetMessage, LargeCompressedBodyComesOutWhole)
     ASSERT_EQ(node->GetRowCount(), rows);
     EXPECT_EQ(std::memcmp(node->GetRowBuffer(), source->GetRowBuffer(), size_t(rows) * 1000), 0);
     EXPECT_EQ(std::memcmp(node->GetKeyBuffer(), source->GetKeyBuffer(), size_t(rows) * 12), 0);
+}
+
+// ---------------------------------------------------------------- decompression bombs
+
+namespace {
+
+// Table 12 "Wide": 60,000 rows of 604 bytes (with their keys some 36 MB), all zero.
+std::unique_ptr<CBaseData> Wide()
+{
+    auto t = std::make_unique<CBaseData>();
+    t->SetTypeId(12);
+    t->SetName("Wide");
+    t->AddField("Key", 4, FT_INT, true);
+    t->AddField("Text", 600, FT_STRING);
+    t->SetRowCount(60000);
+    t->SaveKeys();
+    return t;
+}
+
+// A block as sent, its plain body followed by extra zero bytes it does not count, its
+// body compressed whole.
+std::vector<uint8_t> BlockWithExtra(const CBaseData& table, uint32_t rows, size_t extra)
+{
+    std::vector<uint8_t> plain;
+    ByteWriter out(plain);
+    table.WriteBlock(out, DB_UPDATE, true, true, 0, rows);
+    plain.resize(plain.size() + extra, 0);
+    std::vector<uint8_t> block(plain.begin(), plain.begin() + tableblock::kHeaderSize);
+    PackedBytes packed;
+    EXPECT_TRUE(CompressBody(BodyCodec::TableBlock, plain.data() + tableblock::kHeaderSize,
+                             plain.size() - tableblock::kHeaderSize, packed));
+    block.insert(block.end(), packed.begin(), packed.end());
+    PutU32(block, MSG_LENGTH_OFFSET, uint32_t(block.size()));
+    PutU32(block, MSG_LENGTH_OFFSET + 4, uint32_t(plain.size()));
+    return block;
+}
+
+} // namespace
+
+// Bodies that expand to tens of megabytes, each within what the compression could
+// produce, each claiming more than its blocks can need: refused, and the room taken for
+// them (when any) is given back to the system, not kept for a next load.
+TEST(DataSetMessage, DecompressionBombsAreRefusedAndLeaveNothingHeld)
+{
+    row_storage::DropKept();
+    constexpr size_t kBomb = size_t(40) << 20;
+    auto tiny = Tiny();
+    auto wide = Wide();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> message;
+    } cases[] = {
+        {"zeros claimed as a table",
+         CompressedMessageOf({}, [&](std::vector<uint8_t>& body, auto&) { body.assign(kBomb, 0); })},
+        {"zeros after a small table",
+         CompressedMessageOf({{tiny.get(), 0, 2}}, [&](std::vector<uint8_t>& body, auto&) { body.resize(kBomb); })},
+        // Tens of megabytes of real rows, and a second block said to follow that is not there.
+        {"a second block missing after a large one",
+         [&] {
+             auto m = CompressedMessageOf({{wide.get(), 0, 60000}});
+             m[38] = 2; // table count
+             return m;
+         }()},
+    };
+    for (const auto& c : cases) {
+        CDataSet set;
+        EXPECT_FALSE(set.ParseMessage(c.message.data(), c.message.size())) << c.what;
+        EXPECT_EQ(row_storage::KeptBytes(), 0u) << c.what;
+    }
+
+    // A block of its own claiming more than its rows need, refused before it is expanded.
+    const std::vector<uint8_t> block = BlockWithExtra(*tiny, 2, kBomb);
+    CBaseData table;
+    EXPECT_FALSE(table.ParseBlock(block.data(), block.size()));
+    EXPECT_EQ(row_storage::KeptBytes(), 0u);
+    // Without the extra bytes the same block is taken.
+    const std::vector<uint8_t> fair = BlockWithExtra(*tiny, 2, 0);
+    ASSERT_TRUE(table.ParseBlock(fair.data(), fair.size()));
+    EXPECT_EQ(table.GetRowCount(), 2u);
 }

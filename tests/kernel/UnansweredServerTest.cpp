@@ -2,7 +2,7 @@
 // script server over real TCP on 127.0.0.2: one that never answers the login and one that
 // answers it and never sends the database each see the link dropped after the ack
 // time-out (four of them for the database) and the console back with a new login, while
-// the server's tree item says why;
+// the server's tree item says why; one that trickles its answer is dropped as well;
 // a refusal's text reaches the user printable and cut to length.
 #include "ScriptServer.h"
 #include "support/TestEnv.h"
@@ -142,6 +142,38 @@ TEST_F(UnansweredServer, ASilentServerAndOneWithoutADatabaseAreDroppedAndLoggedI
         done = false;
         owner.events.clear();
     }
+}
+
+// A server that sends its answer to the login a byte at a time, each well within the ack
+// time-out, is dropped all the same once the answer has taken longer than its length
+// allows, and the console logs in again.
+TEST_F(UnansweredServer, AServerTricklingItsAnswerIsDroppedOnceTheMessageIsOverdue)
+{
+    Connect();
+    const Bytes reply = LoginReply(REGISTER_OK);
+    ASSERT_GT(reply.size(), 30u);
+    size_t sent = 0;
+    Clock::duration took{};
+    std::optional<Bytes> again;
+    Play([&] {
+        if (!server.Accept() || !server.ReadRequest())
+            return;
+        const auto start = Clock::now();
+        // A write fails once the console has closed its end.
+        while (sent < reply.size() && server.Write(&reply[sent], 1)) {
+            ++sent;
+            server.Read(kAckMs / 4); // the pause between bytes; the console sends nothing meanwhile
+        }
+        took = Clock::now() - start;
+        if (server.Accept())
+            again = server.ReadRequest();
+    });
+    EXPECT_LT(sent, reply.size()) << "the whole answer came a byte at a time";
+    EXPECT_LT(took, std::chrono::milliseconds(4 * kAckMs));
+    ASSERT_TRUE(again) << "no new login after the drop";
+    EXPECT_EQ((*again)[0], MSG_REGISTER);
+    ASSERT_TRUE(PumpUntil(ui, [&] { return kd.DidNotAnswer(); }));
+    EXPECT_NE(kd.GetLastLoginResult(), REGISTER_OK);
 }
 
 // What the server writes goes to a message box: only what prints, and not without end.

@@ -156,6 +156,25 @@ TEST(LcrGrid, CostTexts)
     EXPECT_EQ(G::FormatCost(0.5), "0.5");
     EXPECT_EQ(G::FormatCost(2), "2");
     EXPECT_EQ(G::FormatCost(0.1 + 0.2), "0.3");
+    // Up to the largest a double holds; past it the rule would store infinity.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    double largest = 0;
+    EXPECT_TRUE(G::ParseCost("17976931348623157" + std::string(292, '0'), &largest));
+    EXPECT_EQ(largest, kLargest);
+    EXPECT_FALSE(G::ParseCost(std::string(400, '9'), nullptr));
+    EXPECT_FALSE(G::ParseCost("2" + std::string(308, '0'), nullptr));
+
+    // Whatever the size, a stored cost is shown in the plain form the grid takes back.
+    EXPECT_EQ(G::FormatCost(1e20), "100000000000000000000");
+    EXPECT_EQ(G::FormatCost(1e-7), "0.0000001");
+    EXPECT_EQ(G::FormatCost(123456.75), "123456.75");
+    for (double cost : {1e20, 1.5e300, 1e-7, 123456789.125, 4.9e-324, 1e15 + 0.5, kLargest}) {
+        const std::string text = G::FormatCost(cost);
+        double back = -1;
+        ASSERT_TRUE(G::ParseCost(text, &back)) << cost << " shown as " << text;
+        EXPECT_EQ(G::FormatCost(back), text) << cost;
+        EXPECT_NEAR(back, cost, std::abs(cost) * 1e-12) << text;
+    }
 }
 
 // The cost's 8 bytes through the typed field: the kernel's value as it stored it, and a

@@ -25,7 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane::test;
 
@@ -706,6 +710,40 @@ TEST_F(NodeLifecycle, AFileWithABadLineImportsNothingAndNamesTheLine)
     EXPECT_EQ(nodes::ImportUsersFile(doc, &zone, m_dir.file("missing.txt")), 0);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, std::strerror(ENOENT));
+    EXPECT_TRUE(SentSince(from).empty());
+}
+
+// What the file dialog lets an administrator pick that is no users file: a FIFO (whose
+// opening waits for a writer), an endless device, a folder, a file past the size a users
+// file has. Each is refused at once with a message naming it; nothing is read whole or sent.
+TEST_F(NodeLifecycle, AFileThatIsNoRegularUsersFileIsRefusedAtOnce)
+{
+    const std::string fifo = m_dir.file("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(m_dir.file("folder.txt").c_str(), 0700), 0);
+    const std::string huge = m_dir.file("huge.txt");
+    {
+        std::ofstream out(huge, std::ios::binary);
+    }
+    ASSERT_EQ(truncate(huge.c_str(), off_t(nodes::kMaxUsersFileBytes) + 1), 0); // sparse: nothing written
+    const SelectionInfo zone = Zone();
+    const size_t from = Mark();
+    for (const std::string& path : {fifo, std::string("/dev/zero"), m_dir.file("folder.txt"), huge}) {
+        boxes.shown.clear();
+        auto import = std::async(std::launch::async, [&] { return nodes::ImportUsersFile(doc, &zone, path); });
+        if (import.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let an import stuck on the FIFO go, so that the test fails instead of hanging.
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+            import.wait();
+            FAIL() << path << " kept the import waiting";
+        }
+        EXPECT_EQ(import.get(), 0) << path;
+        ASSERT_EQ(boxes.shown.size(), 1u) << path;
+        EXPECT_NE(boxes.shown[0].text.find(path), std::string::npos) << boxes.shown[0].text;
+    }
+    EXPECT_NE(boxes.shown[0].text.find("larger than 64 MB"), std::string::npos) << boxes.shown[0].text;
     EXPECT_TRUE(SentSince(from).empty());
 }
 

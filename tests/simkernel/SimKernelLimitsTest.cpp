@@ -1,7 +1,9 @@
 // The simulated kernel under hostile and broken clients, over real TCP: links that do
 // not log in or stop halfway, bytes sent without a login, a flood of idle links while
-// descriptors run out, a console that never reads, and password guessing.
+// descriptors run out (also when idle links hold them all), a console that never reads,
+// and password guessing.
 #include "SimKernelFixture.h"
+#include "SimKernelProcess.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <dirent.h>
+#include <set>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -197,6 +201,73 @@ TEST_F(SimKernelLimits, IdleLinkFloodNeitherSpinsTheServerNorKeepsAConsoleOut)
     console.SetConnection(nullptr);
     for (int fd : idle)
         ::close(fd);
+}
+
+// The server's descriptors, all taken by links that never log in (within its link limit
+// and long before their login time-out): a console still gets in, in place of the oldest.
+TEST(SimKernelDescriptors, IdleLinksHoldingEveryDescriptorDoNotKeepALoginOut)
+{
+    corvane::test::SimKernelProcess server(
+        {"--listen", "127.0.0.2", "--port", "0", "--nodes", "3", "--login-timeout", "600000"});
+    ASSERT_NE(server.port(), 0) << server.first();
+    const std::string fds = "/proc/" + std::to_string(server.pid()) + "/fd";
+    auto open = [&] {
+        std::set<int> numbers;
+        DIR* dir = opendir(fds.c_str());
+        while (dirent* e = dir ? readdir(dir) : nullptr)
+            if (e->d_name[0] != '.')
+                numbers.insert(std::atoi(e->d_name));
+        if (dir)
+            closedir(dir);
+        return numbers;
+    };
+    // Room for four links: the lowest free numbers, below the limit.
+    int limit = 0;
+    for (const std::set<int> taken = open(); taken.count(limit);)
+        ++limit;
+    limit += 4;
+    rlimit tight{};
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &tight), 0);
+    tight.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &tight, nullptr), 0);
+    std::vector<std::unique_ptr<WireClient>> idle;
+    for (int i = 0; i < 12; ++i) {
+        idle.push_back(std::make_unique<WireClient>());
+        ASSERT_TRUE(idle.back()->Connect(server.port()));
+    }
+    // Every number below the limit taken; the server may hold one for a moment for
+    // something else, and with it freed have no link left waiting to take it.
+    auto full = [&] {
+        const std::set<int> taken = open();
+        return std::count_if(taken.begin(), taken.end(), [&](int fd) { return fd < limit; }) >= limit - 1;
+    };
+    ASSERT_TRUE(corvane::test::WaitUntil(full, 10s)) << "the idle links did not take the server's descriptors";
+
+    // The console's link is taken in place of the oldest idle one, as each idle link
+    // past the first four was: nine of them closed by the server.
+    WireClient console;
+    ASSERT_TRUE(console.Connect(server.port()));
+    auto closedIdle = [&] {
+        size_t closed = 0;
+        for (auto& c : idle) {
+            if (!c->closed())
+                c->Next(20ms);
+            closed += c->closed() ? 1 : 0;
+        }
+        return closed;
+    };
+    ASSERT_TRUE(corvane::test::WaitUntil([&] { return closedIdle() >= idle.size() - 4 + 1; }, 10s))
+        << "the console's link was not taken (" << closedIdle() << " idle links closed)";
+    EXPECT_TRUE(idle.front()->closed()) << "the oldest idle link gave up its place";
+    // The sanitizers of this build need descriptors of their own to check the login.
+    tight.rlim_cur = tight.rlim_max;
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &tight, nullptr), 0);
+    ASSERT_TRUE(console.Send(WireClient::LoginRequest("admin", "admin")));
+    const auto reply = console.NextOf(MSG_REGISTER, 10000ms);
+    ASSERT_TRUE(reply) << "the login was not answered";
+    CRegisterReplyMsg parsed;
+    ASSERT_TRUE(parsed.Parse(reply->bytes.data(), reply->bytes.size()));
+    EXPECT_EQ(parsed.GetMoreInfo(), REGISTER_OK);
 }
 
 TEST_F(SimKernelLimits, MonitorThatNeverReadsIsDropped)

@@ -94,6 +94,7 @@ public:
         }
     }
     uint16_t port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     const std::string& first() const { return m_first; }
 
 private:

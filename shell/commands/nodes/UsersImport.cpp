@@ -4,15 +4,15 @@
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
+#include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
 #include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace nodes {
 
@@ -21,6 +21,8 @@ namespace {
 using N = tables::NodeBase;
 
 constexpr size_t kMaxLineLength = 4096;
+// A file that is still not read by then lies on a mount that stalled.
+constexpr std::chrono::seconds kUsersFileReadTime{30};
 
 UsersFileChooser& Chooser()
 {
@@ -171,21 +173,20 @@ int ImportUsersFile(CAdminDoc&, const SelectionInfo* selection, const std::strin
     if (!selection || selection->IsEmpty() || !selection->GetItem(0).server)
         return 0;
     CKernelData& server = *selection->GetItem(0).server;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        AfxMessageBox(std::strerror(errno), MB_OK);
-        return 0;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        AfxMessageBox(std::strerror(errno), MB_OK);
+    // A FIFO or a device picked in the file dialog would freeze the console or fill its
+    // memory: a regular file of a users file's size only, read within a deadline.
+    std::vector<uint8_t> content;
+    std::string failure;
+    int openError = 0;
+    if (!platform::ReadRegularFile(path, content, &failure, kMaxUsersFileBytes, kUsersFileReadTime, &openError)) {
+        // The file cannot be opened: the system's own text, as for any file.
+        AfxMessageBox(openError ? std::strerror(openError) : failure, MB_OK);
         return 0;
     }
     std::vector<UserLine> users;
     int badLine = 0;
     std::string reason;
-    if (!ParseUsersFile(content.str(), users, badLine, reason)) {
+    if (!ParseUsersFile(std::string(content.begin(), content.end()), users, badLine, reason)) {
         AfxMessageBox(FormatResString(IDS_BAD_USERS_LINE, {std::to_string(badLine), path, reason}),
                       MB_OK | MB_ICONEXCLAMATION);
         return 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ class CAdminDoc;
 class SelectionInfo;
 
 namespace nodes {
+
+// The largest users file read: hundreds of thousands of users. A larger file is
+// refused before it is read.
+constexpr size_t kMaxUsersFileBytes = size_t(64) << 20;
 
 struct UserLine {
     int line = 0; // from 1, in the file
