@@ -84,7 +84,8 @@ struct Binding {
     std::span<const int32_t> codes;     // Radio: the code of each radio (empty: its index)
     std::span<const ComboItem> items;   // Combo: the entries (empty: the page fills it)
     bool isUnsigned = false; // Int, Limited: read zero-extended, fits 0 .. 2^(8 x size) - 1
-    bool allowEmpty = false; // IPv4: an empty edit passes and empties the field
+    bool allowEmpty = false; // IPv4: an empty edit passes and empties the field; Int: an
+                             // unreadable text (emptied) reads as 0
     int32_t confirm = 0;     // Password: the confirmation edit
     int32_t label = 0;       // Slider: the label of the value beside the thumb
     int32_t ticks = 1, ticksWhenUnset = 0; // Slider: tick frequency with a value and without
@@ -129,6 +130,7 @@ struct Binding {
     constexpr Binding Items(std::span<const ComboItem> list) const { return With([&](Binding& b) { b.items = list; }); }
     constexpr Binding Unsigned() const { return With([](Binding& b) { b.isUnsigned = true; }); }
     constexpr Binding AllowEmpty() const { return With([](Binding& b) { b.allowEmpty = true; }); }
+    constexpr Binding UnreadableAsZero() const { return With([](Binding& b) { b.allowEmpty = true; }); }
     // Slider: the tick frequency with a value, and without one (mixed or unset).
     constexpr Binding Ticks(int32_t shown, int32_t whenUnset = 0) const
     {

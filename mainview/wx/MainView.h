@@ -50,6 +50,8 @@ public:
     // Reads or writes the three column widths in the workspace's values.
     void LoadSaveColumnWidths(CWorkspaceValues& values, bool save);
     bool IsLargeImages() const { return m_large; }
+    // Item texts break at word starts to the first column's width.
+    bool IsWordWrap() const { return m_wrap; }
     const CMainViewOptions* GetOptions() const { return m_options; }
 
     // A command chosen in the popup menu of the selection, by the node commands or the
@@ -126,6 +128,7 @@ private:
     std::function<void(const SelectionInfo&)> m_onSelection;
     ISoundPlayer* m_sounds = nullptr;
     bool m_large = false;
+    bool m_wrap = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
     // Its rows then, only compared with rows found again by key (never read through).
