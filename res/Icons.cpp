@@ -185,6 +185,8 @@ const IconResource kIcons[] = {
     Svg(ID_REFRESH_SERVER, "refresh"),
     Svg(ID_SOFTWARE_UPDATE_WIZARD, "software-update"),
     Stock(ID_DELETE_NODES, kArtDelete),
+    Stock(IDI_NEW_ITEM, kArtNew),
+    Stock(IDI_DELETE_ITEM, kArtDelete),
     Svg(ID_REMOVE_GROUP_NODE, "group", {"badge-remove"}),
     Svg(ID_CHANGE_NUMBERS, "renumber"),
     Svg(ID_INITIATE_CALL, "p2p-call"),

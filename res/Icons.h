@@ -32,6 +32,9 @@ enum : uint32_t {
     IDI_AUTHENTICATION_PROXY = 25861,
     IDI_ALG_PROXY = 25862,
     IDI_BANDWIDTH_GROUP = 25863,
+    // The pictures of the small buttons that add and remove an entry beside a list.
+    IDI_NEW_ITEM = 25864,
+    IDI_DELETE_ITEM = 25865,
 };
 
 enum class IconArt : uint8_t {

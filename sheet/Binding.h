@@ -141,7 +141,8 @@ struct Binding {
     bool readOnly : 1 = false;   // shown only: never editable, never written
     bool shownUnit : 1 = false;  // compared with the record in the shown unit
     bool isUnsigned : 1 = false; // Int, Limited, Slider: read zero-extended, fits 0 .. 2^(8 x size) - 1
-    bool allowEmpty : 1 = false; // IPv4: an empty edit passes and empties the field
+    bool allowEmpty : 1 = false; // IPv4: an empty edit passes and empties the field; Int: an
+                                 // unreadable text (emptied) reads as 0
     bool ranged : 1 = false;
 
     // The part of the binding's conversion (a default one for a conversion without it).
@@ -228,6 +229,7 @@ struct Binding {
     }
     constexpr Binding Unsigned() const { return With([](Binding& b) { b.isUnsigned = true; }); }
     constexpr Binding AllowEmpty() const { return With([](Binding& b) { b.allowEmpty = true; }); }
+    constexpr Binding UnreadableAsZero() const { return With([](Binding& b) { b.allowEmpty = true; }); }
     // Slider: the tick frequency with a value, and without one (mixed or unset).
     constexpr Binding Ticks(int32_t shown, int32_t whenUnset = 0) const
     {

@@ -252,12 +252,17 @@ void CBindingEngine::Attach()
     }
 }
 
-void CBindingEngine::Load()
+void CBindingEngine::Load(uint32_t keepRows)
 {
     std::map<int16_t, std::vector<uint8_t*>> records;
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const Binding& b = m_bindings[i];
         State& s = m_state[i];
+        // A list of rows the user changed keeps the rows it shows.
+        std::vector<Row> kept;
+        const bool keep = b.conv == Conv::Rows && (b.touched & keepRows) != 0;
+        if (keep)
+            kept = std::move(s.shown);
         s = State{};
         s.text = MERGE_TEXT_UNSET;
         auto found = records.find(b.field.table);
@@ -267,6 +272,8 @@ void CBindingEngine::Load()
         }
         if (b.conv == Conv::Rows) {
             LoadRows(b, s);
+            if (keep && s.loaded)
+                s.shown = std::move(kept);
             Show(b, s);
             continue;
         }
@@ -567,8 +574,15 @@ void CBindingEngine::ValidateNumber(const binding::Binding& b, CDataExchange* pD
 {
     const binding::UnitScale u = m_host.UnitOf(b);
     int64_t v = 0;
-    if (!DDX_Text(pDX, b.id, v))
+    if (b.conv == Conv::Int && b.allowEmpty) {
+        // Written as 0 when it reads as no number; the range still holds.
+        if (!ControlValue(b, v))
+            v = 0;
+        v /= std::max<int64_t>(u.factor, 1);
+        pDX->PrepareEditCtrl(b.id);
+    } else if (!DDX_Text(pDX, b.id, v)) {
         return;
+    }
     if (u.ranged && !DDV_MinMaxInt(pDX, v, u.min, u.max))
         return;
     // The value must fit the field once converted, whatever the range says.
@@ -695,9 +709,12 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
             return false;
         const std::string text = edit->GetWindowText();
         char* end = nullptr;
-        const long long v = std::strtoll(text.c_str(), &end, 10);
-        if (text.empty() || !end || *end != '\0')
-            return false;
+        long long v = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || !end || *end != '\0') {
+            if (!(b.conv == Conv::Int && b.allowEmpty))
+                return false;
+            v = 0;
+        }
         stored = int64_t(v) * std::max(u.factor, 1);
         return true;
     }

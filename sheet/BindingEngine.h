@@ -35,8 +35,9 @@ public:
     std::span<const binding::Binding> GetBindings() const { return m_bindings; }
     // Once the controls exist: digits-only numeric edits, text limits, combo entries.
     void Attach();
-    // Reads, merges and shows every binding.
-    void Load();
+    // Reads, merges and shows every binding; a list of rows whose touched group is in
+    // keepRows keeps the rows it shows (the user's, not applied yet).
+    void Load(uint32_t keepRows = 0);
     // Enables each bound control: it has records and its rule holds (the policy of the
     // page decides how).
     void ApplyEnables();

@@ -151,12 +151,47 @@ void CItemPropertyPage::LoadData()
         LoadingScope loading(*this);
         if (m_nAccessLevel < 3)
             EnableAll(FALSE);
-        m_engine.Load();
+        m_engine.Load(m_keepRows);
         OnLoad();
         m_engine.ApplyEnables();
     }
     m_nModifiedGroups = 0;
     SetModified(FALSE);
+    NoteShownValues();
+}
+
+void CItemPropertyPage::NoteShownValues()
+{
+    m_shown.Take(*this);
+    ++m_loads;
+}
+
+void CItemPropertyPage::HearKernelUpdate(const DocHint& hint)
+{
+    const uint32_t touched = m_nModifiedGroups;
+    const bool pending = (touched != 0 || IsModified()) && !m_shown.IsEmpty();
+    CShownValues::Changes typed = pending ? m_shown.ChangedIn(*this) : CShownValues::Changes{};
+    // A bound control whose group the user did not touch changed as a consequence (a
+    // unit switched, a rule applied): the reload shows the kernel's value there.
+    std::erase_if(typed, [&](const auto& change) {
+        const binding::Binding* b = m_engine.Find(Controls()[change.first]->id);
+        return b && b->touched != 0 && !(b->touched & touched);
+    });
+    const unsigned loads = m_loads;
+    m_keepRows = pending ? touched : 0;
+    OnKernelUpdate(hint);
+    m_keepRows = 0;
+    if (m_loads == loads)
+        return;
+    // What the whole reload shows, overrides' own filling included.
+    m_shown.Take(*this);
+    if (!pending || m_bInvalid || m_nAccessLevel < 3 || (typed.empty() && touched == 0))
+        return;
+    // The page filled itself again: the user's values go back as the user gave them, so
+    // the handlers enable what they enabled then, and the groups touched stay touched.
+    CShownValues::Restore(*this, typed);
+    m_nModifiedGroups |= touched;
+    SetModified(TRUE);
 }
 
 void CItemPropertyPage::OnKernelUpdate(const DocHint& hint)
@@ -179,6 +214,8 @@ void CItemPropertyPage::AfterApply()
     if (m_pSheet)
         m_pSheet->ShowApplyWarnings();
     m_nModifiedGroups = 0;
+    // What the page shows is sent: the kernel's echo is no longer the user's to keep.
+    m_shown.Take(*this);
 }
 
 BOOL CItemPropertyPage::CreateNodesOnServer(CDataSet* newItem)
@@ -202,6 +239,9 @@ BOOL CItemPropertyPage::OnApply()
         return TRUE;
     m_writeFailed = false;
     OnOK();
+    // What the page shows is being sent: the kernel's echo of it is no edit to keep.
+    if (!m_writeFailed)
+        m_shown.Take(*this);
     return m_writeFailed ? FALSE : TRUE;
 }
 

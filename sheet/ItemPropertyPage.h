@@ -39,6 +39,7 @@
 #include "sheet/MergeValues.h"
 #include "sheet/PageClass.h"
 #include "ui/PropertySheet.h"
+#include "ui/ShownValues.h"
 
 #include <cstdint>
 #include <map>
@@ -128,6 +129,10 @@ public:
     // (invalid when no longer; read-only at level 2).
     virtual void OnKernelUpdate(const DocHint& hint);
     virtual void AfterKernelUpdate() {}
+    // How the sheet tells a page: OnKernelUpdate, during which a reload keeps what the
+    // user changed and has not applied (another administrator's change elsewhere must not
+    // undo the typing).
+    void HearKernelUpdate(const DocHint& hint);
     // Last chance to refuse an apply (asks the user); TRUE in the base.
     virtual BOOL ConfirmApply() { return TRUE; }
     // After a successful save: the sheet's pending warnings, the touched mask cleared.
@@ -263,12 +268,18 @@ protected:
     };
     // Writes the bindings of every record they show into the update set.
     void WriteBoundRecords();
+    // A load is complete: what the controls show now is the page's, not the user's (a
+    // load that fills more after the base's LoadData says so again at its end).
+    void NoteShownValues();
 
     std::map<int32_t, CControlApplicability*> m_mapApplicability;
     std::map<int32_t, int32_t> m_mapControlTop;
 
 private:
     CBindingEngine m_engine;
+    CShownValues m_shown; // as the last load showed them
+    unsigned m_loads = 0;
+    uint32_t m_keepRows = 0; // the touched groups whose lists of rows a reload keeps
     int m_loading = 0;
     bool m_writeFailed = false;
 };

@@ -256,7 +256,7 @@ void CMultiPropertySheet::OnUpdate(const DocHint& hint)
     for (int32_t i = 0; i < GetPageCount();) {
         CItemPropertyPage* page = GetItemPage(i);
         if (page->IsCreated()) {
-            page->OnKernelUpdate(hint);
+            page->HearKernelUpdate(hint);
             if (!page->m_bInvalid)
                 page->AfterKernelUpdate();
         } else if (!page->IsApplicable(&m_selection)) {

@@ -431,6 +431,7 @@ void CNodeBasePropertyPage::LoadData()
     }
     m_nModifiedGroups = 0;
     SetModified(FALSE);
+    NoteShownValues();
 }
 
 void CNodeBasePropertyPage::GetSelectedNodeRecords(std::vector<uint8_t*>& out)

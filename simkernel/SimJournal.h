@@ -8,7 +8,8 @@
 // outcome ("accepted", "refused: <text>", ...). Database requests name each row by its
 // table and saved key and list the fields that change (old->new, when the kernel holds
 // the row), those set (adds) or none (deletes); rows are joined by " | ". A login names
-// the user and whether the password came scrambled, never the password.
+// the user and whether the password came scrambled, never the password. The churn notes
+// each node it registers or unregisters ("churn NodeBase[Number="10003"] registered").
 #pragma once
 
 #include <cstddef>

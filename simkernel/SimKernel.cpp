@@ -587,6 +587,9 @@ bool SimKernel::TouchNode(int32_t uniqueId, bool connect, std::string& number)
         if (!m_db.Apply(request, DB_UPDATE, change, error))
             return false;
         PushChange(change);
+        // Seen in the journal, so that a test can tell the network churned while it waited.
+        if (m_journal.IsOpen())
+            m_journal.Write("churn NodeBase[Number=\"" + number + "\"] " + (connect ? "registered" : "unregistered"));
         return true;
     }
     return false;

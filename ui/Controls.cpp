@@ -182,3 +182,12 @@ void CEdit::OnPaste()
     }
     InsertText(clip);
 }
+
+BOOL CBitmapButton::AutoLoad(int32_t id, CWnd* parent, uint32_t iconId, const std::string& tip)
+{
+    if (!SubclassDlgItem(id, parent))
+        return FALSE;
+    SetIcon(iconId);
+    SetToolTipText(tip);
+    return TRUE;
+}

@@ -24,6 +24,15 @@ public:
     void SetCheck(int32_t check);
 };
 
+// A button that shows a picture instead of its label (its template says CS_ICON and
+// names the picture), and says what it does in a tooltip. It takes the focus, the Tab
+// key and the space bar as any button does.
+class CBitmapButton : public CButton {
+public:
+    // Takes over the dialog's button id, with the picture and the tooltip.
+    BOOL AutoLoad(int32_t id, CWnd* parent, uint32_t iconId, const std::string& tip);
+};
+
 class CEdit : public CWnd {
 public:
     void LimitText(uint32_t max = 0);

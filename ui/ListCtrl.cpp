@@ -269,6 +269,17 @@ void CListCtrl::SetImageList(const CImageList* list, int32_t which)
     SetImageIcons(list ? list->Icons() : std::vector<uint32_t>(), which == LVSIL_STATE);
 }
 
+BOOL CListCtrl::SetView(int32_t view)
+{
+    if (!m_hWnd || view < LV_VIEW_ICON || view > LV_VIEW_LIST)
+        return FALSE;
+    if (m_hWnd->listView != view) {
+        m_hWnd->listView = view;
+        Changed(CH_STYLE);
+    }
+    return TRUE;
+}
+
 BOOL CListCtrl::EnsureVisible(int32_t item, BOOL)
 {
     if (!Valid(item))

@@ -1,5 +1,7 @@
-// A report-style list control: columns, rows of texts with item data, a state per row
-// (selected, focused, a state image), small images, sorting with item data. Changes
+// A list control: columns, rows of texts with item data, a state per row (selected,
+// focused, a state image), images, sorting with item data. It shows its rows as a
+// report (the columns), or by their first text under or beside their images (the icon,
+// small-icon and list views). Changes
 // reach the view row by row (ItemDelta), so a shown list of any length changes in
 // constant time. State changes, by the program or the user, are announced as the
 // window system did: LVN_ITEMCHANGING (refusable), then LVN_ITEMCHANGED.
@@ -53,6 +55,9 @@ public:
     // Images: LVSIL_SMALL for the rows' images, LVSIL_STATE for the state images
     // (state image n is the list's image n - 1). The list keeps a copy of the ids.
     void SetImageList(const CImageList* list, int32_t which);
+    // The view (LV_VIEW_*); FALSE for a value that names none.
+    BOOL SetView(int32_t view);
+    int32_t GetView() const { return m_hWnd ? m_hWnd->listView : LV_VIEW_DETAILS; }
     // Scrolls the row into view.
     BOOL EnsureVisible(int32_t item, BOOL partialOK = FALSE);
     // Orders the rows by compare(item data 1, item data 2, param) < 0, keeping the order

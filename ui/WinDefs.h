@@ -100,6 +100,9 @@ enum : uint32_t {
     LVHT_ONITEM = 0xE,
 };
 enum : int32_t { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2, TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
+// How a list control shows its rows: large icons, a report with columns, small icons
+// in rows, or small icons in columns.
+enum : int32_t { LV_VIEW_ICON = 0, LV_VIEW_DETAILS = 1, LV_VIEW_SMALLICON = 2, LV_VIEW_LIST = 3 };
 constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t index)
 {
     return index << 12;

@@ -153,6 +153,7 @@ public:
     std::vector<uint32_t> stateImages; // icon ids of the state image list (index 1 = first)
     int32_t scrollTo = -1;             // list: the row EnsureVisible asked for
     int32_t anchor = -1;               // list: the selection mark (shift-click range start)
+    int32_t listView = LV_VIEW_DETAILS; // list: how it shows its rows (CH_STYLE)
     uint32_t image = 0;                // static, button: the icon shown (CS_ICON)
     int64_t sample = -1;               // static: a colour sample (COLORREF) shown while enabled; -1 none
     int32_t tickFreq = 0;              // slider: a tick every tickFreq positions, 0 none

@@ -41,7 +41,8 @@ public:
     }
 
     // Measured in the font the text is drawn in (a kind's style may make it bold), so that
-    // a column that fits its rows does not cut the text.
+    // a column that fits its rows does not cut the text; with word wrap, as the lines the
+    // text breaks into at the column's width.
     wxSize GetSize() const override
     {
         const int image = ImageSize();
@@ -51,10 +52,21 @@ public:
             wxFont font = BaseFont();
             if (ItemColours colours = Colours(false); colours.styled && colours.bold)
                 font.MakeBold();
-            if (owner)
-                owner->GetTextExtent(FromAnsi(m_item->GetText()), &text.x, &text.y, nullptr, nullptr, &font);
-            else
-                text = GetTextExtent(FromAnsi(m_item->GetText()));
+            const auto extent = [&](const wxString& part) {
+                wxSize size;
+                if (owner)
+                    owner->GetTextExtent(part, &size.x, &size.y, nullptr, nullptr, &font);
+                else
+                    size = GetTextExtent(part);
+                return size;
+            };
+            const wxString label = FromAnsi(m_item->GetText());
+            text = extent(label);
+            if (const int room = WrapWidth(); m_view.IsWordWrap() && room > 0 && text.x > room) {
+                const std::vector<wxString> lines = WrapText(label, room, extent);
+                text.x = room;
+                text.y = text.y * int(lines.size());
+            }
         }
         return wxSize(2 * (image + kGap) + text.x + kGap, std::max(image + 2, text.y));
     }
@@ -99,14 +111,61 @@ public:
         dc->SetFont(font);
         dc->SetTextForeground(text);
         const wxString label = FromAnsi(m_item->GetText());
-        const int y = textRect.y + (textRect.height - dc->GetTextExtent(label).y) / 2;
         wxDCClipper clip(*dc, textRect);
-        dc->DrawText(label, textRect.x, y);
+        std::vector<wxString> lines{label};
+        if (m_view.IsWordWrap() && textRect.width > 0 && dc->GetTextExtent(label).x > textRect.width)
+            lines = WrapText(label, textRect.width, [dc](const wxString& part) { return dc->GetTextExtent(part); });
+        const int lineHeight = dc->GetTextExtent(label).y;
+        int y = textRect.y + (textRect.height - lineHeight * int(lines.size())) / 2;
+        for (const wxString& line : lines) {
+            dc->DrawText(line, textRect.x, y);
+            y += lineHeight;
+        }
         return true;
     }
 
 private:
     int ImageSize() const { return m_view.IsLargeImages() ? kLargeImage : kSmallImage; }
+    // The room for the text in the first column: its width less the pictures (the
+    // indentation of deeper rows is the toolkit's and not known here).
+    int WrapWidth() const
+    {
+        const wxDataViewColumn* column = GetOwner();
+        return column ? column->GetWidth() - 2 * (ImageSize() + kGap) - kGap : 0;
+    }
+    // The text broken into lines at word starts, none wider than width where a word fits;
+    // a word wider than a line is broken where it overflows.
+    template <class Extent> static std::vector<wxString> WrapText(const wxString& text, int width, const Extent& extent)
+    {
+        std::vector<wxString> lines;
+        wxString line;
+        size_t start = 0;
+        while (start < text.length()) {
+            size_t end = start;
+            while (end < text.length() && text[end] > ' ')
+                ++end;
+            while (end < text.length() && text[end] <= ' ')
+                ++end;
+            wxString word = text.Mid(start, end - start);
+            start = end;
+            if (!line.empty() && extent(line + word.Strip(wxString::trailing)).x > width) {
+                lines.push_back(line.Strip(wxString::trailing));
+                line.clear();
+            }
+            // A word longer than a line goes in pieces.
+            while (line.empty() && word.length() > 1 && extent(word.Strip(wxString::trailing)).x > width) {
+                size_t fit = 1;
+                while (fit + 1 < word.length() && extent(word.Left(fit + 1)).x <= width)
+                    ++fit;
+                lines.push_back(word.Left(fit));
+                word = word.Mid(fit);
+            }
+            line += word;
+        }
+        if (!line.empty() || lines.empty())
+            lines.push_back(line.Strip(wxString::trailing));
+        return lines;
+    }
     wxFont BaseFont() const
     {
         wxFont font = GetOwner() && GetOwner()->GetOwner() ? GetOwner()->GetOwner()->GetFont() : wxFont();
@@ -492,8 +551,11 @@ void CMainView::ApplyOptions(bool forceRepaint)
     ShowTreeHeader(*m_control, m_options->columnHeaders);
     SetTreeGridLines(*m_control, m_options->linesBetweenItems, m_options->linesBetweenColumns);
     const bool large = m_options->largeImages;
-    if (large != m_large || forceRepaint) {
+    // Row heights are measured once: a change of wrapping reads the rows again.
+    const bool wrap = m_options->wordWrap;
+    if (large != m_large || wrap != m_wrap || forceRepaint) {
         m_large = large;
+        m_wrap = wrap;
         wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         if (!font.IsOk())
             font = *wxNORMAL_FONT;

@@ -50,6 +50,8 @@ public:
     // Reads or writes the three column widths in the workspace's values.
     void LoadSaveColumnWidths(CWorkspaceValues& values, bool save);
     bool IsLargeImages() const { return m_large; }
+    // Item texts break at word starts to the first column's width.
+    bool IsWordWrap() const { return m_wrap; }
     const CMainViewOptions* GetOptions() const { return m_options; }
 
     // A command chosen in the popup menu of the selection, by the node commands or the
@@ -134,6 +136,7 @@ private:
     bool m_widthsGiven = false;
     bool m_columnsFitRows = false;
     bool m_fitPending = false;
+    bool m_wrap = false;
     size_t m_selectedCount = 0; // as last told
     SelectionInfo m_told;       // the selection as last told (by keys: items may go meanwhile)
     // Its rows then, only compared with rows found again by key (never read through).

@@ -3,6 +3,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
+#include "res/Icons.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrNodePagesIds.h"
 #include "sheet/EndpointValueLists.h"
@@ -49,10 +50,9 @@ BOOL CLCRGatewayPage::OnInitDialog()
     m_editLocation.SubclassDlgItem(Ids::IDC_EDIT_LOCATION, this);
     m_showRules.SubclassDlgItem(Ids::IDC_SHOW_RULES, this);
     m_editRules.SubclassDlgItem(Ids::IDC_EDIT_RULES, this);
-    if (CWnd* button = GetDlgItem(Ids::IDC_NEW_LOCATION))
-        button->SetToolTipText(LoadResString(IDS_LCR_NEW_LOCATION_TIP));
-    if (CWnd* button = GetDlgItem(Ids::IDC_DELETE_LOCATION))
-        button->SetToolTipText(LoadResString(IDS_LCR_DELETE_LOCATION_TIP));
+    m_newLocation.AutoLoad(Ids::IDC_NEW_LOCATION, this, IDI_NEW_ITEM, LoadResString(IDS_LCR_NEW_LOCATION_TIP));
+    m_deleteLocation.AutoLoad(Ids::IDC_DELETE_LOCATION, this, IDI_DELETE_ITEM,
+                              LoadResString(IDS_LCR_DELETE_LOCATION_TIP));
     return CNodePropertyPage::OnInitDialog();
 }
 

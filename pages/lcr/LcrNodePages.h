@@ -5,6 +5,7 @@
 
 #include "pages/lcr/DialingRulesGrid.h"
 #include "sheet/NodePropertyPage.h"
+#include "ui/Controls.h"
 #include "ui/StaticLink.h"
 
 #include <memory>
@@ -66,6 +67,7 @@ private:
     bool IsWizard() const;
 
     CStaticLink m_editLocation, m_showRules, m_editRules;
+    CBitmapButton m_newLocation, m_deleteLocation;
     std::unique_ptr<CDialingRulesGrid> m_rulesPopup;
     int32_t m_selected = -1;
     bool m_keepChoice = false;

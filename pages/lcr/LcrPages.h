@@ -5,6 +5,7 @@
 
 #include "pages/lcr/DialingRulesGrid.h"
 #include "sheet/ItemPropertyPage.h"
+#include "ui/Controls.h"
 #include "ui/FilterEdit.h"
 
 #include <string>
@@ -80,6 +81,7 @@ private:
     void OfferDefaultRules();
 
     CDialingRulesGrid m_grid;
+    CBitmapButton m_newRule, m_deleteRule;
     bool m_defaultsOffered = false;
 };
 

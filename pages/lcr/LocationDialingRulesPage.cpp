@@ -2,6 +2,7 @@
 
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
+#include "kernel/tables/TableFactory.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrIds.h"
 #include "sheet/MultiPropertySheet.h"
@@ -32,10 +33,8 @@ BOOL CLCRLocationDialingRulesPage::OnInitDialog()
 {
     m_grid.SubclassRulesGrid(this);
     m_grid.SetOnRuleModified([this] { Touch(T_RULES); });
-    if (CWnd* button = GetDlgItem(Ids::IDC_NEW_RULE))
-        button->SetToolTipText(LoadResString(IDS_LCR_NEW_RULE_TIP));
-    if (CWnd* button = GetDlgItem(Ids::IDC_DELETE_RULE))
-        button->SetToolTipText(LoadResString(IDS_LCR_DELETE_RULE_TIP));
+    m_newRule.AutoLoad(Ids::IDC_NEW_RULE, this, IDI_NEW_ITEM, LoadResString(IDS_LCR_NEW_RULE_TIP));
+    m_deleteRule.AutoLoad(Ids::IDC_DELETE_RULE, this, IDI_DELETE_ITEM, LoadResString(IDS_LCR_DELETE_RULE_TIP));
     return CLCRLocationBasePage::OnInitDialog();
 }
 
@@ -161,19 +160,24 @@ void CLCRLocationDialingRulesPage::OnOK()
     GetSelectedLocations(records, false);
     CKernelData* server = GetKernelData(0);
     CBaseData* cached = server ? server->GetTable(R::kId) : nullptr;
-    if (records.size() != 1 || !cached)
+    if (records.size() != 1)
         return;
     const int32_t location = std::atoi(m_pSheet->GetSelection().GetItem(0).key.c_str());
-    CBaseData* gone = GetChangeTable(&m_pSheet->GetDeletes(), R::kId);
+    // A server that sent no rules at all has none to delete; the grid's rules go all the
+    // same, in a table made from the catalogue.
     CBaseData* added = GetChangeTable(&m_pSheet->GetInserts(), R::kId);
-    if (!gone || !added)
+    if (!added && !cached)
+        added = m_pSheet->GetInserts().AddTable(CreateTable(R::kId));
+    if (!added)
         return;
     // The rules are replaced as a whole: the kernel first loses the old ones, then gets the
     // grid's. What an earlier apply put in the sets goes first.
-    const RecordField cachedId(cached, R::RoutingLocationUniqueID);
-    for (uint32_t r = 0; r < cached->GetRowCount(); ++r)
-        if (cachedId.Get(cached->GetRow(r)) == location && !gone->FindRowByKey(cached->GetKeyRow(r)))
-            gone->AddRow(cached->GetRow(r), cached->GetKeyRow(r));
+    if (CBaseData* gone = cached ? GetChangeTable(&m_pSheet->GetDeletes(), R::kId) : nullptr) {
+        const RecordField cachedId(cached, R::RoutingLocationUniqueID);
+        for (uint32_t r = 0; r < cached->GetRowCount(); ++r)
+            if (cachedId.Get(cached->GetRow(r)) == location && !gone->FindRowByKey(cached->GetKeyRow(r)))
+                gone->AddRow(cached->GetRow(r), cached->GetKeyRow(r));
+    }
     const RecordField id(added, R::RoutingLocationUniqueID);
     const RecordField country(added, R::CountryCode), area(added, R::AreaCode), provider(added, R::ProviderNumber);
     const DoubleField<R> cost(added, R::Cost);

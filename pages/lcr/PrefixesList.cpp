@@ -1,5 +1,6 @@
 #include "pages/lcr/PrefixesList.h"
 
+#include "res/Icons.h"
 #include "res/StringTable.h"
 #include "ui/Dialog.h"
 
@@ -18,10 +19,8 @@ void CPrefixesLB::Attach(CDialog* parent, int32_t listId, int32_t newId, int32_t
                                 .SetControl(IDS_CTRL_FILTEREDIT_PAGE)
                                 .SetUserAttribute(IDS_UA_ALLOWED_CHARS, kPrefixChars)
                                 .SetMaxLength(kMaxPrefixChars));
-    if (CWnd* button = parent->GetDlgItem(newId))
-        button->SetToolTipText(LoadResString(IDS_LCR_NEW_PREFIX_TIP));
-    if (CWnd* button = parent->GetDlgItem(deleteId))
-        button->SetToolTipText(LoadResString(IDS_LCR_DELETE_PREFIX_TIP));
+    m_newButton.AutoLoad(newId, parent, IDI_NEW_ITEM, LoadResString(IDS_LCR_NEW_PREFIX_TIP));
+    m_deleteButton.AutoLoad(deleteId, parent, IDI_DELETE_ITEM, LoadResString(IDS_LCR_DELETE_PREFIX_TIP));
     SetPrefixes({});
 }
 

@@ -5,6 +5,7 @@
 // through the filtered cell control. Its owner hears of every change the user makes.
 #pragma once
 
+#include "ui/Controls.h"
 #include "ui/GridControls.h"
 
 #include <functional>
@@ -50,4 +51,5 @@ private:
     std::function<void()> m_onChanged;
     std::string m_textBefore; // the entry's text before the user's edit
     int32_t m_newId = 0, m_deleteId = 0;
+    CBitmapButton m_newButton, m_deleteButton;
 };

@@ -151,7 +151,8 @@ bool CALGMulticastPage::StoredOfNode(const std::string& node, std::string* store
     if (AddressOf(node, stored))
         return true;
     const int32_t item = FindNodeItem(m_list, node);
-    const std::string named = item >= 0 ? m_list.GetItemText(item, 0) + " (" + node + ")" : node;
+    const auto* record = item >= 0 ? dynamic_cast<const NodeItemData*>(m_list.GetItemRecord(item)) : nullptr;
+    const std::string named = record ? record->name + " (" + node + ")" : node;
     if (std::find(m_unsaved.begin(), m_unsaved.end(), named) == m_unsaved.end())
         m_unsaved.push_back(named);
     return false;

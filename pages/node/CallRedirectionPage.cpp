@@ -38,6 +38,7 @@ const binding::Binding kBindings[] = {
     binding::KeyCombo(Ids::IDC_NO_ANSWER, N::ForwardOnNoAnswerNumber).Touched(CCallRedirectionPage::T_NO_ANSWER),
     binding::Int(Ids::IDC_RING_TIME, N::NoAnswerTimeout).Range(1, 500).Touched(CCallRedirectionPage::T_RING_TIME),
 };
+const binding::Binding& kRingTime = kBindings[6];
 
 // The number an entry or a typed text stands for: the part before " - ".
 std::string NumberOf(const std::string& text)
@@ -251,6 +252,9 @@ void CCallRedirectionPage::FillControls(const std::vector<uint8_t*>& records)
     for (const uint8_t* node : records)
         types |= uint64_t(type.Get(node));
     m_shortDial = (types & kShortDial) != 0;
+    // A ring time of 0 is none: the edit stays empty.
+    if (Bindings().MergedInt(kRingTime) == 0)
+        SetDlgItemText(Ids::IDC_RING_TIME, std::string());
     UpdateControlStates(m_shortDial, int32_t(records.size()));
     SetHelpID(types == kShortDial ? Ids::kHelpShortDial : Ids::kHelpId);
 }
@@ -323,22 +327,38 @@ BOOL CCallRedirectionPage::ValidateUnconditionalForward(const std::string& numbe
     return TRUE;
 }
 
+bool CCallRedirectionPage::CheckForward(CDataExchange* pDX, uint32_t bit)
+{
+    if (pDX->Failed() || !(m_nModifiedGroups & bit))
+        return !pDX->Failed();
+    const bool unconditional = bit == T_UNCONDITIONAL;
+    const int32_t comboId = unconditional ? Ids::IDC_UNCONDITIONAL : bit == T_BUSY ? Ids::IDC_BUSY : Ids::IDC_NO_ANSWER;
+    const int32_t boxId = unconditional  ? Ids::IDC_UNCONDITIONAL_BOX
+                          : bit == T_BUSY ? Ids::IDC_BUSY_BOX
+                                          : Ids::IDC_NO_ANSWER_BOX;
+    auto* combo = GetDlgItemAs<CComboBox>(comboId);
+    const std::string text = combo ? combo->GetWindowText() : std::string();
+    const int32_t state = CheckOf(this, boxId);
+    const BOOL ok = unconditional ? ValidateUnconditionalForward(NumberOf(text), state)
+                                  : ValidateForwardNumber(text, combo, state);
+    if (!ok)
+        pDX->FailOn(comboId);
+    return ok;
+}
+
+void CCallRedirectionPage::DoDataExchange(CDataExchange* pDX)
+{
+    // The no-answer destination comes before the ring time the bindings check; the busy
+    // and unconditional ones after it.
+    if (pDX->m_bSaveAndValidate && !CheckForward(pDX, T_NO_ANSWER))
+        return;
+    CBaseCallRedirectionPage::DoDataExchange(pDX);
+}
+
 void CCallRedirectionPage::OnValidate(CDataExchange* pDX)
 {
-    auto check = [&](uint32_t bit, int32_t comboId, int32_t boxId, bool unconditional) {
-        if (pDX->Failed() || !(m_nModifiedGroups & bit))
-            return;
-        auto* combo = GetDlgItemAs<CComboBox>(comboId);
-        const std::string text = combo ? combo->GetWindowText() : std::string();
-        const int32_t state = CheckOf(this, boxId);
-        const BOOL ok = unconditional ? ValidateUnconditionalForward(NumberOf(text), state)
-                                      : ValidateForwardNumber(text, combo, state);
-        if (!ok)
-            pDX->FailOn(comboId);
-    };
-    check(T_NO_ANSWER, Ids::IDC_NO_ANSWER, Ids::IDC_NO_ANSWER_BOX, false);
-    check(T_BUSY, Ids::IDC_BUSY, Ids::IDC_BUSY_BOX, false);
-    check(T_UNCONDITIONAL, Ids::IDC_UNCONDITIONAL, Ids::IDC_UNCONDITIONAL_BOX, true);
+    if (CheckForward(pDX, T_BUSY))
+        CheckForward(pDX, T_UNCONDITIONAL);
 }
 
 BOOL CCallRedirectionPage::OnPageNotify(int32_t id, int32_t code)

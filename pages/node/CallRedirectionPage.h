@@ -61,12 +61,17 @@ public:
     // rows by the unconditional box (count -1: the sheet's item count).
     void UpdateControlStates(bool shortDial, int32_t count);
 
+    void DoDataExchange(CDataExchange* pDX) override;
+
 protected:
     void FillControls(const std::vector<uint8_t*>& records) override;
     void OnValidate(CDataExchange* pDX) override;
     BOOL OnPageNotify(int32_t id, int32_t code) override;
 
 private:
+    // The check of one destination (its touched bit) when it is touched; false once the
+    // exchange failed.
+    bool CheckForward(CDataExchange* pDX, uint32_t bit);
     bool m_shortDial = false;
 };
 

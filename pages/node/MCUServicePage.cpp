@@ -106,6 +106,10 @@ void CMCUServicePage::OnLoad()
     else if (m_union == T_ZRB_SERVICE)
         help = Ids::kZRBServiceHelpId;
     SetHelpID(help);
+    // A negative bandwidth is none: the edit stays empty.
+    const int32_t bandwidth = Bindings().MergedInt(kBindings[2]);
+    if (bandwidth < 0 && bandwidth != MERGE_MIXED && bandwidth != MERGE_UNSET)
+        SetDlgItemText(Ids::IDC_BANDWIDTH, std::string());
 }
 
 void CMCUServicePage::LoadData()

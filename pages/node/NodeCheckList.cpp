@@ -14,22 +14,17 @@
 namespace {
 
 constexpr uint32_t kMenu = 516;
-constexpr uint32_t ID_VIEW_ICONS = 33025, ID_ARRANGE_BY_STATE = 33028, ID_ARRANGE_BY_NUMBER = 33030;
+constexpr uint32_t ID_VIEW_ICONS = 33025, ID_VIEW_LIST = 33026, ID_VIEW_REPORT = 33027;
+constexpr uint32_t ID_ARRANGE_BY_STATE = 33028, ID_ARRANGE_BY_NUMBER = 33030;
 
-// The menu's first popup without its views.
-const MenuItemTemplate* ArrangeMenu()
+uint32_t ViewCommand(int32_t view)
 {
-    static const MenuItemTemplate popup = [] {
-        MenuItemTemplate copy;
-        if (const MenuTemplate* menu = FindMenuTemplate(kMenu); menu && !menu->popups.empty()) {
-            copy = menu->popups[0];
-            std::erase_if(copy.items, [](const MenuItemTemplate& item) {
-                return item.kind == MenuItemTemplate::Kind::Popup && PopupHoldsCommand(item, ID_VIEW_ICONS);
-            });
-        }
-        return copy;
-    }();
-    return popup.items.empty() ? nullptr : &popup;
+    switch (view) {
+    case NODE_VIEW_ICONS: return ID_VIEW_ICONS;
+    case NODE_VIEW_LIST: return ID_VIEW_LIST;
+    case NODE_VIEW_REPORT: return ID_VIEW_REPORT;
+    default: return 0;
+    }
 }
 
 int StateRank(int32_t state)
@@ -53,16 +48,21 @@ int CompareNodeItems(uint64_t data1, uint64_t data2, uint64_t arrange)
     return a->number.compare(b->number);
 }
 
-int32_t ChooseNodeListArrange(CCheckListCtrl& list, int32_t current)
+std::string NodeItemText(const std::string& name, const std::string& number, int32_t view)
 {
-    const MenuItemTemplate* popup = ArrangeMenu();
-    if (!popup)
-        return -1;
-    const uint32_t chosen =
-        TrackPopupMenu(kMenu, *popup, &list, PopupPoint::AtMouse(), {uint32_t(ID_ARRANGE_BY_STATE + current)});
-    if (chosen < ID_ARRANGE_BY_STATE || chosen > ID_ARRANGE_BY_NUMBER)
-        return -1;
-    return int32_t(chosen - ID_ARRANGE_BY_STATE);
+    return view == NODE_VIEW_REPORT ? name : name + " (" + number + ")";
+}
+
+uint32_t ChooseNodeListCommand(CCheckListCtrl& list, int32_t view, int32_t arrange)
+{
+    const MenuTemplate* menu = FindMenuTemplate(kMenu);
+    if (!menu || menu->popups.empty())
+        return 0;
+    std::vector<uint32_t> marked = {uint32_t(ID_ARRANGE_BY_STATE + arrange)};
+    if (const uint32_t shown = ViewCommand(view))
+        marked.push_back(shown);
+    const uint32_t chosen = TrackPopupMenu(kMenu, menu->popups[0], &list, PopupPoint::AtMouse(), marked);
+    return chosen >= ID_VIEW_ICONS && chosen <= ID_ARRANGE_BY_NUMBER ? chosen : 0;
 }
 
 int32_t FindNodeItem(const CCheckListCtrl& list, const std::string& number)
@@ -91,8 +91,8 @@ CNodeCheckListPage::CNodeCheckListPage(uint32_t idd, uint32_t helpId, const List
 
 BOOL CNodeCheckListPage::OnInitDialog()
 {
-    // The list shows as a report whatever view the workspace kept; the value is kept as read.
-    ReadSettingInt(m_ids.viewSetting, &m_viewMode, 3);
+    // A kept view the list does not have is left as read, and the list shows its report.
+    ReadSettingInt(m_ids.viewSetting, &m_viewMode, NODE_VIEW_LIST);
     ReadSettingInt(m_ids.arrangeSetting, &m_arrange, ARRANGE_BY_STATE);
     if (m_arrange < ARRANGE_BY_STATE || m_arrange > ARRANGE_BY_NUMBER)
         m_arrange = ARRANGE_BY_STATE;
@@ -102,6 +102,7 @@ BOOL CNodeCheckListPage::OnInitDialog()
 
 void CNodeCheckListPage::BeginLoad()
 {
+    ShowViewMode();
     m_list.DeleteAllItems();
     m_held.clear();
     m_wroteInserts.clear();
@@ -159,14 +160,41 @@ void CNodeCheckListPage::FillItems(const CBaseData* nodes)
         auto item = std::make_unique<NodeItemData>();
         item->name = ItemName(nodes, row);
         item->number = node;
-        const std::string name = item->name;
-        m_list.InsertItem(name, {node}, state, std::move(item));
+        const std::string text = TextOf(*item);
+        m_list.InsertItem(text, {node}, state, std::move(item));
     }
 }
 
 void CNodeCheckListPage::SortItems()
 {
     m_list.SortItems(&CompareNodeItems, uint64_t(m_arrange));
+}
+
+void CNodeCheckListPage::ShowViewMode()
+{
+    if (m_viewMode >= NODE_VIEW_REPORT && m_viewMode <= NODE_VIEW_LIST)
+        m_list.SetView(m_viewMode);
+}
+
+std::string CNodeCheckListPage::TextOf(const NodeItemData& item) const
+{
+    return NodeItemText(item.name, item.number, m_list.GetView() == LV_VIEW_DETAILS ? NODE_VIEW_REPORT : m_viewMode);
+}
+
+void CNodeCheckListPage::SetViewMode(int32_t view)
+{
+    if (view < NODE_VIEW_REPORT || view > NODE_VIEW_LIST)
+        return;
+    m_viewMode = view;
+    ShowViewMode();
+    // The items stay, with their checks and whether the user changed them.
+    for (int32_t i = 0; i < m_list.GetItemCount(); ++i)
+        if (auto* item = dynamic_cast<const NodeItemData*>(m_list.GetItemRecord(i)))
+            m_list.SetItemText(i, 0, TextOf(*item));
+    WriteSettingInt(m_ids.viewSetting, m_viewMode);
+    WriteSettingInt(m_ids.arrangeSetting, m_arrange);
+    SortItems();
+    m_list.FocusFirstItem();
 }
 
 void CNodeCheckListPage::SetArrange(int32_t arrange)
@@ -190,8 +218,13 @@ BOOL CNodeCheckListPage::OnPageNotify(int32_t id, int32_t code)
         return TRUE;
     }
     if (id == m_ids.list && code == NM_RCLICK) {
-        if (const int32_t chosen = ChooseNodeListArrange(m_list, m_arrange); chosen >= 0)
-            SetArrange(chosen);
+        switch (const uint32_t chosen = ChooseNodeListCommand(m_list, m_viewMode, m_arrange)) {
+        case 0: break;
+        case ID_VIEW_ICONS: SetViewMode(NODE_VIEW_ICONS); break;
+        case ID_VIEW_LIST: SetViewMode(NODE_VIEW_LIST); break;
+        case ID_VIEW_REPORT: SetViewMode(NODE_VIEW_REPORT); break;
+        default: SetArrange(int32_t(chosen - ID_ARRANGE_BY_STATE)); break;
+        }
         return TRUE;
     }
     if (code == BN_CLICKED && (id == m_ids.selectAll || id == m_ids.clearAll)) {
@@ -259,7 +292,7 @@ void CNodeCheckListPage::FollowNodeChanges(const CDataSet& applied)
             // The item keeps its check and changed flag under its new number and name.
             record->number = now;
             record->name = ItemName(nodes, nodes->GetRow(r));
-            m_list.SetItemText(item, 0, record->name);
+            m_list.SetItemText(item, 0, TextOf(*record));
             m_list.SetItemText(item, 1, now);
         }
         break;

@@ -1,7 +1,6 @@
 // What the node pages that check nodes in a list share (the pickup permissions, the ALG
-// proxies' multicast distribution): an item naming a node, the list's three orders and
-// its pop-up menu, and the page itself. The list shows as a report only, so the menu
-// offers the orders without the views.
+// proxies' multicast distribution): an item naming a node, the list's views and three
+// orders and its pop-up menu, and the page itself.
 #pragma once
 
 #include "sheet/NodePropertyPage.h"
@@ -19,14 +18,19 @@ struct NodeItemData : CLBItemData {
 };
 
 enum NodeListArrange : int32_t { ARRANGE_BY_STATE, ARRANGE_BY_NAME, ARRANGE_BY_NUMBER };
+// The views the workspace keeps (the list's own view values): a report, small icons, a list.
+enum NodeListView : int32_t { NODE_VIEW_REPORT = 1, NODE_VIEW_ICONS = 2, NODE_VIEW_LIST = 3 };
+
+// An item's first text: its name, and outside the report its number in brackets.
+std::string NodeItemText(const std::string& name, const std::string& number, int32_t view);
 
 // The list's sort (CListCtrl::SortItems with the order as parameter): by state (checked,
 // partly checked, unchecked), then name, then number; by name, then number; by number.
 // Texts compare byte by byte.
 int CompareNodeItems(uint64_t data1, uint64_t data2, uint64_t arrange);
-// The orders of the list's menu (516) shown over the list, the current one marked; the
-// order chosen, -1 when none.
-int32_t ChooseNodeListArrange(CCheckListCtrl& list, int32_t current);
+// The list's menu (516) at the mouse, the current view and order marked: the command
+// chosen (33025 to 33030), 0 when none.
+uint32_t ChooseNodeListCommand(CCheckListCtrl& list, int32_t view, int32_t arrange);
 // The item of a node's Number; -1 when none.
 int32_t FindNodeItem(const CCheckListCtrl& list, const std::string& number);
 
@@ -51,6 +55,8 @@ public:
     void AfterApply() override;
 
     void SetArrange(int32_t arrange);
+    // Shows the list in a view (1 to 3): the items keep their checks, the texts follow.
+    void SetViewMode(int32_t view);
     int32_t GetArrange() const { return m_arrange; }
     int32_t GetViewMode() const { return m_viewMode; }
     bool IsChanged() const { return m_changed; }
@@ -108,6 +114,9 @@ protected:
 
 private:
     void SortItems();
+    // The list takes the kept view when it is one it has.
+    void ShowViewMode();
+    std::string TextOf(const NodeItemData& item) const;
     // Follows the NodeBase rows another administrator added, renamed or deleted.
     void FollowNodeChanges(const CDataSet& applied);
     // Takes out of a change table the rows this page put there on an earlier pass, so a

@@ -21,7 +21,7 @@ CNumberManipulationGroups::CNumberManipulationGroups() : CBaseSystemPage(Ids::ID
 
 BOOL CNumberManipulationGroups::OnInitDialog()
 {
-    // The list shows as a report whatever view the workspace kept; the value is kept as read.
+    // A kept view the list does not have (1 report, 2 small icons, 3 list) is left as read.
     ReadSettingInt(kViewSetting, &m_viewMode, 3);
     ReadSettingInt(kArrangeSetting, &m_arrange, 0);
     m_list.SubclassDlgItem(Ids::IDC_RULE_TABLES, this);
@@ -44,6 +44,8 @@ void CNumberManipulationGroups::OnLoad()
     }
     m_list.DeleteAllItems();
     m_list.Init(kColumns, true);
+    if (m_viewMode >= 1 && m_viewMode <= 3)
+        m_list.SetView(m_viewMode);
     FillRuleTableList();
     const BOOL editable = IsEditable();
     m_list.SetReadOnly(!editable);
@@ -62,7 +64,10 @@ void CNumberManipulationGroups::FillRuleTableList()
         auto item = std::make_unique<NMGItemData>();
         item->name = std::string(description.View(tables81->GetRow(r)));
         item->number = std::to_string(number.Get(tables81->GetRow(r)));
-        const std::string name = item->name, shown = item->number;
-        m_list.InsertItem(name, {shown}, IDI_UNCHECKED, std::move(item));
+        // Outside the report the name carries its number.
+        const std::string text =
+            m_list.GetView() == LV_VIEW_DETAILS ? item->name : item->name + " (" + item->number + ")";
+        const std::string shown = item->number;
+        m_list.InsertItem(text, {shown}, IDI_UNCHECKED, std::move(item));
     }
 }

@@ -41,11 +41,14 @@ void CNumberManipulationGrid::Initialize(CNumberManipulation* page)
     RegisterControl(IDS_CTRL_FILTEREDIT_PAGE, std::make_unique<CGXFilterEditControl>(this, IDS_CTRL_FILTEREDIT_PAGE));
     SetColCount(4);
     SetColWidth(0, 0);
+    // The four columns share the client width.
+    const int32_t client = GetControlRect().cx > 0 ? GetControlRect().cx : 400;
+    const int32_t width = (client - GetColWidth(0)) / 4;
     const std::pair<int32_t, uint32_t> headers[] = {
         {kInputCol, IDS_RULE_INPUT}, {kRegexCol, IDS_RULE_REGEX}, {kReplaceCol, IDS_RULE_REPLACE}, {kOutputCol, IDS_RULE_OUTPUT}};
     for (const auto& [col, text] : headers) {
         SetValueRange(0, col, LoadResString(text));
-        SetColWidth(col, 100);
+        SetColWidth(col, width);
     }
     const CGXStyle fixed = CGXStyle().SetControl(GRID_CTRL_STATIC).SetReadOnly();
     const CGXStyle text = CGXStyle().SetControl(IDS_CTRL_FILTEREDIT_PAGE).SetMaxLength(kCellChars);
@@ -364,8 +367,9 @@ bool CNumberManipulation::PutRuleTableBack(int16_t key, CDataSet& saved)
 void CNumberManipulation::OnKernelUpdate(const DocHint& hint)
 {
     CBaseSystemPage::OnKernelUpdate(hint);
+    // Whatever the kernel added, the test rules it answers with are looked for.
     if (m_bInvalid || hint.code != HINT_DB_APPLIED || !m_pSheet || !m_pSheet->IsSelectedServer(hint.server) ||
-        std::find(hint.tables.begin(), hint.tables.end(), R::kId) == hint.tables.end())
+        hint.server->GetReceivedSet().GetAction() != DB_ADDNEW)
         return;
     const CBaseData* rules80 = GetCachedTable(R::kId);
     if (!rules80)

@@ -31,7 +31,16 @@ binding::UnitScale CSystemBandwidthControlPage::UnitOf(const binding::Binding& b
 {
     if (binding.id != Ids::IDC_BANDWIDTH)
         return binding::UnitScale::Of(binding);
-    return {m_units.Factor(), true, m_units.lower, m_units.upper, m_units.step};
+    // The spin moves in the unit's steps, but a typed value need only lie within the bounds.
+    return {m_units.Factor(), true, m_units.lower, m_units.upper, 1};
+}
+
+BOOL CSystemBandwidthControlPage::OnInitDialog()
+{
+    const BOOL result = CBaseSystemPage::OnInitDialog();
+    ScaleSpinAccel(GetDlgItemAs<CSpinButtonCtrl>(Ids::IDC_BANDWIDTH_SPIN), m_units.step,
+                   GetDlgItemAs<CSpinButtonCtrl>(Ids::IDC_PERCENT_SPIN));
+    return result;
 }
 
 void CSystemBandwidthControlPage::LoadData()

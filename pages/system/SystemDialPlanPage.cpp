@@ -9,6 +9,8 @@
 #include "ui/GridControls.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace {
 
@@ -212,15 +214,66 @@ void CSystemNumbersBasePage::OnOK()
     }
 }
 
+std::map<std::string, std::string> CSystemNumbersBasePage::TypedNumbers() const
+{
+    std::map<std::string, std::string> typed;
+    for (int32_t row = 1; row <= m_grid.GetRowCount() && size_t(row) <= m_grid.m_items.size(); ++row) {
+        const SystemNumberItemData& item = m_grid.m_items[size_t(row - 1)];
+        std::string cell = m_grid.GetValueRowCol(row, kNumberCol);
+        if (cell != item.number)
+            typed.emplace(item.name, std::move(cell));
+    }
+    return typed;
+}
+
 void CSystemNumbersBasePage::OnKernelUpdate(const DocHint& hint)
 {
+    // What the user typed and has not applied outlives whatever the kernel tells meanwhile.
+    const std::map<std::string, std::string> typed = TypedNumbers();
     CBaseSystemPage::OnKernelUpdate(hint);
-    if (m_bInvalid || hint.code != HINT_DB_APPLIED || !m_pSheet || !m_pSheet->IsSelectedServer(hint.server))
-        return;
-    const auto holds = [&](int16_t id) { return std::find(hint.tables.begin(), hint.tables.end(), id) != hint.tables.end(); };
+    if (!m_bInvalid && hint.code == HINT_DB_APPLIED && m_pSheet && m_pSheet->IsSelectedServer(hint.server))
+        FollowNumbers(hint);
+    for (int32_t row = 1; row <= m_grid.GetRowCount() && size_t(row) <= m_grid.m_items.size(); ++row) {
+        const auto found = typed.find(m_grid.m_items[size_t(row - 1)].name);
+        if (found != typed.end() && m_grid.GetValueRowCol(row, kNumberCol) != found->second)
+            m_grid.SetValueRange(row, kNumberCol, found->second);
+    }
+    // Still the user's once the kernel's news are in (an applied number is the kernel's now).
+    if (!TypedNumbers().empty())
+        Touch(kNumbers);
+}
+
+void CSystemNumbersBasePage::FollowNumbers(const DocHint& hint)
+{
+    const CDataSet& applied = hint.server->GetReceivedSet();
     // The System table reloaded the page already.
-    if (!holds(S::kId) && (holds(G::kId) || holds(N::kId)))
+    if (applied.GetTable(S::kId))
+        return;
+    if (applied.GetTable(G::kId)) {
         LoadData();
+        return;
+    }
+    const CBaseData* nodes = applied.GetTable(N::kId);
+    if (!nodes)
+        return;
+    const RecordField description(nodes, N::Description), number(nodes, N::Number);
+    // A function's node that came or went: the rows are found again, each with its own.
+    if (applied.GetAction() != DB_UPDATE) {
+        for (uint32_t r = 0; r < nodes->GetRowCount(); ++r)
+            if (std::find(m_names.begin(), m_names.end(), description.View(nodes->GetRow(r))) != m_names.end()) {
+                LoadData();
+                return;
+            }
+        return;
+    }
+    // A node's change reaches only the row of the function it is, so that the churn of a
+    // network's nodes leaves the grid alone.
+    for (uint32_t r = 0; r < nodes->GetRowCount(); ++r) {
+        const std::string_view name = description.View(nodes->GetRow(r));
+        for (size_t e = 0; e < m_grid.m_items.size(); ++e)
+            if (m_grid.m_items[e].table == N::kId && m_grid.m_items[e].name == name)
+                m_grid.SetNumberCell(int32_t(e + 1), std::string(number.View(nodes->GetRow(r))));
+    }
 }
 
 // ---------------------------------------------------------------- the dial plan page

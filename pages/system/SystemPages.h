@@ -82,6 +82,7 @@ public:
     CSystemBandwidthControlPage();
     static const PageClass kClass;
     const PageClass* GetPageClass() const override { return &kClass; }
+    BOOL OnInitDialog() override;
     void LoadData() override;
     void OnOK() override;
     binding::UnitScale UnitOf(const binding::Binding& binding) const override;

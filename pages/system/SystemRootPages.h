@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 
 #include <string>
+#include <map>
 #include <vector>
 
 class CDataSet;
@@ -108,6 +109,11 @@ protected:
     BOOL OnPageNotify(int32_t id, int32_t code) override;
 
 private:
+    // The cells the user changed, by function name, with their texts.
+    std::map<std::string, std::string> TypedNumbers() const;
+    // A group's change reloads the grid; a node's updates the row of its function.
+    void FollowNumbers(const DocHint& hint);
+
     std::vector<std::string> m_names;
     int32_t m_gridId;
     CSystemNumbersGrid m_grid;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "res/DialogTemplate.h"
+#include "res/Icons.h"
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // An ALG proxy's multicast distribution in the running console: the demo's "ALG Proxy"
-// opens with Alt+Enter on its multicast page, which lists the other two proxies, the one
-// it forwards to first; Select All and Apply add the other one's row alone.
+// opens with Alt+Enter on its multicast page, which lists the other two proxies in its
+// list view (each with its number), the one it forwards to first; Select All and Apply
+// add the other one's row alone.
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
@@ -12,7 +13,7 @@ using namespace acc;
 
 class ALGMulticastPage : public SheetAcceptanceTest {
 protected:
-    // The rows of the page's list ("name | number").
+    // The rows of the page's list ("name (number)" in the list view).
     std::vector<std::string> Rows(const Fields& sheet)
     {
         const std::optional<Fields> list = SheetControl(
@@ -31,7 +32,7 @@ TEST_F(ALGMulticastPage, TheProxyDistributesToTheOthers)
     ASSERT_FALSE(sheet.Get("id").empty());
     ASSERT_TRUE(
         ShowSheetPage(console, sheet, "Multicast Distribution", "Select the proxies to distribute multicast streams:"));
-    const std::vector<std::string> expected{"ALG Proxy 2 | 901", "ALG Proxy 3 | 902"};
+    const std::vector<std::string> expected{"ALG Proxy 2 (901)", "ALG Proxy 3 (902)"};
     std::vector<std::string> rows;
     ASSERT_TRUE(WaitFor([&] { return (rows = Rows(sheet)) == expected; })) << testing::PrintToString(rows);
 

@@ -117,7 +117,7 @@ TEST_F(ALGMulticastTest, OneAndTwoSelectedProxiesShowWhatTheyDistributeTo)
         for (const auto& [number, state] : c.states)
             EXPECT_EQ(StateOf(*page, number), state) << number;
         EXPECT_EQ(Find(*page, "Vaultis Proxy"), -1) << "no template";
-        EXPECT_EQ(List(*page).GetItemText(Find(*page, "901"), 0), "ALG Proxy 2");
+        EXPECT_EQ(List(*page).GetItemText(Find(*page, "901"), 0), "ALG Proxy 2 (901)"); // the list view
         EXPECT_TRUE(Enabled(*page, Ids::IDC_SELECT_ALL));
         w.doc.DestroyPropertySheet();
     }

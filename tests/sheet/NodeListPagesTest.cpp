@@ -483,7 +483,7 @@ TEST_F(PickupTest, TwoOwnersShowTheThirdStateAndOneClickAtATimeLeavesIt)
     EXPECT_EQ(Find(*page, "10007"), -1) << "a PBX phone is no candidate";
     EXPECT_EQ(Find(*page, "H.323 End Point"), -1) << "no template";
     // Users are shown by their names.
-    EXPECT_EQ(List(*page).GetItemText(Find(*page, "10017"), 0), "Dana Reyes");
+    EXPECT_EQ(List(*page).GetItemText(Find(*page, "10017"), 0), "Dana Reyes (10017)"); // in the list view
     ASSERT_TRUE(ClickCheck(*page, "10008"));
     EXPECT_EQ(StateOf(*page, "10008"), IDI_UNCHECKED);
     ASSERT_TRUE(ClickCheck(*page, "10008"));
@@ -516,7 +516,7 @@ TEST_F(PickupTest, AReSortKeepsUncheckedChangesAndNoChangeSendsNothing)
     EXPECT_EQ(List(*page).GetCheckIcon(0), IDI_CHECKED);
     ASSERT_TRUE(ClickCheck(*page, "10009"));
     ASSERT_TRUE(ClickCheck(*page, "10024"));
-    // The menu offers the orders only, the current one marked.
+    // The menu offers the views and the orders, the current ones marked.
     std::vector<uint32_t> offered, marked;
     host.ExpectMenu(516, [&](const PopupMenuRequest& r) {
         for (const MenuItemTemplate& item : r.popup->items)
@@ -526,8 +526,8 @@ TEST_F(PickupTest, AReSortKeepsUncheckedChangesAndNoChangeSendsNothing)
         return 33030u;
     });
     ASSERT_TRUE(UserInput::ListNotice(*page->FindState(P::IDC_CANDIDATES), NM_RCLICK, 0));
-    EXPECT_EQ(offered, (std::vector<uint32_t>{33028, 33029, 33030}));
-    EXPECT_EQ(marked, std::vector<uint32_t>{33028});
+    EXPECT_EQ(offered, (std::vector<uint32_t>{33025, 33026, 33027, 33028, 33029, 33030}));
+    EXPECT_EQ(marked, (std::vector<uint32_t>{33028, 33026}));
     EXPECT_EQ(page->GetArrange(), CPickupPermisionsPage::BY_NUMBER);
     for (int32_t i = 1; i < List(*page).GetItemCount(); ++i)
         EXPECT_LT(List(*page).GetItemText(i - 1, 1), List(*page).GetItemText(i, 1));
@@ -536,7 +536,7 @@ TEST_F(PickupTest, AReSortKeepsUncheckedChangesAndNoChangeSendsNothing)
     EXPECT_TRUE(w.Sheet()->Apply());
     EXPECT_EQ(KernelMembers("10000"), (std::set<std::string>{"10008", "10016", "10024"}));
     w.doc.DestroyPropertySheet();
-    // The order is a setting the next page starts with; the view is kept as it was read.
+    // The order is a setting the next page starts with, and so is the view.
     EXPECT_EQ(workspace.GetValues().at("Pickup Permission Page\\CurrentArrange"), "2");
     EXPECT_EQ(workspace.GetValues().at("Pickup Permission Page\\CurrentView"), "3");
     page = Open<CPickupPermisionsPage>(CPickupPermisionsPage::kClass, {"10000"}, NODE_KIND_H323_END_POINT);

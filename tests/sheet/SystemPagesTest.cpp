@@ -81,6 +81,8 @@ TEST_F(SheetTest, EveryCheckOfTheSystemPagesInOrderWithItsMessageAndFocus)
         {"wait above 60", FindPageClass("CSystemCallSettingsPage"), 19, {{C::IDC_WAIT, "61"}}, Range(0, 60), C::IDC_WAIT},
         {"bandwidth above its bound in Mbps", &CSystemBandwidthControlPage::kClass, 19,
          {{B::IDC_MBPS, nullptr}, {B::IDC_BANDWIDTH, "1001"}}, Range(0, 1000), B::IDC_BANDWIDTH},
+        {"bandwidth off 100 Kbps steps passes within its bounds", &CSystemBandwidthControlPage::kClass, 19,
+         {{B::IDC_KBPS, nullptr}, {B::IDC_BANDWIDTH, "150"}}, "", 0},
         {"calls above 32767", &CSystemBandwidthControlPage::kClass, 19, {{B::IDC_CALLS, "32768"}}, Range(0, 32767),
          B::IDC_CALLS},
         {"percent above 100", &CSystemBandwidthControlPage::kClass, 19, {{B::IDC_LIMIT_PERCENT, nullptr}, {B::IDC_PERCENT, "101"}},
@@ -252,10 +254,12 @@ TEST_F(SheetTest, APushReloadsThePageAndWideValuesShowWhole)
     EXPECT_EQ(bw->GetDlgItemText(B::IDC_BANDWIDTH), "10000"); // 10,000,000 bit/s
     ASSERT_TRUE(w.PushSystemInt(S::SysMaxBandwidth, 100000000));
     ASSERT_TRUE(w.Pump([&] { return w.CachedInt(S::SysMaxBandwidth) == 100000000; }));
-    ASSERT_TRUE(w.Pump([&] { return bw->GetDlgItemText(B::IDC_BANDWIDTH) == "100"; })) // Mbps, the setting's default
+    // The unit the user chose and has not applied stays; the value is the kernel's.
+    ASSERT_TRUE(w.Pump([&] { return bw->GetDlgItemText(B::IDC_BANDWIDTH) == "100000"; }))
         << bw->GetDlgItemText(B::IDC_BANDWIDTH);
-    ASSERT_TRUE(DialogUser(*bw).Click(B::IDC_KBPS));
-    EXPECT_EQ(bw->GetDlgItemText(B::IDC_BANDWIDTH), "100000") << "whole, not the low 16 bits";
+    EXPECT_EQ(bw->GetCheckedRadioButton(B::IDC_KBPS, B::IDC_MBPS), B::IDC_KBPS);
+    ASSERT_TRUE(DialogUser(*bw).Click(B::IDC_MBPS));
+    EXPECT_EQ(bw->GetDlgItemText(B::IDC_BANDWIDTH), "100") << "whole, not the low 16 bits";
 }
 
 TEST_F(SheetTest, BandwidthUnitsSwitchAndApplyInTheShownUnit)

@@ -581,9 +581,10 @@ TEST_F(SheetTest, RuleTablesAndGroupsAreListed)
     auto* list = page->GetDlgItemAs<CCheckListCtrl>(NG::IDC_RULE_TABLES);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetItemText(0, 0), "Outgoing calls");
+    // The list view first: each name with its number.
+    EXPECT_EQ(list->GetItemText(0, 0), "Outgoing calls (-1)");
     EXPECT_EQ(list->GetItemText(0, 1), "-1");
-    EXPECT_EQ(list->GetItemText(1, 0), "Branch office");
+    EXPECT_EQ(list->GetItemText(1, 0), "Branch office (5)");
     EXPECT_EQ(list->GetItemText(1, 1), "5");
     EXPECT_EQ(ComboText(*page, NG::IDC_GROUP), "");
     EXPECT_EQ(page->GetDlgItemAs<CComboBox>(NG::IDC_GROUP)->GetItemText(0), "Head office");

@@ -135,6 +135,15 @@ TEST_F(GridViews, ZoomStepsOnEveryServersViewWithinTheLimits)
     }
     pbx[1].RunCommand(ID_ZOOM_100);
     EXPECT_EQ(pbx[0].GetZoom(), 100);
+    // Undo takes a zoom back in every server's view, Redo makes it again.
+    ASSERT_TRUE(pbx[0].RunCommand(ID_ZOOM_IN));
+    ASSERT_TRUE(pbx[0].CanUndo());
+    pbx[0].Undo();
+    EXPECT_EQ(pbx[0].GetZoom(), 100);
+    EXPECT_EQ(pbx[1].GetZoom(), 100);
+    pbx[1].Redo();
+    EXPECT_EQ(pbx[0].GetZoom(), 110);
+    pbx[0].Zoom100();
     // A view of another kind keeps its own zoom.
     CLoginStatusView logins;
     logins.OnInitialUpdate(&doc, servers[0]);

@@ -7,6 +7,7 @@
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/panel.h>
@@ -113,7 +114,12 @@ public:
                               : s.id == IDCANCEL ? wxID_CANCEL
                               : (s.id == IDHELP || s.id == int32_t(ID_HELP)) ? wxID_HELP
                                                                     : wxID_ANY;
-        auto* b = new wxButton(parent, id, Label(s), pos, size);
+        // A picture button shows its picture alone; its label names it to the keyboard's
+        // readers and its tooltip to the eye.
+        wxButton* b = (s.style & CS_ICON) ? new wxBitmapButton(parent, id, ImageOf(s, parent), pos, size)
+                                          : new wxButton(parent, id, Label(s), pos, size);
+        if (s.style & CS_ICON)
+            b->SetName(Label(s));
         if (s.style & CS_DEFAULT)
             b->SetDefault();
         return b;
@@ -126,9 +132,16 @@ public:
     }
     void Push(DialogMirror&, ControlState& s, wxWindow* w, uint32_t what) const override
     {
-        PushLabel(s, w, what);
+        if (!(s.style & CS_ICON))
+            PushLabel(s, w, what);
         if ((what & CH_IMAGES) && s.image)
-            static_cast<wxButton*>(w)->SetBitmap(IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w));
+            static_cast<wxButton*>(w)->SetBitmap(ImageOf(s, w));
+    }
+
+private:
+    static wxBitmap ImageOf(const ControlState& s, wxWindow* w)
+    {
+        return IconBitmap(s.image, w->FromDIP(wxSize(kIconSize, kIconSize)), w);
     }
 };
 

@@ -1,6 +1,8 @@
-// Report-style list controls on a virtual wxListCtrl: the widget asks the model for the
+// List controls on a wxListCtrl. The report is virtual: the widget asks the model for the
 // rows it draws, and a change of the model reaches it as the same step (a row inserted,
-// deleted or changed), so its cost does not grow with the number of rows.
+// deleted or changed), so its cost does not grow with the number of rows. The toolkit
+// draws its icon, small-icon and list views only from rows it holds itself, so in those
+// views the widget holds each row's first text and image, changed by the same steps.
 #include "ui/CommonControls.h"
 #include "ui/UserInput.h"
 #include "ui/wx/ControlAdapter.h"
@@ -15,14 +17,60 @@
 namespace {
 
 constexpr int kIconSize = 16;
+constexpr int kLargeIconSize = 32;
+constexpr long kViewStyles = wxLC_REPORT | wxLC_VIRTUAL | wxLC_ICON | wxLC_SMALL_ICON | wxLC_LIST;
+
+long ViewStyle(int32_t view)
+{
+    switch (view) {
+    case LV_VIEW_ICON: return wxLC_ICON;
+    case LV_VIEW_SMALLICON: return wxLC_SMALL_ICON;
+    case LV_VIEW_LIST: return wxLC_LIST;
+    default: return wxLC_REPORT | wxLC_VIRTUAL;
+    }
+}
 
 class MirrorList : public wxListCtrl {
 public:
     MirrorList(wxWindow* parent, const wxPoint& pos, const wxSize& size, ControlState& s, std::weak_ptr<int> alive)
-        : wxListCtrl(parent, wxID_ANY, pos, size,
-                     wxLC_REPORT | wxLC_VIRTUAL | ((s.style & CS_SINGLESEL) ? wxLC_SINGLE_SEL : 0)),
+        : wxListCtrl(parent, wxID_ANY, pos, size, ViewStyle(s.listView) | ((s.style & CS_SINGLESEL) ? wxLC_SINGLE_SEL : 0)),
           m_state(&s), m_alive(std::move(alive))
     {
+    }
+
+    bool Holds() const { return !HasFlag(wxLC_VIRTUAL); }
+
+    // Switches the widget to the model's view; true when it did (it then holds no rows).
+    bool ShowView(const ControlState& s)
+    {
+        const long want = ViewStyle(s.listView);
+        if ((GetWindowStyleFlag() & kViewStyles) == want)
+            return false;
+        // Emptied first in the view it had: a virtual list keeps a row of its own for
+        // drawing, which must not stay behind as a held row.
+        if (!Holds())
+            SetItemCount(1);
+        DeleteAllItems();
+        SetWindowStyleFlag((GetWindowStyleFlag() & ~kViewStyles) | want);
+        ShowImages(s);
+        return true;
+    }
+    // The rows the widget holds, from the model's (the views other than the report).
+    void InsertHeld(const ControlState& s, size_t first, size_t count)
+    {
+        for (size_t r = first; r < first + count && r < s.rows.size(); ++r)
+            InsertItem(static_cast<long>(r), TextOf(s, r), ImageOf(s, r));
+    }
+    void UpdateHeld(const ControlState& s, size_t first, size_t last)
+    {
+        for (size_t r = first; r <= last && r < s.rows.size() && static_cast<long>(r) < GetItemCount(); ++r) {
+            SetItemText(static_cast<long>(r), TextOf(s, r));
+            SetItemImage(static_cast<long>(r), ImageOf(s, r));
+        }
+    }
+    static wxString TextOf(const ControlState& s, size_t r)
+    {
+        return s.rows[r].texts.empty() ? wxString() : FromAnsi(s.rows[r].texts[0]);
     }
 
     // The model of the rows, while the mirror lives (the widget may outlive it briefly).
@@ -39,11 +87,17 @@ public:
     int OnGetItemImage(long item) const override
     {
         const ControlState* s = Model();
-        if (!s || !m_hasImages || item < 0 || item >= static_cast<long>(s->rows.size()))
+        if (!s || item < 0 || item >= static_cast<long>(s->rows.size()))
             return -1;
-        const ListRow& row = s->rows[item];
+        return ImageOf(*s, static_cast<size_t>(item));
+    }
+    int ImageOf(const ControlState& s, size_t r) const
+    {
+        if (!m_hasImages)
+            return -1;
+        const ListRow& row = s.rows[r];
         if (m_paired)
-            return PairedImageIndex(s->images.size(), std::min<uint32_t>(STATEIMAGEINDEX(row.state), m_stateCount),
+            return PairedImageIndex(s.images.size(), std::min<uint32_t>(STATEIMAGEINDEX(row.state), m_stateCount),
                                     row.image);
         return row.image;
     }
@@ -55,12 +109,21 @@ public:
         m_stateCount = static_cast<uint32_t>(s.stateImages.size());
         m_stateWidth = m_paired ? FromDIP(kIconSize) : 0;
         const wxSize size(FromDIP(kIconSize), FromDIP(kIconSize));
-        if (!m_hasImages)
+        if (!m_hasImages) {
             SetImageList(nullptr, wxIMAGE_LIST_SMALL);
-        else
+            SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
+        } else {
             AssignImageList(m_paired ? MakePairedImageList(s.stateImages, s.images, size, this)
                                      : MakeImageList(s.images, size, this),
                             wxIMAGE_LIST_SMALL);
+            // The icon view draws the same pictures larger.
+            if (s.listView == LV_VIEW_ICON) {
+                const wxSize large(FromDIP(kLargeIconSize), FromDIP(kLargeIconSize));
+                AssignImageList(m_paired ? MakePairedImageList(s.stateImages, s.images, large, this)
+                                         : MakeImageList(s.images, large, this),
+                                wxIMAGE_LIST_NORMAL);
+            }
+        }
         Refresh();
     }
 
@@ -76,8 +139,9 @@ public:
         }
         flags = LVHT_ONITEMLABEL;
         wxRect icon;
-        if (m_hasImages && GetSubItemRect(item, 0, icon, wxLIST_RECT_ICON) && pt.x >= icon.x &&
-            pt.x < icon.x + icon.width)
+        const bool found = InReportView() ? GetSubItemRect(item, 0, icon, wxLIST_RECT_ICON)
+                                          : GetItemRect(item, icon, wxLIST_RECT_ICON);
+        if (m_hasImages && found && pt.x >= icon.x && pt.x < icon.x + icon.width)
             flags = m_paired && pt.x < icon.x + m_stateWidth ? LVHT_ONITEMSTATEICON : LVHT_ONITEMICON;
         return static_cast<int32_t>(item);
     }
@@ -196,6 +260,8 @@ public:
         if (s.style & CS_SHORTCUTBAR)
             return ShortcutListAdapter().Push(m, s, w, what);
         auto* list = static_cast<MirrorList*>(w);
+        if ((what & CH_STYLE) && list->ShowView(s))
+            what |= CH_ITEMS;
         if (what & CH_IMAGES)
             list->ShowImages(s);
         if (what & CH_ITEMS)
@@ -212,6 +278,8 @@ public:
             return ShortcutListAdapter().PushItems(m, s, w, d);
         auto* list = static_cast<MirrorList*>(w);
         const long count = static_cast<long>(s.rows.size());
+        if (list->Holds())
+            return PushHeld(s, list, d);
         switch (d.op) {
         case ItemDelta::Insert:
         case ItemDelta::Delete:
@@ -236,21 +304,56 @@ public:
     }
 
 private:
+    static void PushHeld(ControlState& s, MirrorList* list, const ItemDelta& d)
+    {
+        const size_t first = static_cast<size_t>(std::max(d.first, 0));
+        const size_t count = static_cast<size_t>(std::max(d.count, 0));
+        switch (d.op) {
+        case ItemDelta::Insert:
+            list->InsertHeld(s, first, count);
+            list->ShowAllStates(s);
+            break;
+        case ItemDelta::Delete:
+            for (size_t i = 0; i < count && static_cast<long>(first) < list->GetItemCount(); ++i)
+                list->DeleteItem(static_cast<long>(first));
+            list->ShowAllStates(s);
+            break;
+        case ItemDelta::Change:
+        case ItemDelta::State:
+            if (count > 0)
+                list->UpdateHeld(s, first, first + count - 1);
+            list->ShowStates(s, first, first + count - 1);
+            break;
+        case ItemDelta::Reset: Reset(s, list); break;
+        }
+    }
+
     static void Reset(ControlState& s, MirrorList* list)
+    {
+        // Columns belong to the report; the other views show the first text alone.
+        if (list->InReportView())
+            ShowColumns(s, list);
+        if (list->Holds()) {
+            list->DeleteAllItems();
+            list->InsertHeld(s, 0, s.rows.size());
+        } else {
+            list->SetItemCount(static_cast<long>(s.rows.size()));
+        }
+        list->ShowAllStates(s);
+        list->Refresh();
+    }
+    static void ShowColumns(ControlState& s, MirrorList* list)
     {
         if (list->GetColumnCount() != static_cast<int>(s.columns.size()) || Headings(s, list)) {
             list->DeleteAllColumns();
             for (size_t c = 0; c < s.columns.size(); ++c)
                 list->InsertColumn(static_cast<long>(c), FromAnsi(s.columns[c].heading), wxLIST_FORMAT_LEFT,
                                    s.columns[c].width);
-        } else {
-            for (size_t c = 0; c < s.columns.size(); ++c)
-                if (list->GetColumnWidth(static_cast<int>(c)) != s.columns[c].width)
-                    list->SetColumnWidth(static_cast<int>(c), s.columns[c].width);
+            return;
         }
-        list->SetItemCount(static_cast<long>(s.rows.size()));
-        list->ShowAllStates(s);
-        list->Refresh();
+        for (size_t c = 0; c < s.columns.size(); ++c)
+            if (list->GetColumnWidth(static_cast<int>(c)) != s.columns[c].width)
+                list->SetColumnWidth(static_cast<int>(c), s.columns[c].width);
     }
     // TRUE when a column heading differs from the model's.
     static bool Headings(const ControlState& s, MirrorList* list)

@@ -143,7 +143,9 @@ void CBaseGridView::SetZoomEverywhere(int32_t zoom)
 {
     std::vector<CBaseGridView*> views = SiblingsAndSelf();
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->m_param) {
+        if ((*it)->m_param && (*it)->m_param->properties.zoom != zoom) {
+            // A zoom is a change of the display settings: Undo takes it back.
+            (*it)->RecordUndo(GridCommandKind::Properties);
             (*it)->m_param->properties.zoom = zoom;
             (*it)->LayoutChangedHere();
         }

@@ -28,10 +28,11 @@ wxWindow* RowArea(wxListCtrl* list)
     return nullptr;
 }
 
+// The row shown for a proxy: the list view names it "name (number)".
 long RowOf(wxListCtrl* list, const std::string& number)
 {
     for (long r = 0; r < list->GetItemCount(); ++r)
-        if (list->GetItemText(r, 1).ToStdString() == number)
+        if (list->GetItemText(r).ToStdString().find("(" + number + ")") != std::string::npos)
             return r;
     return -1;
 }
@@ -42,7 +43,7 @@ void ClickCheck(wxListCtrl* list, long row)
     wxWindow* area = RowArea(list);
     ASSERT_NE(area, nullptr);
     wxRect rect;
-    ASSERT_TRUE(list->GetSubItemRect(row, 0, rect, wxLIST_RECT_ICON));
+    ASSERT_TRUE(list->GetItemRect(row, rect, wxLIST_RECT_ICON));
     const wxPoint at = area->ScreenToClient(list->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
         wxMouseEvent e(type);
@@ -63,7 +64,7 @@ TEST_F(ALGMulticastPageWx, ACheckedProxyReSortedAndAppliedComesBackChecked)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(Until([&] { return list->IsShownOnScreen(); }));
     ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetItemText(0).ToStdString(), "ALG Proxy 2") << "the stored choice first";
+    EXPECT_EQ(list->GetItemText(0).ToStdString(), "ALG Proxy 2 (901)") << "the stored choice first, in the list view";
     auto* checks = page->GetDlgItemAs<CCheckListCtrl>(Ids::IDC_PROXIES);
     const auto stateOf = [&](const std::string& number) {
         const long row = RowOf(list, number);
@@ -75,7 +76,7 @@ TEST_F(ALGMulticastPageWx, ACheckedProxyReSortedAndAppliedComesBackChecked)
     ClickCheck(list, RowOf(list, "902"));
     EXPECT_EQ(stateOf("902"), IDI_CHECKED);
 
-    // The list's menu: the orders alone, the current one marked; "By Number" re-sorts.
+    // The list's menu: the views and the orders, the current ones marked; "By Number" re-sorts.
     {
         PopupMenuDriver user(host, 33030);
         wxListEvent click(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
@@ -84,8 +85,8 @@ TEST_F(ALGMulticastPageWx, ACheckedProxyReSortedAndAppliedComesBackChecked)
         list->GetEventHandler()->ProcessEvent(click);
         ASSERT_EQ(user.shown.size(), 1u);
         EXPECT_TRUE(user.shown[0].onScreen);
-        EXPECT_EQ(user.shown[0].labels, std::vector<std::string>{"Arrange &Items"});
-        EXPECT_EQ(user.shown[0].marked, std::vector<uint32_t>{33028});
+        EXPECT_EQ(user.shown[0].labels, (std::vector<std::string>{"&View", "Arrange &Items"}));
+        EXPECT_EQ(user.shown[0].marked, (std::vector<uint32_t>{33028, 33026}));
     }
     EXPECT_EQ(page->GetArrange(), ARRANGE_BY_NUMBER);
     EXPECT_EQ(stateOf("902"), IDI_CHECKED) << "the check survives the re-sort";

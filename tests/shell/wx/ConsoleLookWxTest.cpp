@@ -157,6 +157,9 @@ TEST_F(ConsoleLookWx, PrintingTheTreePrintsTheRowsTheViewShowsPageByPage)
     EXPECT_EQ(printed[0].depth, 0);
     EXPECT_EQ(printed[0].texts[0], root->GetText());
     EXPECT_EQ(printed[0].texts[2], tree->GetTree().GetColumnText(root, 2));
+    // Each row with its picture, as the view draws it.
+    for (const CMainViewPrintout::Row& row : printed)
+        EXPECT_TRUE(row.image.IsOk()) << row.texts[0];
     size_t i = 1;
     for (CTreeItem* child : children) {
         EXPECT_EQ(printed[i].depth, 1);

@@ -46,6 +46,59 @@ void ClickRow(wxListCtrl* list, long row, bool ctrl, int part = wxLIST_RECT_LABE
     }
 }
 
+// The icon, small-icon and list views show each row's first text beside its picture; a
+// row clicked there is the model's row; back in the report the columns return.
+TEST_F(ListTreeWxTest, TheListsViewsShowTheModelsRowsAndFollowItsSteps)
+{
+    CDialog dlg(&kTemplate);
+    ASSERT_TRUE(dlg.Create());
+    auto* list = dlg.GetDlgItemAs<CListCtrl>(20);
+    list->InsertColumn(0, "Name", 120);
+    list->InsertColumn(1, "Number", 80);
+    CImageList images;
+    images.Create(16, 16);
+    images.Add(IDI_CHECKED);
+    list->SetImageList(&images, LVSIL_SMALL);
+    for (int i = 0; i < 4; ++i) {
+        list->InsertItem(i, "node " + std::to_string(i), 0);
+        list->SetItemText(i, 1, std::to_string(100 + i));
+    }
+    auto* widget = dynamic_cast<wxListCtrl*>(host.MirrorOf(dlg)->FindWidget(20));
+    ASSERT_NE(widget, nullptr);
+    host.WindowOf(dlg)->SetSize(400, 400);
+    host.WindowOf(dlg)->Layout();
+    const struct {
+        int32_t view;
+        long style;
+    } views[] = {{LV_VIEW_LIST, wxLC_LIST}, {LV_VIEW_SMALLICON, wxLC_SMALL_ICON}, {LV_VIEW_ICON, wxLC_ICON},
+                 {LV_VIEW_DETAILS, wxLC_REPORT}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        ASSERT_TRUE(list->SetView(v.view));
+        EXPECT_TRUE(widget->HasFlag(v.style));
+        EXPECT_EQ(widget->HasFlag(wxLC_VIRTUAL), v.view == LV_VIEW_DETAILS);
+        EXPECT_EQ(widget->GetItemCount(), list->GetItemCount());
+        EXPECT_EQ(widget->GetItemText(2), "node 2");
+        if (v.view == LV_VIEW_DETAILS)
+            EXPECT_EQ(widget->GetItemText(2, 1), "102");
+        // The model's steps reach the shown rows.
+        list->InsertItem(0, "first", 0);
+        list->SetItemText(3, 0, "renamed");
+        EXPECT_EQ(widget->GetItemCount(), 5);
+        EXPECT_EQ(widget->GetItemText(0), "first");
+        EXPECT_EQ(widget->GetItemText(3), "renamed");
+        list->DeleteItem(0);
+        list->SetItemText(2, 0, "node 2");
+        EXPECT_EQ(widget->GetItemCount(), 4);
+        EXPECT_EQ(widget->GetItemText(0), "node 0");
+        list->SetItemSelected(1, true);
+        EXPECT_TRUE(widget->GetItemState(1, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+        list->SetItemSelected(1, false);
+    }
+    EXPECT_EQ(widget->GetColumnCount(), 2);
+    EXPECT_FALSE(list->SetView(7));
+}
+
 TEST_F(ListTreeWxTest, CtrlClicksInTheListReachTheModelAndTheModelReachesTheRows)
 {
     CDialog dlg(&kTemplate);

@@ -3,6 +3,7 @@
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/Printing.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 #include "views/grid/BaseGridView.h"
 #include "views/grid/wx/WxGridView.h"
@@ -273,14 +274,43 @@ bool WxGridPrintout::OnPrintPage(int page)
     };
     const CGridPrintSettings& print = param->properties.print;
     lines(print.header);
+    const wxFont plain = dc->GetFont();
+    const wxColour ink = dc->GetTextForeground();
+    // A cell as the grid shows it: its background, its picture, its text in its colour and
+    // weight (the paper's own font size, so that rows keep their height).
     auto row = [&](int32_t r) {
         int x = margin;
         for (int32_t c : m_cols) {
             const int w = int(m_view.GetColumn(c)->width * m_scale);
             const std::string text = r == 0 ? m_view.GetColumn(c)->title : m_view.GetCellText(r, c);
-            dc->DrawText(FromAnsi(text), x + 2, y);
-            if (print.printGridLines)
+            const CGridStyle style = m_view.GetCellStyle(r, c);
+            wxDCClipper clip(*dc, wxRect(x, y, std::max(1, w), m_lineHeight));
+            if (style.interior && *style.interior != 0xFFFFFF) {
+                dc->SetBrush(wxBrush(GridColour(*style.interior)));
+                dc->SetPen(*wxTRANSPARENT_PEN);
                 dc->DrawRectangle(x, y, w, m_lineHeight);
+            }
+            int left = x + 2;
+            if (const uint32_t icon = r == 0 ? 0 : m_view.GetCellIcon(r, c)) {
+                const int size = std::max(1, dc->GetCharHeight());
+                dc->DrawBitmap(SharedIconBitmap(icon, size), left, y + (m_lineHeight - size) / 2, true);
+                left += size + 2;
+            }
+            dc->SetTextForeground(style.textColour ? GridColour(*style.textColour) : ink);
+            wxFont font = plain;
+            if (style.font && style.font->bold)
+                font.MakeBold();
+            if (style.font && style.font->italic)
+                font.MakeItalic();
+            dc->SetFont(font);
+            dc->DrawText(FromAnsi(text), left, y + (m_lineHeight - dc->GetCharHeight()) / 2);
+            dc->SetFont(plain);
+            dc->SetTextForeground(ink);
+            if (print.printGridLines) {
+                dc->SetBrush(*wxTRANSPARENT_BRUSH);
+                dc->SetPen(*wxBLACK_PEN);
+                dc->DrawRectangle(x, y, w, m_lineHeight);
+            }
             x += w;
         }
         y += m_lineHeight;
