@@ -83,8 +83,8 @@ public:
     bool BeginDrag();
     bool DropOn(CTreeItem* target);
     void EndDrag();
-    // Whether the drag under way may drop on the row at that point of the tree's widget.
-    bool CanDropAt(const wxPoint& at) const;
+    // Whether the drag under way may drop on the item (none: no).
+    bool CanDropOn(const wxDataViewItem& item) const;
     // An entry chosen from the selection's popup menu (also for tests); false when it
     // did nothing.
     bool RunContextMenuChoice(uint32_t id);

@@ -29,7 +29,20 @@ gboolean OnTreeDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gi
 {
     auto* klass = GTK_WIDGET_GET_CLASS(widget);
     const gboolean site = klass->drag_motion ? klass->drag_motion(widget, context, x, y, time) : FALSE;
-    if (site && !static_cast<CMainView*>(view)->CanDropAt(wxPoint(x, y)))
+    if (!site)
+        return site;
+    // The row the toolkit highlighted; its widget's iterators carry the item's id.
+    GtkTreeView* tree = GTK_TREE_VIEW(widget);
+    GtkTreePath* path = nullptr;
+    GtkTreeViewDropPosition position = GTK_TREE_VIEW_DROP_INTO_OR_AFTER;
+    gtk_tree_view_get_drag_dest_row(tree, &path, &position);
+    GtkTreeIter iter;
+    wxDataViewItem item;
+    if (path && gtk_tree_model_get_iter(gtk_tree_view_get_model(tree), &iter, path))
+        item = wxDataViewItem(iter.user_data);
+    if (path)
+        gtk_tree_path_free(path);
+    if (item.IsOk() && !static_cast<CMainView*>(view)->CanDropOn(item))
         gdk_drag_status(context, GdkDragAction(0), time);
     // Handled here, the toolkit's handler is not run a second time.
     return site;
@@ -50,15 +63,10 @@ void CMainView::BindInput()
     g_signal_connect(m_control->GtkGetTreeView(), "drag-motion", G_CALLBACK(OnTreeDragMotion), this);
 }
 
-bool CMainView::CanDropAt(const wxPoint& at) const
+bool CMainView::CanDropOn(const wxDataViewItem& item) const
 {
     const MainViewDragData* drag = GetCurrentDrag();
-    if (!drag || drag->doc != m_core || !m_control)
-        return false;
-    wxDataViewItem item;
-    wxDataViewColumn* column = nullptr;
-    m_control->HitTest(at, item, column);
-    return item.IsOk() && DropAllowed(CMainViewModel::ItemOf(item), drag->transfer);
+    return drag && drag->doc == m_core && item.IsOk() && DropAllowed(CMainViewModel::ItemOf(item), drag->transfer);
 }
 
 std::vector<CTreeItem*> CMainView::GetSelectedItems() const

@@ -32,3 +32,28 @@ TEST(DialogIds, AMissingIdOrAnotherKindIsFound)
 }
 
 } // namespace
+
+namespace {
+
+// A radio that starts a group of its own while no other radio joins it is shown checked
+// by the toolkit whatever its dialog says (a toolkit group always holds a checked radio).
+TEST(DialogTemplates, NoRadioButtonStandsAloneInItsGroup)
+{
+    for (int32_t id = 0; id < 0x10000; ++id) {
+        const DialogTemplate* t = FindDialogTemplate(id);
+        if (!t)
+            continue;
+        std::vector<size_t> groupSizes;
+        for (const ControlTemplate& c : t->controls) {
+            if (c.kind != CtrlKind::RadioButton)
+                continue;
+            if ((c.style & CS_GROUP) || groupSizes.empty())
+                groupSizes.push_back(0);
+            ++groupSizes.back();
+        }
+        for (size_t size : groupSizes)
+            EXPECT_GT(size, 1u) << "dialog " << id << " \"" << t->caption << "\" has a radio alone in its group";
+    }
+}
+
+} // namespace
