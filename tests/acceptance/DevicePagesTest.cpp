@@ -70,7 +70,6 @@ TEST_F(DevicePages, PhoneProxyAndStreamingServerPages)
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Options", "Server Port:"));
     EXPECT_EQ(Value(sheet, "Server Port:"), "8554");
     Close(sheet);
-    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -90,7 +90,6 @@ TEST_F(NodeListPages, AnEndPointsAdditionalIdsLdapAndPickupPages)
     std::string front;
     EXPECT_TRUE(WaitFor([&] { return Contains(front = console.FrontTab(), "LDAP Servers"); })) << front;
     EXPECT_TRUE(Dialog(console, sheet).WaitClosed());
-    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

@@ -58,6 +58,15 @@ protected:
         const std::optional<Fields> field = Dialog(console, sheet).FindField(label);
         return field ? field->Get("value") : std::string();
     }
+    // Closes the sheet with its Cancel, as a person leaves it.
+    void CloseTheSheet()
+    {
+        const std::optional<Fields> open = Sheet();
+        ASSERT_TRUE(open);
+        Dialog sheet(console, *open);
+        sheet.Press("Cancel");
+        EXPECT_TRUE(sheet.WaitClosed());
+    }
     // What the console asked the kernel to change since the mark.
     std::vector<std::string> Changes(size_t mark) { return kernel.Journal().Matching(mark, {" action "}); }
     bool ModalShown()
@@ -111,6 +120,7 @@ TEST_F(PropertySheet, OneNodeAppliesItsDescriptionAndFollowsTheNextClickWithoutA
     EXPECT_EQ(Sheet()->Get("id"), sheet.Get("id")) << "the same sheet, refilled";
     EXPECT_FALSE(ModalShown());
     EXPECT_TRUE(Changes(before).empty());
+    CloseTheSheet();
 }
 
 TEST_F(PropertySheet, SeveralNodesShowWhatTheyShare)
@@ -169,6 +179,7 @@ TEST_F(PropertySheet, SeveralNodesShowWhatTheyShare)
         }
         EXPECT_FALSE(ModalShown());
     }
+    CloseTheSheet();
 }
 
 TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
@@ -239,6 +250,7 @@ TEST_F(PropertySheet, APendingEditAsksBeforeTheSheetMovesOn)
     ASSERT_TRUE(category.WaitClosed());
     EXPECT_EQ(Value(now, "Description :"), "Edited again");
     EXPECT_EQ(CategoryBar(now)->Int("selection"), current) << "Cancel keeps the category";
+    CloseTheSheet();
 }
 
 } // namespace

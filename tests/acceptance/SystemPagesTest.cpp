@@ -63,6 +63,7 @@ TEST_F(SystemPages, TheRootItemsPagesShowInTheirCategoriesAndApply)
         })) << Describe(console.Controls(sheet.Get("id")));
         EXPECT_TRUE(WaitFor([&] { return !SheetApplyEnabled(console, sheet); }));
     }
+    EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
 } // namespace

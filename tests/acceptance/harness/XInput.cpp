@@ -224,13 +224,33 @@ bool Input::MoveWindowAt(int atX, int atY, int toX, int toY)
         return false;
     int titleX = 0, titleY = 0, clientX = 0, clientY = 0;
     if (TitleBarAt(atX, atY, titleX, titleY, clientX, clientY)) {
-        // A person drags the window by its title bar; the window manager moves it.
+        // A person drags the window by its title bar and watches it follow: each step of
+        // the pointer goes once the window manager has moved the window by the one before
+        // (it reads where the pointer is, and would miss a drag over before it looked).
         const int dx = toX - clientX, dy = toY - clientY;
+        const Window root = DefaultRootWindow(m_display);
+        Window frame = None;
+        int x = 0, y = 0;
+        XTranslateCoordinates(m_display, root, root, atX, atY, &x, &y, &frame);
+        XWindowAttributes start{};
+        XGetWindowAttributes(m_display, frame, &start);
+        const auto followed = [&](int wantX, int wantY) {
+            return WaitFor([&] {
+                XWindowAttributes now{};
+                return XGetWindowAttributes(m_display, frame, &now) && std::abs(now.x - wantX) <= 2 &&
+                       std::abs(now.y - wantY) <= 2;
+            }, 3s);
+        };
         SeparateFromLastPress(titleX, titleY, 1);
         Move(titleX, titleY);
         ButtonDown(1);
-        for (int step = 1; step <= 12; ++step)
-            Move(titleX + dx * step / 12, titleY + dy * step / 12);
+        constexpr int kSteps = 12;
+        for (int step = 1; step <= kSteps; ++step) {
+            Move(titleX + dx * step / kSteps, titleY + dy * step / kSteps);
+            // The first steps may stay within the manager's drag threshold.
+            if (step >= 3)
+                followed(start.x + dx * step / kSteps, start.y + dy * step / kSteps);
+        }
         ButtonUp(1);
         return true;
     }
