@@ -10,12 +10,13 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/generic/stattextg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+// After wx/stattext.h, which it needs.
+#include <wx/generic/stattextg.h>
 
 namespace {
 
