@@ -229,7 +229,10 @@ struct Binding {
     }
     constexpr Binding Unsigned() const { return With([](Binding& b) { b.isUnsigned = true; }); }
     constexpr Binding AllowEmpty() const { return With([](Binding& b) { b.allowEmpty = true; }); }
-    constexpr Binding UnreadableAsZero() const { return With([](Binding& b) { b.allowEmpty = true; }); }
+    constexpr Binding UnreadableAsZero() const
+    {
+        return With([](Binding& b) { b.allowEmpty = true; });
+    }
     // Slider: the tick frequency with a value, and without one (mixed or unset).
     constexpr Binding Ticks(int32_t shown, int32_t whenUnset = 0) const
     {

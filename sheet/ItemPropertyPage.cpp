@@ -172,10 +172,11 @@ void CItemPropertyPage::HearKernelUpdate(const DocHint& hint)
     const bool pending = (touched != 0 || IsModified()) && !m_shown.IsEmpty();
     CShownValues::Changes typed = pending ? m_shown.ChangedIn(*this) : CShownValues::Changes{};
     // A bound control whose group the user did not touch changed as a consequence (a
-    // unit switched, a rule applied): the reload shows the kernel's value there.
+    // rule applied), and a value shown in a unit the page switches follows the unit
+    // put back: the reload shows the kernel's value there.
     std::erase_if(typed, [&](const auto& change) {
         const binding::Binding* b = m_engine.Find(Controls()[change.first]->id);
-        return b && b->touched != 0 && !(b->touched & touched);
+        return b && ((b->touched != 0 && !(b->touched & touched)) || b->shownUnit);
     });
     const unsigned loads = m_loads;
     m_keepRows = pending ? touched : 0;

@@ -61,10 +61,8 @@ bool CShownValues::HoldsValue(const ControlState& s)
     case CtrlKind::ComboBox:
     case CtrlKind::ListBox:
     case CtrlKind::DateTime:
-    case CtrlKind::Slider:
-        return true;
-    default:
-        return false;
+    case CtrlKind::Slider: return true;
+    default: return false;
     }
 }
 
@@ -72,13 +70,9 @@ CShownValues::Value CShownValues::Read(const ControlState& s)
 {
     Value v;
     switch (s.kind) {
-    case CtrlKind::Edit:
-        v.text = s.text;
-        break;
+    case CtrlKind::Edit: v.text = s.text; break;
     case CtrlKind::CheckBox:
-    case CtrlKind::RadioButton:
-        v.check = s.check;
-        break;
+    case CtrlKind::RadioButton: v.check = s.check; break;
     case CtrlKind::ComboBox:
         v.curSel = s.curSel;
         v.chosen = ChosenText(s);
@@ -96,11 +90,8 @@ CShownValues::Value CShownValues::Read(const ControlState& s)
         v.time = s.time;
         v.noValue = s.noValue;
         break;
-    case CtrlKind::Slider:
-        v.pos = s.pos;
-        break;
-    default:
-        break;
+    case CtrlKind::Slider: v.pos = s.pos; break;
+    default: break;
     }
     return v;
 }
@@ -154,12 +145,8 @@ void CShownValues::Restore(CDialog& dialog, const Changes& changes)
             if (s.kind == CtrlKind::CheckBox || v.check == BST_CHECKED)
                 s.Notify(BN_CLICKED);
             break;
-        case CtrlKind::ComboBox:
-            RestoreCombo(s, v);
-            break;
-        case CtrlKind::ListBox:
-            RestoreListBox(s, v);
-            break;
+        case CtrlKind::ComboBox: RestoreCombo(s, v); break;
+        case CtrlKind::ListBox: RestoreListBox(s, v); break;
         case CtrlKind::DateTime:
             if (auto* picker = dynamic_cast<CDateTimeCtrl*>(s.Handler())) {
                 picker->SetTime(v.time);
@@ -173,8 +160,7 @@ void CShownValues::Restore(CDialog& dialog, const Changes& changes)
                 s.Notify(NM_SLIDER_CHANGED);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

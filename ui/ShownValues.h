@@ -21,8 +21,8 @@ public:
         int32_t curSel = -1; // a combo or list box
         int64_t time = 0;    // a date picker
         bool noValue = false;
-        int32_t pos = 0;                // a slider
-        std::vector<int32_t> marks;     // a list box: each entry's selection and check
+        int32_t pos = 0;            // a slider
+        std::vector<int32_t> marks; // a list box: each entry's selection and check
         bool operator==(const Value&) const = default;
     };
     // A control (its index in dialog order) with the value the user gave it.

@@ -135,7 +135,8 @@ private:
     }
     // The text broken into lines at word starts, none wider than width where a word fits;
     // a word wider than a line is broken where it overflows.
-    template <class Extent> static std::vector<wxString> WrapText(const wxString& text, int width, const Extent& extent)
+    template <class Extent>
+    static std::vector<wxString> WrapText(const wxString& text, int width, const Extent& extent)
     {
         std::vector<wxString> lines;
         wxString line;

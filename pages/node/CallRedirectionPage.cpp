@@ -333,14 +333,14 @@ bool CCallRedirectionPage::CheckForward(CDataExchange* pDX, uint32_t bit)
         return !pDX->Failed();
     const bool unconditional = bit == T_UNCONDITIONAL;
     const int32_t comboId = unconditional ? Ids::IDC_UNCONDITIONAL : bit == T_BUSY ? Ids::IDC_BUSY : Ids::IDC_NO_ANSWER;
-    const int32_t boxId = unconditional  ? Ids::IDC_UNCONDITIONAL_BOX
+    const int32_t boxId = unconditional   ? Ids::IDC_UNCONDITIONAL_BOX
                           : bit == T_BUSY ? Ids::IDC_BUSY_BOX
                                           : Ids::IDC_NO_ANSWER_BOX;
     auto* combo = GetDlgItemAs<CComboBox>(comboId);
     const std::string text = combo ? combo->GetWindowText() : std::string();
     const int32_t state = CheckOf(this, boxId);
-    const BOOL ok = unconditional ? ValidateUnconditionalForward(NumberOf(text), state)
-                                  : ValidateForwardNumber(text, combo, state);
+    const BOOL ok =
+        unconditional ? ValidateUnconditionalForward(NumberOf(text), state) : ValidateForwardNumber(text, combo, state);
     if (!ok)
         pDX->FailOn(comboId);
     return ok;

@@ -9,8 +9,8 @@
 #include "ui/FilterEdit.h"
 #include "ui/Grid.h"
 
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 class CDataSet;

@@ -313,10 +313,10 @@ void AddListCtrl(ReportLine& line, wxListCtrl& list)
         .Add("itemrects", agent::JoinReportList(rowRects))
         .Add("iconrects", agent::JoinReportList(iconRects))
         .Add("selection", int(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)))
-        .Add("view", list.InReportView()                ? "report"
-                     : list.HasFlag(wxLC_ICON)          ? "icons"
-                     : list.HasFlag(wxLC_SMALL_ICON)    ? "smallicons"
-                                                        : "list");
+        .Add("view", std::string(list.InReportView()               ? "report"
+                                  : list.HasFlag(wxLC_ICON)       ? "icons"
+                                  : list.HasFlag(wxLC_SMALL_ICON) ? "smallicons"
+                                                                  : "list"));
 }
 
 // Where a list box's rows are on the screen, and for a check list where each row's box

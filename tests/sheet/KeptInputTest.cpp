@@ -49,15 +49,12 @@ protected:
                 UserInput::Focus(s);
                 UserInput::Type(s, "7");
                 break;
-            case CtrlKind::CheckBox:
-                UserInput::Click(s);
-                break;
+            case CtrlKind::CheckBox: UserInput::Click(s); break;
             case CtrlKind::ComboBox:
                 if (s.items.size() > 1)
                     UserInput::Select(s, s.curSel == 1 ? 0 : 1);
                 break;
-            default:
-                continue;
+            default: continue;
             }
             if (page.IsModified() && !(CShownValues::Read(s) == before))
                 return &s;

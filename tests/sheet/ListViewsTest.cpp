@@ -36,7 +36,7 @@ TEST_F(ListViews, EachPageShowsTheKeptViewAndNamesItemsAsTheViewAsks)
         const char* node;
         const char* setting;
         int32_t list;
-        const char* name;   // an item's name and number
+        const char* name; // an item's name and number
         const char* number;
     } pages[] = {
         {"pickup permissions", &CPickupPermisionsPage::kClass, NODE_KIND_H323_END_POINT, "10000",
@@ -61,8 +61,8 @@ TEST_F(ListViews, EachPageShowsTheKeptViewAndNamesItemsAsTheViewAsks)
             workspace = CWorkspaceValueMap();
             if (k.value)
                 workspace.WriteString(p.setting, k.value);
-            CItemPropertyPage* page = p.kind ? Open<CItemPropertyPage>(*p.cls, {p.node}, p.kind)
-                                             : w.Open<CItemPropertyPage>(*p.cls, 19);
+            CItemPropertyPage* page =
+                p.kind ? Open<CItemPropertyPage>(*p.cls, {p.node}, p.kind) : w.Open<CItemPropertyPage>(*p.cls, 19);
             ASSERT_NE(page, nullptr);
             auto* list = page->GetDlgItemAs<CListCtrl>(p.list);
             ASSERT_NE(list, nullptr);
@@ -98,7 +98,9 @@ TEST_F(ListViews, ThePopUpMenuSwitchesTheViewKeepsTheChecksAndTheNextPageStartsI
         uint32_t command;
         int32_t view;
         const char* kept;
-    } steps[] = {{33025, LV_VIEW_SMALLICON, "2"}, {33027, LV_VIEW_DETAILS, "1"}, {33026, LV_VIEW_LIST, "3"},
+    } steps[] = {{33025, LV_VIEW_SMALLICON, "2"},
+                 {33027, LV_VIEW_DETAILS, "1"},
+                 {33026, LV_VIEW_LIST, "3"},
                  {33025, LV_VIEW_SMALLICON, "2"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);

@@ -40,9 +40,11 @@ TEST_F(PageDetails, EachCase)
          [&] {
              ASSERT_TRUE(PushRow(tables::MCUService::kId, "8001", DB_UPDATE,
                                  [](uint8_t* row) { simrow::PutInt(row, tables::MCUService::VideoBW, -1); }));
-             ASSERT_TRUE(w.Pump([&] { return w.Server()->FindRecord("8001", tables::MCUService::kId) &&
-                                             simrow::GetInt(w.Server()->FindRecord("8001", tables::MCUService::kId),
-                                                            tables::MCUService::VideoBW) == -1; }));
+             ASSERT_TRUE(w.Pump([&] {
+                 return w.Server()->FindRecord("8001", tables::MCUService::kId) &&
+                        simrow::GetInt(w.Server()->FindRecord("8001", tables::MCUService::kId),
+                                       tables::MCUService::VideoBW) == -1;
+             }));
              auto* page = Open<CMCUServicePage>(CMCUServicePage::kClass, {"8001"}, NODE_KIND_MCU_SERVICE);
              ASSERT_NE(page, nullptr);
              EXPECT_EQ(page->GetDlgItemText(SP::IDC_BANDWIDTH), "");
@@ -67,7 +69,8 @@ TEST_F(PageDetails, EachCase)
          }},
         {"a ring time of 0 shows empty",
          [&] {
-             ASSERT_TRUE(PushNode("10027", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, N::NoAnswerTimeout, 0); }));
+             ASSERT_TRUE(
+                 PushNode("10027", DB_UPDATE, [](uint8_t* row) { simrow::PutInt(row, N::NoAnswerTimeout, 0); }));
              ASSERT_TRUE(w.Pump([&] {
                  const uint8_t* row = w.Server()->FindRecord("10027", N::kId);
                  return row && simrow::GetInt(row, N::NoAnswerTimeout) == 0;
@@ -109,7 +112,8 @@ TEST_F(PageDetails, EachCase)
                  sheet->FindPageOfClass(&CLCRLocationDialingRulesPage::kClass));
              ASSERT_NE(page, nullptr);
              sheet->SetActivePage(page);
-             host.ExpectMenu(CLCRLocationDialingRulesPage::kNewRuleMenu, CLCRLocationDialingRulesPage::ID_NEW_LOCAL_RULE);
+             host.ExpectMenu(CLCRLocationDialingRulesPage::kNewRuleMenu,
+                             CLCRLocationDialingRulesPage::ID_NEW_LOCAL_RULE);
              ASSERT_TRUE(DialogUser(*page).Click(RulesIds::IDC_NEW_RULE));
              const int32_t rule = page->Grid().GetRuleCount();
              ASSERT_GE(rule, 1);

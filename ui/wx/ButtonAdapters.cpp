@@ -15,6 +15,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+// After wx/stattext.h, which it needs.
 #include <wx/generic/stattextg.h>
 
 namespace {

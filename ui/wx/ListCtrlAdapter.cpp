@@ -33,7 +33,8 @@ long ViewStyle(int32_t view)
 class MirrorList : public wxListCtrl {
 public:
     MirrorList(wxWindow* parent, const wxPoint& pos, const wxSize& size, ControlState& s, std::weak_ptr<int> alive)
-        : wxListCtrl(parent, wxID_ANY, pos, size, ViewStyle(s.listView) | ((s.style & CS_SINGLESEL) ? wxLC_SINGLE_SEL : 0)),
+        : wxListCtrl(parent, wxID_ANY, pos, size,
+                     ViewStyle(s.listView) | ((s.style & CS_SINGLESEL) ? wxLC_SINGLE_SEL : 0)),
           m_state(&s), m_alive(std::move(alive))
     {
     }

@@ -70,7 +70,9 @@ TEST_F(ListTreeWxTest, TheListsViewsShowTheModelsRowsAndFollowItsSteps)
     const struct {
         int32_t view;
         long style;
-    } views[] = {{LV_VIEW_LIST, wxLC_LIST}, {LV_VIEW_SMALLICON, wxLC_SMALL_ICON}, {LV_VIEW_ICON, wxLC_ICON},
+    } views[] = {{LV_VIEW_LIST, wxLC_LIST},
+                 {LV_VIEW_SMALLICON, wxLC_SMALL_ICON},
+                 {LV_VIEW_ICON, wxLC_ICON},
                  {LV_VIEW_DETAILS, wxLC_REPORT}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.view);
