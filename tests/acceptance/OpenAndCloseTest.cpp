@@ -66,9 +66,15 @@ TEST_F(OpenAndClose, SheetsWizardsAndOptionsManyTimesInARow)
         for (const char* how : {"Cancel", "OK", "alt+F4"}) {
             Dialog sheet = OpenSheetOf(kEndPoint, "H.323 End Point 1 Properties");
             ASSERT_FALSE(sheet.Id().empty());
-            if (std::string(how) == "alt+F4")
+            if (std::string(how) == "alt+F4") {
+                // A person presses it once the sheet is in front (else it closes the console).
+                ASSERT_TRUE(WaitFor([&] {
+                    const std::optional<Fields> w =
+                        console.FindWindow([&](const Fields& f) { return f.Get("id") == sheet.Id(); });
+                    return w && w->Flag("active");
+                })) << "the sheet never came to the front";
                 console.input.Key(how);
-            else
+            } else
                 sheet.Press(how);
             ASSERT_TRUE(ClosedAndUp(sheet, how));
         }
