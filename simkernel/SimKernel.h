@@ -268,7 +268,7 @@ private:
         int32_t call = 0; // the call it is in, 0 for none
         int32_t callType = 1; // that call's: NodeStatusValues::callType
         int32_t bandwidthKbps = 0; // that call's
-        std::string party;         // whom it talks to in that call
+        std::string party{};       // whom it talks to in that call
     };
 
     mutable std::mutex m_lock;

@@ -436,8 +436,6 @@ void CGeneralPage::OnOK()
         }
         const std::string key = readNumber.Get(record);
         const uint8_t* h = server->FindRecord(key.c_str(), H::kId);
-        if (m_groups[G_ALIAS] && (m_nModifiedGroups & (T_ALIAS | T_TYPE)) && !h)
-            aliasChanged = WriteNewItemAlias(key, alias) || aliasChanged;
         if (m_groups[G_ALIAS] && (m_nModifiedGroups & (T_ALIAS | T_TYPE)) && h) {
             CBaseData* aliasChanges = GetChangeTable(&m_pSheet->GetUpdates(), H::kId);
             uint8_t aliasCreated = 0;
@@ -461,35 +459,6 @@ void CGeneralPage::OnOK()
             DropChangeRecord(changes, copy);
     }
     UpdateRebootWarning(aliasChanged);
-}
-
-bool CGeneralPage::WriteNewItemAlias(const std::string& key, const std::string& alias)
-{
-    // A new node's records are not in the server's cache while its wizard runs: what the
-    // user typed goes into the record the wizard creates, and into any copy of it another
-    // page changed (the wizard lays those over the new records as it finishes).
-    CDataSet* item = m_pSheet && m_pSheet->IsWizardSheet() ? m_pSheet->GetNewItem() : nullptr;
-    if (!item)
-        return false;
-    const int32_t type = SelectedType();
-    bool written = false;
-    for (CDataSet* set : {item, &m_pSheet->GetUpdates()}) {
-        CBaseData* h323 = set->GetTable(H::kId);
-        if (!h323)
-            continue;
-        RecordField number(h323, H::Number), aliasField(h323, H::Alias);
-        RecordField aliasType(h323, H::AliasType);
-        for (uint32_t r = 0; r < h323->GetRowCount(); ++r) {
-            uint8_t* row = h323->GetRow(r);
-            if (number.Get(row) != key)
-                continue;
-            if ((m_nModifiedGroups & T_ALIAS) && aliasField.Get(row) != alias)
-                written = aliasField.Set(row, alias.substr(0, kAliasChars)) || written;
-            if ((m_nModifiedGroups & T_TYPE) && type >= 0)
-                aliasType.Set(row, type);
-        }
-    }
-    return written;
 }
 
 void CGeneralPage::OnKernelUpdate(const DocHint& hint)

@@ -47,9 +47,6 @@ private:
     std::string Text(int32_t id) const { return GetDlgItemText(id); }
     int32_t SelectedType();
     void CarryNameToAdditionalIds(const uint8_t* record, const std::string& newName);
-    // In a new-node wizard: the alias and type typed, into the new node's H323 record of
-    // that number; true when the alias changed.
-    bool WriteNewItemAlias(const std::string& key, const std::string& alias);
 
     CFilterEdit m_number;
     CFilterEdit m_description;

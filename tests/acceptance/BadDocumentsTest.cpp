@@ -106,7 +106,9 @@ TEST_F(BadDocuments, OnTheCommandLineTheMessageComesFirst)
     // The console ends after the message: it never goes on to a login of its own.
     ASSERT_TRUE(WaitFor([&] { return !console.Running() || console.FindWindowTitled("Login To New OVX"); }));
     EXPECT_FALSE(console.Running() && console.FindWindowTitled("Login To New OVX").has_value());
-    EXPECT_TRUE(kernel.Journal().Lines().empty()) << "the kernel heard from the console";
+    // The kernel's own changes (its churn) are journalled too; nothing may come from a console.
+    for (const std::string& line : kernel.Journal().Lines())
+        EXPECT_EQ(line.rfind("churn ", 0), 0u) << "the kernel heard from the console: " << line;
     expectAliveAtEnd = false;
     int status = -1;
     ASSERT_TRUE(console.WaitExit(kWait, &status));

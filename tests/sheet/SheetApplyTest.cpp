@@ -321,7 +321,8 @@ TEST_F(SheetApply, FollowsHintsTwoSevenAndEight)
     auto* page = w.Open<CLDAPSettingsPage>(CLDAPSettingsPage::kClass, 0);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(DialogUser(*page).Retype(LDAPSettingsPageIds::IDC_TRIGGER, "9"));
-    // Hint 7 without the System table leaves the page's edit alone; with it, reloads.
+    // Hint 7 without the System table leaves the page's edit alone; with it, reloads, and
+    // the reload keeps what the user typed and has not applied.
     DocHint nodes = DocHint::About(HINT_DB_APPLIED, w.Server());
     nodes.tables = {N::kId};
     w.doc.UpdateAllViewsAndFrames(nullptr, nodes);
@@ -329,8 +330,8 @@ TEST_F(SheetApply, FollowsHintsTwoSevenAndEight)
     DocHint system = nodes;
     system.tables = {tables::System::kId};
     w.doc.UpdateAllViewsAndFrames(nullptr, system);
-    EXPECT_EQ(page->GetDlgItemText(LDAPSettingsPageIds::IDC_TRIGGER), "5");
-    EXPECT_FALSE(w.Sheet()->IsApplyEnabled());
+    EXPECT_EQ(page->GetDlgItemText(LDAPSettingsPageIds::IDC_TRIGGER), "9");
+    EXPECT_TRUE(w.Sheet()->IsApplyEnabled());
     // Hint 4 makes the system pages go; the connection page stays.
     w.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_DISCONNECTED, w.Server()));
     ASSERT_NE(w.Sheet(), nullptr);

@@ -136,7 +136,7 @@ TEST_F(WebCommandsAgainstTheKernel, RegisteredPagesAndRefusedAddresses)
     ASSERT_TRUE(CanOpenWebPages(&endpoint));
     OpenWebBrowser(doc, &endpoint);
     EXPECT_EQ(std::vector<std::string>{"http://10.0.0.10:8080/admin%20page"}, browser.opened);
-    const SelectionInfo desktop = Items({"10001"}); // no registration
+    const SelectionInfo desktop = Items({"10007"}); // a PBX phone: no product of its kind registered
     EXPECT_FALSE(CanOpenWebPages(&desktop));
 
     const SelectionInfo hd = Items({"10005"});

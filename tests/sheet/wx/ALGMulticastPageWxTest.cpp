@@ -86,7 +86,7 @@ TEST_F(ALGMulticastPageWx, ACheckedProxyReSortedAndAppliedComesBackChecked)
         ASSERT_EQ(user.shown.size(), 1u);
         EXPECT_TRUE(user.shown[0].onScreen);
         EXPECT_EQ(user.shown[0].labels, (std::vector<std::string>{"&View", "Arrange &Items"}));
-        EXPECT_EQ(user.shown[0].marked, (std::vector<uint32_t>{33028, 33026}));
+        EXPECT_EQ(user.shown[0].marked, (std::vector<uint32_t>{33026, 33028})); // in the menu's order
     }
     EXPECT_EQ(page->GetArrange(), ARRANGE_BY_NUMBER);
     EXPECT_EQ(stateOf("902"), IDI_CHECKED) << "the check survives the re-sort";

@@ -81,8 +81,9 @@ TEST_F(ListTreeWxTest, TheListsViewsShowTheModelsRowsAndFollowItsSteps)
         EXPECT_EQ(widget->HasFlag(wxLC_VIRTUAL), v.view == LV_VIEW_DETAILS);
         EXPECT_EQ(widget->GetItemCount(), list->GetItemCount());
         EXPECT_EQ(widget->GetItemText(2), "node 2");
-        if (v.view == LV_VIEW_DETAILS)
+        if (v.view == LV_VIEW_DETAILS) {
             EXPECT_EQ(widget->GetItemText(2, 1), "102");
+        }
         // The model's steps reach the shown rows.
         list->InsertItem(0, "first", 0);
         list->SetItemText(3, 0, "renamed");
