@@ -68,7 +68,7 @@ TEST_F(Install, TheDesktopEntryOpensConfigurationDocumentsAndWorkspacesWithTheCo
     EXPECT_EQ(entry.at("Type"), "Application");
     EXPECT_EQ(entry.at("Exec"), "corvane %f") << "the file is handed to the console";
     EXPECT_EQ(entry.at("MimeType"), "application/x-corvane-configuration;application/x-corvane-workspace;");
-    // One main category of the desktop menu specification, or the console shows up in two
+    // One main category of the desktop menus, or the console shows up in two
     // places of the applications menu.
     const std::vector<std::string> mainCategories = {"AudioVideo", "Audio",    "Video",   "Development", "Education",
                                                      "Game",       "Graphics", "Network", "Office",      "Science",
