@@ -1,5 +1,5 @@
+#include "pages/endpoint/base/BaseQOSPage.h"
 #include "res/dialogs/BaseQOSPageIds.h"
-#include "sheet/BaseQOSPage.h"
 #include "sheet/PageRegistry.h"
 #include "shell/document/SelectionInfo.h"
 

@@ -2,7 +2,7 @@
 // the video page of the desktop models (their data pages are only their tables).
 #pragma once
 
-#include "sheet/EndpointPageBases.h"
+#include "pages/endpoint/base/EndpointPageBases.h"
 
 // "Video" of the desktop models and Kivo: window, picture quality (a slider), format,
 // display mode and the H.261 choice for ISDN.

@@ -3,10 +3,10 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/EndpointValueLists.h"
 #include "pages/lcr/DialCodeCheck.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrIds.h"
-#include "sheet/EndpointValueLists.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 

@@ -1,9 +1,9 @@
 #include "pages/lcr/LcrPages.h"
 
+#include "pages/endpoint/base/EndpointValueLists.h"
 #include "pages/lcr/DialCodeCheck.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrIds.h"
-#include "sheet/EndpointValueLists.h"
 #include "ui/DataExchange.h"
 
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // lists a node owns (its additional IDs, its LDAP listing, its pickup permissions).
 #pragma once
 
+#include "pages/endpoint/base/BaseQOSPage.h"
+#include "pages/endpoint/base/EndpointPageBases.h"
 #include "pages/node/NodeCheckList.h"
 #include "pages/node/SecondaryAliasesBasePage.h"
-#include "sheet/BaseQOSPage.h"
-#include "sheet/EndpointPageBases.h"
 #include "sheet/NodePropertyPage.h"
 #include "ui/CheckListCtrl.h"
 #include "ui/FilterEdit.h"

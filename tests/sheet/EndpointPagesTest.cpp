@@ -8,8 +8,8 @@
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/TelState.h"
 #include "pages/endpoint/EndpointPages.h"
+#include "pages/endpoint/base/EndpointPageBases.h"
 #include "res/dialogs/ConversationPagesIds.h"
-#include "sheet/EndpointPageBases.h"
 #include "sheet/TablePage.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // our own with its switch types, and the board-type and comma-list helpers.
 #include "../ui/UiTestSupport.h"
 
+#include "pages/endpoint/base/EndpointValueLists.h"
 #include "sheet/CountryList.h"
-#include "sheet/EndpointValueLists.h"
 #include "ui/ListControls.h"
 
 #include <set>

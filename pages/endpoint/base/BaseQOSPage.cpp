@@ -1,9 +1,9 @@
-#include "sheet/BaseQOSPage.h"
+#include "pages/endpoint/base/BaseQOSPage.h"
 
 #include "kernel/data/KernelData.h"
+#include "pages/endpoint/base/EndpointValueLists.h"
 #include "res/StringTable.h"
 #include "res/dialogs/BaseQOSPageIds.h"
-#include "sheet/EndpointValueLists.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 

@@ -1,4 +1,4 @@
-#include "sheet/EndpointValueLists.h"
+#include "pages/endpoint/base/EndpointValueLists.h"
 
 #include "res/StringTable.h"
 #include "sheet/CountryList.h"

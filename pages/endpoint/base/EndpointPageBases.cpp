@@ -1,13 +1,13 @@
-#include "sheet/EndpointPageBases.h"
+#include "pages/endpoint/base/EndpointPageBases.h"
 
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
-#include "shell/document/DocHint.h"
-#include "sheet/EndpointValueLists.h"
+#include "pages/endpoint/base/EndpointValueLists.h"
 #include "sheet/MultiPropertySheet.h"
+#include "shell/document/DocHint.h"
 
 #include <climits>
 #include <cstring>

@@ -5,7 +5,7 @@
 // one) of one record per selected node; a derived page names the table and the fields.
 #pragma once
 
-#include "sheet/EndpointPageBases.h"
+#include "pages/endpoint/base/EndpointPageBases.h"
 
 class CBaseQOSPage : public CBaseTARNSystemsPage {
 public:
