@@ -7,9 +7,9 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/TelState.h"
-#include "pages/endpoint/EndpointPages.h"
 #include "pages/endpoint/base/EndpointPageBases.h"
-#include "res/dialogs/ConversationPagesIds.h"
+#include "pages/endpoint/desktop/ConversationPagesIds.h"
+#include "pages/endpoint/desktop/EndpointPages.h"
 #include "sheet/TablePage.h"
 
 namespace {

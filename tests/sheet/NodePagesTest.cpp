@@ -8,11 +8,11 @@
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 
-#include "pages/endpoint/EndpointPages.h"
 #include "pages/endpoint/base/EndpointPageBases.h"
+#include "pages/endpoint/desktop/ConversationPagesIds.h"
+#include "pages/endpoint/desktop/EndpointPages.h"
 #include "pages/node/NodePages.h"
 #include "res/dialogs/BaseQOSPageIds.h"
-#include "res/dialogs/ConversationPagesIds.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "sheet/PropertyPageSet.h"
 #include "ui/ListControls.h"

@@ -1,7 +1,7 @@
 // "Data" of the desktop models and of the Kivo client: both only their tables.
-#include "pages/endpoint/EndpointPages.h"
+#include "pages/endpoint/desktop/EndpointPages.h"
 
-#include "res/dialogs/ConversationPagesIds.h"
+#include "pages/endpoint/desktop/ConversationPagesIds.h"
 #include "sheet/TablePage.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The ids of the data and video pages of the desktop models, used by their templates
-// (pages/endpoint/DesktopPages.inc) and their pages.
+// (pages/endpoint/desktop/DesktopPages.inc) and their pages.
 #pragma once
 
 #include "res/DialogTemplate.h"

@@ -1,11 +1,11 @@
-#include "pages/endpoint/EndpointPages.h"
+#include "pages/endpoint/desktop/EndpointPages.h"
 
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
-#include "res/dialogs/ConversationPagesIds.h"
-#include "shell/document/DocHint.h"
+#include "pages/endpoint/desktop/ConversationPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
+#include "shell/document/DocHint.h"
 #include "ui/CommonControls.h"
 
 namespace {

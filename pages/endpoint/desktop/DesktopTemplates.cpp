@@ -1,13 +1,13 @@
 // The templates of the desktop models' pages, kept beside their ids and their pages.
+#include "pages/endpoint/desktop/ConversationPagesIds.h"
 #include "res/DialogTemplate.h"
-#include "res/dialogs/ConversationPagesIds.h"
 
 namespace {
 
 using K = CtrlKind;
 
 const DialogTemplateRegistration registered{
-#include "pages/endpoint/DesktopPages.inc"
+#include "pages/endpoint/desktop/DesktopPages.inc"
 };
 
 } // namespace
