@@ -3,11 +3,11 @@
 // of the three combos). The counter ns_per_node should stay within twice its value at
 // 100 nodes at 10,000: the lists are built once per load and go into the sorted combos
 // in their own order. Run with --benchmark_filter=CallForwarding.
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
 #include "pages/node/CallRedirectionPage.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PropertyPageSet.h"
 #include "simkernel/SimKernel.h"

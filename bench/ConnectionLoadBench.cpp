@@ -7,6 +7,7 @@
 // plain bytes into row storage, which any load must write. Counters: nodes, and the heap the console holds afterwards
 // against the raw bytes of its rows and saved keys, without and with the main view's
 // tree of the loaded network. Run with --benchmark_filter=ConnectionLoad.
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
@@ -16,7 +17,6 @@
 #include "kernel/tables/RowStorage.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "mainview/MainTree.h"
-#include "shell/document/AdminDoc.h"
 
 #include "LoadNetwork.h"
 

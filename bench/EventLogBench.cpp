@@ -2,12 +2,12 @@
 // and one page deep in the log (the oldest events, found through the paging condition
 // by time and record number). A page should cost the same at 10,000 and at 1,000,000
 // events. Run with --benchmark_filter=EventLog.
+#include "document/archive/TraceLogFilter.h"
 #include "kernel/tables/BaseData.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "kernel/tables/TableFactory.h"
 #include "simkernel/EventStore.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // stay that of 100,000), and freeing it again; and a pushed
 // single-node change, one by one, with the tree and without it (the merge alone), whose difference is the tree's
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/MainTree.h"
 #include "mainview/TreeNodeFields.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 

@@ -4,17 +4,17 @@
 // does, with no window open and with the window's model attached to a sheet whose grid
 // only counts what it is asked to redraw. The model must stay within twice the cost of
 // applying the pushes alone: a push redraws the cells it touches, never the sheet.
+#include "NodeStatusNetwork.h"
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/TableClasses.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
-#include "NodeStatusNetwork.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // 100,000-node demo network, against a floor of one record lookup per node.
 #include "LoadNetwork.h"
 
+#include "document/SelectionInfo.h"
+#include "document/ViewFilters.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/ViewFilters.h"
 
 #include <benchmark/benchmark.h>
 

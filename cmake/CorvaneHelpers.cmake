@@ -38,7 +38,7 @@ endfunction()
 function(corvane_layers table)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} read)
-  # A folder may lie inside another layer's folder (shell/document inside shell): its
+  # A folder may lie inside another layer's folder (shell/browser inside shell): its
   # files are its own layer's, so the outer layer of the same kind (wx or not) leaves it
   # out. The folders of every line are known first.
   set(lines)

@@ -1,7 +1,7 @@
 // Fuzz target of the event log's stored filters: grid parameters read from any bytes
 // are refused or give filters that are sound (a page of 1 to 200 rows, a severity and a
 // type selected, a current filter) and write and read back the same.
-#include "shell/document/archive/TraceLogFilter.h"
+#include "document/archive/TraceLogFilter.h"
 
 #include <cstdint>
 #include <vector>

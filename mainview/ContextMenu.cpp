@@ -1,14 +1,14 @@
 #include "mainview/ContextMenu.h"
 
+#include "document/AdminDoc.h"
+#include "document/CommandRegistry.h"
+#include "document/SharedCommands.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SharedCommands.h"
-#include "shell/document/CommandRegistry.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/PropertyPageSet.h"
 

@@ -2,6 +2,8 @@
 // listener hears after each update, the selection and the copied items.
 #include "mainview/MainTree.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
@@ -11,8 +13,6 @@
 #include "mainview/MainViewOptions.h"
 #include "mainview/TreeStructure.h"
 #include "sheet/NodeNames.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,11 +13,11 @@
 // login requests), TreeUpdates.cpp (the hints), ItemDisplay.cpp (what an item shows).
 #pragma once
 
+#include "document/DocHint.h"
 #include "mainview/MergeChange.h"
 #include "mainview/TreeItem.h"
 #include "mainview/TreeItemPool.h"
 #include "mainview/TreeNodeFields.h"
-#include "shell/document/DocHint.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // The tree model's state per server, shared by its source files (not for other users).
 #pragma once
 
+#include "document/ViewFilters.h"
 #include "infra/HashSlots.h"
 #include "mainview/MainTree.h"
-#include "shell/document/ViewFilters.h"
 
 #include <algorithm>
 #include <array>

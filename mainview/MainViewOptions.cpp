@@ -1,10 +1,10 @@
 #include "mainview/MainViewOptions.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
-#include "shell/document/AdminDoc.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // reads the options again whenever it applies them.
 #pragma once
 
-#include "shell/document/WorkspaceValues.h"
+#include "document/WorkspaceValues.h"
 
 #include <cstdint>
 #include <map>

@@ -6,7 +6,7 @@
 // its merge (hint 6) until the next message is parsed.
 #pragma once
 
-#include "shell/document/DocHint.h"
+#include "document/DocHint.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,6 +6,8 @@
 // Every search of the tree is an index lookup (items by UniqueID, which the cache's key
 // index gives for a key; folders by parent and kind), so placing a node costs the items
 // it touches, not the tree's size.
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -16,8 +18,6 @@
 #include "mainview/MainTreeState.h"
 #include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,8 @@
 // tree takes the change. A node whose place may have changed is taken away with the
 // nodes shown below it and placed again; a node whose place stays only changes what its
 // items show. Nothing is rebuilt for a single change.
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -13,8 +15,6 @@
 #include "mainview/MainTree.h"
 #include "mainview/MainTreeState.h"
 #include "mainview/TreeStructure.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <algorithm>
 #include <cstring>

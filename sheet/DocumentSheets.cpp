@@ -1,11 +1,11 @@
 // The document's property sheets: the modeless sheet of a selection and its caption, the
 // modal sheet, the new-item wizard, the members of administrative groups, and the
 // question about pending changes before something else happens.
-#include "shell/document/AdminDoc.h"
+#include "document/AdminDoc.h"
 
+#include "document/SharedCommands.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
-#include "shell/document/SharedCommands.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodeNames.h"

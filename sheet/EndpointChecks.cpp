@@ -1,8 +1,8 @@
 #include "sheet/EndpointChecks.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <cstdlib>
 #include <string>

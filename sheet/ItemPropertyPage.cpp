@@ -1,5 +1,8 @@
 #include "sheet/ItemPropertyPage.h"
 
+#include "document/DocHint.h"
+#include "document/SelectionInfo.h"
+#include "document/WorkspaceValues.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/status/NodeStatus.h"
@@ -7,9 +10,6 @@
 #include "kernel/tables/NodeKind.h"
 #include "sheet/MergedControls.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/DataExchange.h"
 #include "ui/KQIPEdit.h"
 #include "ui/PageHelpers.h"

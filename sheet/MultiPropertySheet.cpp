@@ -1,15 +1,15 @@
 #include "sheet/MultiPropertySheet.h"
 
+#include "document/AdminDoc.h"
+#include "document/ConsoleSettings.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
-#include "sheet/SheetPositions.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/NoPagesDescPage.h"
 #include "sheet/NodeNames.h"
 #include "sheet/PropertyPageSet.h"
-#include "shell/document/ConsoleSettings.h"
+#include "sheet/SheetPositions.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/UiServices.h"
 

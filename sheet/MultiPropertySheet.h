@@ -10,9 +10,9 @@
 // and save).
 #pragma once
 
+#include "document/DocHint.h"
+#include "document/SelectionInfo.h"
 #include "kernel/tables/DataSet.h"
-#include "shell/document/DocHint.h"
-#include "shell/document/SelectionInfo.h"
 #include "sheet/AdminPropertySheet.h"
 
 #include <array>

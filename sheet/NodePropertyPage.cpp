@@ -1,10 +1,10 @@
 #include "sheet/NodePropertyPage.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/document/DocHint.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/ListControls.h"
 

@@ -1,8 +1,8 @@
 #include "sheet/PropertyPageSet.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
-#include "shell/document/SelectionInfo.h"
 #include "sheet/ItemPropertyPage.h"
 
 #include <algorithm>

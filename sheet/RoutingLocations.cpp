@@ -1,11 +1,11 @@
 #include "sheet/RoutingLocations.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/PageRegistry.h"
 #include "ui/AdminMessageBox.h"
 

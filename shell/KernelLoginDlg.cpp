@@ -1,10 +1,10 @@
 #include "shell/KernelLoginDlg.h"
 
-#include "kernel/link/AdminKernelConnection.h"
+#include "document/LoginPrompt.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerConnection.h"
 #include "res/StringTable.h"
-#include "shell/document/LoginPrompt.h"
 #include "ui/DataExchange.h"
 
 #include <algorithm>

@@ -3,14 +3,14 @@
 // as well; for a known server whose link is up it shows them without letting them
 // change. The password leaves the dialog only in scrambled form.
 //
-// The document does not name it: it asks its login prompter (shell/document/LoginPrompt.h),
+// The document does not name it: it asks its login prompter (document/LoginPrompt.h),
 // and the program installs CDialogLoginPrompter as that prompter when it starts.
 #pragma once
 
+#include "document/LoginPrompt.h"
 #include "infra/EncryptedString.h"
 #include "kernel/data/KernelData.h"
 #include "res/dialogs/KernelLoginDlgIds.h"
-#include "shell/document/LoginPrompt.h"
 #include "ui/Dialog.h"
 #include "ui/FilterEdit.h"
 #include "ui/KQIPCombo.h"

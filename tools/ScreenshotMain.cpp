@@ -3,6 +3,8 @@
 // sheet beside it, written as a PNG. tools/screenshot runs it under Xvfb in a profile of
 // its own; run by hand it needs a display and leaves the user's settings alone only when
 // TARN_REGISTRY and the XDG folders point elsewhere.
+#include "document/wx/AdminDocument.h"
+#include "document/wx/DocTemplates.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
@@ -12,10 +14,8 @@
 #include "shell/app/DemoDocument.h"
 #include "shell/commands/OpenViews.h"
 #include "shell/frame/FrameCommands.h"
-#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/AgentTargets.h"
 #include "shell/wx/CorvaneApp.h"
-#include "shell/document/wx/DocTemplates.h"
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 

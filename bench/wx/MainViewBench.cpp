@@ -5,11 +5,11 @@
 // single-node changes with the view open on the endpoints. And the first expansion of the
 // largest folder (12,500 children at 100,000 endpoints, 37,500 at 300,000) until the
 // widget is idle again: per row, it should cost the same at both sizes.
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 

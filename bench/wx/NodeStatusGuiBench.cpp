@@ -2,16 +2,16 @@
 // network while node status pushes arrive at 10,000 a second (ten every millisecond, as
 // the document applies them): the UI thread must stay responsive. Reported: the longest
 // gap between two idle events, and the pushes applied, over one second of pushing.
+#include "../NodeStatusNetwork.h"
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/TableClasses.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
-#include "../NodeStatusNetwork.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>

@@ -4,11 +4,11 @@
 // the kernel, and one cell edited and stored. The view reads its rows virtually, so
 // opening stays near one walk and a change redraws one row (counters: full redraws and
 // requests per step). Run under a display (make bench runs it in Xvfb).
+#include "document/AdminDoc.h"
 #include "infra/UiExecutor.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 #include "kernel/tables/DataSet.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimKernel.h"
 #include "views/grid/wx/WxGridView.h"

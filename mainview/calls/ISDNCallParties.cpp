@@ -1,10 +1,10 @@
 #include "mainview/calls/ISDNCallParties.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "sheet/EndpointChecks.h"
-#include "shell/document/SelectionInfo.h"
 
 namespace {
 

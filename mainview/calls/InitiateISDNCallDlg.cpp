@@ -1,5 +1,6 @@
 #include "mainview/calls/InitiateISDNCallDlg.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -10,7 +11,6 @@
 #include "mainview/calls/InitiateP2PCallDlg.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/SpinSteps.h"

@@ -1,5 +1,7 @@
 #include "mainview/calls/InitiateP2PCallDlg.h"
 
+#include "document/SelectionInfo.h"
+#include "document/WorkspaceValues.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -8,8 +10,6 @@
 #include "kernel/tables/RecordFields.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/IPMaskCheck.h"

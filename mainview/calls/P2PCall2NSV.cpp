@@ -1,10 +1,10 @@
 #include "mainview/calls/P2PCall2NSV.h"
 
+#include "document/WorkspaceValues.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ListControls.h"
 

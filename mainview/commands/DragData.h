@@ -10,8 +10,8 @@
 // The source view sets it when the drag begins and clears it when the drag ends.
 #pragma once
 
+#include "document/SelectionInfo.h"
 #include "mainview/commands/TransferFlags.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <memory>
 #include <vector>

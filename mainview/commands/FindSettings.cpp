@@ -1,8 +1,8 @@
 #include "mainview/commands/FindSettings.h"
 
+#include "document/WorkspaceValues.h"
 #include "mainview/MainTree.h"
 #include "res/StringIds.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "mainview/commands/GroupDrops.h"
 
+#include "document/AdminDoc.h"
+#include "document/NodeLifecycle.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
@@ -7,10 +9,8 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "mainview/TreeItem.h"
-#include "shell/document/NodeLifecycle.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

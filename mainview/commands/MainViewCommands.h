@@ -6,8 +6,8 @@
 // the clipboard and the windows a command opens.
 #pragma once
 
+#include "document/CommandRegistry.h"
 #include "mainview/commands/TransferFlags.h"
-#include "shell/document/CommandRegistry.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,13 +2,13 @@
 
 #include "mainview/wx/ContextMenuWx.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/TreeViewLook.h"
 #include "ui/SoundPlayer.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxText.h"
 
 #include <algorithm>

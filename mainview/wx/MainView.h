@@ -5,13 +5,13 @@
 // colours and bold font).
 #pragma once
 
-#include "shell/document/SelectionInfo.h"
+#include "document/SelectionInfo.h"
 
+#include "document/wx/AdminDocument.h"
 #include "mainview/MainTree.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/commands/MainViewCommands.h"
 #include "mainview/wx/NodeClipboard.h"
-#include "shell/document/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
 

@@ -1,5 +1,8 @@
 // The main view's commands, keys, double click and drag and drop: the wx side of the
 // headless command table (mainview/commands).
+#include "document/AdminDoc.h"
+#include "document/CommandRegistry.h"
+#include "kernel/tables/NodeKind.h"
 #include "mainview/commands/DragData.h"
 #include "mainview/commands/FindSettings.h"
 #include "mainview/commands/GroupDrops.h"
@@ -7,10 +10,7 @@
 #include "mainview/wx/MainViewDialogs.h"
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/MainViewPrint.h"
-#include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/CommandRegistry.h"
 
 #include <wx/utils.h>
 

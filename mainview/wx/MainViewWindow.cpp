@@ -1,9 +1,9 @@
 #include "mainview/wx/MainViewWindow.h"
 
-#include "shell/document/AdminDoc.h"
-#include "shell/document/ViewFilterCombo.h"
-#include "shell/document/wx/ChildFrames.h"
-#include "shell/document/wx/DocTemplates.h"
+#include "document/AdminDoc.h"
+#include "document/ViewFilterCombo.h"
+#include "document/wx/ChildFrames.h"
+#include "document/wx/DocTemplates.h"
 #include "ui/UiServices.h"
 
 #include <wx/sizer.h>

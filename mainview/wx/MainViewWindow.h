@@ -3,8 +3,8 @@
 // open property sheet follows.
 #pragma once
 
+#include "document/SelectionInfo.h"
 #include "mainview/wx/MainView.h"
-#include "shell/document/SelectionInfo.h"
 
 class CMainViewWindow : public CMainView {
 public:

@@ -1,6 +1,6 @@
 #include "mainview/wx/NodeClipboard.h"
 
-#include "shell/document/AdminDoc.h"
+#include "document/AdminDoc.h"
 
 #include <wx/clipbrd.h>
 

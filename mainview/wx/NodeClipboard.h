@@ -2,8 +2,8 @@
 // the document's private format.
 #pragma once
 
+#include "document/wx/DocumentClipboard.h"
 #include "mainview/commands/MainViewCommands.h"
-#include "shell/document/wx/DocumentClipboard.h"
 
 #include <wx/dataobj.h>
 

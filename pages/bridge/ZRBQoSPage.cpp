@@ -1,7 +1,7 @@
+#include "document/SelectionInfo.h"
 #include "pages/endpoint/base/BaseQOSPage.h"
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/SelectionInfo.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "pages/bridge/ZRBServiceBasePage.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/BaseData.h"
 #include "kernel/tables/NodeKind.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 

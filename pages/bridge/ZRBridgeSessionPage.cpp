@@ -1,3 +1,4 @@
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/BaseData.h"
 #include "pages/bridge/MixingLists.h"
@@ -6,7 +7,6 @@
 #include "res/dialogs/ZRBServicePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/ListControls.h"
 #include "ui/StaticLink.h"
 

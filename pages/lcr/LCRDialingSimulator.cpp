@@ -1,5 +1,7 @@
 #include "pages/lcr/LCRDialingSimulator.h"
 
+#include "document/AdminDoc.h"
+#include "document/WorkspaceValues.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
@@ -13,8 +15,6 @@
 #include "sheet/DialingSimulator.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 

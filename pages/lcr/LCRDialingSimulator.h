@@ -5,8 +5,8 @@
 // the answer.
 #pragma once
 
+#include "document/SelectionInfo.h"
 #include "res/dialogs/LcrNodePagesIds.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/Dialog.h"
 #include "ui/GridControls.h"
 #include "ui/HistoryCombo.h"

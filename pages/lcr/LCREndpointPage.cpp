@@ -1,9 +1,9 @@
 #include "pages/lcr/LcrNodePages.h"
 
+#include "document/AdminDoc.h"
 #include "res/dialogs/LcrNodePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "pages/lcr/LcrNodePages.h"
 
+#include "document/AdminDoc.h"
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
@@ -10,8 +12,6 @@
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/RoutingLocations.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 #include <cstdlib>

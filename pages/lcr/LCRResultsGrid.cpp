@@ -1,12 +1,12 @@
 #include "pages/lcr/LCRDialingSimulator.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "pages/lcr/DialingRulesGrid.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/RoutingLocations.h"
-#include "shell/document/AdminDoc.h"
 
 namespace {
 

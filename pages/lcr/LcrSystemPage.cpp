@@ -1,8 +1,8 @@
 #include "pages/lcr/LcrSystemPages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "pages/node/ALGMulticastPage.h"
 
+#include "document/DocHint.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,8 +9,6 @@
 #include "res/dialogs/NodeListPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/DocHint.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>

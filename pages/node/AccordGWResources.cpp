@@ -1,5 +1,9 @@
 #include "pages/node/ServicePages.h"
 
+#include "document/AdminDoc.h"
+#include "document/DocHint.h"
+#include "document/NodeLifecycle.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
@@ -8,10 +12,6 @@
 #include "res/dialogs/ResourcePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/DocHint.h"
-#include "shell/document/NodeLifecycle.h"
-#include "shell/document/SelectionInfo.h"
 
 namespace {
 

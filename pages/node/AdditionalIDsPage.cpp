@@ -1,12 +1,12 @@
 #include "pages/node/NodePages.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/SelectionInfo.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "pages/node/BWGroupPages.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,7 +8,6 @@
 #include "res/dialogs/BWGroupsNetworkIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/IPMaskCheck.h"

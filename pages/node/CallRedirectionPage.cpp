@@ -1,5 +1,6 @@
 #include "pages/node/CallRedirectionPage.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,7 +8,6 @@
 #include "res/dialogs/CallRedirectionPageIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/DocHint.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/ListControls.h"

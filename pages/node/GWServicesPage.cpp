@@ -1,12 +1,12 @@
 #include "pages/node/ServicePages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/dialogs/ServicePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/DocHint.h"
 #include "ui/DataExchange.h"
 
 namespace {

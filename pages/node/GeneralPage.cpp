@@ -1,5 +1,7 @@
 #include "pages/node/NodePages.h"
 
+#include "document/AdminDoc.h"
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/data/ServerLists.h"
 #include "kernel/status/NodeStatus.h"
@@ -8,8 +10,6 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/GeneralPageIds.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/DocHint.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodeNames.h"
 #include "sheet/PageRegistry.h"

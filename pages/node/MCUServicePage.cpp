@@ -1,5 +1,7 @@
 #include "pages/node/ServicePages.h"
 
+#include "document/AdminDoc.h"
+#include "document/DocHint.h"
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
@@ -8,8 +10,6 @@
 #include "res/dialogs/ServicePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/DocHint.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/SpinSteps.h"

@@ -1,10 +1,10 @@
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
 #include "res/dialogs/MitelPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodePropertyPage.h"
-#include "shell/document/DocHint.h"
 #include "ui/DataExchange.h"
 #include "ui/FilterEdit.h"
 

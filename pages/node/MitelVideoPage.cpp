@@ -1,3 +1,5 @@
+#include "document/ConsoleSettings.h"
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
@@ -5,8 +7,6 @@
 #include "res/dialogs/MitelPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodePropertyPage.h"
-#include "shell/document/ConsoleSettings.h"
-#include "shell/document/DocHint.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 

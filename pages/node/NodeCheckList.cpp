@@ -1,11 +1,11 @@
 #include "pages/node/NodeCheckList.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
-#include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 #include "res/MenuTemplate.h"
+#include "sheet/MultiPropertySheet.h"
 #include "ui/PopupMenu.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "pages/node/NodePages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,7 +8,6 @@
 #include "res/dialogs/NodeListPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 

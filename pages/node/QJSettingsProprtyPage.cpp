@@ -1,12 +1,12 @@
 #include "pages/node/QJPropertyPage.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "res/StringTable.h"
 #include "res/dialogs/QJPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "pages/node/SecondaryAliasesBasePage.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 #include "ui/DataExchange.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "pages/node/WorkGroupPages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,7 @@
 #include "pages/node/WorkGroupPages.h"
 
+#include "document/DocHint.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
@@ -7,8 +9,6 @@
 #include "res/StringTable.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/DocHint.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "pages/node/ZonePages.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,7 +8,6 @@
 #include "res/dialogs/ZonePagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/Controls.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "pages/system/SystemPages.h"
 
+#include "document/AdminDoc.h"
+#include "document/CommandRegistry.h"
 #include "kernel/data/KernelData.h"
 #include "res/CommandIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/CommandRegistry.h"
 
 #include <algorithm>
 #include <cstring>

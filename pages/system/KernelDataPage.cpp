@@ -1,11 +1,11 @@
 #include "pages/system/KernelDataPage.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/RegisterMsg.h"
 #include "res/StringTable.h"
 #include "res/dialogs/KernelDataPageIds.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 

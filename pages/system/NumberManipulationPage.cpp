@@ -1,11 +1,11 @@
 #include "pages/system/SystemRootPages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NumberManipulationIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 #include "ui/GridControls.h"
 #include "ui/PopupMenu.h"
 

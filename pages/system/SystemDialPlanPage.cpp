@@ -1,10 +1,10 @@
 #include "pages/system/SystemRootPages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "res/StringTable.h"
 #include "res/dialogs/SystemDialPlanPageIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 #include "ui/DataExchange.h"
 #include "ui/GridControls.h"
 

@@ -1,9 +1,9 @@
 #include "pages/system/SystemPages.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "res/StringTable.h"
 #include "res/dialogs/SystemInfoPageIds.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/DataExchange.h"
 

@@ -17,7 +17,7 @@ class CMultiPropertySheet;
 
 // What opens a per-server view ("LDAP Servers", "System Logging") for a selection. The
 // links of the pages open their view through it; unless one is set, the console's command
-// of that view runs (the command registry, shell/document/CommandRegistry.h).
+// of that view runs (the command registry, document/CommandRegistry.h).
 using ServerViewOpener = std::function<bool(CAdminDoc& doc, const char* view, const SelectionInfo& selection)>;
 void SetServerViewOpener(ServerViewOpener opener);
 // A page's link to a view: pending changes are asked about first; unless cancelled the

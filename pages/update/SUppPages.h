@@ -13,8 +13,8 @@
 // only a load that the kernel's own change causes starts again from clean marks.
 #pragma once
 
+#include "document/DocHint.h"
 #include "sheet/NodePropertyPage.h"
-#include "shell/document/DocHint.h"
 
 #include <cstdint>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "res/CommandIds.h"
 
+#include "document/CommandRegistry.h"
 #include "shell/commands/CallCommands.h"
-#include "shell/document/CommandRegistry.h"
 #include "shell/commands/OpenViews.h"
 #include "shell/commands/nodes/NodeCommands.h"
 #include "shell/frame/DocumentCommands.h"

@@ -1,11 +1,11 @@
 #include "shell/app/DemoDocument.h"
 
+#include "document/AdminDoc.h"
 #include "infra/EncryptedString.h"
 #include "kernel/data/KernelData.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveFile.h"
 #include "shell/KernelLoginDlg.h"
-#include "shell/document/AdminDoc.h"
 
 #include <cerrno>
 #include <cstdio>

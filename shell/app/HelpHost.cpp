@@ -1,7 +1,7 @@
 #include "shell/app/HelpHost.h"
 
+#include "document/ConsoleSettings.h"
 #include "res/StringIds.h"
-#include "shell/document/ConsoleSettings.h"
 #include "ui/AdminMessageBox.h"
 
 namespace {

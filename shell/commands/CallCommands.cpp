@@ -1,5 +1,7 @@
 #include "shell/commands/CallCommands.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -11,8 +13,6 @@
 #include "mainview/calls/InitiateP2PCallDlg.h"
 #include "mainview/calls/NodeStatusTabs.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "ui/AdminMessageBox.h"
 

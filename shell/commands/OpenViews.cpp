@@ -1,5 +1,8 @@
 #include "shell/commands/OpenViews.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
+#include "document/archive/TraceLogFilter.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
@@ -7,10 +10,7 @@
 #include "kernel/tables/TableClasses.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 #include "views/eventlog/SystemLoggingView.h"
-#include "shell/document/archive/TraceLogFilter.h"
 #include "views/tables/LoginStatusView.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/frame/DocumentCommands.h"
 
+#include "document/AdminDoc.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/frame/FrameClosing.h"
 
+#include "document/ConsoleSettings.h"
 #include "res/StringTable.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/workspace/StartupWorkspace.h"

@@ -8,7 +8,7 @@
 // status-bar prompt and its tooltip.
 #pragma once
 
-#include "shell/document/CommandRegistry.h"
+#include "document/CommandRegistry.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #include "shell/frame/IdleDisconnection.h"
 
+#include "document/AdminDoc.h"
 #include "infra/Trace.h"
 #include "infra/UiExecutor.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/ModalState.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"

@@ -1,6 +1,6 @@
 #include "shell/frame/ToolbarButtons.h"
 
-#include "shell/document/WorkspaceValues.h"
+#include "document/WorkspaceValues.h"
 #include "shell/frame/FrameToolbars.h"
 
 #include <algorithm>

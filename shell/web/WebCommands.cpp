@@ -1,5 +1,6 @@
 #include "shell/web/WebCommands.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/EncryptedString.h"
 #include "infra/KQRegistry.h"
 #include "infra/Trace.h"
@@ -10,7 +11,6 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/web/WebAddress.h"
 #include "shell/web/WebBrowser.h"
 #include "ui/AdminMessageBox.h"

@@ -1,9 +1,9 @@
 #include "shell/workspace/AdminWorkspaceManager.h"
 
+#include "document/ConsoleSettings.h"
 #include "res/StringTable.h"
 #include "sheet/SheetPositions.h"
 #include "shell/workspace/RecentList.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/workspace/WorkspaceStore.h"
 #include "ui/AdminMessageBox.h"
 

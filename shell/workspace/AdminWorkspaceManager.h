@@ -17,7 +17,7 @@
 // WorkspaceWindows; a per-server frame whose server is gone is not saved.
 #pragma once
 
-#include "shell/document/WorkspaceValues.h"
+#include "document/WorkspaceValues.h"
 #include "shell/workspace/WorkspaceTree.h"
 
 #include <cstdint>

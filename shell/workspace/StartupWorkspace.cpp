@@ -1,7 +1,7 @@
 #include "shell/workspace/StartupWorkspace.h"
 
+#include "document/ConsoleSettings.h"
 #include "res/StringTable.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/workspace/WorkspaceStore.h"
 

@@ -1,6 +1,6 @@
 #include "shell/workspace/WorkspaceOptionsTab.h"
 
-#include "shell/document/ConsoleSettings.h"
+#include "document/ConsoleSettings.h"
 #include "ui/DataExchange.h"
 
 CWorkspaceOptionsTab::CWorkspaceOptionsTab(Application app) : CPropertyPage(IDD), m_app(std::move(app))

@@ -1,10 +1,10 @@
 #include "shell/workspace/WorkspaceStore.h"
 
+#include "document/ConsoleSettings.h"
 #include "platform/ArchiveFile.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 #include "res/StringTable.h"
-#include "shell/document/ConsoleSettings.h"
 
 #include <algorithm>
 

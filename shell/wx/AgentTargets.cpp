@@ -1,13 +1,13 @@
 #include "shell/wx/AgentTargets.h"
 
+#include "document/wx/AdminDocument.h"
+#include "mainview/MainViewOptions.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewModel.h"
-#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
-#include "shell/document/wx/AdminDocument.h"
-#include "mainview/MainViewOptions.h"
 #include "shell/wx/AgentReports.h"
 #include "shell/wx/MainFrame.h"
+#include "ui/CommandIdMap.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/aui/auibar.h>

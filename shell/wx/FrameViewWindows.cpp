@@ -1,8 +1,8 @@
 #include "shell/wx/FrameViewWindows.h"
 
-#include "shell/document/AdminDoc.h"
-#include "shell/document/wx/AdminDocument.h"
-#include "shell/document/wx/DocTemplates.h"
+#include "document/AdminDoc.h"
+#include "document/wx/AdminDocument.h"
+#include "document/wx/DocTemplates.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 #include "views/wx/TableViewKinds.h"
 

@@ -15,13 +15,13 @@
 // status bar, combo), MainFrameWorkspace.cpp (what the workspace manager asks of it).
 #pragma once
 
+#include "document/ViewFilterCombo.h"
 #include "infra/DbgLevelNoticeReceiver.h"
 #include "shell/frame/FrameCommands.h"
 #include "shell/frame/FullScreenState.h"
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/StatusBar.h"
 #include "shell/frame/ToolbarButtons.h"
-#include "shell/document/ViewFilterCombo.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include <wx/aui/aui.h>

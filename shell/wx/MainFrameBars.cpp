@@ -5,15 +5,15 @@
 // CommandIdMap.
 #include "shell/wx/MainFrame.h"
 
+#include "document/wx/AdminDocument.h"
+#include "document/wx/DocTemplates.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
-#include "shell/workspace/RecentList.h"
-#include "ui/CommandIdMap.h"
 #include "shell/frame/FrameToolbars.h"
-#include "shell/document/wx/AdminDocument.h"
+#include "shell/workspace/RecentList.h"
 #include "shell/wx/CorvaneApp.h"
-#include "shell/document/wx/DocTemplates.h"
+#include "ui/CommandIdMap.h"
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 

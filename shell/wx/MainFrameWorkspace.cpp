@@ -3,12 +3,12 @@
 // they show.
 #include "shell/wx/MainFrame.h"
 
-#include "shell/document/wx/AdminDocument.h"
-#include "shell/document/wx/ChildFrames.h"
-#include "shell/wx/CorvaneApp.h"
-#include "shell/document/wx/DocTemplates.h"
-#include "shell/wx/FrameViewWindows.h"
+#include "document/wx/AdminDocument.h"
+#include "document/wx/ChildFrames.h"
+#include "document/wx/DocTemplates.h"
 #include "shell/commands/OpenViews.h"
+#include "shell/wx/CorvaneApp.h"
+#include "shell/wx/FrameViewWindows.h"
 #include "views/tables/wx/WxTableViewFrame.h"
 
 #include "infra/Trace.h"

@@ -1,7 +1,7 @@
 #include "shell/wx/NodeStatusCallServices.h"
 
+#include "document/wx/DocTemplates.h"
 #include "sheet/DialingSimulator.h"
-#include "shell/document/wx/DocTemplates.h"
 #include "views/nodestatus/wx/WxNodeStatusPanel.h"
 
 bool CNodeStatusCallServices::ShowNodeStatusTab(CAdminDoc& doc, const std::string& tabName)

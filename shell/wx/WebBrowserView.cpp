@@ -1,12 +1,12 @@
 #include "shell/wx/WebBrowserView.h"
 
+#include "document/wx/DocTemplates.h"
 #include "infra/Trace.h"
 #include "platform/ModuleLoader.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "shell/browser/wx/BrowserModule.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/document/wx/DocTemplates.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/activityindicator.h>

@@ -6,10 +6,10 @@
 // cannot be loaded, the window says why and the web commands report it.
 #pragma once
 
+#include "document/wx/AdminDocument.h"
+#include "document/wx/ChildFrames.h"
 #include "shell/browser/wx/BrowserModule.h"
 #include "shell/web/WebBrowser.h"
-#include "shell/document/wx/AdminDocument.h"
-#include "shell/document/wx/ChildFrames.h"
 
 #include <functional>
 #include <memory>

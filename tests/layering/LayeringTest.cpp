@@ -204,13 +204,14 @@ TEST(Layering, OnlyRealIncludesAreRead)
 // a new edge shows in the log.
 TEST(Layering, NoIncludeCircleRunsThroughTheConsole)
 {
-    const FolderGraph graph = ReadFolderGraph(kRoot, {"shell", "mainview", "views", "sheet", "pages", "swupdate"});
+    const FolderGraph graph =
+        ReadFolderGraph(kRoot, {"document", "shell", "mainview", "views", "sheet", "pages", "swupdate"});
     std::string shown;
     for (const auto& [from, edges] : graph)
         for (const auto& [to, count] : edges)
             shown += from + " -> " + to + " (" + std::to_string(count) + ")\n";
     std::cout << shown;
-    ASSERT_TRUE(graph.count("shell/document") && graph.count("sheet")) << "the console's folders were not read";
+    ASSERT_TRUE(graph.count("document") && graph.count("sheet")) << "the console's folders were not read";
     EXPECT_TRUE(Circles(graph).empty()) << shown;
 }
 

@@ -7,12 +7,12 @@
 #include "shell/DocTestSupport.h"
 #include "support/TestEnv.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/status/TelState.h"
 #include "mainview/calls/ISDNCallParties.h"
 #include "mainview/calls/InitiateISDNCallDlg.h"
 #include "mainview/calls/InitiateP2PCallDlg.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/KernelPromptBox.h"
 #include "ui/ScriptedDialogHost.h"

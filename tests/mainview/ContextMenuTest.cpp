@@ -4,11 +4,11 @@
 #include "mainview/ContextMenu.h"
 #include "mainview/commands/GroupDrops.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "shell/DocTestSupport.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The drops' database messages against the simulated kernel: members and sub-groups
 // added to an administrative group by each choice of the dialog, refusals of a group
 // into itself, pinning into bandwidth groups and taking members out of groups.
+#include "mainview/commands/GroupDrops.h"
+#include "document/NodeLifecycle.h"
 #include "kernel/tables/RecordFields.h"
 #include "mainview/MainTree.h"
-#include "mainview/commands/GroupDrops.h"
-#include "shell/document/NodeLifecycle.h"
 #include "mainview/commands/TransferFlags.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 #include "tests/mainview/TreeTestSupport.h"

@@ -3,9 +3,9 @@
 // faults of cyclic parents that stop instead of looping.
 #include "TreeTestSupport.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/TreeStructure.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <gtest/gtest.h>
 

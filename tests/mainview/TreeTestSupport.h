@@ -4,15 +4,15 @@
 // merged, hint 7); and a listener that mirrors the tree from its deltas alone.
 #pragma once
 
+#include "document/AdminDoc.h"
+#include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/MainTree.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
-#include "infra/Trace.h"
 #include "tests/shell/DocTestSupport.h"
 #include "tests/support/TestEnv.h"
 

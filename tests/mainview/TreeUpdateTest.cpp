@@ -3,10 +3,10 @@
 // alone agrees with it, and a single change touches only the items it concerns.
 #include "TreeTestSupport.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/status/TelState.h"
 #include "mainview/MainViewOptions.h"
 #include "mainview/TreeStructure.h"
-#include "shell/document/SelectionInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // page is open, and a checked proxy that has no settings to be named by.
 #include "NodePagesFixture.h"
 
+#include "document/WorkspaceValues.h"
 #include "kernel/link/ServerMsg.h"
 #include "pages/node/ALGMulticastPage.h"
 #include "res/Icons.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/UserInput.h"
 
 #include <map>

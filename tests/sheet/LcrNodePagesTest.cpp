@@ -4,12 +4,12 @@
 // kernel receives it, the answer's rows as the grid shows them, and where their links lead.
 #include "SheetTestSupport.h"
 
+#include "document/WorkspaceValues.h"
 #include "kernel/tables/DataSet.h"
 #include "pages/lcr/LCRDialingSimulator.h"
 #include "pages/lcr/LcrNodePages.h"
 #include "res/StringTable.h"
 #include "res/dialogs/LcrNodePagesIds.h"
-#include "shell/document/WorkspaceValues.h"
 
 #include <cstring>
 

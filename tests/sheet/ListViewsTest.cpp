@@ -3,12 +3,12 @@
 // views from their pop-up menu keeping the user's checks.
 #include "NodePagesFixture.h"
 
+#include "document/WorkspaceValues.h"
 #include "pages/node/ALGMulticastPage.h"
 #include "pages/node/NodePages.h"
 #include "pages/system/SystemRootPages.h"
 #include "res/dialogs/NodeListPagesIds.h"
 #include "res/dialogs/NumberManipulationGroupsIds.h"
-#include "shell/document/WorkspaceValues.h"
 
 namespace sheettest {
 namespace {

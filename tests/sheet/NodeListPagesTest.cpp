@@ -3,6 +3,7 @@
 // directory server, and the pickup permissions with their third state and order.
 #include "NodePagesFixture.h"
 
+#include "document/WorkspaceValues.h"
 #include "kernel/link/ServerMsg.h"
 #include "pages/node/NodePages.h"
 #include "pages/node/ZonePages.h"
@@ -10,7 +11,6 @@
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
 #include "res/dialogs/NodeListPagesIds.h"
-#include "shell/document/WorkspaceValues.h"
 #include "ui/ListCtrl.h"
 #include "ui/UserInput.h"
 

@@ -4,6 +4,7 @@
 // gateways, a new group chosen, a deletion the user refuses or makes).
 #include "NodePagesFixture.h"
 
+#include "document/NodeLifecycle.h"
 #include "kernel/link/ServerMsg.h"
 #include "pages/node/NodePages.h"
 #include "pages/node/ServicePages.h"
@@ -14,7 +15,6 @@
 #include "res/dialogs/GeneralPageIds.h"
 #include "res/dialogs/ResourcePagesIds.h"
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
-#include "shell/document/NodeLifecycle.h"
 #include "ui/UserInput.h"
 
 #include <optional>

@@ -6,11 +6,11 @@
 #include "support/TestEnv.h"
 #include "../shell/DocTestSupport.h"
 
+#include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/document/AdminDoc.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodePropertyPage.h"

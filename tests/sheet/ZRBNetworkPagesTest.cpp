@@ -7,13 +7,13 @@
 // unique per bridge, and the question before a bridge's change ends a service's call.
 #include "NodePagesFixture.h"
 
+#include "document/WorkspaceValues.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
 #include "res/StringTable.h"
 #include "res/dialogs/BaseQOSPageIds.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
 #include "sheet/PropertyPageSet.h"
-#include "shell/document/WorkspaceValues.h"
 
 #include <algorithm>
 

@@ -7,14 +7,14 @@
 #include "kernel/GoldenBytes.h"
 #include "support/TestEnv.h"
 
+#include "document/AdminDoc.h"
+#include "document/archive/GridParam.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/SimKernel.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/KernelPromptBox.h"
-#include "shell/document/archive/GridParam.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // rows, an id nobody carries is not found, and running asks the rule again. Over the
 // console's own tables: every id is carried by one table only, with the reach of its
 // table, so the frame offers only the document's commands.
+#include "document/CommandRegistry.h"
+#include "document/AdminDoc.h"
 #include "shell/app/ConsoleCommands.h"
-#include "shell/document/AdminDoc.h"
 #include "shell/commands/CallCommands.h"
-#include "shell/document/CommandRegistry.h"
 #include "shell/commands/OpenViews.h"
 #include "shell/commands/nodes/NodeCommands.h"
 #include "shell/frame/DocumentCommands.h"

@@ -4,10 +4,10 @@
 
 #include "DocTestSupport.h"
 
+#include "document/AdminDoc.h"
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 

@@ -2,11 +2,11 @@
 // load, listeners that record the hints they hear, and waiting on the UI pump.
 #pragma once
 
+#include "document/AdminDoc.h"
 #include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
-#include "shell/document/AdminDoc.h"
 #include "simkernel/SimDatabase.h"
 #include "support/Wait.h"
 

@@ -5,10 +5,10 @@
 #include "DocTestSupport.h"
 #include "kernel/CacheFixture.h"
 
+#include "document/AdminDoc.h"
+#include "document/SharedCommands.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SharedCommands.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 

@@ -1,14 +1,14 @@
 // The main frame's command table: every entry of its menu and toolbars has a row, texts
 // from the string table and a toolkit id below 0x7FFF; the rows enable and carry out
 // what they say; the view-filter combo follows the document's filters.
+#include "shell/frame/FrameCommands.h"
+#include "document/AdminDoc.h"
+#include "document/ViewFilterCombo.h"
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "ui/CommandIdMap.h"
-#include "shell/frame/FrameCommands.h"
 #include "shell/frame/FrameToolbars.h"
-#include "shell/document/ViewFilterCombo.h"
+#include "ui/CommandIdMap.h"
 
 #include "DocTestSupport.h"
 

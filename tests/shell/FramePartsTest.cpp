@@ -1,7 +1,7 @@
 // The main frame's smaller parts: the status bar's panes, prompts and marquee, the
 // splash's content, the closing sequence with its workspace save, and dropped files.
+#include "document/ConsoleSettings.h"
 #include "res/CommandIds.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/frame/FrameClosing.h"
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/Splash.h"

@@ -1,12 +1,12 @@
 // Opening views by name (one frame per view, per server for a server's views) and the
 // saved view settings a server borrows from another.
-#include "DocTestSupport.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/document/SelectionInfo.h"
+#include "DocTestSupport.h"
+#include "document/SelectionInfo.h"
+#include "document/archive/GridParam.h"
+#include "document/archive/TraceLogFilter.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/CommandIds.h"
-#include "shell/document/archive/TraceLogFilter.h"
-#include "shell/document/archive/GridParam.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // logged in with change rights, one as a monitor.
 #include "DocTestSupport.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
+#include "document/SharedCommands.h"
 #include "kernel/tables/NodeKind.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/SharedCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // commands themselves on a server logged in over real TCP to the simulated kernel.
 #include "DocTestSupport.h"
 
+#include "document/LoginPrompt.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "platform/Registry.h"
 #include "shell/KernelLoginDlg.h"
-#include "shell/document/LoginPrompt.h"
-#include "support/ScopedLoginPrompter.h"
 #include "simkernel/SimKernel.h"
+#include "support/ScopedLoginPrompter.h"
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/ScriptedDialogHost.h"

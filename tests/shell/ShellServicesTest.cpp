@@ -1,10 +1,10 @@
 // Help routing, wave-file playback, the window utilities and the cancellable progress
 // dialog, headless.
+#include "document/ConsoleSettings.h"
 #include "kernel/data/ServerLists.h"
 #include "shell/app/HelpHost.h"
-#include "ui/SoundPlayer.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/util/CancelDialog.h"
+#include "ui/SoundPlayer.h"
 
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"

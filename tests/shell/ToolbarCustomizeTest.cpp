@@ -1,9 +1,9 @@
 // The tool bars' buttons as the Customize sheet edits them and the workspace keeps them,
 // and the sheet itself played as the user.
-#include "res/CommandIds.h"
-#include "shell/document/WorkspaceValues.h"
-#include "shell/frame/FrameToolbars.h"
 #include "shell/frame/ToolbarCustomize.h"
+#include "document/WorkspaceValues.h"
+#include "res/CommandIds.h"
+#include "shell/frame/FrameToolbars.h"
 #include "support/TestEnv.h"
 #include "ui/ScriptedDialogHost.h"
 #include "ui/UserInput.h"

@@ -3,12 +3,12 @@
 // after a status update or a merged database message; the document's current filter.
 #include "DocTestSupport.h"
 
+#include "document/AdminDoc.h"
+#include "document/ViewFilters.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/StatusMsgBuilders.h"
 #include "kernel/status/TelState.h"
 #include "kernel/tables/NodeKind.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/ViewFilters.h"
 
 #include <gtest/gtest.h>
 

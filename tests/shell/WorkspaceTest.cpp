@@ -2,8 +2,8 @@
 // come back as they were saved in both modes, the value map keeps its keys, a bad file
 // is refused with a reason and changes nothing, a bad .crw on the command line gives an
 // error and the mode back, and the default file lies in the user's data folder.
+#include "document/ConsoleSettings.h"
 #include "sheet/SheetPositions.h"
-#include "shell/document/ConsoleSettings.h"
 #include "shell/frame/BarLayout.h"
 #include "shell/frame/FullScreenState.h"
 #include "shell/workspace/AdminWorkspaceManager.h"

@@ -2,7 +2,7 @@
 // SQLite's, and whatever lies outside the dialect is refused with a reason.
 #include "simkernel/SqlDialect.h"
 
-#include "shell/document/archive/OleDateTime.h"
+#include "document/archive/OleDateTime.h"
 
 #include <gtest/gtest.h>
 

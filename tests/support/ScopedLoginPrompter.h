@@ -3,8 +3,8 @@
 // without the program installs it (or a script) itself.
 #pragma once
 
+#include "document/LoginPrompt.h"
 #include "shell/KernelLoginDlg.h"
-#include "shell/document/LoginPrompt.h"
 
 class ScopedLoginPrompter {
 public:

@@ -3,9 +3,9 @@
 // kernel over TCP, reaching every event exactly once in both directions.
 #include "views/eventlog/EventLogPaging.h"
 
+#include "document/archive/TraceLogFilter.h"
 #include "simkernel/EventLogWire.h"
 #include "simkernel/SimKernel.h"
-#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // steps, look changes reaching every server's view and their undo, the layout version
 // check, find with its continuation into the next columns.
 #include "../shell/DocTestSupport.h"
+#include "document/archive/GridParam.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "shell/document/archive/GridParam.h"
 #include "views/tables/LoginStatusView.h"
 #include "views/tables/MitelPBXView.h"
 

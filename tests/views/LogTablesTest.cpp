@@ -1,6 +1,6 @@
 // The event log's fixed tables: severities, application types and the compare modes
 // with their texts from the string table.
-#include "shell/document/archive/LogTables.h"
+#include "document/archive/LogTables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "kernel/GoldenBytes.h"
 #include "support/TestEnv.h"
 
+#include "document/AdminDoc.h"
+#include "document/archive/NSVParam.h"
 #include "platform/ArchiveFile.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/AdminMessageBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
-#include "shell/document/archive/NSVParam.h"
 #include "views/nodestatus/NodeStatusView.h"
 
 #include <gtest/gtest.h>

@@ -3,18 +3,18 @@
 // rejections and the reload that follows, renames, tab removal and the names' length.
 #include "../mainview/CallTestNetwork.h"
 #include "../shell/DocTestSupport.h"
+#include "document/SelectionInfo.h"
+#include "document/archive/NSVParam.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/TableClasses.h"
-#include "shell/document/SelectionInfo.h"
 #include "simkernel/SimKernel.h"
 #include "support/TestEnv.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/KernelPromptBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusView.h"
-#include "shell/document/archive/NSVParam.h"
 
 #include <gtest/gtest.h>
 

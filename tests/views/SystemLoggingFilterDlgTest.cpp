@@ -3,9 +3,9 @@
 // in other letters is refused), switched and deleted with "Default Filter" always there.
 #include "../ui/UiTestSupport.h"
 
+#include "document/archive/TraceLogFilter.h"
 #include "res/StringTable.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <functional>
 

@@ -2,7 +2,9 @@
 // opens, pages back and forth with the newest event on top, filters by severity, shows
 // an empty page without asking when the filter matches nothing, marks an event handled
 // in the kernel, and takes the filter dialog's schemes on OK only.
+#include "views/eventlog/SystemLoggingView.h"
 #include "../shell/DocTestSupport.h"
+#include "document/archive/TraceLogFilter.h"
 #include "kernel/link/ServerMsg.h"
 #include "res/CommandIds.h"
 #include "simkernel/SimKernel.h"
@@ -11,8 +13,6 @@
 #include "ui/ScriptedDialogHost.h"
 #include "ui/UserInput.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
-#include "views/eventlog/SystemLoggingView.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The event log's named filters: defaults, the archive form of a filter at every schema
 // it was ever written with (and the checks of what is read), the named set with its
 // current filter and its default filter that is always there, and the grid parameters.
-#include "shell/document/archive/TraceLogFilter.h"
+#include "document/archive/TraceLogFilter.h"
 
 #include "platform/ByteIO.h"
 

@@ -3,11 +3,11 @@
 // of one second apart), the message that carries the text, and when it is sent.
 #include "views/eventlog/TraceLogQuery.h"
 
+#include "document/archive/TraceLogFilter.h"
 #include "infra/MsgHeader.h"
 #include "kernel/link/ServerMsg.h"
 #include "shell/DocTestSupport.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "views/eventlog/EventLogPaging.h"
 
-#include "shell/document/archive/OleDateTime.h"
-#include "shell/document/archive/TraceLogFilter.h"
+#include "document/archive/OleDateTime.h"
+#include "document/archive/TraceLogFilter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "views/eventlog/FilterChecks.h"
 
+#include "document/archive/LogTables.h"
+#include "document/archive/TraceLogFilter.h"
 #include "res/StringTable.h"
 #include "res/dialogs/SystemLoggingFilterDlgIds.h"
-#include "shell/document/archive/LogTables.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <cerrno>
 #include <cstdlib>

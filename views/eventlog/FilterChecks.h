@@ -5,7 +5,7 @@
 // failure; this file holds the rules.
 #pragma once
 
-#include "shell/document/archive/OleDateTime.h"
+#include "document/archive/OleDateTime.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 // missing or deleted name falls back to.
 #pragma once
 
-#include "shell/document/archive/TraceLogFilter.h"
+#include "document/archive/TraceLogFilter.h"
 
 #include <string>
 

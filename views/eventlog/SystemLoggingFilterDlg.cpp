@@ -1,9 +1,9 @@
 #include "views/eventlog/SystemLoggingFilterDlg.h"
 
+#include "document/archive/LogTables.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/SpinSteps.h"
-#include "shell/document/archive/LogTables.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "views/eventlog/SystemLoggingView.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
+#include "document/archive/LogTables.h"
+#include "document/archive/TraceLogFilter.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
@@ -7,13 +11,8 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "sheet/PageRegistry.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
-#include "sheet/PageRegistry.h"
 #include "ui/Dialog.h"
-#include "shell/document/archive/LogTables.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"
-#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/TraceLogQuery.h"
 #include "views/eventlog/TraceLogRow.h"
 

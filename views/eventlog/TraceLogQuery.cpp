@@ -1,13 +1,13 @@
 #include "views/eventlog/TraceLogQuery.h"
 
+#include "document/archive/LogTables.h"
+#include "document/archive/TraceLogFilter.h"
 #include "infra/MsgHeader.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/link/ServerMsg.h"
 #include "views/eventlog/EventLogPaging.h"
-#include "shell/document/archive/LogTables.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <cstdio>
 

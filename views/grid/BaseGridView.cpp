@@ -1,9 +1,9 @@
 #include "views/grid/BaseGridView.h"
 
+#include "document/archive/GridUndo.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
-#include "shell/document/archive/GridUndo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -16,8 +16,8 @@
 // headers; rows and columns of data count from 1.
 #pragma once
 
-#include "shell/document/DocHint.h"
-#include "shell/document/archive/GridParam.h"
+#include "document/DocHint.h"
+#include "document/archive/GridParam.h"
 
 #include <cstdint>
 #include <memory>

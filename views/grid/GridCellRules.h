@@ -4,9 +4,9 @@
 // cell of a virtual grid.
 #pragma once
 
+#include "document/archive/GridStyle.h"
 #include "ui/FilterEdit.h"
 #include "ui/FilterSpin.h"
-#include "shell/document/archive/GridStyle.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "views/grid/GridLayoutLoader.h"
 
+#include "document/archive/GridParam.h"
 #include "res/GridLayouts.h"
-#include "shell/document/archive/GridParam.h"
 
 bool LoadGridLayout(uint32_t resourceId, CGXGridParam& param)
 {

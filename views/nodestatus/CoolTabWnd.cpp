@@ -1,7 +1,7 @@
 #include "views/nodestatus/CoolTabWnd.h"
 
+#include "document/AdminDoc.h"
 #include "res/StringIds.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/AdminMessageBox.h"
 #include "views/nodestatus/NodeStatusView.h"
 

@@ -1,13 +1,13 @@
 #include "views/nodestatus/NodeStatusCommands.h"
 
+#include "document/AdminDoc.h"
+#include "document/CommandRegistry.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/CommandRegistry.h"
-#include "shell/document/SelectionInfo.h"
 
 namespace {
 

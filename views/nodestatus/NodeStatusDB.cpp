@@ -1,7 +1,8 @@
 #include "views/nodestatus/NodeStatusDB.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
-#include "res/StringIds.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/data/SheetOwner.h"
 #include "kernel/status/EndpointRecordSets.h"
@@ -10,8 +11,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
+#include "res/StringIds.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 // position, brought up to the current version, and what the sheet shows of its columns.
 #include "views/nodestatus/NodeStatusView.h"
 
+#include "document/AdminDoc.h"
+#include "document/archive/NSVParam.h"
 #include "infra/Trace.h"
-#include "shell/document/AdminDoc.h"
 #include "views/grid/GridLayoutLoader.h"
 #include "views/nodestatus/CoolTabWnd.h"
-#include "shell/document/archive/NSVParam.h"
 
 #include <algorithm>
 

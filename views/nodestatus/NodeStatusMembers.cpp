@@ -3,6 +3,8 @@
 #include "res/StringIds.h"
 #include "views/nodestatus/NodeStatusView.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/EndpointRecordSets.h"
 #include "kernel/status/NodeStatus.h"
@@ -11,8 +13,6 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "mainview/commands/DragData.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 #include "views/nodestatus/CoolTabWnd.h"
 #include "views/nodestatus/NodeStatusDB.h"

@@ -3,10 +3,10 @@
 // node commands of the selected items, which are the document's.
 #include "views/nodestatus/NodeStatusView.h"
 
+#include "document/AdminDoc.h"
+#include "document/CommandRegistry.h"
+#include "document/SelectionInfo.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/CommandRegistry.h"
 #include "views/nodestatus/NodeStatusCommands.h"
 #include "views/nodestatus/NodeStatusImages.h"
 #include "views/nodestatus/ShowHideCols.h"

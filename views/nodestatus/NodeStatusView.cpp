@@ -1,12 +1,12 @@
 #include "views/nodestatus/NodeStatusView.h"
 
+#include "document/AdminDoc.h"
+#include "document/archive/NSVParam.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/StatusChangeMask.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/TableClasses.h"
-#include "shell/document/AdminDoc.h"
 #include "views/nodestatus/CoolTabWnd.h"
-#include "shell/document/archive/NSVParam.h"
 
 #include <algorithm>
 

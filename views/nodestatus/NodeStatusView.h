@@ -7,9 +7,9 @@
 // keeps its state (tests).
 #pragma once
 
+#include "document/DocHint.h"
 #include "kernel/tables/NodeKind.h"
 #include "mainview/ContextMenu.h"
-#include "shell/document/DocHint.h"
 #include "views/nodestatus/NodeStatusSheet.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "views/nodestatus/ShowHideCols.h"
 
+#include "document/AdminDoc.h"
 #include "res/GridLayouts.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/ListControls.h"
 #include "views/nodestatus/NodeStatusView.h"
 

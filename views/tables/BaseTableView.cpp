@@ -1,5 +1,7 @@
 #include "views/tables/BaseTableView.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
@@ -8,8 +10,6 @@
 #include "res/CommandIds.h"
 #include "res/GridLayouts.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/GridControls.h"
 #include "views/grid/GridLayoutLoader.h"

@@ -1,7 +1,7 @@
 #include "views/tables/GatekeeperChildFrame.h"
 
+#include "document/DocHint.h"
 #include "res/StringTable.h"
-#include "shell/document/DocHint.h"
 
 CGatekeeperChildFrame::CGatekeeperChildFrame(uint32_t titleStringId) : m_frameTitle(LoadResString(titleStringId)) {}
 

@@ -1,14 +1,14 @@
 #include "views/tables/LDAPServersView.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/EncryptedString.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/UiServices.h"
 #include "ui/WinDefs.h"
-#include "kernel/tables/RecordFields.h"
 #include "views/tables/TableViewCommands.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "views/tables/LoginStatusView.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "views/tables/TableViewCommands.h"
 
 #include <array>

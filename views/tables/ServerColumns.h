@@ -4,7 +4,7 @@
 // gives the style of a cell from its row here and converts values in its own code.
 #pragma once
 
-#include "shell/document/archive/GridStyle.h"
+#include "document/archive/GridStyle.h"
 
 #include <cstdint>
 #include <span>

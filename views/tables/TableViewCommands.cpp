@@ -1,10 +1,10 @@
 #include "views/tables/TableViewCommands.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
 #include "views/tables/BaseTableView.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "pages/endpoint/base/EndpointPageBases.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
@@ -7,7 +8,6 @@
 #include "kernel/tables/RecordFields.h"
 #include "pages/endpoint/base/EndpointValueLists.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 
 #include <climits>
 #include <cstring>

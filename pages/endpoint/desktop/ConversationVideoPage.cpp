@@ -1,11 +1,11 @@
 #include "pages/endpoint/desktop/EndpointPages.h"
 
+#include "document/DocHint.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
 #include "pages/endpoint/desktop/ConversationPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
-#include "shell/document/DocHint.h"
 #include "ui/CommonControls.h"
 
 namespace {

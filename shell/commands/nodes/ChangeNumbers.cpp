@@ -1,12 +1,12 @@
 #include "shell/commands/nodes/ChangeNumbers.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/DeleteNodes.h"
 #include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"

@@ -1,9 +1,9 @@
 #include "shell/commands/nodes/CopyNode.h"
 
+#include "document/SharedCommands.h"
 #include "kernel/data/KernelData.h"
-#include "kernel/tables/RecordFields.h"
 #include "kernel/tables/NodeKind.h"
-#include "shell/document/SharedCommands.h"
+#include "kernel/tables/RecordFields.h"
 #include "shell/commands/nodes/NodeCreation.h"
 
 #include <vector>

@@ -1,14 +1,14 @@
 #include "shell/commands/nodes/DeleteNodes.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/status/NodeStatus.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
-#include "shell/document/AdminDoc.h"
 #include "shell/commands/CallCommands.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 

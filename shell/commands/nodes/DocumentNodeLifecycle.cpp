@@ -1,7 +1,7 @@
 #include "shell/commands/nodes/DocumentNodeLifecycle.h"
 
+#include "document/NodeLifecycle.h"
 #include "kernel/tables/NodeKind.h"
-#include "shell/document/NodeLifecycle.h"
 #include "shell/commands/nodes/ChangeNumbers.h"
 #include "shell/commands/nodes/CopyNode.h"
 #include "shell/commands/nodes/DeleteNodes.h"

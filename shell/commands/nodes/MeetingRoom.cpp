@@ -1,9 +1,9 @@
 #include "shell/commands/nodes/MeetingRoom.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/NodeCreation.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "shell/commands/nodes/NodeCommands.h"
 
+#include "document/SelectionInfo.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/CommandIds.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/ChangeNumbers.h"
 #include "shell/commands/nodes/DeleteNodes.h"
 #include "shell/commands/nodes/NodeCreation.h"

@@ -1,11 +1,11 @@
 #include "shell/commands/nodes/NodeCreation.h"
 
+#include "document/AdminDoc.h"
+#include "document/SelectionInfo.h"
+#include "document/SharedCommands.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
-#include "shell/document/AdminDoc.h"
-#include "shell/document/SelectionInfo.h"
-#include "shell/document/SharedCommands.h"
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 

@@ -1,12 +1,12 @@
 #include "shell/commands/nodes/UsersImport.h"
 
+#include "document/SelectionInfo.h"
 #include "infra/EncryptedString.h"
 #include "infra/Trace.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "platform/ArchiveFile.h"
 #include "res/StringTable.h"
-#include "shell/document/SelectionInfo.h"
 #include "shell/commands/nodes/NodeCreation.h"
 #include "ui/AdminMessageBox.h"
 

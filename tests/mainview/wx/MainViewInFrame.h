@@ -2,8 +2,8 @@
 // that shows nothing.
 #pragma once
 
+#include "document/wx/AdminDocument.h"
 #include "mainview/wx/MainView.h"
-#include "shell/document/wx/AdminDocument.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>

@@ -3,11 +3,11 @@
 // pushed change reaches only the rows it concerns, never by reading the tree again.
 #include "tests/mainview/TreeTestSupport.h"
 
+#include "document/SelectionInfo.h"
 #include "mainview/wx/MainView.h"
 #include "mainview/wx/MainViewArt.h"
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/TreeViewLook.h"
-#include "shell/document/SelectionInfo.h"
 #include "ui/wx/WxTestSupport.h"
 
 #include "MainViewInFrame.h"

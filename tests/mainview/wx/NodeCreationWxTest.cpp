@@ -6,6 +6,7 @@
 #include "shell/DocTestSupport.h"
 #include "support/TestEnv.h"
 
+#include "document/wx/AdminDocument.h"
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/RecordFields.h"
 #include "mainview/MainViewOptions.h"
@@ -14,7 +15,6 @@
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
 #include "shell/commands/nodes/NodeCreation.h"
-#include "shell/document/wx/AdminDocument.h"
 #include "simkernel/SimKernel.h"
 #include "ui/PropertySheet.h"
 #include "ui/UserInput.h"

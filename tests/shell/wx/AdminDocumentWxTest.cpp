@@ -2,10 +2,10 @@
 // the framework, its hints reach the wx views, and it outlives its last view.
 #include "support/TestEnv.h"
 
-#include "shell/document/wx/AdminDocument.h"
+#include "document/wx/AdminDocument.h"
+#include "support/wx/ConsoleDocuments.h"
 #include "ui/AdminMessageBox.h"
 #include "ui/wx/WxTestSupport.h"
-#include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>

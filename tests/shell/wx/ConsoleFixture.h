@@ -5,13 +5,13 @@
 
 #include "support/TestEnv.h"
 
+#include "document/wx/AdminDocument.h"
+#include "document/wx/DocTemplates.h"
 #include "kernel/tables/TableClasses.h"
 #include "mainview/wx/MainViewWindow.h"
 #include "shell/app/DemoDocument.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
-#include "shell/document/wx/DocTemplates.h"
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxTestSupport.h"

@@ -1,13 +1,13 @@
 // The real console program under SIGTERM (a logout, a system shutdown): it closes as when
 // the user closes it, so the workspace it is to save on exit is saved and the test
 // agent's socket is taken away, and it ends normally.
-#include "shell/document/ConsoleSettings.h"
+#include "document/ConsoleSettings.h"
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 
+#include "document/AdminDoc.h"
 #include "platform/Spawn.h"
 #include "shell/agent/TestAgent.h"
-#include "shell/document/AdminDoc.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // in; the documents a workspace names that are gone are named in one box.
 #include "support/TestEnv.h"
 
-#include "shell/document/AdminDoc.h"
+#include "document/AdminDoc.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"

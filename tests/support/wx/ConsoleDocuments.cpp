@@ -1,6 +1,6 @@
 #include "support/wx/ConsoleDocuments.h"
 
-#include "shell/document/AdminDoc.h"
+#include "document/AdminDoc.h"
 #include "ui/wx/WxTestSupport.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(PlainDocView, CWxAdminView);

@@ -4,7 +4,7 @@
 // frame opens them. It starts the toolkit when the test has not yet.
 #pragma once
 
-#include "shell/document/wx/AdminDocument.h"
+#include "document/wx/AdminDocument.h"
 
 #include <wx/docview.h>
 

@@ -5,19 +5,19 @@
 // reaches the kernel's log.
 #include "support/TestEnv.h"
 
+#include "document/AdminDoc.h"
+#include "document/archive/TraceLogFilter.h"
+#include "document/wx/AdminDocument.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "shell/app/DemoDocument.h"
-#include "shell/document/AdminDoc.h"
 #include "shell/commands/OpenViews.h"
-#include "shell/document/wx/AdminDocument.h"
 #include "shell/wx/CorvaneApp.h"
 #include "shell/wx/MainFrame.h"
 #include "simkernel/SimKernel.h"
 #include "ui/wx/WxTestSupport.h"
-#include "shell/document/archive/TraceLogFilter.h"
 #include "views/eventlog/wx/WxSystemLoggingFrame.h"
 #include "views/grid/wx/WxGridView.h"
 

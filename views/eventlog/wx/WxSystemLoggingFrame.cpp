@@ -1,10 +1,10 @@
 #include "views/eventlog/wx/WxSystemLoggingFrame.h"
 
+#include "document/archive/TraceLogFilter.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
-#include "shell/document/archive/TraceLogFilter.h"
 
 #include <wx/accel.h>
 #include <wx/choice.h>

@@ -3,7 +3,7 @@
 // prints the visible rows and columns with the layout's header and footer.
 #pragma once
 
-#include "shell/document/archive/GridParam.h"
+#include "document/archive/GridParam.h"
 
 #include <wx/dialog.h>
 #include <wx/print.h>

@@ -5,7 +5,7 @@
 // document's "Node Status" view.
 #pragma once
 
-#include "shell/document/wx/AdminDocument.h"
+#include "document/wx/AdminDocument.h"
 #include "views/nodestatus/CoolTabWnd.h"
 
 #include <wx/panel.h>

@@ -1,7 +1,7 @@
 #include "views/tables/wx/WxTableViewFrame.h"
 
+#include "document/AdminDoc.h"
 #include "res/CommandIds.h"
-#include "shell/document/AdminDoc.h"
 #include "ui/wx/WxText.h"
 #include "views/grid/wx/WxGridView.h"
 
