@@ -113,37 +113,9 @@ public:
     // Closes it; a sheet closed while it hears a hint goes once the hint is through.
     void DestroyPropertySheet();
 
-    // ---- property sheets shown for selections: built by the sheet layer (sheet/DocumentSheets.cpp),
-    //      as the document core below it knows sheets only as CDocumentSheet
+    // ---- property sheets shown for selections: the sheet layer's CDocumentSheets
+    //      (sheet/DocumentSheets.h), as the document core knows sheets only as CDocumentSheet
     static bool HasSelection(const SelectionInfo* selection) { return selection && !selection->IsEmpty(); }
-    // The modeless sheet of the selection (made on first use), on a category (21: the
-    // one shown, else the first) and a page; the selection loses its Non-Registered
-    // Device items.
-    void ShowProperties(SelectionInfo* selection, bool activate, int category, const PageClass* page, bool reload);
-    // The page at (row, column) of the selection's page set: its category, its page.
-    void ShowPropertiesPage(SelectionInfo* selection, int row, int column);
-    // An open sheet shows the views' new selection; nothing without one.
-    void FollowSelection(SelectionInfo* selection);
-    // TRUE without pending changes; else asks: Yes applies (its result), No drops, Cancel stops.
-    bool QueryApplyPendingChanges();
-    // The open property sheet holds changes not applied yet (QueryApplyPendingChanges would ask).
-    bool HasPendingSheetChanges() const;
-    // A modal sheet of the selection (or a wizard); false when it was cancelled.
-    bool ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard);
-    // The new-item wizard over one new node's records; true when it finished (the node
-    // was created and the pages' changes saved). The records stay the caller's.
-    bool RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow,
-                          uint32_t kindHigh, bool option);
-    // The members of the selected administrative groups, on the default category (row
-    // -1) or on a page of their page set.
-    void ShowMemberProperties(SelectionInfo* selection, int row, int column);
-    bool CanShowMemberProperties(SelectionInfo* selection);
-    // The modeless sheet's window is gone: the document frees it.
-    void OnPropertySheetClosed();
-    CMultiPropertySheet* GetMultiSheet() const;
-    std::string BuildPropertiesCaption(const SelectionInfo* selection) const;
-    // One tab title per page class.
-    static void GetPageTitles(const std::vector<const PageClass*>& pages, std::vector<std::string>& titles);
     // The file the document was last opened from or saved to (the sheet's position is
     // kept under it); empty for a new document.
     const std::string& GetPathName() const { return m_pathName; }

@@ -1,4 +1,5 @@
 #include "mainview/ContextMenu.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -204,7 +205,7 @@ std::vector<CategoryTitles> CategoryTitlesOf(const CPropertyPageSet& pages)
     for (size_t k = 0; k < pages.GetCount(); ++k) {
         CategoryTitles entry;
         entry.name = LoadResString(GetCategoryNameId(pages.GetAt(k).category));
-        CAdminDoc::GetPageTitles(pages.GetAt(k).pages, entry.titles);
+        CDocumentSheets::GetPageTitles(pages.GetAt(k).pages, entry.titles);
         out.push_back(std::move(entry));
     }
     return out;
@@ -266,7 +267,7 @@ void BuildContextMenu(CAdminDoc& doc, const SelectionInfo& selection, ContextMen
     AddCategorySubmenu(menu, CategoryTitlesOf(CPropertyPageSet(&pagesOf)), ID_DISPLAY_PROPERTIES,
                        IDR_PROPERTY_MENU, false);
     AddBandwidthGroups(menu, selection);
-    if (doc.CanShowMemberProperties(&pagesOf)) {
+    if (CDocumentSheets(doc).CanShowMemberProperties(&pagesOf)) {
         SelectionInfo members;
         AddGroupMembers(selection, members);
         if (!members.IsEmpty())

@@ -1,7 +1,4 @@
-// The document's property sheets: the modeless sheet of a selection and its caption, the
-// modal sheet, the new-item wizard, the members of administrative groups, and the
-// question about pending changes before something else happens.
-#include "document/AdminDoc.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/SharedCommands.h"
 #include "kernel/tables/NodeKind.h"
@@ -24,18 +21,18 @@ void DropNonRegisteredDevices(SelectionInfo& selection)
 
 } // namespace
 
-CMultiPropertySheet* CAdminDoc::GetMultiSheet() const
+CMultiPropertySheet* CDocumentSheets::GetMultiSheet() const
 {
-    return dynamic_cast<CMultiPropertySheet*>(m_sheet.get());
+    return dynamic_cast<CMultiPropertySheet*>(m_doc.GetPropertySheet());
 }
 
-void CAdminDoc::OnPropertySheetClosed()
+void CDocumentSheets::OnPropertySheetClosed()
 {
-    DestroyPropertySheet();
+    m_doc.DestroyPropertySheet();
 }
 
-void CAdminDoc::ShowProperties(SelectionInfo* selection, bool activate, int category, const PageClass* page,
-                               bool reload)
+void CDocumentSheets::ShowProperties(SelectionInfo* selection, bool activate, int category, const PageClass* page,
+                                     bool reload)
 {
     (void)activate; // the sheet is a window of its own; the host brings it forward
     SelectionInfo none;
@@ -46,14 +43,14 @@ void CAdminDoc::ShowProperties(SelectionInfo* selection, bool activate, int cate
     CMultiPropertySheet* sheet = GetMultiSheet();
     const bool isNew = sheet == nullptr;
     if (isNew) {
-        auto made = std::make_unique<CMultiPropertySheet>(this);
+        auto made = std::make_unique<CMultiPropertySheet>(&m_doc);
         sheet = made.get();
-        SetPropertySheet(std::move(made));
+        m_doc.SetPropertySheet(std::move(made));
     }
     sheet->ArmApplyWarnings();
     sheet->Fill(selection, &pages, category, reload);
     if (isNew && !sheet->Create()) {
-        DestroyPropertySheet();
+        m_doc.DestroyPropertySheet();
         return;
     }
     sheet->SyncCategoryBar(pages);
@@ -71,7 +68,7 @@ void CAdminDoc::ShowProperties(SelectionInfo* selection, bool activate, int cate
     sheet->ShowApplyWarnings();
 }
 
-void CAdminDoc::ShowPropertiesPage(SelectionInfo* selection, int row, int column)
+void CDocumentSheets::ShowPropertiesPage(SelectionInfo* selection, int row, int column)
 {
     if (!selection)
         return;
@@ -85,19 +82,19 @@ void CAdminDoc::ShowPropertiesPage(SelectionInfo* selection, int row, int column
     ShowProperties(selection, true, entry.category, entry.pages[size_t(column)], true);
 }
 
-void CAdminDoc::FollowSelection(SelectionInfo* selection)
+void CDocumentSheets::FollowSelection(SelectionInfo* selection)
 {
     if (GetMultiSheet())
         ShowProperties(selection, false, PAGE_CATEGORY_NONE, nullptr, true);
 }
 
-bool CAdminDoc::HasPendingSheetChanges() const
+bool CDocumentSheets::HasPendingSheetChanges() const
 {
     const CMultiPropertySheet* sheet = GetMultiSheet();
     return sheet && sheet->IsApplyEnabled();
 }
 
-bool CAdminDoc::QueryApplyPendingChanges()
+bool CDocumentSheets::QueryApplyPendingChanges()
 {
     CMultiPropertySheet* sheet = GetMultiSheet();
     if (!HasPendingSheetChanges())
@@ -109,12 +106,12 @@ bool CAdminDoc::QueryApplyPendingChanges()
     }
 }
 
-bool CAdminDoc::ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard)
+bool CDocumentSheets::ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard)
 {
     if (!selection)
         return false;
     const CPropertyPageSet pages(selection);
-    CMultiPropertySheet sheet(this);
+    CMultiPropertySheet sheet(&m_doc);
     sheet.Fill(selection, &pages, category, false);
     if (asWizard)
         sheet.SetWizardMode();
@@ -123,22 +120,22 @@ bool CAdminDoc::ShowModalProperties(SelectionInfo* selection, int category, cons
     return sheet.DoModal() != IDCANCEL;
 }
 
-bool CAdminDoc::RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow,
-                                 uint32_t kindHigh, bool option)
+bool CDocumentSheets::RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow,
+                                       uint32_t kindHigh, bool option)
 {
     if (!key)
         return false;
     SelectionInfo item;
     item.Add(kindLow, kindHigh, key, server);
     const CPropertyPageSet pages(&item);
-    CMultiPropertySheet sheet(this);
+    CMultiPropertySheet sheet(&m_doc);
     sheet.SetNewItemRecords(newItem);
     sheet.SetWizardOption(option);
     sheet.Fill(&item, &pages, PAGE_CATEGORY_NONE, false);
     return sheet.DoModal() == ID_WIZFINISH;
 }
 
-void CAdminDoc::ShowMemberProperties(SelectionInfo* selection, int row, int column)
+void CDocumentSheets::ShowMemberProperties(SelectionInfo* selection, int row, int column)
 {
     if (!CheckSelection(selection, MaskLow(NODE_KIND_GROUP), 0, false, true, 2, true))
         return;
@@ -152,7 +149,7 @@ void CAdminDoc::ShowMemberProperties(SelectionInfo* selection, int row, int colu
         ShowPropertiesPage(&members, row, column);
 }
 
-bool CAdminDoc::CanShowMemberProperties(SelectionInfo* selection)
+bool CDocumentSheets::CanShowMemberProperties(SelectionInfo* selection)
 {
     if (!CheckSelection(selection, MaskLow(NODE_KIND_GROUP), 0, false, true, 2, true))
         return false;
@@ -161,7 +158,7 @@ bool CAdminDoc::CanShowMemberProperties(SelectionInfo* selection)
     return !members.IsEmpty();
 }
 
-std::string CAdminDoc::BuildPropertiesCaption(const SelectionInfo* selection) const
+std::string CDocumentSheets::BuildPropertiesCaption(const SelectionInfo* selection) const
 {
     const size_t count = selection ? selection->GetCount() : 0;
     std::string typeName;
@@ -188,7 +185,7 @@ std::string CAdminDoc::BuildPropertiesCaption(const SelectionInfo* selection) co
     return (typeName.empty() ? std::string() : typeName + " ") + properties + items;
 }
 
-void CAdminDoc::GetPageTitles(const std::vector<const PageClass*>& pages, std::vector<std::string>& titles)
+void CDocumentSheets::GetPageTitles(const std::vector<const PageClass*>& pages, std::vector<std::string>& titles)
 {
     for (const PageClass* cls : pages) {
         std::string title;

@@ -1,4 +1,5 @@
 #include "sheet/MultiPropertySheet.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/ConsoleSettings.h"
@@ -243,7 +244,7 @@ bool CMultiPropertySheet::IsSelectedServer(const CKernelData* server) const
 void CMultiPropertySheet::RebuildCaption()
 {
     if (m_document)
-        SetTitle(m_document->BuildPropertiesCaption(&m_selection));
+        SetTitle(CDocumentSheets(*m_document).BuildPropertiesCaption(&m_selection));
 }
 
 void CMultiPropertySheet::OnUpdate(const DocHint& hint)
@@ -290,7 +291,7 @@ void CMultiPropertySheet::OnUpdate(const DocHint& hint)
         if (m_reopen && m_document) {
             m_reopen = false;
             SelectionInfo again = m_selection;
-            m_document->ShowProperties(&again, false, PAGE_CATEGORY_NONE, nullptr, false);
+            CDocumentSheets(*m_document).ShowProperties(&again, false, PAGE_CATEGORY_NONE, nullptr, false);
         }
         break;
     case HINT_DATA_CHANGED:
@@ -320,7 +321,7 @@ void CMultiPropertySheet::OnCategorySelected(int category)
     const int previous = m_category;
     if (!m_selection.IsEmpty() && AskApplyBeforeSwitch() && m_document) {
         SelectionInfo selection = m_selection;
-        m_document->ShowProperties(&selection, true, category, nullptr, true);
+        CDocumentSheets(*m_document).ShowProperties(&selection, true, category, nullptr, true);
         return;
     }
     m_category = previous;
@@ -337,7 +338,7 @@ BOOL CMultiPropertySheet::SelectPageOfClass(const PageClass* page, int category)
     if (m_selection.IsEmpty() || !AskApplyBeforeSwitch() || !m_document)
         return FALSE;
     SelectionInfo selection = m_selection;
-    m_document->ShowProperties(&selection, true, category, page, true);
+    CDocumentSheets(*m_document).ShowProperties(&selection, true, category, page, true);
     return TRUE;
 }
 
@@ -425,7 +426,7 @@ void CMultiPropertySheet::PostNcDestroy()
     // The document owns its modeless sheet and frees it now (or after the hint that is
     // going out).
     if (!IsModal() && m_document && m_document->GetPropertySheet() == this)
-        m_document->OnPropertySheetClosed();
+        CDocumentSheets(*m_document).OnPropertySheetClosed();
 }
 
 void CMultiPropertySheet::SaveSheetPosition()

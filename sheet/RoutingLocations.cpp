@@ -1,4 +1,5 @@
 #include "sheet/RoutingLocations.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
@@ -42,7 +43,10 @@ int32_t NewRoutingLocation(CAdminDoc& doc, CKernelData& server)
     table->AddRow(row.data());
     table->SaveKeys(true);
     const std::string key = std::to_string(fresh);
-    return doc.RunNewItemWizard(&server, &item, key.c_str(), kLocationKindLow, kLocationKindHigh, false) ? fresh : -1;
+    return CDocumentSheets(doc).RunNewItemWizard(&server, &item, key.c_str(), kLocationKindLow, kLocationKindHigh,
+                                                 false)
+               ? fresh
+               : -1;
 }
 
 bool DeleteRoutingLocation(CAdminDoc&, int32_t locationId, CKernelData& server)
@@ -91,7 +95,7 @@ bool ShowLocationProperties(CAdminDoc& doc, CKernelData& server, int32_t locatio
 {
     SelectionInfo location;
     location.Add(kLocationKindLow, kLocationKindHigh, std::to_string(locationId), &server);
-    return doc.ShowModalProperties(&location, PAGE_CATEGORY_NONE, page, false);
+    return CDocumentSheets(doc).ShowModalProperties(&location, PAGE_CATEGORY_NONE, page, false);
 }
 
 } // namespace lcr

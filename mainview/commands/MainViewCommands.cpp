@@ -1,4 +1,5 @@
 #include "mainview/commands/MainViewCommands.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -252,22 +253,31 @@ const std::vector<MainViewCommand>& Rows()
              RUN { (void)sign, (void)id; Life().NewMitelPhone(host.GetDoc(), &s); }},
 
             // Node commands.
-            {ID_DISPLAY_PROPERTIES, ID_DISPLAY_PROPERTIES, CAN { (void)host, (void)sign, (void)id; return CAdminDoc::HasSelection(&s); },
-             RUN { (void)sign, (void)id; host.GetDoc().ShowProperties(&s, true, kDefaultCategory, nullptr, true); }},
-            {ID_PROPERTY_FIRST, ID_PROPERTY_LAST, nullptr,
-             RUN {
-                 (void)sign;
-                 const uint32_t n = id - ID_PROPERTY_FIRST;
-                 host.GetDoc().ShowPropertiesPage(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
-             }},
-            {ID_MEMBER_PROPERTIES, ID_MEMBER_PROPERTIES,
-             CAN { (void)sign, (void)id; return host.GetDoc().CanShowMemberProperties(const_cast<S*>(&s)); },
-             RUN { (void)sign, (void)id; host.GetDoc().ShowMemberProperties(&s, -1, -1); }},
-            {ID_MEMBER_PROPERTY_FIRST, ID_MEMBER_PROPERTY_LAST, nullptr,
-             RUN {
-                 (void)sign;
-                 const uint32_t n = id - ID_MEMBER_PROPERTY_FIRST;
-                 host.GetDoc().ShowMemberProperties(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
+            {ID_DISPLAY_PROPERTIES, ID_DISPLAY_PROPERTIES, CAN { (void)host, (void)sign, (void)id; return CAdminDoc::HasSelection(&s); }
+             , RUN
+             {
+                 (void)sign, (void)id;
+                 CDocumentSheets(host.GetDoc()).ShowProperties(&s, true, kDefaultCategory, nullptr, true);
+             }
+             }
+             , {ID_PROPERTY_FIRST, ID_PROPERTY_LAST, nullptr, RUN{(void)sign;
+             const uint32_t n = id - ID_PROPERTY_FIRST;
+             CDocumentSheets(host.GetDoc())
+                 .ShowPropertiesPage(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
+             }}
+             , {ID_MEMBER_PROPERTIES, ID_MEMBER_PROPERTIES, CAN{(void)sign, (void)id;
+             return CDocumentSheets(host.GetDoc()).CanShowMemberProperties(const_cast<S*>(&s));
+             }
+             , RUN
+             {
+                 (void)sign, (void)id;
+                 CDocumentSheets(host.GetDoc()).ShowMemberProperties(&s, -1, -1);
+             }
+             }
+             , {ID_MEMBER_PROPERTY_FIRST, ID_MEMBER_PROPERTY_LAST, nullptr, RUN{(void)sign;
+             const uint32_t n = id - ID_MEMBER_PROPERTY_FIRST;
+             CDocumentSheets(host.GetDoc())
+                 .ShowMemberProperties(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
              }},
             {ID_DELETE_NODES, ID_DELETE_NODES, CAN { (void)id; return sign == 1 && Life().CanDeleteNodes(host.GetDoc(), &s); },
              RUN { (void)sign, (void)id; Life().DeleteNodes(host.GetDoc(), &s); }},

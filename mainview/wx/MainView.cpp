@@ -1,4 +1,5 @@
 #include "mainview/wx/MainView.h"
+#include "sheet/DocumentSheets.h"
 
 #include "mainview/wx/ContextMenuWx.h"
 
@@ -368,7 +369,7 @@ void CMainView::OnSelectionChanged(wxDataViewEvent& event)
         return;
     // The open sheet follows the selection: with changes pending the user is asked first,
     // once the widget is through with the click that changed it.
-    if (m_core && m_core->HasPendingSheetChanges()) {
+    if (m_core && CDocumentSheets(*m_core).HasPendingSheetChanges()) {
         if (!m_askPending) {
             m_askPending = true;
             m_control->CallAfter([this] { GuardSelectionChange(); });
@@ -383,7 +384,7 @@ void CMainView::GuardSelectionChange()
     m_askPending = false;
     SelectionInfo now;
     GetSelection(now, false, false);
-    if (SameItems(now, m_told) || (m_core && m_core->QueryApplyPendingChanges())) {
+    if (SameItems(now, m_told) || (m_core && CDocumentSheets(*m_core).QueryApplyPendingChanges())) {
         TellSelection(true);
         return;
     }

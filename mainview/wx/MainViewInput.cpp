@@ -11,6 +11,7 @@
 #include "mainview/wx/MainViewModel.h"
 #include "mainview/wx/MainViewPrint.h"
 #include "res/CommandIds.h"
+#include "sheet/DocumentSheets.h"
 
 #include <wx/utils.h>
 
@@ -278,7 +279,7 @@ void CMainView::OnActivated(wxDataViewEvent& event)
     SelectionInfo selection;
     GetSelection(selection, false, true);
     if (CAdminDoc::HasSelection(&selection))
-        m_core->ShowProperties(&selection, true, 21, nullptr, true);
+        CDocumentSheets(*m_core).ShowProperties(&selection, true, 21, nullptr, true);
 }
 
 bool CMainView::BeginDrag()

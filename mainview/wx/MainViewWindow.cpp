@@ -1,4 +1,5 @@
 #include "mainview/wx/MainViewWindow.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/ViewFilterCombo.h"
@@ -26,7 +27,7 @@ bool CMainViewWindow::OnCreate(wxDocument* doc, long)
     frame->SetSizer(sizer);
     SetSelectionListener([this, adminDoc](const SelectionInfo& selection) {
         m_selection = selection;
-        adminDoc->GetCore().FollowSelection(&m_selection);
+        CDocumentSheets(adminDoc->GetCore()).FollowSelection(&m_selection);
     });
     SetFrame(frame);
     frame->UpdateTitle();

@@ -5,6 +5,7 @@
 #include "pages/bridge/ZRBServiceBasePage.h"
 #include "pages/bridge/ZRBServiceModes.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "ui/ListControls.h"
@@ -315,10 +316,11 @@ private:
     void OpenAnnexes()
     {
         CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-        if (!doc || !doc->QueryApplyPendingChanges())
+        if (!doc || !CDocumentSheets(*doc).QueryApplyPendingChanges())
             return;
         SelectionInfo selection = m_pSheet->GetSelection();
-        doc->ShowProperties(&selection, true, m_pSheet->GetCategory(), FindPageClass("CZRBH263Annexes"), true);
+        CDocumentSheets(*doc).ShowProperties(&selection, true, m_pSheet->GetCategory(),
+                                             FindPageClass("CZRBH263Annexes"), true);
     }
 
     CStaticLink m_link;

@@ -1,4 +1,5 @@
 #include "pages/lcr/LCRDialingSimulator.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/WorkspaceValues.h"
@@ -250,5 +251,6 @@ void CLCRDialingSimulator::OnEndpointRoutingProperties()
         return;
     SelectionInfo selection;
     selection.Add(GetNodeKindMask(node, m_server->GetCache()), number, m_server);
-    m_doc->ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass("CLCREndpointPage"), true);
+    CDocumentSheets(*m_doc).ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass("CLCREndpointPage"),
+                                           true);
 }

@@ -1,4 +1,5 @@
 #include "pages/lcr/LcrNodePages.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "res/dialogs/LcrNodePagesIds.h"
@@ -46,10 +47,10 @@ BOOL CLCREndpointPage::OnPageNotify(int32_t id, int32_t code)
     if (id != Ids::IDC_BANDWIDTH_RULES || code != STN_CLICKED)
         return FALSE;
     CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-    if (!doc || m_pSheet->IsWizardSheet() || !doc->QueryApplyPendingChanges())
+    if (!doc || m_pSheet->IsWizardSheet() || !CDocumentSheets(*doc).QueryApplyPendingChanges())
         return TRUE;
     // The gateway service rules of the endpoint are edited on its Gateway Services page.
     SelectionInfo selection = m_pSheet->GetSelection();
-    doc->ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass("CGWServicesPage"), true);
+    CDocumentSheets(*doc).ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass("CGWServicesPage"), true);
     return TRUE;
 }

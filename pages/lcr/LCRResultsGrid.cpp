@@ -1,4 +1,5 @@
 #include "pages/lcr/LCRDialingSimulator.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
@@ -131,7 +132,7 @@ void CLCRResultsGrid::OnLinkCellClicked(int32_t row, int32_t col)
     const uint8_t* node = m_server->FindRecord(target.node.c_str(), N::kId);
     SelectionInfo selection;
     selection.Add(GetNodeKindMask(node, m_server->GetCache()), target.node, m_server);
-    m_doc->ShowProperties(&selection, true, PAGE_CATEGORY_NONE, target.page, true);
+    CDocumentSheets(*m_doc).ShowProperties(&selection, true, PAGE_CATEGORY_NONE, target.page, true);
 }
 
 void CLCRResultsGrid::OnClickedButtonRowCol(int32_t row, int32_t col)

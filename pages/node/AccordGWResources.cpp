@@ -1,4 +1,5 @@
 #include "pages/node/ServicePages.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
@@ -122,7 +123,7 @@ void CAccordGWResources::OnShowMembers()
         return;
     SelectionInfo group;
     group.Add(NODE_KIND_RURARE_HUNTING_GROUP, chosen, server);
-    doc->ShowModalProperties(&group, PAGE_CATEGORY_NONE, FindPageClass("CRadureZEVGroupPage"), false);
+    CDocumentSheets(*doc).ShowModalProperties(&group, PAGE_CATEGORY_NONE, FindPageClass("CRadureZEVGroupPage"), false);
     // What the kernel answered while the group's sheet was open reaches this page now.
     if (server->GetConnection())
         server->GetConnection()->DispatchPending();

@@ -1,4 +1,5 @@
 #include "pages/node/NodePages.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
@@ -277,15 +278,15 @@ BOOL CGeneralPage::OnPageNotify(int32_t id, int32_t code)
     if (code != STN_CLICKED || (id != Ids::IDC_MORE_IDS_LINK && id != Ids::IDC_LOGIN_LINK))
         return FALSE;
     CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-    if (!doc || !doc->QueryApplyPendingChanges())
+    if (!doc || !CDocumentSheets(*doc).QueryApplyPendingChanges())
         return TRUE;
     if (id == Ids::IDC_LOGIN_LINK && m_pSheet->IsWizardSheet())
         return TRUE;
     SelectionInfo selection = m_pSheet->GetSelection();
     if (id == Ids::IDC_MORE_IDS_LINK)
-        doc->ShowProperties(&selection, true, 0, FindPageClass("CAdditionalIDsPage"), true);
+        CDocumentSheets(*doc).ShowProperties(&selection, true, 0, FindPageClass("CAdditionalIDsPage"), true);
     else
-        doc->ShowProperties(&selection, true, 6, FindPageClass("CCommunicationLoginPage"), true);
+        CDocumentSheets(*doc).ShowProperties(&selection, true, 6, FindPageClass("CCommunicationLoginPage"), true);
     return TRUE;
 }
 

@@ -1,4 +1,5 @@
 #include "pages/node/ServicePages.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
@@ -150,14 +151,15 @@ BOOL CMCUServicePage::OnPageNotify(int32_t id, int32_t code)
     if (id == Ids::IDC_ADHOC_LINK && code == STN_CLICKED) {
         CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
         CKernelData* server = GetKernelData(0);
-        if (!doc || !server || m_pSheet->IsWizardSheet() || !doc->QueryApplyPendingChanges())
+        if (!doc || !server || m_pSheet->IsWizardSheet() || !CDocumentSheets(*doc).QueryApplyPendingChanges())
             return TRUE;
         const auto show = [doc, server] {
             for (size_t i = 0; i < doc->GetServerCount(); ++i)
                 if (doc->GetServer(i) == server) {
                     SelectionInfo root;
                     root.Add(NODE_KIND_SERVER, "", server);
-                    doc->ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"), true);
+                    CDocumentSheets(*doc).ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"),
+                                                         true);
                 }
         };
         // The sheet gives this page up as it turns to the server: that waits until the

@@ -1,4 +1,5 @@
 #include "pages/system/SystemPages.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -46,7 +47,7 @@ void SetServerViewOpener(ServerViewOpener opener)
 void OpenLinkedServerView(CMultiPropertySheet* sheet, const char* view)
 {
     CAdminDoc* doc = sheet ? sheet->GetDocument() : nullptr;
-    if (!doc || !doc->QueryApplyPendingChanges())
+    if (!doc || !CDocumentSheets(*doc).QueryApplyPendingChanges())
         return;
     if (Opener()(*doc, view, sheet->GetSelection()))
         sheet->CloseLater();

@@ -1,4 +1,5 @@
 #include "shell/tools/DeviceCommands.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -248,7 +249,7 @@ void UpdateEndpointSoftware(CAdminDoc& doc, const SelectionInfo* selection)
     if (!CanUpdateEndpointSoftware(selection))
         return;
     SelectionInfo endpoint = *selection;
-    doc.ShowModalProperties(&endpoint, PAGE_CATEGORY_SOFTWARE_UPDATE, nullptr, true);
+    CDocumentSheets(doc).ShowModalProperties(&endpoint, PAGE_CATEGORY_SOFTWARE_UPDATE, nullptr, true);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // unrelated node renamed and still shows the edit. The dial plan page's grid and the
 // call forwarding page are the two that reloaded themselves and lost it.
 #include "NodePagesFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/CallRedirectionPage.h"
 #include "pages/system/SystemRootPages.h"
@@ -95,7 +96,7 @@ TEST_F(KeptInput, EveryRegisteredPageKeepsAnEditPendingWhileAnUnrelatedNodeIsRen
         const std::string other = number == "10020" ? "10021" : "10020";
         SelectionInfo sel;
         sel.Add(kind, number, server);
-        w.doc.ShowProperties(&sel, true, PAGE_CATEGORY_NONE, nullptr, false);
+        CDocumentSheets(w.doc).ShowProperties(&sel, true, PAGE_CATEGORY_NONE, nullptr, false);
         CMultiPropertySheet* sheet = w.Sheet();
         ASSERT_NE(sheet, nullptr) << std::hex << kind;
         for (int32_t i = 0; i < sheet->GetPageCount(); ++i) {

@@ -4,6 +4,7 @@
 // rows are refused; a sheet with nowhere to send its changes; the wizard creating a node;
 // the sheet following the document's hints.
 #include "SheetTestSupport.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
@@ -415,8 +416,8 @@ TEST_F(SheetApply, TheWizardCreatesTheNode)
             EXPECT_EQ(general->GetDlgItemText(GeneralPageIds::IDC_ALIAS), "20001");
         });
     });
-    EXPECT_TRUE(w.doc.RunNewItemWizard(w.Server(), &second, "20001", MaskLow(NODE_KIND_DESKTOP),
-                                       MaskHigh(NODE_KIND_DESKTOP), false));
+    EXPECT_TRUE(CDocumentSheets(w.doc).RunNewItemWizard(w.Server(), &second, "20001", MaskLow(NODE_KIND_DESKTOP),
+                                                        MaskHigh(NODE_KIND_DESKTOP), false));
     EXPECT_EQ(NodeText("20001"), "New desk");
 }
 

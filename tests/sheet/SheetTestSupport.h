@@ -3,8 +3,9 @@
 // sheet opened on a page, and the kernel's System record read back.
 #pragma once
 
-#include "support/TestEnv.h"
 #include "../shell/DocTestSupport.h"
+#include "sheet/DocumentSheets.h"
+#include "support/TestEnv.h"
 
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
@@ -71,8 +72,8 @@ public:
     template <class Page> Page* Open(const PageClass& cls, int category, std::initializer_list<int> servers = {0})
     {
         SelectionInfo sel = RootOf(servers);
-        doc.ShowProperties(&sel, true, category, &cls, false);
-        CMultiPropertySheet* sheet = doc.GetMultiSheet();
+        CDocumentSheets(doc).ShowProperties(&sel, true, category, &cls, false);
+        CMultiPropertySheet* sheet = CDocumentSheets(doc).GetMultiSheet();
         if (!sheet)
             return nullptr;
         Page* page = dynamic_cast<Page*>(sheet->FindPageOfClass(&cls));
@@ -80,7 +81,7 @@ public:
             sheet->SetActivePage(page);
         return page;
     }
-    CMultiPropertySheet* Sheet() { return doc.GetMultiSheet(); }
+    CMultiPropertySheet* Sheet() { return CDocumentSheets(doc).GetMultiSheet(); }
     // The modeless sheet over nodes of one server on the given page classes, the first
     // one active; null when it cannot be made.
     CMultiPropertySheet* OpenNodes(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,

@@ -1,4 +1,5 @@
 #include "views/eventlog/SystemLoggingView.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -271,8 +272,9 @@ void CSystemLoggingView::OnEventLogSettings()
     SelectionInfo selection;
     AddServerItem(selection);
     CAdminDoc* doc = GetDocument();
-    if (doc && CAdminDoc::HasSelection(&selection) && doc->QueryApplyPendingChanges())
-        doc->ShowProperties(&selection, true, kSettingsCategory, FindPageClass("CSystemLoggingPage"), false);
+    if (doc && CAdminDoc::HasSelection(&selection) && CDocumentSheets(*doc).QueryApplyPendingChanges())
+        CDocumentSheets(*doc).ShowProperties(&selection, true, kSettingsCategory, FindPageClass("CSystemLoggingPage"),
+                                             false);
 }
 
 // ---------------------------------------------------------------- commands

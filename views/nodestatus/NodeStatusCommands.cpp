@@ -1,4 +1,5 @@
 #include "views/nodestatus/NodeStatusCommands.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -76,10 +77,10 @@ bool CanShowProperties(const CommandContext& c, uint32_t)
 // changes are settled.
 void ShowProperties(const CommandContext& c, uint32_t)
 {
-    if (!c.doc.QueryApplyPendingChanges())
+    if (!CDocumentSheets(c.doc).QueryApplyPendingChanges())
         return;
     SelectionInfo selection = c.selection;
-    c.doc.ShowProperties(&selection, true, 21, nullptr, true);
+    CDocumentSheets(c.doc).ShowProperties(&selection, true, 21, nullptr, true);
 }
 
 // The sheet's own way to show properties; every other id is the console's tables'.

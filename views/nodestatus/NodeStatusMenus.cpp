@@ -1,6 +1,7 @@
 // A sheet's context menus and the commands they and the sheet's keys run: the sheet's
 // own (copying and moving nodes, removing them from the sheet, its columns) and the
 // node commands of the selected items, which are the document's.
+#include "sheet/DocumentSheets.h"
 #include "views/nodestatus/NodeStatusView.h"
 
 #include "document/AdminDoc.h"
@@ -163,10 +164,10 @@ bool CNodeStatusView::RunCommand(uint32_t id, const NodeStatusPick& pick, int co
     if (id >= ID_NSV_SHOW_ALL_COLUMNS && id <= ID_NSV_SHOW_COLUMN_LAST)
         return ShowHiddenColumns(*this, int(id - ID_NSV_SHOW_ALL_COLUMNS));
     if (id >= ID_PROPERTY_FIRST && id <= ID_PROPERTY_LAST) {
-        if (!doc.QueryApplyPendingChanges())
+        if (!CDocumentSheets(doc).QueryApplyPendingChanges())
             return false;
         const uint32_t n = id - ID_PROPERTY_FIRST;
-        doc.ShowPropertiesPage(&selection, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
+        CDocumentSheets(doc).ShowPropertiesPage(&selection, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
         return true;
     }
     // The rest of the document's menu: the node commands of the selection.

@@ -1,4 +1,5 @@
 #include "shell/commands/nodes/NodeCreation.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -253,7 +254,8 @@ bool RunNewNodeWizard(CAdminDoc& doc, CKernelData& server, const CDataSet& set, 
     std::optional<StagedRecords> staged;
     if (option)
         staged.emplace(server, records);
-    const bool finished = doc.RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
+    const bool finished =
+        CDocumentSheets(doc).RunNewItemWizard(&server, &records, key.c_str(), MaskLow(kind), MaskHigh(kind), option);
     if (staged)
         staged->Unstage(finished ? &records : nullptr);
     return finished;

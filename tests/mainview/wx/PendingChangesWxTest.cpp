@@ -3,6 +3,7 @@
 // another category when the user cancels the question, and goes when the user says No; an
 // entry only a zone's popup menu offers creates its node through the wizard.
 #include "kernel/ScriptServer.h"
+#include "sheet/DocumentSheets.h"
 #include "shell/DocTestSupport.h"
 #include "shell/LoggedInConsole.h"
 #include "support/TestEnv.h"
@@ -60,7 +61,7 @@ protected:
         // As the console's main window does: the sheet follows the selection.
         view->SetSelectionListener([this](const SelectionInfo& s) {
             followed = s;
-            core().FollowSelection(&followed);
+            CDocumentSheets(core()).FollowSelection(&followed);
         });
     }
     void TearDown() override
@@ -107,7 +108,7 @@ protected:
     // The sheet's General page with a new description typed and not applied.
     CGeneralPage* EditDescription(const std::string& text)
     {
-        CMultiPropertySheet* sheet = core().GetMultiSheet();
+        CMultiPropertySheet* sheet = CDocumentSheets(core()).GetMultiSheet();
         auto* page = sheet ? dynamic_cast<CGeneralPage*>(sheet->GetActivePage()) : nullptr;
         if (!page || !DialogUser(*page).Retype(G::IDC_DESCRIPTION, text))
             return nullptr;
@@ -134,8 +135,8 @@ TEST_F(PendingChangesWx, AnotherTreeItemAsksAndCancelKeepsTheItemAndTheEdit)
     UserSelects(first);
     ASSERT_EQ(SelectedKeys(), std::vector<std::string>{"10001"});
     SelectionInfo selection = followed;
-    core().ShowProperties(&selection, true, 21, &CGeneralPage::kClass, true);
-    ASSERT_NE(core().GetMultiSheet(), nullptr);
+    CDocumentSheets(core()).ShowProperties(&selection, true, 21, &CGeneralPage::kClass, true);
+    ASSERT_NE(CDocumentSheets(core()).GetMultiSheet(), nullptr);
     ASSERT_NE(EditDescription("Edited desk"), nullptr);
 
     // Cancel: the question, then the first item selected again, its sheet and edit kept.
@@ -144,7 +145,7 @@ TEST_F(PendingChangesWx, AnotherTreeItemAsksAndCancelKeepsTheItemAndTheEdit)
     ASSERT_TRUE(Until([&] { return !boxes.shown.empty(); })) << "no question";
     EXPECT_EQ(boxes.shown.back().text, LoadResString(1042));
     ASSERT_TRUE(Until([&] { return SelectedKeys() == std::vector<std::string>{"10001"}; }));
-    CMultiPropertySheet* sheet = core().GetMultiSheet();
+    CMultiPropertySheet* sheet = CDocumentSheets(core()).GetMultiSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetSelection().GetItem(0).key, "10001");
     EXPECT_TRUE(sheet->IsApplyEnabled());
@@ -157,11 +158,11 @@ TEST_F(PendingChangesWx, AnotherTreeItemAsksAndCancelKeepsTheItemAndTheEdit)
     UserSelects(second);
     ASSERT_TRUE(Until([&] { return boxes.shown.size() == 2; }));
     ASSERT_TRUE(Until([&] {
-        CMultiPropertySheet* s = core().GetMultiSheet();
+        CMultiPropertySheet* s = CDocumentSheets(core()).GetMultiSheet();
         return s && !s->GetSelection().IsEmpty() && s->GetSelection().GetItem(0).key == "10002";
     }));
     EXPECT_EQ(SelectedKeys(), std::vector<std::string>{"10002"});
-    EXPECT_FALSE(core().GetMultiSheet()->IsApplyEnabled());
+    EXPECT_FALSE(CDocumentSheets(core()).GetMultiSheet()->IsApplyEnabled());
     EXPECT_EQ(simrow::GetText(server->FindRecord("10001", tables::NodeBase::kId), tables::NodeBase::Description),
               "Desktop 2")
         << "nothing was applied";
@@ -174,8 +175,8 @@ TEST_F(PendingChangesWx, AnotherCategoryAsksAndCancelKeepsTheCategoryAndTheEdit)
     ASSERT_NE(desk, nullptr);
     UserSelects(desk);
     SelectionInfo selection = followed;
-    core().ShowProperties(&selection, true, 21, &CGeneralPage::kClass, true);
-    CMultiPropertySheet* sheet = core().GetMultiSheet();
+    CDocumentSheets(core()).ShowProperties(&selection, true, 21, &CGeneralPage::kClass, true);
+    CMultiPropertySheet* sheet = CDocumentSheets(core()).GetMultiSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->IsCategoryBarShown()) << "a desktop's pages come in categories";
     const int category = sheet->GetCategory();
@@ -202,7 +203,7 @@ TEST_F(PendingChangesWx, AnotherCategoryAsksAndCancelKeepsTheCategoryAndTheEdit)
     ASSERT_TRUE(Until([&] { return !boxes.shown.empty(); })) << "no question";
     EXPECT_EQ(boxes.shown.back().text, LoadResString(1042));
     wxTheApp->ProcessIdle();
-    sheet = core().GetMultiSheet();
+    sheet = CDocumentSheets(core()).GetMultiSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetCategory(), category);
     EXPECT_TRUE(sheet->IsApplyEnabled()) << "the edit went";

@@ -2,6 +2,7 @@
 // grid of a demo endpoint shows its aliases, a number added with the page's button and
 // applied reaches the kernel, and the kernel's push comes back into the grid.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/NodePages.h"
 #include "res/dialogs/NodeListPagesIds.h"
@@ -42,7 +43,7 @@ TEST_F(AdditionalIDsPageWx, AnE164NumberAddedToADemoEndpointReachesTheKernelAndC
 {
     SelectionInfo sel;
     sel.Add(NODE_KIND_H323_END_POINT, "10000", w.Server());
-    w.doc.ShowProperties(&sel, true, 0, &CAdditionalIDsPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, 0, &CAdditionalIDsPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

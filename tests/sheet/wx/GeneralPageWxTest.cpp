@@ -2,6 +2,7 @@
 // the sheet of a demo endpoint, an edit typed into its widget and applied reaches the
 // kernel, and another administrator's change comes back into the widget.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/NodePages.h"
 #include "res/dialogs/GeneralPageIds.h"
@@ -34,7 +35,7 @@ TEST_F(GeneralPageWx, TheGeneralPageOfADemoEndpointEditsAndFollowsTheKernel)
 {
     SelectionInfo sel;
     sel.Add(NODE_KIND_DESKTOP, "10001", w.Server());
-    w.doc.ShowProperties(&sel, true, 0, &CGeneralPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, 0, &CGeneralPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

@@ -2,6 +2,7 @@
 // kernel: a member of the demo's "Help desk" is moved up in the widget, the apply reaches
 // the kernel as the group's whole ordered list, and the kernel's push shows it.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/WorkGroupPages.h"
 #include "res/dialogs/WorkGroupPageIds.h"
@@ -40,7 +41,7 @@ TEST_F(GroupPagesWx, AMemberMovedUpIsAppliedAndComesBackAsAPush)
 {
     SelectionInfo sel;
     sel.Add(NODE_KIND_HUNTING_GROUP, "500", w.Server());
-    w.doc.ShowProperties(&sel, true, 0, &CWorkGroupPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, 0, &CWorkGroupPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     auto* page = dynamic_cast<CWorkGroupPage*>(sheet->GetActivePage());

@@ -2,6 +2,7 @@
 // a demo gateway's page is chosen there at once, and the dialing simulator run from a demo
 // endpoint shows the kernel's rows, whose service opens its sheet.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/lcr/LCRDialingSimulator.h"
 #include "pages/lcr/LcrNodePages.h"
@@ -30,7 +31,7 @@ TEST_F(LcrNodePagesWx, ALocationMadeFromAGatewaysPageIsChosenThere)
 {
     SelectionInfo gateway;
     gateway.Add(NODE_KIND_GATEWAY, "700", w.Server());
-    w.doc.ShowProperties(&gateway, true, PAGE_CATEGORY_NONE, &CLCRGatewayPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&gateway, true, PAGE_CATEGORY_NONE, &CLCRGatewayPage::kClass, false);
     ASSERT_NE(w.Sheet(), nullptr);
     auto* page = dynamic_cast<CLCRGatewayPage*>(w.Sheet()->GetActivePage());
     ASSERT_NE(page, nullptr);
@@ -121,7 +122,7 @@ TEST_F(LcrNodePagesWx, AServiceOpensInTheSheetAlreadyOpen)
 {
     SelectionInfo endpoint;
     endpoint.Add(NODE_KIND_H323_END_POINT, "10000", w.Server());
-    w.doc.ShowProperties(&endpoint, true, PAGE_CATEGORY_NONE, &CLCREndpointPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&endpoint, true, PAGE_CATEGORY_NONE, &CLCREndpointPage::kClass, false);
     ASSERT_NE(w.Sheet(), nullptr);
     DialAndOpenTheFirstService();
 }

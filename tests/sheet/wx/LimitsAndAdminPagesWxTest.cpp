@@ -3,6 +3,7 @@
 // once and the apply reaches the kernel; an administrator changes his own password and
 // logs in with it.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/AdminPage.h"
 #include "pages/node/BandwidthControlPage.h"
@@ -36,7 +37,7 @@ protected:
     {
         SelectionInfo sel;
         sel.Add(kind, key, w.Server());
-        w.doc.ShowProperties(&sel, true, 0, &cls, false);
+        CDocumentSheets(w.doc).ShowProperties(&sel, true, 0, &cls, false);
         CMultiPropertySheet* sheet = w.Sheet();
         if (!sheet || !host.WindowOf(*sheet) || !host.WindowOf(*sheet)->IsShown())
             return nullptr;

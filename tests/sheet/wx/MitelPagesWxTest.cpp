@@ -2,6 +2,7 @@
 // kernel: a demo phone paired with a demo desktop through the list's widget and applied
 // reaches the kernel, and the pairing another administrator changes comes back into it.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "kernel/status/NodeStatus.h"
 #include "kernel/status/TelState.h"
@@ -39,7 +40,7 @@ TEST_F(MitelPagesWx, APhonePairedWithADesktopIsAppliedAndComesBackAsAPush)
     sel.Add(NODE_KIND_SONARA_PHONE, "10015", w.Server());
     const PageClass* cls = FindPageClass("CMitelVideoPage");
     ASSERT_NE(cls, nullptr);
-    w.doc.ShowProperties(&sel, true, 0, cls, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, 0, cls, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

@@ -3,6 +3,7 @@
 // the apply reaches the kernel, and the kernel's push shows both with the limits off;
 // another administrator's change of the rule then shows as well.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/node/ServicePages.h"
 #include "res/dialogs/ServicePagesIds.h"
@@ -27,7 +28,7 @@ TEST_F(ServicePagesWx, AnEndPointsGroupAndRuleChangedReturnAsAPush)
     ASSERT_EQ(KernelInt("10000", R::BWSearchRule), 2);
     SelectionInfo sel;
     sel.Add(NODE_KIND_H323_END_POINT, "10000", w.Server());
-    w.doc.ShowProperties(&sel, true, PAGE_CATEGORY_NONE, &CGWServicesPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, PAGE_CATEGORY_NONE, &CGWServicesPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

@@ -4,8 +4,9 @@
 // applied with the Apply button reaches the kernel, another administrator's change
 // comes back into the widget, a sheet over two nodes shows what they share, and a sheet with
 // nothing to show says so in a message wrapped to its page.
-#include "SheetWxFixture.h"
 #include "../TestNodePage.h"
+#include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/system/SystemPages.h"
 #include "res/dialogs/CategoryBarIds.h"
@@ -45,7 +46,7 @@ protected:
 TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
 {
     SelectionInfo root = w.RootOf({0});
-    w.doc.ShowProperties(&root, true, 0, &CLDAPSettingsPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&root, true, 0, &CLDAPSettingsPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);
@@ -146,7 +147,7 @@ TEST_F(SystemSheetWx, AMessageLongerThanThePageIsWrappedNotCutOff)
     // A non-registered device has no pages: the sheet says there is nothing to show.
     SelectionInfo sel;
     sel.Add(NODE_KIND_NON_REGISTERED_DEVICE, "4003", w.Server());
-    w.doc.ShowProperties(&sel, true, 21, nullptr, true);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, 21, nullptr, true);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     auto* page = dynamic_cast<CNoPagesDescPage*>(sheet->GetActivePage());

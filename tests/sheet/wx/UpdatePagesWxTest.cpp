@@ -4,6 +4,7 @@
 // the Kivo template, and Apply stores the required version, which the version page shows
 // again once the kernel has pushed it back.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "pages/update/SUppPages.h"
 #include "res/dialogs/SoftwareUpdateIds.h"
@@ -77,7 +78,7 @@ TEST_F(UpdatePagesWx, AWrittenVersionChosenWithItsDefaultsRefillsTheShownPagesAn
 
     SelectionInfo sel;
     sel.Add(NODE_KIND_KIVO, "10002", w.Server());
-    w.doc.ShowProperties(&sel, true, PAGE_CATEGORY_SOFTWARE_UPDATE, &SUpp1VersionPage::kClass, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, PAGE_CATEGORY_SOFTWARE_UPDATE, &SUpp1VersionPage::kClass, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

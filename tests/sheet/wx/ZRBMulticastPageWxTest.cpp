@@ -4,6 +4,7 @@
 // sibling 8102's session name typed in other case is refused; a new name applied reaches
 // the kernel and comes back into the console's cache as the kernel's push.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "res/StringTable.h"
 #include "res/dialogs/ZRBServicePagesIds.h"
@@ -53,7 +54,7 @@ TEST_F(ZRBMulticastPageWx, SwitchedOnItProposesAndAClashingNameIsRefusedUntilANe
     SelectionInfo sel;
     sel.Add(NODE_KIND_ZRB_SERVICE, "8101", w.Server());
     const PageClass* cls = FindPageClass("CZRBMulticastPage");
-    w.doc.ShowProperties(&sel, true, PAGE_CATEGORY_NONE, cls, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, PAGE_CATEGORY_NONE, cls, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

@@ -3,6 +3,7 @@
 // layout through the radio's widget and applied, reaches the kernel with its camera
 // control and annexes cleared, and the page shows layout mode once the change is pushed.
 #include "SheetWxFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "res/dialogs/ZRBServicePagesIds.h"
 
@@ -28,7 +29,7 @@ TEST_F(ZRBServicePagesWx, AServiceSwitchedToALayoutIsAppliedAndShowsItAfterThePu
     SelectionInfo sel;
     sel.Add(NODE_KIND_ZRB_SERVICE, "8101", w.Server());
     const PageClass* cls = FindPageClass("CZRBridgeSessionPage");
-    w.doc.ShowProperties(&sel, true, PAGE_CATEGORY_NONE, cls, false);
+    CDocumentSheets(w.doc).ShowProperties(&sel, true, PAGE_CATEGORY_NONE, cls, false);
     CMultiPropertySheet* sheet = w.Sheet();
     ASSERT_NE(sheet, nullptr);
     wxDialog* window = host.WindowOf(*sheet);

@@ -4,6 +4,7 @@
 // tree, the Node Status rows and the event log. Nothing on the way writes a GTK
 // critical message.
 #include "ConsoleFixture.h"
+#include "sheet/DocumentSheets.h"
 
 #include "kernel/link/AdminKernelConnection.h"
 #include "kernel/tables/NodeKind.h"
@@ -416,7 +417,7 @@ TEST_F(ConsoleUseWx, TheSelectionAndTheSheetStayOnTheirItemsAndPopupEntriesWork)
     const std::string key = first->GetKey();
     tree->SelectOnly(first);
     ASSERT_TRUE(RunFrameCommand(*frame, ID_DISPLAY_PROPERTIES));
-    ASSERT_TRUE(WaitLong([&] { return core.GetMultiSheet() != nullptr; }));
+    ASSERT_TRUE(WaitLong([&] { return CDocumentSheets(core).GetMultiSheet() != nullptr; }));
     CDataSet rename;
     kernel.WithDatabase([&](CSimDatabase& db) {
         CBaseData* nodes = db.Tables().GetTable(tables::NodeBase::kId);
@@ -431,9 +432,10 @@ TEST_F(ConsoleUseWx, TheSelectionAndTheSheetStayOnTheirItemsAndPopupEntriesWork)
     ASSERT_TRUE(kernel.ApplyChange(rename, DB_UPDATE));
     ASSERT_TRUE(WaitLong([&] { return nodeItem(key) && nodeItem(key)->GetText().find("zzz") != std::string::npos; }));
     EXPECT_EQ(selectedKeys(), std::vector<std::string>{key}) << "the selection followed the row";
-    ASSERT_NE(core.GetMultiSheet(), nullptr);
-    ASSERT_EQ(core.GetMultiSheet()->GetSelection().GetCount(), 1u);
-    EXPECT_EQ(core.GetMultiSheet()->GetSelection().GetItem(0).key, key) << "the sheet shows another node";
+    ASSERT_NE(CDocumentSheets(core).GetMultiSheet(), nullptr);
+    ASSERT_EQ(CDocumentSheets(core).GetMultiSheet()->GetSelection().GetCount(), 1u);
+    EXPECT_EQ(CDocumentSheets(core).GetMultiSheet()->GetSelection().GetItem(0).key, key)
+        << "the sheet shows another node";
 
     // Pinned into the server's first bandwidth group from the popup menu: selected in its
     // new place.
