@@ -48,10 +48,14 @@ set(text "// Generated from res/strings/*.inc by cmake/StringIds.cmake: the name
 enum StringId : uint32_t {
 ${rows}};
 ")
-set(old "")
-if(EXISTS ${OUT})
-  file(READ ${OUT} old)
-endif()
-if(NOT old STREQUAL text)
-  file(WRITE ${OUT} "${text}")
+include(${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake)
+write_if_changed(${OUT} "${text}")
+# The rows themselves, every file's in turn, for res/StringTable.cpp: a new file of rows
+# needs no edit there.
+if(ROWS)
+  set(includes "// Generated from res/strings/*.inc by cmake/StringIds.cmake: every file of rows.\n")
+  foreach(inc IN LISTS incs)
+    string(APPEND includes "#include \"res/strings/${inc}\"\n")
+  endforeach()
+  write_if_changed(${ROWS} "${includes}")
 endif()

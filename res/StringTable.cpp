@@ -5,98 +5,14 @@
 
 namespace {
 
-// One table per part of the program; a new part adds its file and one line below. A row
-// is STR(NAME, id, "text"); res/StringIds.h, generated from the rows, names the ids.
+// Every row of res/strings' files in one table; the build lists the files
+// (res/StringRows.inc), so a new part only adds its file. A row is STR(NAME, id, "text");
+// res/StringIds.h, generated from the same rows, names the ids.
 #define STR(name, id, text) {id, text},
-const StringEntry kFramework[] = {
-#include "res/strings/Framework.inc"
+const StringEntry kRows[] = {
+#include "res/StringRows.inc"
 };
-const StringEntry kKernelLink[] = {
-#include "res/strings/KernelLink.inc"
-};
-const StringEntry kKernelData[] = {
-#include "res/strings/KernelData.inc"
-};
-const StringEntry kSharedControls[] = {
-#include "res/strings/SharedControls.inc"
-};
-const StringEntry kNodeStatus[] = {
-#include "res/strings/NodeStatus.inc"
-};
-const StringEntry kEventLog[] = {
-#include "res/strings/EventLog.inc"
-};
-const StringEntry kDocument[] = {
-#include "res/strings/Document.inc"
-};
-const StringEntry kNodeNames[] = {
-#include "res/strings/NodeNames.inc"
-};
-const StringEntry kMainView[] = {
-#include "res/strings/MainView.inc"
-};
-const StringEntry kMainViewCommands[] = {
-#include "res/strings/MainViewCommands.inc"
-};
-const StringEntry kFrame[] = {
-#include "res/strings/Frame.inc"
-};
-const StringEntry kSheet[] = {
-#include "res/strings/Sheet.inc"
-};
-const StringEntry kSystemPages[] = {
-#include "res/strings/SystemPages.inc"
-};
-const StringEntry kTableViews[] = {
-#include "res/strings/TableViews.inc"
-};
-const StringEntry kCalls[] = {
-#include "res/strings/Calls.inc"
-};
-const StringEntry kDevices[] = {
-#include "res/strings/Devices.inc"
-};
-const StringEntry kEndpointPages[] = {
-#include "res/strings/EndpointPages.inc"
-};
-const StringEntry kNodePages[] = {
-#include "res/strings/NodePages.inc"
-};
-const StringEntry kNodes[] = {
-#include "res/strings/Nodes.inc"
-};
-const StringEntry kSoftwareUpdate[] = {
-#include "res/strings/SoftwareUpdate.inc"
-};
-const StringEntry kLcr[] = {
-#include "res/strings/Lcr.inc"
-};
-
 #undef STR
-
-const std::span<const StringEntry> kTables[] = {
-    kFramework,
-    kKernelLink,
-    kKernelData,
-    kSharedControls,
-    kNodeStatus,
-    kEventLog,
-    kDocument,
-    kNodeNames,
-    kMainView,
-    kMainViewCommands,
-    kFrame,
-    kSheet,
-    kSystemPages,
-    kTableViews,
-    kCalls,
-    kDevices,
-    kEndpointPages,
-    kNodePages,
-    kNodes,
-    kSoftwareUpdate,
-    kLcr,
-};
 
 // Sorted by id once, on first use.
 const std::vector<StringEntry>& Sorted()
@@ -113,10 +29,7 @@ const std::vector<StringEntry>& Sorted()
 
 std::vector<StringEntry> AllResStrings()
 {
-    std::vector<StringEntry> all;
-    for (const auto& table : kTables)
-        all.insert(all.end(), table.begin(), table.end());
-    return all;
+    return std::vector<StringEntry>(std::begin(kRows), std::end(kRows));
 }
 
 bool LoadResString(uint32_t id, std::string& out)
