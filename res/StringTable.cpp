@@ -59,6 +59,9 @@ const StringEntry kDevices[] = {
 const StringEntry kEndpointPages[] = {
 #include "res/strings/EndpointPages.inc"
 };
+const StringEntry kDesktopNetworkPages[] = {
+#include "res/strings/DesktopNetworkPages.inc"
+};
 const StringEntry kNodePages[] = {
 #include "res/strings/NodePages.inc"
 };
@@ -92,6 +95,7 @@ const std::span<const StringEntry> kTables[] = {
     kCalls,
     kDevices,
     kEndpointPages,
+    kDesktopNetworkPages,
     kNodePages,
     kNodes,
     kSoftwareUpdate,
