@@ -383,3 +383,35 @@ TEST_F(DesktopNetworkPagesTest, TheConnectionPageSwitchesTheOnBoardIsdn)
 }
 
 } // namespace
+
+TEST_F(DesktopNetworkPagesTest, MsnAddressesAreWrittenOnlyWithMsnSupportAndSwitchTypesShowTheirOwn)
+{
+    using MSN = TelephonyMSNPageIds;
+    using ST = TelephonySwitchTypePageIds;
+    // 10025 has MSN support: address 10 alone is written.
+    auto* page = Open<CItemPropertyPage>(*FindPageClass("CTelephonyMSNPage"), {"10025"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Enabled(*page, MSN::IDC_LAST_ADDRESS));
+    ASSERT_TRUE(DialogUser(*page).Retype(MSN::IDC_LAST_ADDRESS, "5559"));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(KernelText("00-AA-00-00-00-19", tables::RPXHWMSNNumbers::MSNAddress10), "5559");
+    EXPECT_EQ(KernelText("00-AA-00-00-00-19", tables::RPXHWMSNNumbers::MSNAddress01), "55525");
+    // Support cleared: the flag is written, an address typed before is not.
+    ASSERT_TRUE(DialogUser(*page).Retype(MSN::IDC_FIRST_ADDRESS, "1234"));
+    ASSERT_TRUE(DialogUser(*page).Click(MSN::IDC_MSN_SUPPORT));
+    EXPECT_FALSE(Enabled(*page, MSN::IDC_FIRST_ADDRESS));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-19", ISDN::MSNSupport), 0);
+    EXPECT_EQ(KernelText("00-AA-00-00-00-19", tables::RPXHWMSNNumbers::MSNAddress01), "55525");
+
+    // Switch type 2 is no entry of the list; a Corsa in the selection has no 56K box.
+    page = Open<CItemPropertyPage>(CTelephonySwitchTypePage::kClass, {"10009"});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Selected(*page, ST::IDC_SWITCH_TYPE), "N/A");
+    EXPECT_EQ(page->GetDlgItemText(ST::IDC_LOCATION), "Germany");
+    EXPECT_TRUE(Shown(*page, ST::IDC_RESTRICTED_56K));
+    page = Open<CItemPropertyPage>(CTelephonySwitchTypePage::kClass, {"10027"}, NODE_KIND_CORSA);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Selected(*page, ST::IDC_SWITCH_TYPE), "AT&T 5ESS Custom");
+    EXPECT_FALSE(Shown(*page, ST::IDC_RESTRICTED_56K));
+}
