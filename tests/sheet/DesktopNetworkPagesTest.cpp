@@ -415,3 +415,31 @@ TEST_F(DesktopNetworkPagesTest, MsnAddressesAreWrittenOnlyWithMsnSupportAndSwitc
     EXPECT_EQ(Selected(*page, ST::IDC_SWITCH_TYPE), "AT&T 5ESS Custom");
     EXPECT_FALSE(Shown(*page, ST::IDC_RESTRICTED_56K));
 }
+
+TEST_F(DesktopNetworkPagesTest, NatNeedsItsAddressAndBufferingFollowsLipSync)
+{
+    auto* page = Open<CItemPropertyPage>(CCommunicationLanPage::kClass, {"10001"});
+    ASSERT_NE(page, nullptr);
+    DialogUser user(*page);
+    EXPECT_FALSE(Enabled(*page, LAN::IDC_NAT_ADDRESS));
+    ASSERT_TRUE(user.Click(LAN::IDC_NAT));
+    EXPECT_TRUE(Enabled(*page, LAN::IDC_NAT_ADDRESS));
+    EXPECT_FALSE(w.Sheet()->Apply());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Please type a value in the NAT Address field."});
+    EXPECT_EQ(FocusId(*page), LAN::IDC_NAT_ADDRESS);
+    ASSERT_TRUE(user.Retype(LAN::IDC_NAT_ADDRESS, "198.51.100.7"));
+    // Clearing lip synchronisation clears and disables the buffering that depends on it.
+    ASSERT_TRUE(user.Click(LAN::IDC_LIP_SYNC));
+    EXPECT_EQ(page->GetDlgItemAs<CButton>(LAN::IDC_AUTO_BUFFERING)->GetCheck(), BST_UNCHECKED);
+    EXPECT_FALSE(Enabled(*page, LAN::IDC_AUTO_BUFFERING));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWGeneral::EnableNAT), 1);
+    EXPECT_EQ(KernelText("00-AA-00-00-00-01", tables::RPXHWGeneral::NATAddress), "198.51.100.7");
+    EXPECT_EQ(KernelInt("10001", tables::RPXDeskTopLANCall::LipSync), 0);
+    EXPECT_EQ(KernelInt("10001", tables::RPXDeskTopLANCall::AutoBufferingControl), 0);
+    // Two units: the address stays disabled whatever the box shows.
+    page = Open<CItemPropertyPage>(CCommunicationLanPage::kClass, {"10001", "10009"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(DialogUser(*page).Click(LAN::IDC_NAT));
+    EXPECT_FALSE(Enabled(*page, LAN::IDC_NAT_ADDRESS));
+}
