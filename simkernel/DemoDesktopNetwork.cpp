@@ -24,12 +24,15 @@ struct DesktopUnit {
 };
 // Switch types 0 (AT&T, with SPIDs), 2 (no entry of the list) and 8 (French, without
 // SPIDs); TAPI countries 1 (United States), 33 (France), 49 (Germany), 61 (Australia).
+// A board names a desktop's model (1 to 3 and 8 a Tevlo, 5 to 7 a Pernix, 9 a Palo), so the
+// boards here keep each unit the model the rest of the demo shows: the PCs (board 11) use
+// ISDN without an interface of their own, and 10001 uses more lines than its board offers.
 constexpr DesktopUnit kUnits[] = {
-    {"10001", "00-AA-00-00-00-01", 8, 0, false, 0, 4, 2, 1},
+    {"10001", "00-AA-00-00-00-01", 11, 0, true, 0, 4, 1, 1},
     {"10009", "00-AA-00-00-00-09", 6, 0, false, 2, 4, 0, 49},
-    {"10017", "00-AA-00-00-00-11", 1, 60000, true, 8, 2, 0, 33},
+    {"10017", "00-AA-00-00-00-11", 11, 60000, true, 8, 2, 0, 33},
     {"10025", "00-AA-00-00-00-19", 5, 50000, true, 0, 2, 1, 61},
-    {"10033", "00-AA-00-00-00-21", 9, 45000, false, 0, 0, 0, 0},
+    {"10033", "00-AA-00-00-00-21", 11, 45000, false, 0, 0, 0, 0},
     {"10027", "00-AA-00-00-00-1B", 13, 0, true, 0, 6, 0, 1}, // a Corsa
 };
 

@@ -1,8 +1,7 @@
 // The network and telephony pages of the demo's "Desktop 2" in the running console: its
-// sheet opened from the tree with Alt+Enter shows the LAN, login and connection pages in
-// "Network" and the six ISDN pages in "Telephony"; a line count chosen on Phone Numbers
-// refills the SPID page's list, and both counts reach the kernel with one Apply. "Corsa 4"
-// shows its LAN page with the traversal server list.
+// sheet opened from the tree with Alt+Enter shows the LAN and login pages in "Network" and
+// the six ISDN pages in "Telephony"; a line count chosen on Phone Numbers refills the SPID
+// page's list, and both counts reach the kernel with one Apply. "Corsa 4" shows its LAN page.
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
@@ -24,19 +23,18 @@ TEST_F(DesktopNetworkPages, ALineCountChosenOnPhoneNumbersRefillsTheSpidPageAndI
     ASSERT_TRUE(ClickSheetCategory(console, sheet, "Network"));
     ASSERT_TRUE(ShowSheetPage(console, sheet, "LAN", "IP address:"));
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Login", "New:"));
-    ASSERT_TRUE(ShowSheetPage(console, sheet, "Connection", "Communication Interface"));
 
     ASSERT_TRUE(ClickSheetCategory(console, sheet, "Telephony"));
     for (const auto& [tab, field] : {std::pair{"Dialing", "Country:"}, std::pair{"Switch Type ", "Switch Type:"},
                                      std::pair{"MSN ", "MSN Support"}, std::pair{"Sub-Addressing ", "Sub-Addressing:"}})
         ASSERT_TRUE(ShowSheetPage(console, sheet, tab, field)) << tab;
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Phone Numbers", "Number of ISDN lines to be used:"));
-    EXPECT_EQ(Value(sheet, "Number of ISDN lines to be used:"), "4");
+    EXPECT_EQ(Value(sheet, "Number of ISDN lines to be used:"), "N/A") << "4 in use, where its board offers 2";
     const size_t mark = kernel.Journal().Mark();
-    console.Choose(Dialog(console, sheet).Field("Number of ISDN lines to be used:"), "6");
+    console.Choose(Dialog(console, sheet).Field("Number of ISDN lines to be used:"), "2");
     ASSERT_TRUE(WaitFor([&] { return SheetApplyEnabled(console, sheet); }));
     ASSERT_TRUE(ShowSheetPage(console, sheet, "SPID Numbers", "Number of SPIDs:"));
-    EXPECT_EQ(Value(sheet, "Number of SPIDs:"), "6") << "none, half or all of the lines, and all chosen";
+    EXPECT_EQ(Value(sheet, "Number of SPIDs:"), "2") << "none, half or all of the lines, and all chosen";
     Dialog(console, sheet).Press("Apply");
     EXPECT_TRUE(kernel.Journal().WaitFor({"RPXHWISDNGeneral", "NumberOfUsedBChannels", "=> accepted"}, mark));
     EXPECT_TRUE(kernel.Journal().WaitFor({"RPXHWSPIDNumbers", "NumberOfSPIDs", "=> accepted"}, mark));

@@ -23,10 +23,11 @@ using LAN = CommunicationLanPageIds;
 using LG = CommunicationLoginPageIds;
 using ISDN = tables::RPXHWISDNGeneral;
 
-// The demo's desktops: 10001 board 8 with ISDN off, 4 of 6 lines, AT&T switch, 2 SPIDs;
-// 10009 board 6, switch 2; 10017 board 1, French switch, version 60000; 10025 board 5 with
-// ISDN on, 2 lines, Australia, version 50000; 10033 board 9 without ISDN rows; 10049 board
-// 13 with 6 lines. Their machines are 00-AA-00-00-00-<index in hex>.
+// The demo's desktops: 10001 a PC (board 11) with ISDN on, 4 lines (its board offers 2), AT&T
+// switch, 1 SPID; 10009 board 6 with ISDN off, switch 2; 10017 a PC with the French switch,
+// version 60000; 10025 board 5 with ISDN on, 2 lines, Australia, version 50000; 10033 a PC
+// without ISDN rows, version 45000; the Corsa 10027 (board 13) with 6 lines. Their machines
+// are 00-AA-00-00-00-<index in hex>.
 class DesktopNetworkPagesTest : public NodePagesTest {
 protected:
     void SetUp() override
@@ -88,14 +89,14 @@ TEST_F(DesktopNetworkPagesTest, TelephonyPagesServeUnitsByBoardIsdnSwitchAndLine
         BOOL phone, spid, connection;
         uint64_t kind = NODE_KIND_DESKTOP;
     } cases[] = {
-        {{"10001"}, TRUE, TRUE, TRUE},                   // an ISDN board, ISDN off: its lines still serve
-        {{"10009"}, TRUE, FALSE, TRUE},                  // switch type 2 uses no SPIDs
-        {{"10017"}, TRUE, FALSE, TRUE},                  // nor does the French switch
-        {{"10025"}, TRUE, TRUE, TRUE},                   // board 5, ISDN on
-        {{"10033"}, FALSE, FALSE, FALSE},                // board 9 and no ISDN record
-        {{"10027"}, TRUE, TRUE, FALSE, NODE_KIND_CORSA}, // ISDN on a board without it: no on-board choice
-        {{"10001", "10033"}, FALSE, FALSE, FALSE},       // one unit without ISDN hides them all
-        {{"10001", "10009"}, TRUE, FALSE, TRUE},
+        {{"10001"}, TRUE, TRUE, FALSE},   // ISDN on a PC: no on-board interface to choose
+        {{"10009"}, TRUE, FALSE, TRUE},   // an ISDN board with ISDN off; switch type 2 uses no SPIDs
+        {{"10017"}, TRUE, FALSE, FALSE},  // nor does the French switch
+        {{"10025"}, TRUE, TRUE, TRUE},    // board 5, ISDN on
+        {{"10033"}, FALSE, FALSE, FALSE}, // no ISDN record
+        {{"10027"}, TRUE, TRUE, FALSE, NODE_KIND_CORSA},
+        {{"10001", "10033"}, FALSE, FALSE, FALSE}, // one unit without ISDN hides them all
+        {{"10009", "10025"}, TRUE, FALSE, TRUE},
     };
     for (const auto& c : cases) {
         const std::string at = testing::PrintToString(std::vector<const char*>(c.units));
@@ -115,29 +116,34 @@ TEST_F(DesktopNetworkPagesTest, LineAndSpidListsFollowTheBoardMix)
         std::vector<std::string> lines;
         std::string chosen;
         int32_t editable;
-        std::vector<std::string> spids;
+        std::vector<std::string> spids; // none: no SPID page
     } cases[] = {
-        {{"10001"}, {"2", "4", "6"}, "4", 4, {"0", "1", "2", "3", "4"}}, // 6 lines on board 8
-        {{"10025"}, {"2"}, "2", 2, {"0", "1", "2"}},                     // 2 on board 5
-        // The fewest lines of the two boards; their counts differ (4 and 2).
-        {{"10001", "10025"}, {"N/A", "2"}, "N/A", 0, {"N/A", "0", "1", "2"}},
+        {{"10009"}, {"2", "4"}, "4", 4, {}},                            // 4 lines on board 6
+        {{"10025"}, {"2"}, "2", 2, {"0", "1", "2"}},                    // 2 on board 5
+        {{"10001"}, {"N/A", "2"}, "N/A", 0, {"0", "1", "2", "3", "4"}}, // more in use than offered
+        // The fewest lines of the two; their line counts differ, their SPID counts do not.
+        {{"10001", "10025"}, {"N/A", "2"}, "N/A", 0, {"0", "1", "2"}},
     };
     for (const auto& c : cases) {
-        CMultiPropertySheet* sheet =
-            OpenPages({&CTelephonyPhoneNumbersPage::kClass, &CTelephonySPIDNumbersPage::kClass}, c.units);
+        std::vector<const PageClass*> classes{&CTelephonyPhoneNumbersPage::kClass};
+        if (!c.spids.empty())
+            classes.push_back(&CTelephonySPIDNumbersPage::kClass);
+        CMultiPropertySheet* sheet = OpenPages(classes, c.units);
         ASSERT_NE(sheet, nullptr);
+        const std::string at = testing::PrintToString(std::vector<const char*>(c.units));
         auto& phone = *sheet->GetItemPage(0);
-        EXPECT_EQ(Entries(phone, PN::IDC_COUNT), c.lines) << c.chosen;
-        EXPECT_EQ(Selected(phone, PN::IDC_COUNT), c.chosen);
-        EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), c.editable) << c.chosen;
+        EXPECT_EQ(Entries(phone, PN::IDC_COUNT), c.lines) << at;
+        EXPECT_EQ(Selected(phone, PN::IDC_COUNT), c.chosen) << at;
+        EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), c.editable) << at;
+        if (c.spids.empty())
+            continue;
         sheet->SetActivePage(1);
-        auto& spid = *sheet->GetItemPage(1);
-        EXPECT_EQ(Entries(spid, SP::IDC_COUNT), c.spids) << c.chosen;
+        EXPECT_EQ(Entries(*sheet->GetItemPage(1), SP::IDC_COUNT), c.spids) << at;
     }
-    // The demo's numbers of 10001's lines show as stored.
-    auto* phone = Open<CItemPropertyPage>(CTelephonyPhoneNumbersPage::kClass, {"10001"});
+    // The demo's numbers of 10009's lines show as stored.
+    auto* phone = Open<CItemPropertyPage>(CTelephonyPhoneNumbersPage::kClass, {"10009"});
     ASSERT_NE(phone, nullptr);
-    EXPECT_EQ(phone->GetDlgItemText(PN::IDC_FIRST_NUMBER), "555011");
+    EXPECT_EQ(phone->GetDlgItemText(PN::IDC_FIRST_NUMBER), "555091");
 }
 
 TEST_F(DesktopNetworkPagesTest, TheLineCountIsSharedByThePagesOfOneSheetAndApplied)
@@ -146,29 +152,31 @@ TEST_F(DesktopNetworkPagesTest, TheLineCountIsSharedByThePagesOfOneSheetAndAppli
         OpenPages({&CTelephonyPhoneNumbersPage::kClass, &CTelephonySPIDNumbersPage::kClass}, {"10001"});
     ASSERT_NE(sheet, nullptr);
     auto& phone = *sheet->GetItemPage(0);
-    // Choosing 6 lines brings the SPID page into being and offers none, half or all of them.
-    ASSERT_TRUE(DialogUser(phone).Select(PN::IDC_COUNT, IndexOf(phone, PN::IDC_COUNT, "6")));
+    // Choosing 2 lines brings the SPID page into being and offers none, half or all of them.
+    ASSERT_TRUE(DialogUser(phone).Select(PN::IDC_COUNT, IndexOf(phone, PN::IDC_COUNT, "2")));
     auto& spid = *sheet->GetItemPage(1);
     ASSERT_TRUE(spid.IsCreated());
-    EXPECT_EQ(Entries(spid, SP::IDC_COUNT), (std::vector<std::string>{"0", "3", "6"}));
-    EXPECT_EQ(Selected(spid, SP::IDC_COUNT), "6");
-    EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), 6);
-    EXPECT_EQ(EnabledCount(spid, SP::IDC_FIRST_NUMBER, SP::IDC_LAST_NUMBER), 6);
-    ASSERT_TRUE(DialogUser(spid).Select(SP::IDC_COUNT, IndexOf(spid, SP::IDC_COUNT, "3")));
-    EXPECT_EQ(EnabledCount(spid, SP::IDC_FIRST_NUMBER, SP::IDC_LAST_NUMBER), 3);
+    EXPECT_EQ(Entries(spid, SP::IDC_COUNT), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(Selected(spid, SP::IDC_COUNT), "2");
+    EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), 2);
+    EXPECT_EQ(EnabledCount(spid, SP::IDC_FIRST_NUMBER, SP::IDC_LAST_NUMBER), 2);
     ASSERT_TRUE(sheet->Apply());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", ISDN::NumberOfUsedBChannels), 6);
-    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 3);
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", ISDN::NumberOfUsedBChannels), 2);
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 2);
+    ASSERT_TRUE(DialogUser(spid).Select(SP::IDC_COUNT, IndexOf(spid, SP::IDC_COUNT, "0")));
+    EXPECT_EQ(EnabledCount(spid, SP::IDC_FIRST_NUMBER, SP::IDC_LAST_NUMBER), 0);
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 0);
 
-    // A count chosen in one sheet is that sheet's: another sheet's SPID page follows its units.
-    sheet = OpenPages({&CTelephonyPhoneNumbersPage::kClass, &CTelephonySPIDNumbersPage::kClass}, {"10025"});
+    // The count belongs to its sheet: another sheet's Phone Numbers page (4 lines on 10009)
+    // does not reach a SPID page without one, which follows its own units.
+    sheet = OpenPages({&CTelephonyPhoneNumbersPage::kClass}, {"10009"});
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(DialogUser(*sheet->GetItemPage(0)).Select(PN::IDC_COUNT, 0));
+    ASSERT_EQ(Selected(*sheet->GetItemPage(0), PN::IDC_COUNT), "4");
     sheet = OpenPages({&CTelephonySPIDNumbersPage::kClass}, {"10001"});
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(Entries(*sheet->GetItemPage(0), SP::IDC_COUNT),
-              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Entries(*sheet->GetItemPage(0), SP::IDC_COUNT), (std::vector<std::string>{"0", "1", "2"}));
 }
 
 TEST_F(DesktopNetworkPagesTest, ASpidListShowingNoCountStopsNoApply)
@@ -186,7 +194,7 @@ TEST_F(DesktopNetworkPagesTest, ASpidListShowingNoCountStopsNoApply)
     ASSERT_NE(spid->m_nModifiedGroups & CBaseTelephonyNumbersPage::T_COUNT, 0u);
     EXPECT_TRUE(sheet->Apply());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 2);
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 1);
     EXPECT_EQ(KernelInt("00-AA-00-00-00-19", tables::RPXHWSPIDNumbers::NumberOfSPIDs), 1);
 }
 
@@ -373,13 +381,13 @@ TEST_F(DesktopNetworkPagesTest, LoginChecksTheNewPasswordAndStoresItOnlyScramble
 TEST_F(DesktopNetworkPagesTest, TheConnectionPageSwitchesTheOnBoardIsdn)
 {
     using M = CommunicationMVIPPageIds;
-    auto* page = Open<CItemPropertyPage>(CCommunicationMVIPPage::kClass, {"10001"});
+    auto* page = Open<CItemPropertyPage>(CCommunicationMVIPPage::kClass, {"10009"});
     ASSERT_NE(page, nullptr);
     auto* list = page->GetDlgItemAs<CListBox>(M::IDC_INTERFACE);
     ASSERT_EQ(list->GetItemText(list->GetCurSel()), "None");
     ASSERT_TRUE(DialogUser(*page).Select(M::IDC_INTERFACE, list->FindStringExact(-1, "On Board ISDN")));
     ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelInt("00-AA-00-00-00-01", ISDN::ISDNEnabled), 1);
+    EXPECT_EQ(KernelInt("00-AA-00-00-00-09", ISDN::ISDNEnabled), 1);
 }
 
 } // namespace
