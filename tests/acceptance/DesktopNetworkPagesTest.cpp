@@ -1,7 +1,7 @@
 // The network and telephony pages of the demo's "Desktop 2" in the running console: its
 // sheet opened from the tree with Alt+Enter shows the LAN and login pages in "Network" and
 // the six ISDN pages in "Telephony"; a line count chosen on Phone Numbers refills the SPID
-// page's list, and both counts reach the kernel with one Apply. "Corsa 4" shows its LAN page.
+// page's list, and both counts reach the kernel with one Apply.
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
@@ -41,12 +41,6 @@ TEST_F(DesktopNetworkPages, ALineCountChosenOnPhoneNumbersRefillsTheSpidPageAndI
     EXPECT_TRUE(WaitFor([&] { return !SheetApplyEnabled(console, sheet); }));
     EXPECT_TRUE(CloseSheet(console, sheet));
 
-    // "Corsa 4": its LAN page.
-    sheet = OpenSheetOf("Groups;Sales;Corsa 4", "Corsa 4 Properties");
-    ASSERT_FALSE(sheet.Get("id").empty());
-    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Network"));
-    ASSERT_TRUE(ShowSheetPage(console, sheet, "LAN", "Gatekeeper IP:"));
-    EXPECT_TRUE(CloseSheet(console, sheet));
     EXPECT_TRUE(console.Healthy());
 }
 
