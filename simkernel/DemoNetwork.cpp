@@ -1,6 +1,7 @@
 // The demo network of the simulated kernel, built in code from the catalogue's tables.
 #include "infra/EncryptedString.h"
 #include "kernel/tables/NodeKind.h"
+#include "simkernel/DemoDesktopNetwork.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -548,6 +549,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDemoGroups(endpoints, zones[0], zones[1]);
     AddServiceFunctions();
     AddServerTables();
+    AddDemoDesktopNetwork(m_tables);
     AddNodeLists(endpoints);
     AddServiceSelectionDemo(endpoints);
     ++m_version;

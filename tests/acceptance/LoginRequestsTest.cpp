@@ -189,7 +189,7 @@ TEST_F(LoginRequests, LdapAndBastiaServersKeepTheirRecords)
     WaitForFrontTab("Bastia");
     const Fields bastiaGrid = FrontGrid();
     const std::string bastia = bastiaGrid.Get("id");
-    ASSERT_TRUE(WaitFor([&] { return Rows(bastia).size() == 3; })) << Describe(console.Grid(bastia));
+    ASSERT_TRUE(WaitFor([&] { return Rows(bastia).size() == 4; })) << Describe(console.Grid(bastia));
     const std::vector<std::vector<std::string>> before = Rows(bastia);
     EXPECT_EQ(before.back(), (std::vector<std::string>{"", "", "", ""})) << "no append row";
     ASSERT_NO_FATAL_FAILURE(SelectGridRow(bastiaGrid, 0));

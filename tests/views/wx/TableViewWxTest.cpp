@@ -121,7 +121,7 @@ TEST_F(TableViewWindows, EachServerViewOpensWithTheDemoRows)
     } cases[] = {
         {"Login Status", "Login Status", 4, "Login Category", "room-1"}, // the demo's four requests
         {"LDAP Servers", "LDAP Servers", 4, "Server Type", "Directory"},
-        {"BASTIA Servers", "Bastia Servers", 3, "Description", "Main traversal"}, // and the append row
+        {"BASTIA Servers", "Bastia Servers", 4, "Description", "Main traversal"}, // and the append row
         {"Mitel PBX", "Mitel PBX", 3, "PBX Name", "PBX North"},
         {"Sonara PBX", "Sonara", 3, "PBX Name", "PBX South"},
     };
