@@ -71,31 +71,19 @@ const StringEntry kSoftwareUpdate[] = {
 const StringEntry kLcr[] = {
 #include "res/strings/Lcr.inc"
 };
+const StringEntry kDesktopSystemPages[] = {
+#include "res/strings/DesktopSystemPages.inc"
+};
 
 #undef STR
 
 const std::span<const StringEntry> kTables[] = {
-    kFramework,
-    kKernelLink,
-    kKernelData,
-    kSharedControls,
-    kNodeStatus,
-    kEventLog,
-    kDocument,
-    kNodeNames,
-    kMainView,
-    kMainViewCommands,
-    kFrame,
-    kSheet,
-    kSystemPages,
-    kTableViews,
-    kCalls,
-    kDevices,
-    kEndpointPages,
-    kNodePages,
-    kNodes,
-    kSoftwareUpdate,
-    kLcr,
+    kFramework,     kKernelLink,         kKernelData, kSharedControls,
+    kNodeStatus,    kEventLog,           kDocument,   kNodeNames,
+    kMainView,      kMainViewCommands,   kFrame,      kSheet,
+    kSystemPages,   kTableViews,         kCalls,      kDevices,
+    kEndpointPages, kNodePages,          kNodes,      kSoftwareUpdate,
+    kLcr,           kDesktopSystemPages,
 };
 
 // Sorted by id once, on first use.
