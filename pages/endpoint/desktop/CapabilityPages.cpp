@@ -87,22 +87,6 @@ void ShowSwitchedOn(CDialog& page, int32_t box, int32_t edit, int32_t value)
     page.SetDlgItemText(edit, std::to_string(value));
 }
 
-template <class Ids>
-void SetModelHelp(CItemPropertyPage& page)
-{
-    if (!page.m_pSheet)
-        return;
-    const uint64_t kinds = page.m_pSheet->GetSelection().GetKindMask();
-    if (kinds == NODE_KIND_KIVO_HD)
-        page.SetHelpID(Ids::kHelpKivoHd);
-    else if (kinds == NODE_KIND_CORSA)
-        page.SetHelpID(Ids::kHelpCorsa);
-    else if (kinds == NODE_KIND_DESKTOP)
-        page.SetHelpID(Ids::kHelpDesktop);
-    else if (kinds == NODE_KIND_KIVO)
-        page.SetHelpID(Ids::kHelpKivo);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Audio
@@ -128,7 +112,7 @@ void CConversationAudioCapabilitiesPage::OnLoad()
 {
     const bool newer = m_pSheet && IsVersionInRange(&m_pSheet->GetSelection(), kNewerCodecsVersion, kNoVersionCeiling);
     ShowControlGroup(A::IDC_G729, A::IDC_RESTORE, newer, &m_newerRows);
-    SetModelHelp<A>(*this);
+    SetHelpByModel<A>(*this);
 }
 
 BOOL CConversationAudioCapabilitiesPage::OnPageNotify(int32_t id, int32_t code)
@@ -252,7 +236,7 @@ binding::UnitScale CConversationVideoCapabilitiesPage::UnitOf(const binding::Bin
 
 void CConversationVideoCapabilitiesPage::OnLoad()
 {
-    SetModelHelp<V>(*this);
+    SetHelpByModel<V>(*this);
 }
 
 void CConversationVideoCapabilitiesPage::RestoreDefaults()

@@ -55,23 +55,6 @@ int32_t MergedOf(const CItemPropertyPage& page, const std::vector<uint8_t*>& rec
     return merged;
 }
 
-// The page's help topic for a selection of one model; other mixes keep the page's own.
-template <class Ids>
-void SetModelHelp(CItemPropertyPage& page)
-{
-    if (!page.m_pSheet)
-        return;
-    const uint64_t kinds = page.m_pSheet->GetSelection().GetKindMask();
-    if (kinds == NODE_KIND_KIVO_HD)
-        page.SetHelpID(Ids::kHelpKivoHd);
-    else if (kinds == NODE_KIND_CORSA)
-        page.SetHelpID(Ids::kHelpCorsa);
-    else if (kinds == NODE_KIND_DESKTOP)
-        page.SetHelpID(Ids::kHelpDesktop);
-    else if (kinds == NODE_KIND_KIVO)
-        page.SetHelpID(Ids::kHelpKivo);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- System Info
@@ -141,7 +124,7 @@ void CHWBoardInfoPage::OnLoad()
     for (int32_t id : {I::IDC_MULTICAST_LABEL, I::IDC_MULTICAST})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(corsa ? SW_HIDE : SW_SHOW);
-    SetModelHelp<I>(*this);
+    SetHelpByModel<I>(*this);
 }
 
 // ---------------------------------------------------------------- Camera
@@ -217,5 +200,5 @@ void CHWCameraPage::OnLoad()
     // Video Follow Audio only where every unit's camera hardware has the same version of it.
     const bool follow = followVersion > 0;
     ShowControlGroup(C::IDC_FOLLOW_AUDIO_GROUP, 0, follow, &m_followAudioGroup);
-    SetModelHelp<C>(*this);
+    SetHelpByModel<C>(*this);
 }

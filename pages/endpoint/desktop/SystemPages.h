@@ -3,7 +3,27 @@
 // and Kivo HD models.
 #pragma once
 
+#include "kernel/tables/NodeKind.h"
 #include "pages/endpoint/base/EndpointPageBases.h"
+#include "sheet/MultiPropertySheet.h"
+
+// A page's help topic for a selection of one model (Kivo HD, Corsa, Desktop or Kivo only);
+// any other mix keeps the page's own.
+template <class Ids>
+void SetHelpByModel(CItemPropertyPage& page)
+{
+    if (!page.m_pSheet)
+        return;
+    const uint64_t kinds = page.m_pSheet->GetSelection().GetKindMask();
+    if (kinds == NODE_KIND_KIVO_HD)
+        page.SetHelpID(Ids::kHelpKivoHd);
+    else if (kinds == NODE_KIND_CORSA)
+        page.SetHelpID(Ids::kHelpCorsa);
+    else if (kinds == NODE_KIND_DESKTOP)
+        page.SetHelpID(Ids::kHelpDesktop);
+    else if (kinds == NODE_KIND_KIVO)
+        page.SetHelpID(Ids::kHelpKivo);
+}
 
 // "System Info": what the unit reports of its software and board; shown only.
 class CHWBoardInfoPage : public CBaseDesktopPage {
