@@ -552,6 +552,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDemoDesktopNetwork(m_tables);
     AddNodeLists(endpoints);
     AddServiceSelectionDemo(endpoints);
+    AddDesktopSystemDemo();
     ++m_version;
 }
 

@@ -206,6 +206,10 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
     if (!dx.FailedMessage().empty())
         AfxMessageBox(dx.FailedMessage(), MB_OK | MB_ICONEXCLAMATION);
     if (ControlState* s = FindState(dx.FailedControl())) {
+        // The control may still count as focused here while the user pressed a button
+        // outside this dialog (a sheet's Apply): its window takes the focus back too.
+        if (s == m_focus && m_view)
+            m_view->OnFocusChanged(s);
         SetFocusTo(s);
         ControlState* edit = s->kind == CtrlKind::Edit       ? s
                              : s->kind == CtrlKind::ComboBox ? s->editChild.get()

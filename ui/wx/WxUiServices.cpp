@@ -195,7 +195,12 @@ wxArtID IconFor(uint32_t flags)
 void WxMessageBox::Run(MessageBoxSession& box)
 {
     const MessageBoxRequest& request = box.Request();
-    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // Owned by the window the user works in (a modeless sheet whose value was refused, say):
+    // when the box closes, the window manager gives that window back its focus.
+    wxWindow* focused = wxWindow::FindFocus();
+    wxWindow* owner = focused ? wxGetTopLevelParent(focused) : nullptr;
+    if (!owner || !owner->IsShown())
+        owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     long style = wxDEFAULT_DIALOG_STYLE;
     if (request.flags & MB_TOPMOST)
         style |= wxSTAY_ON_TOP;
