@@ -71,6 +71,9 @@ const StringEntry kSoftwareUpdate[] = {
 const StringEntry kLcr[] = {
 #include "res/strings/Lcr.inc"
 };
+const StringEntry kEndpointZephraPages[] = {
+#include "res/strings/EndpointZephraPages.inc"
+};
 
 #undef STR
 
@@ -96,6 +99,7 @@ const std::span<const StringEntry> kTables[] = {
     kNodes,
     kSoftwareUpdate,
     kLcr,
+    kEndpointZephraPages,
 };
 
 // Sorted by id once, on first use.

@@ -1,6 +1,7 @@
 // The demo network of the simulated kernel, built in code from the catalogue's tables.
 #include "infra/EncryptedString.h"
 #include "kernel/tables/NodeKind.h"
+#include "simkernel/DemoZephra.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -542,6 +543,7 @@ void CSimDatabase::BuildDemo(int endpoints)
         m_tables.GetTable(G::kId)->AddRow(row.data());
     }
     AddDemoLimitsAndForwards(m_tables);
+    AddDemoZephraRows(m_tables);
     AddDemoExtras(endpoints, zones[0], zones[1]);
     AddDeviceSettings(zones[0], zones[1]);
     AddDemoBridges(zones[0], zones[1]);
