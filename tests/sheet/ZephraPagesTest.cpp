@@ -372,4 +372,17 @@ TEST_F(ZephraPagesTest, EveryControlIsLockedWhileAUnitIsInACall)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The kernel marks a unit in conversation as its call starts: the open page locks.
+TEST_F(ZephraPagesTest, AUnitsCallLocksItsPages)
+{
+    auto* page = OpenZephra<CItemPropertyPage>(CHDAudio::kClass, {"10005"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Enabled(*page, A::IDC_LINE_LEVEL));
+    ASSERT_TRUE(w.kernel.HoldCall("10005", 768, "7001"));
+    EXPECT_TRUE(w.Pump([&] { return CachedInt(kMac5, tables::BrisaGeneral::InConversation) == 1; }));
+    for (int32_t id : {A::IDC_LINE_LEVEL, A::IDC_AEC, A::IDC_GAIN_LOW})
+        EXPECT_TRUE(w.Pump([&] { return !Enabled(*page, id); })) << id;
+    EXPECT_EQ(CachedInt(kMac13, tables::BrisaGeneral::InConversation), 0) << "the other unit is not in the call";
+}
+
 } // namespace
