@@ -2,6 +2,7 @@
 #include "infra/EncryptedString.h"
 #include "kernel/tables/NodeKind.h"
 #include "simkernel/DemoDesktopNetwork.h"
+#include "simkernel/DemoZephra.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -543,6 +544,7 @@ void CSimDatabase::BuildDemo(int endpoints)
         m_tables.GetTable(G::kId)->AddRow(row.data());
     }
     AddDemoLimitsAndForwards(m_tables);
+    AddDemoZephraRows(m_tables);
     AddDemoExtras(endpoints, zones[0], zones[1]);
     AddDeviceSettings(zones[0], zones[1]);
     AddDemoBridges(zones[0], zones[1]);

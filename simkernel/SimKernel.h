@@ -259,6 +259,9 @@ private:
     bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType,
                          const std::string& remote = {});
     void EndCallLocked(int32_t callId);
+    // A set-top or Zephra unit tells whether it is in a conversation (its BrisaGeneral
+    // record, pushed as a change of the kernel's own).
+    void MarkUnitInConversationLocked(const std::string& number, bool inConversation);
     // The dial test (SimKernelDialTest.cpp).
     void AnswerDialTest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
 

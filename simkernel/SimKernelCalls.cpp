@@ -11,6 +11,7 @@
 #include "kernel/link/RemoteCall.h"
 #include "kernel/link/ServerMsg.h"
 #include "kernel/status/TelState.h"
+#include "simkernel/DemoZephra.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimConsole.h"
 
@@ -158,6 +159,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         bandwidth.valueLow = TEL_SET_BW_EVENT;
         bandwidth.text = std::to_string(bandwidthKbps);
         PushNodeStatusLocked(bandwidth);
+        MarkUnitInConversationLocked(found->second.number, true);
     }
     return true;
 }
@@ -176,7 +178,18 @@ void SimKernel::EndCallLocked(int32_t callId)
         reg.call = 0;
         LogNodeEvent(id, 1, "Call ended", "ended a call");
         PushNodeStatusLocked(status);
+        MarkUnitInConversationLocked(reg.number, false);
     }
+}
+
+void SimKernel::MarkUnitInConversationLocked(const std::string& number, bool inConversation)
+{
+    CDataSet request;
+    SimChange change;
+    std::string error;
+    if (UnitConversationRequest(m_db.Tables(), number, inConversation, request) &&
+        m_db.Apply(request, DB_UPDATE, change, error))
+        PushChange(change);
 }
 
 int32_t SimKernel::CallOf(const std::string& number) const
