@@ -242,6 +242,16 @@ void AddAliasRow(CDataSet& set, const std::string& number, int aliasType = 0)
     });
 }
 
+// A template's H323 record: no alias of its own, as each node made from it needs its own
+// (a number alias is the new node's number); a service of a gateway is named.
+void AddTemplateAliasRow(CDataSet& set, const std::string& number, int aliasType = 0)
+{
+    AddTableRow<tables::H323>(set, [&](uint8_t* row) {
+        simrow::PutText(row, tables::H323::Number, number);
+        simrow::PutInt(row, tables::H323::AliasType, aliasType);
+    });
+}
+
 void AddGroupDirRow(CDataSet& set, const std::string& number, int type, int rule = 0)
 {
     AddTableRow<tables::HuntingGroupsDir>(set, [&](uint8_t* row) {
@@ -576,7 +586,7 @@ void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
             AddNumberRow<tables::MitelPhone>(m_tables, kind.templateName);
             continue;
         }
-        AddAliasRow(m_tables, kind.templateName);
+        AddTemplateAliasRow(m_tables, kind.templateName);
         if (kind.type == TYPE_H323_END_POINT)
             AddNumberRow<tables::H323EndPoint>(m_tables, kind.templateName);
         if (IsUnitType(kind.type)) {
@@ -611,7 +621,7 @@ void CSimDatabase::AddDemoExtras(int endpoints, int32_t north, int32_t south)
     for (const auto& t : templates) {
         AddNode(t.name, "Template", t.type, 0, "");
         if (t.alias)
-            AddAliasRow(m_tables, t.name);
+            AddTemplateAliasRow(m_tables, t.name, t.type == TYPE_GATEWAY_SERVICE ? kH323IdAlias : 0);
     }
     AddNumberRow<tables::MCUService>(m_tables, "H.323 MCU Service");
     AddNumberRow<tables::H323GatewayService>(m_tables, "H.323 Gateway Service");

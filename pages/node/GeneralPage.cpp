@@ -107,6 +107,8 @@ void CGeneralPage::FillControls(const std::vector<uint8_t*>& records)
     CKernelData* server = GetKernelData(0);
     const CBaseData* nodes = server ? server->GetTable(N::kId) : nullptr;
     const CBaseData* h323 = server ? server->GetTable(H::kId) : nullptr;
+    if (m_pSheet && m_pSheet->GetNewItem() && m_pSheet->GetUpdates().GetTable(H::kId))
+        h323 = m_pSheet->GetUpdates().GetTable(H::kId);
     RecordField number(nodes, N::Number), description(nodes, N::Description);
     RecordField type(nodes, N::NodeTypeMask);
     RecordField address(nodes, N::StrIPAddress), build(nodes, N::BuildNumber);
@@ -128,7 +130,7 @@ void CGeneralPage::FillControls(const std::vector<uint8_t*>& records)
         if (description.Get(node) == "Template")
             m_template = true;
         if (mask & kH323Kinds)
-            if (const uint8_t* h = server->FindRecord(number.Get(node).c_str(), H::kId)) {
+            if (const uint8_t* h = AliasRecord(number.Get(node))) {
                 if (m_loadedAliasType == kNoH323) {
                     aliasText = alias.Get(h);
                     m_loadedAliasType = int32_t(aliasType.Get(h));
@@ -227,6 +229,20 @@ void CGeneralPage::FillControls(const std::vector<uint8_t*>& records)
             help = row.help;
     if (m_union != T_BW_GROUP)
         SetHelpID(help);
+}
+
+const uint8_t* CGeneralPage::AliasRecord(const std::string& number)
+{
+    // A node the wizard creates is in no cache yet: its records are the ones the sheet
+    // holds for it, which the pages edit and the wizard sends when it finishes.
+    if (CBaseData* staged = m_pSheet && m_pSheet->GetNewItem() ? m_pSheet->GetUpdates().GetTable(H::kId) : nullptr) {
+        const RecordField stagedNumber(staged, H::Number);
+        for (uint32_t r = 0; r < staged->GetRowCount(); ++r)
+            if (stagedNumber.Get(staged->GetRow(r)) == number)
+                return staged->GetRow(r);
+    }
+    CKernelData* server = GetKernelData(0);
+    return server ? server->FindRecord(number.c_str(), H::kId) : nullptr;
 }
 
 int32_t CGeneralPage::SelectedType()
@@ -436,14 +452,15 @@ void CGeneralPage::OnOK()
                           changed;
         }
         const std::string key = readNumber.Get(record);
-        const uint8_t* h = server->FindRecord(key.c_str(), H::kId);
+        const uint8_t* h = AliasRecord(key);
         if (m_groups[G_ALIAS] && (m_nModifiedGroups & (T_ALIAS | T_TYPE)) && h) {
             CBaseData* aliasChanges = GetChangeTable(&m_pSheet->GetUpdates(), H::kId);
             uint8_t aliasCreated = 0;
             uint8_t* aliasCopy = aliasChanges ? GetChangeRecord(aliasChanges, h, &aliasCreated) : nullptr;
             bool aliasTouched = false;
             if (aliasCopy) {
-                const CBaseData* cachedH323 = server->GetTable(H::kId);
+                // The change table holds the record's layout, also for a new node's.
+                const CBaseData* cachedH323 = aliasChanges;
                 if (alias != RecordField(cachedH323, H::Alias).Get(h)) {
                     aliasTouched = CBindingEngine::WriteText(*aliasChanges, aliasCopy, H::Alias,
                                                              alias.substr(0, kAliasChars));

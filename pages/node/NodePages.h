@@ -46,6 +46,8 @@ private:
     bool Holds(uint64_t type) const { return (m_union & type) != 0; }
     std::string Text(int32_t id) const { return GetDlgItemText(id); }
     int32_t SelectedType();
+    // The node's H323 record: a new node's as the wizard holds it, else the server's.
+    const uint8_t* AliasRecord(const std::string& number);
     void CarryNameToAdditionalIds(const uint8_t* record, const std::string& newName);
 
     CFilterEdit m_number;

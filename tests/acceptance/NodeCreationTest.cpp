@@ -166,6 +166,8 @@ TEST_F(NodeCreation, AZoneOffersItsOwnKindsAndTakesANewEndPoint)
     ASSERT_NO_FATAL_FAILURE(FinishWizard({{"Description :", "Studio camera"}, {"Alias :", "studio"}, {"Type:", "H.323 ID"}}));
     std::string line;
     ASSERT_TRUE(kernel.Journal().WaitFor({"action 5 create-new", "NodeBase", "=> accepted"}, mark, kWait, &line));
+    // What was typed on the General page is what the kernel is asked to create.
+    EXPECT_TRUE(Contains(line, "Alias=\"studio\" ") && Contains(line, "AliasType=1")) << line;
     EXPECT_TRUE(NewChild(endPoints, before)) << "the new end point never came into the zone:\n"
                                              << Describe(console.TreeRows());
 }
@@ -181,6 +183,7 @@ TEST_F(NodeCreation, AGatewayTakesANewService)
     ASSERT_NO_FATAL_FAILURE(FinishWizard({{"Description :", "Fax line"}, {"Alias :", "fax"}, {"Type:", "H.323 ID"}}));
     std::string line;
     ASSERT_TRUE(kernel.Journal().WaitFor({"action 5 create-new", "NodeBase", "=> accepted"}, mark, kWait, &line));
+    EXPECT_TRUE(Contains(line, "Alias=\"fax\" ") && Contains(line, "AliasType=1")) << line;
     EXPECT_TRUE(NewChild(gateway, before)) << "the new service never came under the gateway:\n"
                                            << Describe(console.TreeRows());
 }

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(PageViewsAndEdits, PickupPermissionsSwitchedToIconsAndBackKeepTheirView)
 {
-    GTEST_SKIP() << "fault: the pickup list in an icon view is too low for its scroll bar (Gtk-CRITICAL gtk_box_gadget_distribute)";
+    GTEST_SKIP() << "fault: opened again, the sheet's pickup list does not show the icon view it was left in";
     root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
     Fields sheet = OpenPickupPage();

@@ -415,14 +415,15 @@ TEST_F(NodeLifecycle, ANewEndpointUnderAZoneIsTheTemplateCopiedAndComesBackFromT
     simrow::PutInt(expected.data(), N::ParentUniqueID, RecordField(server->GetTable(N::kId), N::UniqueID).Get(
                                                            server->FindRecord("9001", N::kId)));
     EXPECT_EQ(std::vector<uint8_t>(nodeTable->GetRow(0), nodeTable->GetRow(0) + N::kRowBytes), expected);
-    // The template's H.323 record under the new number; an end point's E.164 alias is
-    // turned into a name alias.
+    // The template's H.323 record under the new number, with the alias the user chose on
+    // the General page: the template's empty one was refused, and E.164 takes the number.
     const CBaseData* h323 = sent[0].GetTable(H::kId);
     ASSERT_NE(h323, nullptr);
     ASSERT_EQ(h323->GetRowCount(), 1u);
     std::vector<uint8_t> alias = NumberedRow<H>(number);
     simrow::PutText(alias.data(), H::VendorID, "template vendor");
-    simrow::PutInt(alias.data(), H::AliasType, 1);
+    simrow::PutText(alias.data(), H::Alias, number);
+    simrow::PutInt(alias.data(), H::AliasType, 0);
     EXPECT_EQ(std::vector<uint8_t>(h323->GetRow(0), h323->GetRow(0) + H::kRowBytes), alias);
 
     // The kernel's push is merged before the command returns: the node has its id.

@@ -12,6 +12,7 @@
 #include "ui/wx/WxText.h"
 
 #include <wx/imaglist.h>
+#include <algorithm>
 #include <wx/listctrl.h>
 
 namespace {
@@ -40,6 +41,19 @@ public:
     }
 
     bool Holds() const { return !HasFlag(wxLC_VIRTUAL); }
+
+protected:
+    // A few rows high whatever the view: in an icon view the widget asks for room for every
+    // item, which squeezes the page's other controls, and a list lower than its scroll bars
+    // cannot lay them out.
+    wxSize DoGetBestClientSize() const override
+    {
+        const wxSize best = wxListCtrl::DoGetBestClientSize();
+        const int row = GetCharHeight() + 4;
+        return wxSize(best.x, std::clamp(best.y, 4 * row, 8 * row));
+    }
+
+public:
 
     // Switches the widget to the model's view; true when it did (it then holds no rows).
     bool ShowView(const ControlState& s)
