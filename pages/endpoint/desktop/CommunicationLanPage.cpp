@@ -5,6 +5,7 @@
 #include "pages/endpoint/desktop/NetworkPages.h"
 #include "pages/endpoint/desktop/NetworkPagesIds.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "ui/DataExchange.h"
@@ -188,10 +189,10 @@ std::string CCommunicationLanPage::GatekeeperNodeAddress()
 void CCommunicationLanPage::OpenLinkedPage(const char* pageClass)
 {
     CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
-    if (!doc || m_pSheet->IsWizardSheet() || !doc->QueryApplyPendingChanges())
+    if (!doc || m_pSheet->IsWizardSheet() || !CDocumentSheets(*doc).QueryApplyPendingChanges())
         return;
     SelectionInfo selection = m_pSheet->GetSelection();
-    doc->ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass(pageClass), true);
+    CDocumentSheets(*doc).ShowProperties(&selection, true, PAGE_CATEGORY_NONE, FindPageClass(pageClass), true);
 }
 
 BOOL CCommunicationLanPage::OnPageNotify(int32_t id, int32_t code)
