@@ -71,6 +71,9 @@ const StringEntry kSoftwareUpdate[] = {
 const StringEntry kLcr[] = {
 #include "res/strings/Lcr.inc"
 };
+const StringEntry kEndpointBrisaPages[] = {
+#include "res/strings/EndpointBrisaPages.inc"
+};
 
 #undef STR
 
@@ -96,6 +99,7 @@ const std::span<const StringEntry> kTables[] = {
     kNodes,
     kSoftwareUpdate,
     kLcr,
+    kEndpointBrisaPages,
 };
 
 // Sorted by id once, on first use.

@@ -550,6 +550,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServerTables();
     AddNodeLists(endpoints);
     AddServiceSelectionDemo(endpoints);
+    AddDemoBrisaUnits();
     ++m_version;
 }
 

@@ -107,6 +107,8 @@ private:
     // Gateway search rules, ad-hoc services and groups, the devices' H.323 records and a
     // dedicated service (DemoServiceSelection.cpp).
     void AddServiceSelectionDemo(int endpoints);
+    // The set-top units' network, ISDN and user rows, and the first Zephra's (DemoBrisa.cpp).
+    void AddDemoBrisaUnits();
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
     // Whether a request's table replaces or empties group member lists (see SimChange).
     static bool IsMemberListRequest(const CBaseData* table, int16_t action);

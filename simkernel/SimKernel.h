@@ -259,6 +259,8 @@ private:
     bool StartCallLocked(const std::vector<int32_t>& parties, int32_t bandwidthKbps, int32_t callType,
                          const std::string& remote = {});
     void EndCallLocked(int32_t callId);
+    // A set-top unit in a call says so in its BrisaGeneral record, and the change is pushed.
+    void SetUnitInCallLocked(int32_t uniqueId, bool inCall);
     // The dial test (SimKernelDialTest.cpp).
     void AnswerDialTest(Console& c, const uint8_t* message, int32_t length, uint8_t ack, int32_t code);
 

@@ -142,6 +142,7 @@ bool SimKernel::StartCallLocked(const std::vector<int32_t>& parties, int32_t ban
         found->second.callType = callType;
         found->second.bandwidthKbps = bandwidthKbps;
         LogNodeEvent(id, 1, "Call started", "started a call");
+        SetUnitInCallLocked(id, true);
         NodeStatusValues status;
         status.node = found->second.number;
         status.callType = callType;
@@ -175,7 +176,34 @@ void SimKernel::EndCallLocked(int32_t callId)
         status.stateLow = TEL_ONHOOK_STATE;
         reg.call = 0;
         LogNodeEvent(id, 1, "Call ended", "ended a call");
+        SetUnitInCallLocked(id, false);
         PushNodeStatusLocked(status);
+    }
+}
+
+void SimKernel::SetUnitInCallLocked(int32_t uniqueId, bool inCall)
+{
+    using G = tables::BrisaGeneral;
+    CBaseData* nodes = m_db.Tables().GetTable(N::kId);
+    CBaseData* units = m_db.Tables().GetTable(G::kId);
+    std::string mac;
+    for (uint32_t r = 0; nodes && r < nodes->GetRowCount(); ++r)
+        if (simrow::GetInt(nodes->GetRow(r), N::UniqueID) == uniqueId)
+            mac = simrow::GetText(nodes->GetRow(r), N::MACAddress);
+    for (uint32_t r = 0; units && !mac.empty() && r < units->GetRowCount(); ++r) {
+        if (simrow::GetText(units->GetRow(r), G::HWUniqueID) != mac ||
+            (simrow::GetInt(units->GetRow(r), G::InConversation) != 0) == inCall)
+            continue;
+        CDataSet request;
+        CBaseData* copy = request.AddTableSchema(*units);
+        std::vector<uint8_t> row(units->GetRow(r), units->GetRow(r) + units->GetRowLength());
+        simrow::PutInt(row.data(), G::InConversation, inCall ? 1 : 0);
+        copy->AddRow(row.data(), units->GetKeyRow(r));
+        SimChange change;
+        std::string error;
+        if (m_db.Apply(request, DB_UPDATE, change, error))
+            PushChange(change);
+        return;
     }
 }
 
