@@ -206,6 +206,10 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
     if (!dx.FailedMessage().empty())
         AfxMessageBox(dx.FailedMessage(), MB_OK | MB_ICONEXCLAMATION);
     if (ControlState* s = FindState(dx.FailedControl())) {
+        // The box took the focus: the view gets it back on the field also where the
+        // dialog still holds it there (the user was typing in it).
+        if (s == m_focus && m_view)
+            m_view->OnFocusChanged(s);
         SetFocusTo(s);
         ControlState* edit = s->kind == CtrlKind::Edit       ? s
                              : s->kind == CtrlKind::ComboBox ? s->editChild.get()
