@@ -144,6 +144,7 @@ struct Binding {
     bool allowEmpty : 1 = false; // IPv4: an empty edit passes and empties the field; Int: an
                                  // unreadable text (emptied) reads as 0
     bool ranged : 1 = false;
+    bool boxClear : 1 = false; // enabled only while the box is clear (EnabledWhenClear)
 
     // The part of the binding's conversion (a default one for a conversion without it).
     constexpr const BitPart& AsBit() const { return conv == Conv::Bit ? part.bit : kPartDefaults.bit; }
@@ -219,6 +220,15 @@ struct Binding {
         return With([&](Binding& b) { b.Need(Conv::Text).text.limit = chars; });
     }
     constexpr Binding EnabledBy(int32_t box_) const { return With([&](Binding& b) { b.box = box_; }); }
+    // The other way round: enabled only while the box is clear (neither checked nor mixed)
+    // and itself enabled; a setting that a box hands to something else (DHCP).
+    constexpr Binding EnabledWhenClear(int32_t box_) const
+    {
+        return With([&](Binding& b) {
+            b.box = box_;
+            b.boxClear = true;
+        });
+    }
     constexpr Binding OffRadio(int32_t radio) const
     {
         return With([&](Binding& b) { b.Need(Conv::Limited).limit.offRadio = radio; });

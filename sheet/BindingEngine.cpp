@@ -191,6 +191,10 @@ bool CBindingEngine::Switch(const binding::Binding& b) const
     // A rule follows its box only while the box itself may be used.
     if (b.conv != Conv::Limited && (!box || !box->IsWindowEnabled()))
         return false;
+    if (b.boxClear) {
+        auto* button = dynamic_cast<CButton*>(box);
+        return button && button->GetCheck() == BST_UNCHECKED;
+    }
     return IsChecked(box);
 }
 

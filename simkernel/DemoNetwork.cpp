@@ -565,6 +565,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddNodeLists(endpoints);
     AddServiceSelectionDemo(endpoints);
     AddDesktopSystemDemo();
+    AddDemoBrisaUnits();
     ++m_version;
 }
 

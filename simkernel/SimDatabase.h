@@ -109,6 +109,8 @@ private:
     void AddServiceSelectionDemo(int endpoints);
     // The desktop units' cameras, capabilities and versions (DemoDesktopSystem.cpp).
     void AddDesktopSystemDemo();
+    // The set-top units' network, ISDN and user rows, and the first Zephra's (DemoBrisa.cpp).
+    void AddDemoBrisaUnits();
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
     // Whether a request's table replaces or empties group member lists (see SimChange).
     static bool IsMemberListRequest(const CBaseData* table, int16_t action);
