@@ -16,7 +16,8 @@ using T = tables::TARN;
 using AA = tables::RPXDeskTopAdvancedAudio;
 using AV = tables::RPXDeskTopAdvancedVideo;
 
-constexpr int kGroupSystemBoard = 6, kKivoHdBoard = 12, kCorsaBoard = 13;
+// Group systems are hardware group 2: boards 5 to 8.
+constexpr int kFirstGroupSystemBoard = 5, kLastGroupSystemBoard = 8, kKivoHdBoard = 12, kCorsaBoard = 13;
 
 template <class Table, class Fill>
 void AddRow(CDataSet& set, Fill&& fill)
@@ -33,7 +34,8 @@ void AddCamera(CDataSet& set, const std::string& mac, int board)
     using C = tables::RPXHWCamera;
     AddRow<C>(set, [&](uint8_t* row) {
         simrow::PutText(row, C::HWUniqueID, mac);
-        const bool group = board == kGroupSystemBoard, corsa = board == kCorsaBoard;
+        const bool group = board >= kFirstGroupSystemBoard && board <= kLastGroupSystemBoard;
+        const bool corsa = board == kCorsaBoard;
         simrow::PutInt(row, C::CameraType, group ? 1 : corsa ? 4 : board == kKivoHdBoard ? 5 : 0);
         simrow::PutInt(row, C::CameraPort, group || corsa ? 1 : 0);
         simrow::PutInt(row, C::QLMVersion, group ? 1 : corsa ? 2 : 0);
