@@ -1,5 +1,4 @@
 #include "mainview/ContextMenu.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -10,6 +9,7 @@
 #include "res/CommandIds.h"
 #include "res/MenuTemplate.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/PropertyPageSet.h"
 

@@ -35,8 +35,8 @@ public:
     bool ShowModalProperties(SelectionInfo* selection, int category, const PageClass* page, bool asWizard);
     // The new-item wizard over one new node's records; true when it finished (the node
     // was created and the pages' changes saved). The records stay the caller's.
-    bool RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow,
-                          uint32_t kindHigh, bool option);
+    bool RunNewItemWizard(CKernelData* server, CDataSet* newItem, const char* key, uint32_t kindLow, uint32_t kindHigh,
+                          bool option);
     // The members of the selected administrative groups, on the default category (row
     // -1) or on a page of their page set.
     void ShowMemberProperties(SelectionInfo* selection, int row, int column);

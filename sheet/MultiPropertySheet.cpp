@@ -1,5 +1,4 @@
 #include "sheet/MultiPropertySheet.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/ConsoleSettings.h"
@@ -7,6 +6,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/TableCatalogue.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/NoPagesDescPage.h"
 #include "sheet/NodeNames.h"
 #include "sheet/PropertyPageSet.h"

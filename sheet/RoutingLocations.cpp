@@ -1,5 +1,4 @@
 #include "sheet/RoutingLocations.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
@@ -7,6 +6,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/PageRegistry.h"
 #include "ui/AdminMessageBox.h"
 

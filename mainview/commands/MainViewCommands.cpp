@@ -1,5 +1,4 @@
 #include "mainview/commands/MainViewCommands.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -15,6 +14,7 @@
 #include "mainview/commands/GroupDrops.h"
 #include "res/CommandIds.h"
 #include "res/StringIds.h"
+#include "sheet/DocumentSheets.h"
 #include "ui/AdminMessageBox.h"
 
 #include <algorithm>
@@ -77,6 +77,35 @@ const S::Item* ServiceParent(const S& s, uint32_t id)
 uint8_t LevelOf(CKernelData* server)
 {
     return server ? server->GetAdminLevel() : 0;
+}
+
+// The sheet of the selection, of a page of it (the id's row and column in the page
+// menu), and of the selected groups' members.
+void ShowSheet(H& host, S& s, int, uint32_t)
+{
+    CDocumentSheets(host.GetDoc()).ShowProperties(&s, true, kDefaultCategory, nullptr, true);
+}
+
+void ShowSheetPage(H& host, S& s, int, uint32_t id)
+{
+    const uint32_t n = id - ID_PROPERTY_FIRST;
+    CDocumentSheets(host.GetDoc()).ShowPropertiesPage(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
+}
+
+bool CanShowMembers(H& host, const S& s, int, uint32_t)
+{
+    return CDocumentSheets(host.GetDoc()).CanShowMemberProperties(const_cast<S*>(&s));
+}
+
+void ShowMembers(H& host, S& s, int, uint32_t)
+{
+    CDocumentSheets(host.GetDoc()).ShowMemberProperties(&s, -1, -1);
+}
+
+void ShowMembersPage(H& host, S& s, int, uint32_t id)
+{
+    const uint32_t n = id - ID_MEMBER_PROPERTY_FIRST;
+    CDocumentSheets(host.GetDoc()).ShowMemberProperties(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
 }
 
 // The key of the one selected item when it is of that kind; else empty.
@@ -207,6 +236,9 @@ bool TreeHasItems(H& host)
 #define CAN [](H & host, const S& s, int sign, uint32_t id) -> bool
 #define RUN [](H & host, S & s, int sign, uint32_t id)
 
+// The formatter cannot read the CAN and RUN macros: a changed row of the table would
+// have it lay out the whole table anew, so the table keeps its own layout.
+// clang-format off
 const std::vector<MainViewCommand>& Rows()
 {
     static const std::vector<MainViewCommand> rows = [] {
@@ -253,32 +285,11 @@ const std::vector<MainViewCommand>& Rows()
              RUN { (void)sign, (void)id; Life().NewMitelPhone(host.GetDoc(), &s); }},
 
             // Node commands.
-            {ID_DISPLAY_PROPERTIES, ID_DISPLAY_PROPERTIES, CAN { (void)host, (void)sign, (void)id; return CAdminDoc::HasSelection(&s); }
-             , RUN
-             {
-                 (void)sign, (void)id;
-                 CDocumentSheets(host.GetDoc()).ShowProperties(&s, true, kDefaultCategory, nullptr, true);
-             }
-             }
-             , {ID_PROPERTY_FIRST, ID_PROPERTY_LAST, nullptr, RUN{(void)sign;
-             const uint32_t n = id - ID_PROPERTY_FIRST;
-             CDocumentSheets(host.GetDoc())
-                 .ShowPropertiesPage(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
-             }}
-             , {ID_MEMBER_PROPERTIES, ID_MEMBER_PROPERTIES, CAN{(void)sign, (void)id;
-             return CDocumentSheets(host.GetDoc()).CanShowMemberProperties(const_cast<S*>(&s));
-             }
-             , RUN
-             {
-                 (void)sign, (void)id;
-                 CDocumentSheets(host.GetDoc()).ShowMemberProperties(&s, -1, -1);
-             }
-             }
-             , {ID_MEMBER_PROPERTY_FIRST, ID_MEMBER_PROPERTY_LAST, nullptr, RUN{(void)sign;
-             const uint32_t n = id - ID_MEMBER_PROPERTY_FIRST;
-             CDocumentSheets(host.GetDoc())
-                 .ShowMemberProperties(&s, int(n / kPagesPerCategory), int(n % kPagesPerCategory));
-             }},
+            {ID_DISPLAY_PROPERTIES, ID_DISPLAY_PROPERTIES, CAN { (void)host, (void)sign, (void)id; return CAdminDoc::HasSelection(&s); },
+             &ShowSheet},
+            {ID_PROPERTY_FIRST, ID_PROPERTY_LAST, nullptr, &ShowSheetPage},
+            {ID_MEMBER_PROPERTIES, ID_MEMBER_PROPERTIES, &CanShowMembers, &ShowMembers},
+            {ID_MEMBER_PROPERTY_FIRST, ID_MEMBER_PROPERTY_LAST, nullptr, &ShowMembersPage},
             {ID_DELETE_NODES, ID_DELETE_NODES, CAN { (void)id; return sign == 1 && Life().CanDeleteNodes(host.GetDoc(), &s); },
              RUN { (void)sign, (void)id; Life().DeleteNodes(host.GetDoc(), &s); }},
             {ID_REMOVE_GROUP_NODE, ID_REMOVE_GROUP_NODE,
@@ -372,6 +383,7 @@ const std::vector<MainViewCommand>& Rows()
     }();
     return rows;
 }
+// clang-format on
 
 #undef CAN
 #undef RUN

@@ -1,7 +1,7 @@
 #include "mainview/wx/MainView.h"
-#include "sheet/DocumentSheets.h"
 
 #include "mainview/wx/ContextMenuWx.h"
+#include "sheet/DocumentSheets.h"
 
 #include "document/SelectionInfo.h"
 #include "kernel/tables/NodeKind.h"

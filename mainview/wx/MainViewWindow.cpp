@@ -1,10 +1,10 @@
 #include "mainview/wx/MainViewWindow.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/ViewFilterCombo.h"
 #include "document/wx/ChildFrames.h"
 #include "document/wx/DocTemplates.h"
+#include "sheet/DocumentSheets.h"
 #include "ui/UiServices.h"
 
 #include <wx/sizer.h>

@@ -1,5 +1,4 @@
 #include "pages/lcr/LCRDialingSimulator.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/WorkspaceValues.h"
@@ -14,6 +13,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "sheet/DialingSimulator.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/PageRegistry.h"
 #include "ui/AdminMessageBox.h"

@@ -1,8 +1,8 @@
 #include "pages/lcr/LcrNodePages.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "res/dialogs/LcrNodePagesIds.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 

@@ -1,11 +1,11 @@
 #include "pages/lcr/LCRDialingSimulator.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
 #include "pages/lcr/DialingRulesGrid.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/PageRegistry.h"
 #include "sheet/RoutingLocations.h"
 

@@ -1,5 +1,4 @@
 #include "pages/node/NodePages.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
@@ -11,6 +10,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/GeneralPageIds.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodeNames.h"
 #include "sheet/PageRegistry.h"

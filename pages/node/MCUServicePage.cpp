@@ -1,5 +1,4 @@
 #include "pages/node/ServicePages.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
@@ -9,6 +8,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
 #include "res/dialogs/ServicePagesIds.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "ui/AdminMessageBox.h"

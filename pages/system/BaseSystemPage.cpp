@@ -1,10 +1,10 @@
 #include "pages/system/SystemPages.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
 #include "kernel/data/KernelData.h"
 #include "res/CommandIds.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 
 #include <algorithm>

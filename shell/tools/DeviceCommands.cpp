@@ -1,5 +1,4 @@
 #include "shell/tools/DeviceCommands.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -13,6 +12,7 @@
 #include "mainview/calls/Ping.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/PageRegistry.h"
 #include "shell/tools/DeviceTools.h"
 #include "shell/tools/LaunchApp.h"

@@ -11,8 +11,8 @@
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
-#include <wx/imaglist.h>
 #include <algorithm>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 namespace {
@@ -54,7 +54,6 @@ protected:
     }
 
 public:
-
     // Switches the widget to the model's view; true when it did (it then holds no rows).
     bool ShowView(const ControlState& s)
     {

@@ -1,5 +1,4 @@
 #include "views/eventlog/SystemLoggingView.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -11,6 +10,7 @@
 #include "kernel/tables/TableCatalogue.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
+#include "sheet/DocumentSheets.h"
 #include "sheet/PageRegistry.h"
 #include "ui/Dialog.h"
 #include "views/eventlog/SystemLoggingFilterDlg.h"

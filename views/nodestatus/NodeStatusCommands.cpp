@@ -1,5 +1,4 @@
 #include "views/nodestatus/NodeStatusCommands.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/CommandRegistry.h"
@@ -9,6 +8,7 @@
 #include "kernel/tables/RecordFields.h"
 #include "kernel/tables/TableClasses.h"
 #include "res/CommandIds.h"
+#include "sheet/DocumentSheets.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "shell/commands/nodes/NodeCreation.h"
-#include "sheet/DocumentSheets.h"
 
 #include "document/AdminDoc.h"
 #include "document/SelectionInfo.h"
@@ -8,6 +7,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/RecordFields.h"
 #include "res/StringTable.h"
+#include "sheet/DocumentSheets.h"
 #include "ui/AdminMessageBox.h"
 
 #include <optional>
