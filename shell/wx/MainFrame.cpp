@@ -12,6 +12,7 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/StringTable.h"
+#include "sheet/ItemPropertyPage.h"
 #include "shell/app/HelpHost.h"
 #include "shell/frame/FrameClosing.h"
 #include "shell/frame/FrameToolbars.h"
@@ -135,6 +136,9 @@ CMainFrame::~CMainFrame()
     m_idle.reset();
     if (GetMainViewOptions().GetStore() == m_workspaces.get())
         GetMainViewOptions().SetStore(nullptr);
+    CWorkspaceValues* pages = nullptr;
+    if (CItemPropertyPage::HasWorkspace(&pages) && pages == m_workspaces.get())
+        CItemPropertyPage::SetWorkspaceValues(nullptr);
     m_aui.UnInit();
 }
 
@@ -156,8 +160,10 @@ bool CMainFrame::CreateFrame(const wxString& title)
     m_aui.SetManagedWindow(this);
     m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("workbook").CenterPane().PaneBorder(false));
     m_workspaces = std::make_unique<CAdminWorkspaceManager>(*this, ConsoleSettings::RegistryMode());
-    // The main views' options live in the workspace's values.
+    // The main views' options and what pages keep (a list's view, a column's width) live
+    // in the workspace's values.
     GetMainViewOptions().SetStore(m_workspaces.get());
+    CItemPropertyPage::SetWorkspaceValues(m_workspaces.get());
 
     CIdleDisconnection::Services idle;
     idle.executor = &m_app.GetExecutor();

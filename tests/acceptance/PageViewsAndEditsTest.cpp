@@ -61,7 +61,6 @@ protected:
 
 TEST_F(PageViewsAndEdits, PickupPermissionsSwitchedToIconsAndBackKeepTheirView)
 {
-    GTEST_SKIP() << "fault: opened again, the sheet's pickup list does not show the icon view it was left in";
     root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
     Fields sheet = OpenPickupPage();
