@@ -110,7 +110,6 @@ protected:
 
 TEST_F(DialPlanUnderChurn, ATypedNumberStaysWhileTheNetworkChurnsAndIsApplied)
 {
-    GTEST_SKIP() << "fault: the dial plan edit under the demo's churn does not reach the kernel yet";
     root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(console.RevealAndClickRow(root));

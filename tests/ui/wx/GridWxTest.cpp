@@ -96,6 +96,27 @@ TEST_F(GridWxTest, TypingIntoACellOfEachKindReachesTheModel)
     EXPECT_EQ(dlg.grid.GetValueRowCol(1, Check), "1");
 }
 
+TEST_F(GridWxTest, AKeyThatStartsTheEditIsTheFirstOfTheText)
+{
+    // As a person types over a cell: the first key opens the editor and is kept, the
+    // next ones follow it, whatever the toolkit selects as the editor takes the focus.
+    grid->SetFocus();
+    grid->SetGridCursor(0, Digits - 1);
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = '*';
+    key.m_uniChar = '*';
+    key.SetEventObject(grid->GetGridWindow());
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(key);
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    wxGridCellEditor* editor = grid->GetCellEditor(0, Digits - 1);
+    TypeInto(editor->GetControl(), "77");
+    editor->DecRef();
+    grid->DisableCellEditControl();
+    EXPECT_EQ(dlg.grid.GetValueRowCol(1, Digits), "*77");
+}
+
 TEST_F(GridWxTest, RowStepsOfTheModelReachTheWidget)
 {
     dlg.grid.InsertRows(1, 2);
