@@ -97,7 +97,6 @@ TEST_F(RefreshAndRemove, ACtrlClickAddsTheRowToTheSelection)
 
 TEST_F(RefreshAndRemove, RemoveAsksAndYesTakesTheServerWithItsWindowsAndTellsTheKernelNothing)
 {
-    GTEST_SKIP() << "fault: after a click in the tree the refilled property sheet stays the active window, so Del goes to the sheet";
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
     const std::string server = "Demo OVX (" + kernel.Address() + ")";
 

@@ -11,6 +11,14 @@
 #include <wx/toplevel.h>
 
 
+bool AnotherWindowIsActive(const wxWindow* top)
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* tl = dynamic_cast<wxTopLevelWindow*>(w); tl && tl != top && tl->IsShown() && tl->IsActive())
+            return true;
+    return false;
+}
+
 DialogMirror::DialogMirror(CDialog& dialog, wxWindow* parent) : m_dialog(dialog), m_parent(parent) {}
 
 DialogMirror::~DialogMirror()
@@ -135,6 +143,16 @@ void DialogMirror::Build()
             DialogMirror* m = mirror.Get();
             if (!m || !m->OnKey(e))
                 e.Skip();
+        });
+        // After the toolkit's own handling, which gives the window's last focus back.
+        top->Bind(wxEVT_ACTIVATE, [mirror, top](wxActivateEvent& e) {
+            e.Skip();
+            if (e.GetActive())
+                top->CallAfter([mirror] {
+                    DialogMirror* m = mirror.Get();
+                    if (m && m->m_pendingFocus && m->m_pendingFocus == m->m_dialog.GetFocusState())
+                        m->OnFocusChanged(m->m_dialog.GetFocusState());
+                });
         });
     }
     ApplyPlacements();
@@ -261,6 +279,12 @@ void DialogMirror::OnFocusChanged(ControlState* state)
     if (m_focusFromWidget || !state)
         return;
     if (wxWindow* w = FindWidget(state)) {
+        // A sheet refilled as the user works in the main window must not take the keys.
+        if (AnotherWindowIsActive(wxGetTopLevelParent(w))) {
+            m_pendingFocus = state;
+            return;
+        }
+        m_pendingFocus = nullptr;
         PushScope pushing(*this);
         w->SetFocus();
     }

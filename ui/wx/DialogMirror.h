@@ -12,6 +12,10 @@
 
 class wxWindow;
 
+// True when one of the program's windows other than top is the active one. wx gives a
+// widget the focus by activating its window, so a window the user is not in takes none.
+bool AnotherWindowIsActive(const wxWindow* top);
+
 class DialogMirror : public DialogView {
 public:
     // Widgets go into parent (a wxDialog, or a page's panel in a notebook).
@@ -93,6 +97,9 @@ private:
     bool m_attached = false;
     bool m_pushing = false;
     bool m_focusFromWidget = false; // the widget took the focus itself
+    // The model's focus while another of the program's windows is the active one: given
+    // when this window becomes active, as taking it at once would activate this window.
+    const ControlState* m_pendingFocus = nullptr;
     std::map<const ControlState*, wxWindow*> m_widgets;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

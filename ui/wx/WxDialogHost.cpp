@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 wxWindow* Owner()
@@ -530,7 +532,14 @@ void WxDialogHost::ShowPage(CPropertySheet& sheet, Open& open, int32_t index)
         panel->Layout();
     }
     open.syncingPage = true;
-    open.book->ChangeSelection(static_cast<size_t>(index));
+    auto* notebook = dynamic_cast<wxNotebook*>(open.book);
+    if (notebook && AnotherWindowIsActive(open.window)) {
+        // wx gives the new page the focus, which activates the sheet: a sheet following the
+        // selection would take the keys from the window the user works in.
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook->GetHandle()), index);
+    } else {
+        open.book->ChangeSelection(static_cast<size_t>(index));
+    }
     open.syncingPage = false;
     UpdateSheetButtons(sheet, open);
     UpdateHeader(sheet, open);
