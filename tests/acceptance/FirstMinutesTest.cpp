@@ -87,7 +87,8 @@ TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves
 // The same on the demo's document, which logs in by itself.
 TEST_F(FirstMinutes, OnTheDemoDocumentTheTreeEveryViewAndSheetOpenThenTheConsoleLeaves)
 {
-    GTEST_SKIP() << "fault: under a window manager, a click on the server's row after the tree and its sheets were walked leaves the row unselected";
+    GTEST_SKIP() << "fault: under a window manager, a click on the server's row right after the toolbar's Main View "
+                    "button leaves the row unselected, and no widget of the main window holds the keys";
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     const Fields root = WaitForRoot(" - admin logged in");
     ASSERT_TRUE(WaitFor([&] {
@@ -146,7 +147,9 @@ void FirstMinutes::Explore(Fields root)
         SCOPED_TRACE(view);
         ASSERT_TRUE(ActivateMainView());
         console.ClickRow(*console.TreeRowAt(root.Get("path")));
-        ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(root.Get("path"))->Flag("selected"); }));
+        ASSERT_TRUE(WaitFor([&] { return console.TreeRowAt(root.Get("path"))->Flag("selected"); }))
+            << console.TreeRowAt(root.Get("path"))->Line() << "\n"
+            << Describe(console.Windows());
         const size_t tabsBefore = console.Workbook()->List("tabs").size();
         console.MenuClick({"View", "Views", view});
         const bool opened = WaitFor([&] {

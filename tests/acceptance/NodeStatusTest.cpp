@@ -189,7 +189,6 @@ std::string StoredSheetName(const std::string& tabLine)
 
 TEST_F(NodeStatus, SheetsAreRenamedEmptiedMovedRemovedAndKeepTheirHiddenColumnsInTheDocument)
 {
-    GTEST_SKIP() << "fault: under a window manager the Node Status tab's rename dialog does not come";
     const std::string document = WriteDemoDocument();
     ASSERT_NO_FATAL_FAILURE(StartOnDemo(document));
     Reveal(Below(kSales + ";Zephra 6"));
