@@ -97,7 +97,29 @@ TEST_F(DesktopCallPages, AutoAnswerOverTwoDesktopsIsMergedAndWrittenToBoth)
                              .Matching(mark, {std::string("DeskTopCallManagement[Number=\"") + number + "\"]", field})
                              .empty())
                 << number << " " << field;
-    ASSERT_TRUE(CloseSheet(console, sheet));
+
+    // The multicast page's link brings the same units' Bandwidth Control page forward.
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Interactive Multicast", "Broadcast to IP address:"));
+    const std::optional<Fields> link = SheetControl(
+        console, sheet, [](const Fields& c) { return c.Get("label") == "Bandwidth Control page." && c.Flag("shown"); });
+    ASSERT_TRUE(link) << Describe(console.Controls(sheet.Get("id")));
+    console.input.Click(link->GetRect().x + 8, link->GetRect().CentreY());
+    Fields bandwidth;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Fields& w : console.Windows())
+            if (w.Flag("shown") && Contains(w.Get("title"), "(2 Items)")) {
+                const std::vector<std::string> tabs = SheetTabs(console, w);
+                const std::optional<Fields> book = SheetControl(
+                    console, w, [](const Fields& c) { return c.Get("class") == "wxNotebook" && c.Flag("shown"); });
+                const size_t at = book ? size_t(std::atoi(book->Get("selection").c_str())) : tabs.size();
+                if (at < tabs.size() && tabs[at] == "Bandwidth Control") {
+                    bandwidth = w;
+                    return true;
+                }
+            }
+        return false;
+    })) << testing::PrintToString(SheetTabs(console, sheet));
+    ASSERT_TRUE(CloseSheet(console, bandwidth));
     EXPECT_TRUE(console.Healthy());
 }
 
