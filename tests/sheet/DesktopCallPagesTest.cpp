@@ -234,6 +234,16 @@ TEST_F(DesktopCallPagesTest, EveryNumberIsCheckedAtItsEdges)
          tables::RPXDeskTopVideo::MultipleIntrasSend, 0},
         {"CCommunicationMultipleIntrasPage", "10009", NODE_KIND_DESKTOP, MultipleIntrasPageIds::IDC_INTERVAL, "60",
          true, tables::RPXDeskTopVideo::MultipleIntrasSend, 60},
+        {"CCallManagementMulticastPage", "10001", NODE_KIND_DESKTOP, M::IDC_VIDEO_CONTROL_PORT, "65536", false,
+         RMC::VideoControlPort, 0},
+        {"CCallManagementMulticastPage", "10001", NODE_KIND_DESKTOP, M::IDC_AUDIO_PORT, "0", true, RMC::AudioPort, 0},
+        {"CHDBroadcastPage", "10003", NODE_KIND_CORSA, BC::IDC_VIDEO_PORT, "65536", false, RMC::VideoPort, 0},
+        {"CHDBroadcastPage", "10003", NODE_KIND_CORSA, BC::IDC_AUDIO_PORT, "65535", true, RMC::AudioPort, 65535},
+        {"CHDBroadcastPage", "10003", NODE_KIND_CORSA, BC::IDC_TTL, "256", false, RMC::TTL, 0},
+        {"CHDBroadcastPage", "10003", NODE_KIND_CORSA, BC::IDC_REFRESH, "60", true,
+         tables::RPXDeskTopVideo::MultipleIntrasSend, 60},
+        {"CHDBroadcastPage", "10003", NODE_KIND_CORSA, BC::IDC_FREQUENCY, "1", true,
+         tables::RPXDeskTopIPTV::AnnouncementFrequency, 1},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.page) + " " + c.text;
@@ -363,7 +373,7 @@ TEST_F(DesktopCallPagesTest, UserDataIsMergedByEachFieldsCaseRuleAndWrittenOnlyW
     EXPECT_EQ(page->GetDlgItemText(UserDataLocationPageIds::IDC_VOICE1).size(), 32u);
 }
 
-TEST_F(DesktopCallPagesTest, AKivoTemplateBesideAKivoLeavesOnlyTheCompany)
+TEST_F(DesktopCallPagesTest, ATemplateLeavesItsUsersNamesAndItsBroadcastAddressAlone)
 {
     SelectionInfo sel;
     sel.Add(NODE_KIND_TEMPLATE, "Kivo", w.Server());
@@ -381,6 +391,13 @@ TEST_F(DesktopCallPagesTest, AKivoTemplateBesideAKivoLeavesOnlyTheCompany)
     for (int32_t id : {K::IDC_FIRST_NAME, K::IDC_LAST_NAME, K::IDC_EMAIL})
         EXPECT_FALSE(Enabled(page, id)) << id;
     EXPECT_TRUE(Enabled(page, K::IDC_COMPANY));
+    w.doc.DestroyPropertySheet();
+
+    // Nor does a template take a broadcast address; its other settings stay editable.
+    CItemPropertyPage* multicast = OpenPage("CCallManagementMulticastPage", {"DeskTop"}, NODE_KIND_TEMPLATE);
+    ASSERT_NE(multicast, nullptr);
+    EXPECT_FALSE(Enabled(*multicast, MulticastPageIds::IDC_ADDRESS));
+    EXPECT_TRUE(Enabled(*multicast, MulticastPageIds::IDC_VIDEO_PORT));
 }
 
 } // namespace
