@@ -176,7 +176,7 @@ struct UserDataLocationPageIds {
 
 struct UserInfoKivoPageIds {
     static constexpr int32_t IDD = 1169;
-    static constexpr uint32_t kHelpId = 165;
+    static constexpr uint32_t kHelpId = 165, kHelpCorsa = 230, kHelpKivoHd = 246;
     enum : int32_t { IDC_LAST_NAME = 4058, IDC_FIRST_NAME = 4059, IDC_COMPANY = 4060, IDC_EMAIL = 4072 };
     static constexpr BoundControl kBound[] = {
         {IDC_LAST_NAME, CtrlKind::Edit},

@@ -131,9 +131,9 @@ void CUserInfoKivoPage::ApplyControlKinds()
             EnableControl(id, FALSE);
     const uint64_t mask = m_pSheet ? m_pSheet->GetSelection().GetKindMask() : 0;
     if (mask == NODE_KIND_KIVO)
-        SetHelpID(165);
+        SetHelpID(K::kHelpId);
     else if (mask == NODE_KIND_CORSA)
-        SetHelpID(230);
+        SetHelpID(K::kHelpCorsa);
     else if (mask == NODE_KIND_KIVO_HD)
-        SetHelpID(246);
+        SetHelpID(K::kHelpKivoHd);
 }
