@@ -3,6 +3,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "simkernel/DemoDesktopNetwork.h"
 #include "simkernel/DemoZephra.h"
+#include "simkernel/DemoZephraSystem.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -566,6 +567,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceSelectionDemo(endpoints);
     AddDesktopSystemDemo();
     AddDemoBrisaUnits();
+    AddDemoZephraSystemRows(m_tables);
     ++m_version;
 }
 
