@@ -458,6 +458,10 @@ TEST_F(ZephraSystemPagesTest, TheGeneralOptionsBoxesAreTheCorsas)
 
     auto* corsa = Open<CItemPropertyPage>(CHDGeneralOptions::kClass, {"10003"}, NODE_KIND_CORSA);
     ASSERT_NE(corsa, nullptr);
+    // The client's machine is known: no warning that it has none.
+    w.Sheet()->ArmApplyWarnings();
+    corsa->LoadData();
+    EXPECT_EQ(w.Sheet()->GetApplyWarning(WARN_NO_HARDWARE), 0);
     for (int32_t id : clientOnly)
         EXPECT_TRUE(Shown(*corsa, id)) << id;
     EXPECT_TRUE(Enabled(*corsa, G::IDC_HTTP_PASSWORD));

@@ -26,6 +26,10 @@ public:
     };
 
     BOOL OnInitDialog() override;
+    // A client's machine is known by its RPXHWGeneral record, as every desktop model's: a
+    // set-top unit's record, which no client has, would report each one as without
+    // hardware once the sheet is applied.
+    void LoadData() override { LoadDeviceData(tables::RPXHWGeneral::kId); }
     // The clients run no unit software that a version could gate.
     BOOL CheckVersion(const SelectionInfo* selection) override
     {
