@@ -306,6 +306,17 @@ TEST_F(ZephraSystemPagesTest, TheRestartQuestionIsAskedOnceBeforeAnythingIsSent)
     EXPECT_TRUE(sheet->Apply());
     EXPECT_EQ(RestartQuestions(), 0u);
     EXPECT_EQ(KernelInt("10005", HD::GUITransparency), 10);
+    w.doc.DestroyPropertySheet();
+
+    // The General page asks also when it was never shown: the camera alone, answered No.
+    sheet = OpenPages({&CHDCameraPage::kClass, &CHDOptionsPage::kClass}, {"10005"}, NODE_KIND_ZEPHRA);
+    ASSERT_NE(sheet, nullptr);
+    camera = sheet->GetItemPage(0);
+    ASSERT_TRUE(DialogUser(*camera).Select(K::IDC_MAIN_CAMERA, IndexOf(*camera, K::IDC_MAIN_CAMERA, "Sony")));
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(sheet->Apply());
+    EXPECT_EQ(RestartQuestions(), 1u);
+    EXPECT_EQ(KernelInt("10005", HD::MainPTZCameraType), 0);
     EXPECT_EQ(boxes.unexpected, 0);
 }
 
