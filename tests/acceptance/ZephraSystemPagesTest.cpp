@@ -5,6 +5,8 @@
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace acc;
@@ -72,6 +74,36 @@ TEST_F(ZephraSystemPages, TheCorsasLanguageIsOneItOffers)
     })) << testing::PrintToString(kernel.Journal().Matching(mark, {"action"}));
     EXPECT_TRUE(WaitFor([&] { return !SheetApplyEnabled(console, sheet) && Value(sheet, "Language:") == "French"; }))
         << Describe(page.Controls());
+    EXPECT_TRUE(CloseSheet(console, sheet));
+}
+
+// Each page of the group shows the demo unit's values: the streaming bandwidth in kbit/s,
+// the upgrade server, the security page's lock under its password, the versions read-only.
+TEST_F(ZephraSystemPages, EachPageShowsTheUnitsValues)
+{
+    root = StartOnDemoDocument().Get("path");
+    ASSERT_FALSE(HasFailure());
+    const Fields sheet = OpenSheetOf(kZephra, "Zephra 6 Properties");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    Dialog page(console, sheet);
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Network"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Streaming", "Bandwidth:"));
+    EXPECT_TRUE(WaitFor([&] { return Value(sheet, "Bandwidth:") == "384"; })) << Describe(page.Controls());
+    EXPECT_EQ(Value(sheet, "Broadcast to IP address:"), "239.1.1.5");
+
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Options"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Upgrade", "FTP address:"));
+    EXPECT_TRUE(WaitFor([&] { return Value(sheet, "FTP address:") == "ftp.upgrades.example"; }))
+        << Describe(page.Controls());
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Security", "Encryption Modes:"));
+    EXPECT_TRUE(WaitFor([&] { return Value(sheet, "Encryption Modes:") == "Auto"; })) << Describe(page.Controls());
+    const Report controls = page.Controls();
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [](const Fields& c) {
+        return c.Get("label") == "Lock system user interface" && c.Flag("shown") && c.Get("checked") == "1";
+    })) << Describe(controls);
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Version", "Serial Number:"));
+    EXPECT_TRUE(WaitFor([&] { return Value(sheet, "Serial Number:") == "ZP-10005"; })) << Describe(page.Controls());
+    EXPECT_FALSE(SheetApplyEnabled(console, sheet));
     EXPECT_TRUE(CloseSheet(console, sheet));
 }
 
