@@ -400,8 +400,10 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
     }
     case Conv::Combo:
         if (auto* combo = m_dialog.GetDlgItemAs<CComboBox>(b.id)) {
+            // Entries carry the shown unit (kbit/s of a value stored in bit/s).
+            const int64_t factor = std::max(m_host.UnitOf(b).factor, 1);
             if (s.loaded)
-                SelectItemByData(combo, ToInt32(merged));
+                SelectItemByData(combo, ToInt32(IsSentinel(merged) ? merged : merged / factor));
             else
                 combo->SetCurSel(-1);
         }
@@ -685,7 +687,7 @@ bool CBindingEngine::ControlValue(const binding::Binding& b, int64_t& stored) co
         const int64_t data = combo ? GetComboItemData(combo) : MERGE_UNSET;
         if (data == MERGE_UNSET || data == MERGE_MIXED)
             return false;
-        stored = data;
+        stored = data * std::max(u.factor, 1);
         return true;
     }
     case Conv::Slider: {

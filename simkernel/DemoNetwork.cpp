@@ -4,6 +4,7 @@
 #include "simkernel/DemoDesktopCalls.h"
 #include "simkernel/DemoDesktopNetwork.h"
 #include "simkernel/DemoZephra.h"
+#include "simkernel/DemoZephraSystem.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -568,6 +569,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDesktopSystemDemo();
     AddDemoBrisaUnits();
     AddDemoDesktopCalls(m_tables);
+    AddDemoZephraSystemRows(m_tables);
     ++m_version;
 }
 

@@ -314,8 +314,8 @@ TEST_F(DesktopNetworkPagesTest, ABastiaServerIsKnownByItsWholeKeyNotItsDescripti
     // The Kivo HD unit 4001 runs 60000 and uses "Server 1".
     ASSERT_TRUE(PushRow(tables::TARN::kId, "4001", DB_UPDATE,
                         [](uint8_t* row) { simrow::PutInt(row, tables::TARN::AppVersion, 60000); }));
-    ASSERT_TRUE(PushRow(tables::CorsaProperties::kId, "", DB_ADDNEW, [](uint8_t* row) {
-        simrow::PutText(row, tables::CorsaProperties::Number, "4001");
+    // The demo's unit has its CorsaProperties record (with the Vaultis component).
+    ASSERT_TRUE(PushRow(tables::CorsaProperties::kId, "4001", DB_UPDATE, [](uint8_t* row) {
         simrow::PutInt(row, tables::CorsaProperties::UseBastia, 1);
         simrow::PutText(row, tables::CorsaProperties::BastiaServerIP, "127.0.4.11");
         simrow::PutInt(row, tables::CorsaProperties::BastiaServerPort, 451);
