@@ -1,6 +1,7 @@
 // The demo network of the simulated kernel, built in code from the catalogue's tables.
 #include "infra/EncryptedString.h"
 #include "kernel/tables/NodeKind.h"
+#include "simkernel/DemoBrisaSystem.h"
 #include "simkernel/DemoDesktopNetwork.h"
 #include "simkernel/DemoZephra.h"
 #include "simkernel/RowImage.h"
@@ -566,6 +567,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceSelectionDemo(endpoints);
     AddDesktopSystemDemo();
     AddDemoBrisaUnits();
+    AddDemoBrisaSystem(m_tables);
     ++m_version;
 }
 
