@@ -298,6 +298,30 @@ TEST_F(BrisaSystemPagesTest, IsdnOnlyAnsweredNoCancelsEveryPage)
     EXPECT_EQ(KernelText("10004", U::SelectedLanguage), "German");
 }
 
+// A changed security mode warns that an online unit restarts; the lock alone does not.
+TEST_F(BrisaSystemPagesTest, ChangedSecurityModeWarnsOfTheRestart)
+{
+    NodeStatusValues status;
+    status.node = "10004";
+    status.stateHigh = TEL_NODE_CONNECT_STATE | TEL_DATA_CONNECT_STATE;
+    w.kernel.PushNodeStatus(status);
+    ASSERT_TRUE(w.Pump([&] {
+        const CNodeStatus* s = w.Server()->GetNodeStatus("10004");
+        return s && (s->GetStateHigh() & TEL_DATA_CONNECT_STATE);
+    }));
+    const std::string restart = LoadResString(IDS_UPDATED_UNIT_AUTOMATICALLY_REBOOT);
+    auto* page = OpenBrisa<CBrisaSecurityPage>({"10004"});
+    ASSERT_NE(page, nullptr);
+    DialogUser user(*page);
+    ASSERT_TRUE(user.Click(S::IDC_BAN_CALLS));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "the mode is as it was";
+    ASSERT_TRUE(user.Click(S::IDC_LAN_ONLY));
+    ASSERT_TRUE(w.Sheet()->Apply());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{restart});
+    EXPECT_EQ(KernelInt("10004", T::SecurityMode), 2);
+}
+
 // Every page over two units, applied untouched, writes nothing at all.
 TEST_F(BrisaSystemPagesTest, UntouchedPagesWriteNothing)
 {
