@@ -70,4 +70,30 @@ TEST_F(BrisaSystemPages, SecurityLocksTheInterfaceWithAPasswordAndACallLocksTheP
     ASSERT_TRUE(CloseSheet(console, sheet));
 }
 
+// The firewall page of "Desktop 2": its media ports, no H.245 range for a desktop, and a
+// range of five ports refused on its highest port.
+TEST_F(BrisaSystemPages, TheFirewallPageOfADesktopRefusesARangeOfFivePorts)
+{
+    root = StartOnDemoDocument().Get("path");
+    ASSERT_FALSE(HasFailure());
+    const Fields sheet = OpenSheetOf("Groups;Sales;Desktop 2", "Desktop 2 Properties");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Network"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Firewall", "Lowest Port:"));
+    Dialog page(console, sheet);
+    const std::string lowest = Value(sheet, "Lowest Port:");
+    EXPECT_TRUE(lowest == "5000" || lowest == "6000") << lowest;
+    EXPECT_FALSE(page.FindField("H.245 Port Range")) << "a desktop has no H.245 range";
+    page.Fill("Highest Port:", std::to_string(std::stoi(lowest) + 4));
+    ASSERT_TRUE(WaitFor([&] { return SheetApplyEnabled(console, sheet); }));
+    const size_t mark = kernel.Journal().Mark();
+    page.Press("Apply");
+    Dialog refused = console.WaitForMessageBox("The port range must include at least 6 ports.");
+    refused.Press("OK");
+    ASSERT_TRUE(refused.WaitClosed());
+    EXPECT_TRUE(WaitFor([&] { return page.Field("Highest Port:").Flag("focused"); })) << Describe(page.Controls());
+    EXPECT_TRUE(kernel.Journal().Matching(mark, {"RTPHighPort"}).empty());
+    ASSERT_TRUE(CloseSheet(console, sheet));
+}
+
 } // namespace
