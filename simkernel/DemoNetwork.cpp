@@ -1,6 +1,7 @@
 // The demo network of the simulated kernel, built in code from the catalogue's tables.
 #include "infra/EncryptedString.h"
 #include "kernel/tables/NodeKind.h"
+#include "simkernel/DemoBrisaSystem.h"
 #include "simkernel/DemoDesktopCalls.h"
 #include "simkernel/DemoDesktopNetwork.h"
 #include "simkernel/DemoZephra.h"
@@ -570,6 +571,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddDemoBrisaUnits();
     AddDemoDesktopCalls(m_tables);
     AddDemoZephraSystemRows(m_tables);
+    AddDemoBrisaSystem(m_tables);
     ++m_version;
 }
 
