@@ -566,6 +566,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceSelectionDemo(endpoints);
     AddDesktopSystemDemo();
     AddDemoBrisaUnits();
+    AddDesktopAudioDemo(zones[1]);
     ++m_version;
 }
 
