@@ -372,6 +372,12 @@ TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
     EXPECT_EQ(page->GetDlgItemText(P::IDC_TOWER_SPEAKER), "To&wer Speaker");
     EXPECT_EQ(page->GetDlgItemText(P::IDC_HEADSET), "Headse&t");
     EXPECT_FALSE(Enabled(*page, P::IDC_AGC)) << "gain control serves 45000 to 46000";
+    // A box alone is sent alone.
+    ASSERT_TRUE(DialogUser(*page).Click(P::IDC_AEC));
+    EXPECT_EQ(SentFields(*page, tables::RPXDeskTopOstrelAudio::kId), std::vector<std::string>{"AEC"});
+    EXPECT_EQ(SentFields(*page, IN::kId), std::vector<std::string>{});
+    EXPECT_EQ(SentFields(*page, SPK::kId), std::vector<std::string>{});
+    EXPECT_EQ(SentFields(*page, tables::TARNHWPaloAudio::kId), std::vector<std::string>{});
 }
 
 } // namespace
