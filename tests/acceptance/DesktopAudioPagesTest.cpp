@@ -1,7 +1,8 @@
 // The audio page of the demo's group system "Desktop 10" (board 6) in the running console:
 // its sheet opened from the tree with Alt+Enter shows the group systems' audio page in
 // "Hardware"; choosing the line-in sets "No Mixing" and locks the mixing modes, one Apply
-// sends both to the kernel, and the page shows what the kernel then holds.
+// sends both to the kernel, and the page shows what the kernel then holds. The Kivo 3 shows
+// the software client's page.
 #include "acceptance/harness/Harness.h"
 #include "acceptance/harness/SheetWindow.h"
 
@@ -45,6 +46,25 @@ TEST_F(DesktopAudioPages, LineInForcesNoMixingAndIsApplied)
     EXPECT_TRUE(shown.Field("Aux / Line-in").Flag("checked"));
     EXPECT_TRUE(shown.Field("No Mixing").Flag("checked"));
     EXPECT_FALSE(shown.Field("Record").Flag("enabled"));
+    EXPECT_TRUE(CloseSheet(console, sheet));
+
+    EXPECT_TRUE(console.Healthy());
+}
+
+TEST_F(DesktopAudioPages, TheKivoShowsTheSoftwareClientsPage)
+{
+    root = StartOnDemoDocument().Get("path");
+    ASSERT_FALSE(HasFailure());
+
+    Fields sheet = OpenSheetOf("Groups;Sales;Kivo 3", "Kivo 3 Properties");
+    ASSERT_FALSE(sheet.Get("id").empty());
+    ASSERT_TRUE(ClickSheetCategory(console, sheet, "Hardware"));
+    ASSERT_TRUE(ShowSheetPage(console, sheet, "Audio", "Sound Card Microphone"));
+    Dialog page(console, sheet);
+    EXPECT_TRUE(page.Field("Sound Card Microphone").Flag("checked"));
+    EXPECT_TRUE(page.Field("Acoustic Echo Canceller").Flag("enabled"));
+    const std::optional<Fields> quiet = page.FindField("Quiet");
+    EXPECT_TRUE(!quiet || !quiet->Flag("shown")) << "the environment is never offered";
     EXPECT_TRUE(CloseSheet(console, sheet));
 
     EXPECT_TRUE(console.Healthy());
