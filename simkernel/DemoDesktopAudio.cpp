@@ -26,12 +26,12 @@ struct AudioDesk {
     bool tower; // a Palo in the tower setup, its tower speaker detected
 };
 constexpr AudioDesk kDesks[] = {
-    {"4101", "Tevlo Desk 1", "00-AA-00-04-00-01", "127.0.9.101", 1, true, 50000, false},
-    {"4102", "Tevlo Desk 2", "00-AA-00-04-00-02", "127.0.9.102", 1, true, 50000, false},
-    {"4103", "Ostrel Desk", "00-AA-00-04-00-03", "127.0.9.103", 8, false, 50000, false},
-    {"4104", "Palo Desk 1", "00-AA-00-04-00-04", "127.0.9.104", 9, true, 45500, false},
-    {"4105", "Palo Desk 2", "00-AA-00-04-00-05", "127.0.9.105", 9, false, 45500, true},
-    {"4106", "Board 10 Desk", "00-AA-00-04-00-06", "127.0.9.106", 10, true, 50000, false},
+    {"4601", "Tevlo Desk 1", "00-AA-00-04-00-01", "127.0.9.101", 1, true, 50000, false},
+    {"4602", "Tevlo Desk 2", "00-AA-00-04-00-02", "127.0.9.102", 1, true, 50000, false},
+    {"4603", "Ostrel Desk", "00-AA-00-04-00-03", "127.0.9.103", 8, false, 50000, false},
+    {"4604", "Palo Desk 1", "00-AA-00-04-00-04", "127.0.9.104", 9, true, 45500, false},
+    {"4605", "Palo Desk 2", "00-AA-00-04-00-05", "127.0.9.105", 9, false, 45500, true},
+    {"4606", "Board 10 Desk", "00-AA-00-04-00-06", "127.0.9.106", 10, true, 50000, false},
 };
 // The units' device lists: the second offers only some of the first's, in its own order.
 struct TevloDevices {

@@ -25,16 +25,16 @@ using DEV = tables::RPXHWTevloAudio;
 using SPK = tables::RPXHWPaloAudio;
 using HW = tables::RPXHWGeneral;
 
-// The demo's machines: group systems 10009 (board 6) and 10025 (board 5), the board 8 of 4103
-// without its main audio, the Tevlo desks 4101 and 4102, the Palo desks 4104 and 4105 (a tower
+// The demo's machines: group systems 10009 (board 6) and 10025 (board 5), the board 8 of 4603
+// without its main audio, the Tevlo desks 4601 and 4602, the Palo desks 4604 and 4605 (a tower
 // setup), the Kivo 10002 on a PC.
 constexpr const char* k10009 = "00-AA-00-00-00-09";
 constexpr const char* k10025 = "00-AA-00-00-00-19";
-constexpr const char* k4103 = "00-AA-00-04-00-03";
-constexpr const char* k4101 = "00-AA-00-04-00-01";
-constexpr const char* k4102 = "00-AA-00-04-00-02";
-constexpr const char* k4104 = "00-AA-00-04-00-04";
-constexpr const char* k4105 = "00-AA-00-04-00-05";
+constexpr const char* k4603 = "00-AA-00-04-00-03";
+constexpr const char* k4601 = "00-AA-00-04-00-01";
+constexpr const char* k4602 = "00-AA-00-04-00-02";
+constexpr const char* k4604 = "00-AA-00-04-00-04";
+constexpr const char* k4605 = "00-AA-00-04-00-05";
 constexpr const char* k10002 = "00-AA-00-00-00-02";
 
 class DesktopAudioPagesTest : public NodePagesTest {
@@ -100,12 +100,12 @@ TEST_F(DesktopAudioPagesTest, EachBoardMixGetsItsOwnAudioPageOrNone)
         std::initializer_list<const char*> units;
         const PageClass* page; // null: no audio page
     } cases[] = {
-        {NODE_KIND_DESKTOP, {"4101", "4102"}, pages[0]},
+        {NODE_KIND_DESKTOP, {"4601", "4602"}, pages[0]},
         {NODE_KIND_DESKTOP, {"10009", "10025"}, pages[1]},
-        {NODE_KIND_DESKTOP, {"4103"}, pages[1]},
-        {NODE_KIND_DESKTOP, {"4101", "10009"}, nullptr}, // a Tevlo with an Ostrel
-        {NODE_KIND_DESKTOP, {"4104", "4105"}, pages[2]},
-        {NODE_KIND_DESKTOP, {"4106"}, nullptr}, // board 10
+        {NODE_KIND_DESKTOP, {"4603"}, pages[1]},
+        {NODE_KIND_DESKTOP, {"4601", "10009"}, nullptr}, // a Tevlo with an Ostrel
+        {NODE_KIND_DESKTOP, {"4604", "4605"}, pages[2]},
+        {NODE_KIND_DESKTOP, {"4606"}, nullptr}, // board 10
         {NODE_KIND_KIVO, {"10002"}, pages[3]},
         {NODE_KIND_CORSA, {"10003"}, pages[3]},
         {NODE_KIND_KIVO_HD, {"4001"}, pages[3]},
@@ -120,10 +120,10 @@ TEST_F(DesktopAudioPagesTest, EachBoardMixGetsItsOwnAudioPageOrNone)
         }
 
     // A unit whose board record goes has no audio page.
-    ASSERT_TRUE(PushRow(HW::kId, k4103, DB_DELETE));
-    ASSERT_TRUE(w.Pump([&] { return !w.Server()->FindRecord(k4103, HW::kId); }));
+    ASSERT_TRUE(PushRow(HW::kId, k4603, DB_DELETE));
+    ASSERT_TRUE(w.Pump([&] { return !w.Server()->FindRecord(k4603, HW::kId); }));
     SelectionInfo sel;
-    sel.Add(NODE_KIND_DESKTOP, "4103", w.Server());
+    sel.Add(NODE_KIND_DESKTOP, "4603", w.Server());
     EXPECT_FALSE(CConversationAudioOstrelPage::kClass.Create()->IsApplicable(&sel));
 }
 
@@ -208,16 +208,16 @@ TEST_F(DesktopAudioPagesTest, OstrelOriginsByBoardAndTheLineInMixingRule)
     w.doc.DestroyPropertySheet();
 
     // A board 8 without its main audio has no tabletop microphone; its camera's shows.
-    page = Open<CConversationAudioOstrelPage>(CConversationAudioOstrelPage::kClass, {"4103"});
+    page = Open<CConversationAudioOstrelPage>(CConversationAudioOstrelPage::kClass, {"4603"});
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(Shown(*page, O::IDC_TABLETOP_MIC));
     EXPECT_TRUE(Shown(*page, O::IDC_CAMERA_MIC));
     EXPECT_EQ(Check(*page, O::IDC_CAMERA_MIC), BST_CHECKED);
     ASSERT_TRUE(DialogUser(*page).Click(O::IDC_LINE_IN));
     ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelInt(k4103, IN::Input3), 0);
-    EXPECT_EQ(KernelInt(k4103, IN::Input2), 1);
-    EXPECT_EQ(KernelInt(k4103, MIX::MixingMode), 0);
+    EXPECT_EQ(KernelInt(k4603, IN::Input3), 0);
+    EXPECT_EQ(KernelInt(k4603, IN::Input2), 1);
+    EXPECT_EQ(KernelInt(k4603, MIX::MixingMode), 0);
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(DesktopAudioPagesTest, SoftwareClientEchoRule)
 
 TEST_F(DesktopAudioPagesTest, TevloDevicesAreTheUnitsCommonOnes)
 {
-    auto* page = Open<CConversationAudioTevloPage>(CConversationAudioTevloPage::kClass, {"4101", "4102"});
+    auto* page = Open<CConversationAudioTevloPage>(CConversationAudioTevloPage::kClass, {"4601", "4602"});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->PrivateList(), "Headphones,Handset");
     EXPECT_EQ(page->SpeakerList(), "Speakers,Monitor Speakers");
@@ -266,22 +266,22 @@ TEST_F(DesktopAudioPagesTest, TevloDevicesAreTheUnitsCommonOnes)
     ASSERT_TRUE(DialogUser(*page).Select(V::IDC_PRIVATE_LIST, 2)); // below the "N/A" entry
     ASSERT_EQ(Chosen(*page, V::IDC_PRIVATE_LIST), "Handset");
     ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelText(k4101, DEV::Device), "Handset");
-    EXPECT_EQ(KernelText(k4102, DEV::Device), "Handset");
+    EXPECT_EQ(KernelText(k4601, DEV::Device), "Handset");
+    EXPECT_EQ(KernelText(k4602, DEV::Device), "Handset");
     w.doc.DestroyPropertySheet();
 
     // A speaker device offers the microphone's origin; switching with the camera leaves the
     // active microphone.
     ASSERT_TRUE(
-        PushRow(DEV::kId, k4102, DB_UPDATE, [](uint8_t* row) { simrow::PutText(row, DEV::Device, "Speakers"); }));
+        PushRow(DEV::kId, k4602, DB_UPDATE, [](uint8_t* row) { simrow::PutText(row, DEV::Device, "Speakers"); }));
     ASSERT_TRUE(w.Pump([&] {
-        const uint8_t* unit = w.Server()->FindRecord(k4102, DEV::kId);
+        const uint8_t* unit = w.Server()->FindRecord(k4602, DEV::kId);
         std::string device;
         return unit && CBindingEngine::ReadText(*w.Server()->GetTable(DEV::kId), unit, DEV::Device, device) &&
                device == "Speakers";
     }));
-    PushInt(DEV::kId, k4102, DEV::ActiveMicrophone, 1);
-    page = Open<CConversationAudioTevloPage>(CConversationAudioTevloPage::kClass, {"4102"});
+    PushInt(DEV::kId, k4602, DEV::ActiveMicrophone, 1);
+    page = Open<CConversationAudioTevloPage>(CConversationAudioTevloPage::kClass, {"4602"});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Check(*page, V::IDC_SPEAKER_DEVICE), BST_CHECKED);
     EXPECT_EQ(Chosen(*page, V::IDC_SPEAKER_LIST), "Speakers");
@@ -290,23 +290,23 @@ TEST_F(DesktopAudioPagesTest, TevloDevicesAreTheUnitsCommonOnes)
     ASSERT_TRUE(DialogUser(*page).Click(V::IDC_SWITCH_WITH_CAMERA));
     EXPECT_EQ(SentFields(*page, DEV::kId), std::vector<std::string>{});
     ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelInt(k4102, tables::TARNHWTevloAudio::AutoSwitchAudioWithCamera), 1);
-    EXPECT_EQ(KernelInt(k4102, DEV::ActiveMicrophone), 1);
+    EXPECT_EQ(KernelInt(k4602, tables::TARNHWTevloAudio::AutoSwitchAudioWithCamera), 1);
+    EXPECT_EQ(KernelInt(k4602, DEV::ActiveMicrophone), 1);
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
 {
-    PushInt(IN::kId, k4104, IN::Input2, 0);
-    PushInt(IN::kId, k4105, IN::Input2, 1);
-    auto* page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4104", "4105"});
+    PushInt(IN::kId, k4604, IN::Input2, 0);
+    PushInt(IN::kId, k4605, IN::Input2, 1);
+    auto* page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4604", "4605"});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Check(*page, P::IDC_MANUAL), BST_CHECKED);
     EXPECT_EQ(Check(*page, P::IDC_LINE_IN), BST_INDETERMINATE);
-    // 4105 misses its main audio, 4104 its tower speaker.
+    // 4605 misses its main audio, 4604 its tower speaker.
     EXPECT_EQ(page->GetDlgItemText(P::IDC_HEADSET_EXTERNAL), "Headset / E&xternal - Not Connected");
     EXPECT_EQ(page->GetDlgItemText(P::IDC_TOWER_SPEAKER), "To&wer Speaker - Not Connected");
-    EXPECT_TRUE(Enabled(*page, P::IDC_TOWER_SPEAKER)) << "4105 is a tower setup";
+    EXPECT_TRUE(Enabled(*page, P::IDC_TOWER_SPEAKER)) << "4605 is a tower setup";
 
     ASSERT_TRUE(DialogUser(*page).Click(P::IDC_PRIVATE));
     EXPECT_EQ(Check(*page, P::IDC_LINE_IN), BST_INDETERMINATE);
@@ -318,12 +318,12 @@ TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
          {P::IDC_DESKTOP_CAMERA, P::IDC_HEADSET, P::IDC_LINE_IN, P::IDC_TOWER_SPEAKER, P::IDC_HEADSET_EXTERNAL})
         EXPECT_FALSE(Enabled(*page, id)) << id;
     ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelInt(k4104, IN::Input2), 0);
-    EXPECT_EQ(KernelInt(k4105, IN::Input2), 1) << "a mixed line-in writes nothing";
-    EXPECT_EQ(KernelInt(k4105, IN::Input1), 1);
-    EXPECT_EQ(KernelInt(k4105, IN::Input3), 0);
-    EXPECT_EQ(KernelInt(k4104, tables::TARNHWPaloAudio::ConfigurationMode), 1);
-    EXPECT_EQ(KernelInt(k4105, SPK::TowerSpeaker), 0);
+    EXPECT_EQ(KernelInt(k4604, IN::Input2), 0);
+    EXPECT_EQ(KernelInt(k4605, IN::Input2), 1) << "a mixed line-in writes nothing";
+    EXPECT_EQ(KernelInt(k4605, IN::Input1), 1);
+    EXPECT_EQ(KernelInt(k4605, IN::Input3), 0);
+    EXPECT_EQ(KernelInt(k4604, tables::TARNHWPaloAudio::ConfigurationMode), 1);
+    EXPECT_EQ(KernelInt(k4605, SPK::TowerSpeaker), 0);
     w.doc.DestroyPropertySheet();
 
     // Speaker: the desktop camera where every unit shows it in the local window, the tower
@@ -333,13 +333,13 @@ TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
         std::initializer_list<const char*> units;
         int32_t camera, headset, tower, external;
     } speakers[] = {
-        {2, 2, {"4104", "4105"}, BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED},
-        {2, 1, {"4104", "4105"}, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED},
-        {2, 1, {"4104"}, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED},
+        {2, 2, {"4604", "4605"}, BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED},
+        {2, 1, {"4604", "4605"}, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED},
+        {2, 1, {"4604"}, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED},
     };
     for (const auto& s : speakers) {
-        PushInt(DA::kId, "4104", DA::CameraInLocalWindow, s.window4104);
-        PushInt(DA::kId, "4105", DA::CameraInLocalWindow, s.window4105);
+        PushInt(DA::kId, "4604", DA::CameraInLocalWindow, s.window4104);
+        PushInt(DA::kId, "4605", DA::CameraInLocalWindow, s.window4105);
         page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, s.units);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(DialogUser(*page).Click(P::IDC_SPEAKER_MODE));
@@ -352,7 +352,7 @@ TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
     }
 
     // Manual with no origin left is refused; a later detection takes the mark away again.
-    page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4104"});
+    page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4604"});
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(DialogUser(*page).Click(P::IDC_MANUAL));
     for (int32_t id : {P::IDC_DESKTOP_CAMERA, P::IDC_HEADSET, P::IDC_LINE_IN}) {
@@ -365,9 +365,9 @@ TEST_F(DesktopAudioPagesTest, PaloPresetsLeaveMixedBoxesToEachUnit)
     EXPECT_EQ(FocusId(*page), P::IDC_DESKTOP_CAMERA);
     EXPECT_TRUE(Enabled(*page, P::IDC_AGC));
     w.doc.DestroyPropertySheet();
-    PushInt(SPK::kId, k4104, SPK::TowerSpeakerDetected, 1);
-    PushInt(tables::TARN::kId, "4104", tables::TARN::RPXVersion, 50000);
-    page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4104"});
+    PushInt(SPK::kId, k4604, SPK::TowerSpeakerDetected, 1);
+    PushInt(tables::TARN::kId, "4604", tables::TARN::RPXVersion, 50000);
+    page = Open<CConversationAudioPaloPage>(CConversationAudioPaloPage::kClass, {"4604"});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetDlgItemText(P::IDC_TOWER_SPEAKER), "To&wer Speaker");
     EXPECT_EQ(page->GetDlgItemText(P::IDC_HEADSET), "Headse&t");
