@@ -569,6 +569,7 @@ void CSimDatabase::BuildDemo(int endpoints)
     AddServiceSelectionDemo(endpoints);
     AddDesktopSystemDemo();
     AddDemoBrisaUnits();
+    AddDesktopAudioDemo(zones[1]);
     AddDemoDesktopCalls(m_tables);
     AddDemoZephraSystemRows(m_tables);
     AddDemoBrisaSystem(m_tables);

@@ -111,6 +111,8 @@ private:
     void AddDesktopSystemDemo();
     // The set-top units' network, ISDN and user rows, and the first Zephra's (DemoBrisa.cpp).
     void AddDemoBrisaUnits();
+    // The units' audio rows, and desktops on the boards the network above lacks (DemoDesktopAudio.cpp).
+    void AddDesktopAudioDemo(int32_t zone);
     bool CheckRequest(const CDataSet& request, int16_t action, std::string& error) const;
     // Whether a request's table replaces or empties group member lists (see SimChange).
     static bool IsMemberListRequest(const CBaseData* table, int16_t action);

@@ -51,8 +51,9 @@ TEST_F(SheetTest, PagesCommonToAMixedSelectionByCategoryInRegistryOrder)
           {4, {"CIncomingCallsPage", "COutgoingCallsPage"}},
           {5, {"CUserInfoKivoPage"}},
           {6, {"CCommunicationLanPage", "CFirewallPage", "CCommunicationLoginPage"}},
-          // The Kivo's machine is a PC with the software client only: no camera page.
-          {8, {"CConversationAudioSWOnlyPage", "CConversationAudioPaloPage"}},
+          // The Kivo's machine is a PC with the software client only: no camera page, and
+          // the software client's audio page, not the Palo's.
+          {8, {"CConversationAudioSWOnlyPage"}},
           {9,
            {"CHWBoardInfoPage", "CCommunicationQOSPage", "CConversationVideoCapabilitiesPage",
             "CConversationAudioCapabilitiesPage"}}},

@@ -408,7 +408,10 @@ bool CBaseDesktopPage::HasTelephonyHardwareAndLines()
 
 int32_t CBaseDesktopPage::GetSelectionHardwareGroup(const SelectionInfo* selection)
 {
+    // A page made only to be asked has no sheet: the selection names the server.
     CKernelData* server = GetKernelData(0);
+    if (!server)
+        server = FirstServer(selection);
     const std::vector<uint8_t*> boards = RecordsOf(server, selection, HW::kId, true);
     if (!selection || boards.size() < selection->GetCount())
         return MERGE_UNSET;
