@@ -206,13 +206,14 @@ void BM_PushedChangeMergeOnly(benchmark::State& state)
 {
     PushChanges(state, false);
 }
-BENCHMARK(BM_PushedChangeMergeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// In microseconds, the unit of the row copy it is read against (1,000 of each per run).
+BENCHMARK(BM_PushedChangeMergeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 void BM_PushedChangeWithTree(benchmark::State& state)
 {
     PushChanges(state, true);
 }
-BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The first change after a build that moves a node (into a bandwidth group): it builds the
 // index of nodes by parent, bandwidth group and MAC address that moves read.
