@@ -38,6 +38,10 @@ const RatioRow kRows[] = {
      "BM_BuildTree/10000", "BM_BuildTree/100000", "items", 1.25},
     {"tree build per item, 300k nodes, vs per item at 100k",
      "BM_BuildTree/300000", "BM_BuildTree/100000", "items", 1.2},
+    // The walk a build makes over the rows (some 5 KB each, 1.5 GB at 300k) costs more per
+    // row at 300k on its own: shown beside the build's row, whose growth it bounds.
+    {"walk over the cached rows per row, 300k nodes, vs per row at 100k (shown)",
+     "BM_WalkCachedRows/300000", "BM_WalkCachedRows/100000", "nodes", 0},
     {"tree build, 100k nodes, vs one walk over the cached rows",
      "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
     {"tree teardown, 10k nodes, vs a build",
