@@ -26,6 +26,11 @@ const RatioRow kRows[] = {
      "BM_ConnectionLoadLoginThroughKernelData/100000/0", nullptr, 1.5},
     {"merge of 1,000 rows, cold index, vs memcpy of the rows",
      "BM_MergeUpdate1000Rows/1", "BM_MemcpyOf1000Rows", nullptr, 20},
+    // Both run 1,000 of each in microseconds: a pushed one-node change against a copy of a row.
+    {"merge of a pushed single-node change, 100k nodes, vs a row copy",
+     "BM_PushedChangeMergeOnly/100000", "BM_MemcpyOf1000Rows", nullptr, 5},
+    {"the same with the tree following it, vs a row copy (shown)",
+     "BM_PushedChangeWithTree/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
     // At 10k the walk's rows stay in the processor's cache and the floor drops to a third
     // of its cost per row at 100k, while a build costs the same per item at both: a small
     // network is held to the large one's cost per item.
@@ -33,6 +38,10 @@ const RatioRow kRows[] = {
      "BM_BuildTree/10000", "BM_BuildTree/100000", "items", 1.25},
     {"tree build per item, 300k nodes, vs per item at 100k",
      "BM_BuildTree/300000", "BM_BuildTree/100000", "items", 1.2},
+    // The walk a build makes over the rows (some 5 KB each, 1.5 GB at 300k) costs more per
+    // row at 300k on its own: shown beside the build's row, whose growth it bounds.
+    {"walk over the cached rows per row, 300k nodes, vs per row at 100k (shown)",
+     "BM_WalkCachedRows/300000", "BM_WalkCachedRows/100000", "nodes", 0},
     {"tree build, 100k nodes, vs one walk over the cached rows",
      "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
     {"tree teardown, 10k nodes, vs a build",

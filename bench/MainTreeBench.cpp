@@ -1,7 +1,7 @@
 // What the main view's tree costs on a large network (the simulated kernel's demo network
 // with 10,000 and 100,000 endpoints): building it whole, against one walk over the
 // cached node rows reading the fields it shows (and at 300,000, whose cost per item must
-// stay that of 100,000), and freeing it again; and a pushed
+// stay that of 100,000, beside the walk's own cost per row there), and freeing it again; and a pushed
 // single-node change, one by one, with the tree and without it (the merge alone), whose difference is the tree's
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
 #include "document/AdminDoc.h"
@@ -133,7 +133,7 @@ void BM_WalkCachedRows(benchmark::State& state)
     }
     state.counters["nodes"] = double(fields.table->GetRowCount());
 }
-BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_BuildTree(benchmark::State& state)
 {
@@ -206,13 +206,14 @@ void BM_PushedChangeMergeOnly(benchmark::State& state)
 {
     PushChanges(state, false);
 }
-BENCHMARK(BM_PushedChangeMergeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// In microseconds, the unit of the row copy it is read against (1,000 of each per run).
+BENCHMARK(BM_PushedChangeMergeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 void BM_PushedChangeWithTree(benchmark::State& state)
 {
     PushChanges(state, true);
 }
-BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The first change after a build that moves a node (into a bandwidth group): it builds the
 // index of nodes by parent, bandwidth group and MAC address that moves read.

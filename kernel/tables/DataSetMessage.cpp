@@ -161,6 +161,9 @@ bool Refuse(const char* what)
 // blocks and relations need. A claim of a gigabyte over a few bytes of blocks is refused
 // before the gigabyte is taken.
 constexpr size_t kGlanceBytes = 4096;
+// Below this the room is taken at once: the full decompression that follows checks the
+// claim as well, and a glance would decode the start of a pushed change twice.
+constexpr size_t kRoomTakenUnglanced = 64 * 1024;
 
 bool ClaimFitsItsBlocks(const DB_MSG_HEADER& h, const uint8_t* body, size_t bodySize, size_t plain)
 {
@@ -267,7 +270,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         size_t plain = size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize;
         if (!PlausibleExpansion(bodySize, plain))
             return Refuse("uncompressed size out of reach of the compressed body");
-        if (!ClaimFitsItsBlocks(h, body, bodySize, plain))
+        if (plain > kRoomTakenUnglanced && !ClaimFitsItsBlocks(h, body, bodySize, plain))
             return Refuse("uncompressed size does not fit the blocks it holds");
         expanded = std::make_unique<SharedRowBytes>(plain);
         goesBack.Expanded();

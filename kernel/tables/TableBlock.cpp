@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 using namespace tableblock;
 
@@ -187,6 +189,54 @@ bool Refuse(const char* what, const std::string& table)
     return false;
 }
 
+// The fields of each table as the last block with descriptors gave them (a load sends
+// every table's), with the descriptor bytes they came from. A server pushes every change
+// with its table's descriptors: a block whose descriptors are byte for byte the kept ones
+// takes the kept fields instead of decoding them field by field again, which costs a
+// one-row change more than its row. Any other descriptors are decoded and kept in turn.
+// Shared by every server's link thread, hence the lock; a server sending many table ids
+// stops adding once the table holds as many as the catalogue has tables, many times over.
+class KeptSchemas {
+public:
+    static KeptSchemas& Instance()
+    {
+        static KeptSchemas kept;
+        return kept;
+    }
+
+    // The kept fields of the table whose descriptors are these bytes; null when none.
+    std::shared_ptr<const CBaseData> Find(int32_t tableId, const uint8_t* descriptors, size_t size)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_byTable.find(tableId);
+        if (it == m_byTable.end() || it->second.descriptors.size() != size ||
+            std::memcmp(it->second.descriptors.data(), descriptors, size) != 0)
+            return nullptr;
+        return it->second.fields;
+    }
+
+    void Keep(int32_t tableId, const uint8_t* descriptors, size_t size, const CBaseData& table)
+    {
+        auto fields = std::make_shared<CBaseData>();
+        fields->CopySchema(table);
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_byTable.size() >= kMaxTables && !m_byTable.count(tableId))
+            return;
+        Entry& e = m_byTable[tableId];
+        e.descriptors.assign(descriptors, descriptors + size);
+        e.fields = std::move(fields);
+    }
+
+private:
+    static constexpr size_t kMaxTables = 1024;
+    struct Entry {
+        std::vector<uint8_t> descriptors;
+        std::shared_ptr<const CBaseData> fields;
+    };
+    std::mutex m_lock;
+    std::unordered_map<int32_t, Entry> m_byTable;
+};
+
 } // namespace
 
 bool CBaseData::SetFieldsFromDescriptors(const uint8_t* descriptors, size_t size, int count)
@@ -272,8 +322,17 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         return Refuse("counts larger than the data", h.name);
 
     std::vector<FIELD_DESCRIPTOR> fields;
-    if (h.schema) {
-        ByteReader d(body + rowBytes + keyBytes, size_t(descBytes));
+    const uint8_t* descriptors = body + rowBytes + keyBytes;
+    std::shared_ptr<const CBaseData> kept;
+    // Only into a table without rows: one with rows would keep them in the old layout
+    // should the rows be refused below.
+    if (h.schema && !append && m_rowCount == 0)
+        kept = KeptSchemas::Instance().Find(h.tableId, descriptors, size_t(descBytes));
+    if (kept) {
+        if (kept->GetRowLength() != h.rowLength || kept->GetKeyRowLength() != h.keyRowLength)
+            return Refuse("field sizes do not add up to the row length", h.name);
+    } else if (h.schema) {
+        ByteReader d(descriptors, size_t(descBytes));
         fields.resize(h.fieldCount);
         uint64_t rowLen = 0, keyLen = 0;
         for (FIELD_DESCRIPTOR& f : fields) {
@@ -305,10 +364,13 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
     }
 
     // Everything is checked: from here on the table is replaced.
-    if (h.schema) {
+    if (kept) {
+        CopySchema(*kept);
+    } else if (h.schema) {
         ClearFields();
         for (const FIELD_DESCRIPTOR& f : fields)
             AddField(f.Name, f.Size, f.Type, f.IsKey != 0, false);
+        KeptSchemas::Instance().Keep(h.tableId, descriptors, size_t(descBytes), *this);
     } else if (m_fields.empty()) {
         // No fields and no schema: the rows are kept whole, as opaque bytes.
         m_rowLen = h.rowLength;

@@ -125,8 +125,10 @@ private:
     WxDialogHost m_dialogs;
     WxMessageBox m_boxes;
     WxUiServices m_services;
-    // One frame of the screen: a server's pushes that come faster are shown together.
-    WxUiExecutor m_executor{std::chrono::milliseconds(16)};
+    // A server's pushes that come faster are shown together: at most 20 turns of the event
+    // loop a second, each with its idle and update-UI pass over the bars, however many
+    // node states a second the server sends (a reply waits at most that long).
+    WxUiExecutor m_executor{std::chrono::milliseconds(50)};
     MessageBoxPrompter m_prompter;
     CDialogLoginPrompter m_loginPrompter;
     std::unique_ptr<IHelpHost> m_help;

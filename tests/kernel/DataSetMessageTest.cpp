@@ -244,6 +244,77 @@ TEST(DataSetMessage, RoundTripsOfSeveralTablesAndSizes)
     }
 }
 
+// A pushed change reuses the fields its table's load gave only when its descriptors are
+// those: same row and key lengths with other names, types, key or order, or other sizes,
+// are read as they come, and a table changed after its parse leaves the kept fields alone.
+TEST(DataSetMessage, PushedChangesTakeTheLoadedFieldsOnlyWhenTheirDescriptorsMatch)
+{
+    struct Field {
+        const char* name;
+        uint16_t size;
+        int32_t type;
+        bool key;
+    };
+    using Fields = std::vector<Field>;
+    const Fields loaded{{"Id", 4, FT_INT, true}, {"Name", 6, FT_STRING, false}, {"On", 1, FT_BOOL, false}};
+    const std::vector<Fields> layouts{
+        loaded,
+        {{"Id", 4, FT_INT, true}, {"Label", 6, FT_STRING, false}, {"On", 1, FT_BOOL, false}},
+        {{"Id", 4, FT_TIME, true}, {"Name", 6, FT_STRING, false}, {"On", 1, FT_CHAR, false}},
+        {{"Id", 4, FT_INT, false}, {"Name", 6, FT_STRING, true}, {"On", 1, FT_BOOL, false}},
+        {{"On", 1, FT_BOOL, false}, {"Id", 4, FT_INT, true}, {"Name", 6, FT_STRING, false}},
+        {{"Id", 4, FT_INT, true}, {"Name", 10, FT_STRING, false}},
+        loaded,
+    };
+    auto message = [](const Fields& fields, uint8_t fill, bool compress) {
+        auto t = std::make_unique<CBaseData>();
+        t->SetTypeId(7);
+        t->SetName("Tiny");
+        for (const Field& f : fields)
+            t->AddField(f.name, f.size, f.type, f.key);
+        t->AddRow();
+        for (uint32_t i = 0; i + 1 < t->GetRowLength(); ++i)
+            t->GetRow(0)[i] = uint8_t(fill + i);
+        t->SaveKeys();
+        CDataSet set;
+        set.AddTable(std::move(t));
+        return *set.BuildMessage(DB_UPDATE, compress, true);
+    };
+    for (bool compress : {false, true}) {
+        uint8_t fill = 1;
+        for (const Fields& fields : layouts) {
+            SCOPED_TRACE(testing::Message() << "compress " << compress << ", fields from " << fields[0].name
+                                            << ", row fill " << int(fill));
+            const std::vector<uint8_t> sent = message(fields, fill, compress);
+            CDataSet back;
+            const auto bytes = HeapCopy(sent);
+            ASSERT_TRUE(back.ParseMessage(bytes.get(), sent.size()));
+            CBaseData* t = back.GetTable(7);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->GetFieldCount(), int(fields.size()));
+            uint32_t length = 0, keyLength = 0;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                EXPECT_STREQ(t->GetFieldName(int(i)), fields[i].name);
+                EXPECT_EQ(t->GetFieldSizeByIndex(int(i)), fields[i].size);
+                EXPECT_EQ(t->GetFieldType(int(i)), fields[i].type);
+                EXPECT_EQ(t->IsKeyField(fields[i].name), fields[i].key);
+                EXPECT_EQ(t->GetFieldOffset(int(i)), length);
+                length += fields[i].size;
+                keyLength += fields[i].key ? fields[i].size : 0;
+            }
+            EXPECT_EQ(t->GetRowLength(), length);
+            EXPECT_EQ(t->GetKeyRowLength(), keyLength);
+            ASSERT_EQ(t->GetRowCount(), 1u);
+            EXPECT_EQ(t->GetRow(0)[0], fill);
+            EXPECT_EQ(t->GetRow(0)[length - 2], uint8_t(fill + length - 2));
+            EXPECT_EQ(t->GetKeyRow(0)[0], t->GetRow(0)[t->GetFieldOffset(t->GetKeyFieldIndex(0))]);
+            // What a caller does to the parsed table stays in it.
+            t->AddField("Extra", 2, FT_SHORT);
+            ++fill;
+        }
+    }
+}
+
 TEST(DataSetMessage, BlocksCarryUpdateAndTheHeaderTheAction)
 {
     CDataSet set;
