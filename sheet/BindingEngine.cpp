@@ -493,6 +493,7 @@ void CBindingEngine::OnSwitchClicked(const binding::Binding& b, int32_t id)
     if (auto* box = m_dialog.GetDlgItemAs<CButton>(id); box && box->GetCheck() == BST_INDETERMINATE)
         box->SetCheck(BST_UNCHECKED);
     ApplyEnables();
+    m_host.OnEnablesApplied();
     const bool on = Switch(b);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(m_dialog.GetDlgItem(b.spin)); spin && on)
         spin->SetPos32(b.AsLimit().onValue);
@@ -569,8 +570,10 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
         if (touch)
             m_host.Touch(b.touched);
     }
-    if (rules && !m_host.IsLoading())
+    if (rules && !m_host.IsLoading()) {
         ApplyEnables();
+        m_host.OnEnablesApplied();
+    }
     return owned;
 }
 

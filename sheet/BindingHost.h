@@ -32,6 +32,9 @@ public:
     virtual BOOL EnableControl(int32_t id, BOOL enable) = 0;
     virtual void SetApplicability(int32_t id, CControlApplicability* applicability) = 0;
     virtual bool IsLoading() const = 0;
+    // Told after the bindings enabled their controls again on a user's change, so that
+    // what the page itself rules out (a control the selection's hardware lacks) stays off.
+    virtual void OnEnablesApplied() {}
     virtual uint32_t TouchedGroups() const = 0;
     // Marks groups touched and the page modified.
     virtual void Touch(uint32_t groups) = 0;

@@ -95,6 +95,30 @@ TEST_F(EndpointPagesTest, TheDataPageFollowsTheTableItOnlyShows)
     EXPECT_TRUE(w.Pump([&] { return page->GetDlgItemText(D::IDC_DEFAULT_DIR) == "D:\\Inbox"; }));
 }
 
+// A box that switches a control on leaves it off where the selection's hardware lacks
+// what the control sets: a click enables the bindings' controls, then the kinds apply again.
+TEST_F(EndpointPagesTest, AControlTheHardwareLacksStaysOffWhenItsSwitchIsClicked)
+{
+    using B = CBaseDesktopPage;
+    static const binding::Binding bindings[] = {
+        binding::Check(D::IDC_AUTO_COLLABORATE, tables::DeskTopData::AutoCollaborate).Touched(0x1),
+        binding::Check(D::IDC_FULL_BANDWIDTH, tables::RPXDeskTopData::EnableFullBW)
+            .Kind(B::KIND_TELEPHONY_LINES)
+            .EnabledBy(D::IDC_AUTO_COLLABORATE)
+            .Touched(0x2),
+    };
+    static const PageClass cls = MakeTablePage<CBaseDesktopPage>("CSwitchedKind", D::IDD, D::kHelpId, bindings);
+    // 10001's machine has no ISDN lines.
+    auto* page = Open<CItemPropertyPage>(cls, {"10001"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Check(*page, D::IDC_AUTO_COLLABORATE), BST_UNCHECKED);
+    DialogUser user(*page);
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(user.Click(D::IDC_AUTO_COLLABORATE));
+        EXPECT_FALSE(Enabled(*page, D::IDC_FULL_BANDWIDTH)) << "click " << click;
+    }
+}
+
 // A table page's gate is the one its class names, else its base's; each class keeps its
 // own answer.
 TEST_F(EndpointPagesTest, ATablePagesGateIsItsClasssOrElseItsBases)

@@ -48,8 +48,10 @@ public:
     // The page class's gate (VersionGate), else the base's own (DefaultGate).
     virtual BOOL CheckVersion(const SelectionInfo* selection);
     virtual VersionGate DefaultGate() const { return VersionGate::Open(); }
-    // Disables the controls whose kind the selection does not meet; none here.
+    // Disables the controls whose kind the selection does not meet; none here. Run after
+    // each load and each time a user's change made the bindings enable their controls.
     virtual void ApplyControlKinds() {}
+    void OnEnablesApplied() override { ApplyControlKinds(); }
     // A selected unit's hardware id changed: the node page's own load.
     virtual void OnHardwareChanged() { CNodePropertyPage::LoadData(); }
     // TRUE: never answered from the applicability cache.
