@@ -89,33 +89,32 @@ TEST_F(SheetTest, PagesCommonToAMixedSelectionByCategoryInRegistryOrder)
     }
 }
 
-// The pages built so far are themselves; the others are placeholders that name the page
-// and say it is not available, so a sheet of any kind opens.
-TEST_F(SheetTest, PagesNotBuiltYetArePlaceholdersThatSaySo)
+// Every page of the registry is built and is itself. A page the console does not know by
+// its name (a kernel of a later version may name one) opens as a placeholder that names it
+// and says it is not available, so a sheet of any kind still opens.
+TEST_F(SheetTest, EveryRegistryPageIsBuiltAndAnUnknownPageIsAPlaceholderThatSaysSo)
 {
     ASSERT_FALSE(BuiltPageClasses().empty());
     for (const PageClass* built : BuiltPageClasses()) {
         EXPECT_EQ(FindPageClass(built->name), built) << built->name;
         EXPECT_FALSE(IsPlaceholderClass(built)) << built->name;
     }
-    // A page not built yet, of a node kind (every page of the server's root item is built).
-    const PageRegistryEntry* unbuilt = nullptr;
     for (const PageRegistryEntry& row : PageRegistry())
-        if (!unbuilt && MakeMask(row.kindLow, row.kindHigh) != NODE_KIND_SERVER &&
-            IsPlaceholderClass(FindPageClass(row.page)))
-            unbuilt = &row;
-    ASSERT_NE(unbuilt, nullptr);
-    const PageClass* placeholder = FindPageClass(unbuilt->page);
-    EXPECT_EQ(FindPageClass(unbuilt->page), placeholder) << "one class per name";
+        EXPECT_FALSE(IsPlaceholderClass(FindPageClass(row.page))) << row.page << " is not built";
+
+    const char* unknown = "CPageOfALaterVersion";
+    const PageClass* placeholder = FindPageClass(unknown);
+    ASSERT_TRUE(IsPlaceholderClass(placeholder));
+    EXPECT_EQ(FindPageClass(unknown), placeholder) << "one class per name";
     EXPECT_EQ(FindPageClass(nullptr), nullptr);
 
-    CMultiPropertySheet* sheet = w.OpenNodes({placeholder}, {"10000"}, MakeMask(unbuilt->kindLow, unbuilt->kindHigh));
+    CMultiPropertySheet* sheet = w.OpenNodes({placeholder}, {"10000"}, NODE_KIND_DESKTOP);
     ASSERT_NE(sheet, nullptr);
     CItemPropertyPage* page = sheet->GetItemPage(0);
     ASSERT_NE(page, nullptr);
     std::string title;
     page->GetPageTitle(&title);
-    EXPECT_EQ(title, PageTitleOfClass(unbuilt->page));
+    EXPECT_FALSE(title.empty());
     EXPECT_EQ(page->GetDlgItemText(PlaceholderPageIds::IDC_MESSAGE),
               "The page " + title + " is not available in this version of the console.");
 }

@@ -13,6 +13,9 @@
 
 bool AnotherWindowIsActive(const wxWindow* top)
 {
+    // A window not shown yet takes its focus as it is made, to have it when it shows.
+    if (!top || !top->IsShown())
+        return false;
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* tl = dynamic_cast<wxTopLevelWindow*>(w); tl && tl != top && tl->IsShown() && tl->IsActive())
             return true;

@@ -12,8 +12,9 @@
 
 class wxWindow;
 
-// True when one of the program's windows other than top is the active one. wx gives a
-// widget the focus by activating its window, so a window the user is not in takes none.
+// True when top is shown and one of the program's other windows is the active one. wx
+// gives a widget the focus by activating its window, so a shown window the user is not in
+// takes none.
 bool AnotherWindowIsActive(const wxWindow* top);
 
 class DialogMirror : public DialogView {
