@@ -17,8 +17,9 @@ TEST_F(DesktopAudioPages, LineInForcesNoMixingAndIsApplied)
     root = StartOnDemoDocument().Get("path");
     ASSERT_FALSE(HasFailure());
 
-    Fields sheet = OpenSheetOf("Zones;South Zone;System Items;Quorvel-TARN Systems;Group Systems;Linkara Systems;Desktop 10",
-                               "Desktop 10 Properties");
+    Fields sheet =
+        OpenSheetOf("Zones;South Zone;System Items;Quorvel-TARN Systems;Group Systems;Linkara Systems;Desktop 10",
+                    "Desktop 10 Properties");
     ASSERT_FALSE(sheet.Get("id").empty());
     ASSERT_TRUE(ClickSheetCategory(console, sheet, "Hardware"));
     ASSERT_TRUE(ShowSheetPage(console, sheet, "Audio", "Aux / Line-in"));

@@ -10,7 +10,6 @@
 #include <wx/statbox.h>
 #include <wx/toplevel.h>
 
-
 bool AnotherWindowIsActive(const wxWindow* top)
 {
     // A window not shown yet takes its focus as it is made, to have it when it shows.
