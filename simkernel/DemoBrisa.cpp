@@ -5,6 +5,7 @@
 // checked as a host's, which a loopback address never is: the Brisa units stand on the
 // documentation network 192.0.2.0/24, which reaches nothing.
 #include "kernel/tables/NodeKind.h"
+#include "simkernel/DemoRows.h"
 #include "simkernel/RowImage.h"
 #include "simkernel/SimDatabase.h"
 
@@ -43,28 +44,8 @@ constexpr DemoUnit kUnits[] = {
      true},
 };
 
-template <class F>
-uint8_t* FindRow(CBaseData* table, const F& key, const std::string& value)
-{
-    for (uint32_t r = 0; table && r < table->GetRowCount(); ++r)
-        if (simrow::GetText(table->GetRow(r), key) == value)
-            return table->GetRow(r);
-    return nullptr;
-}
-
-// The unit's row of a table, added zeroed with its key when it has none.
-template <class F>
-uint8_t* RowOf(CDataSet& set, int16_t tableId, uint32_t rowBytes, const F& key, const std::string& value)
-{
-    CBaseData* table = set.GetTable(tableId);
-    if (uint8_t* row = FindRow(table, key, value))
-        return row;
-    std::vector<uint8_t> row(rowBytes, 0);
-    simrow::PutText(row.data(), key, value);
-    table->AddRow(row.data());
-    table->SaveKeys(true);
-    return table->GetRow(table->GetRowCount() - 1);
-}
+using demo::FindRow;
+using demo::RowOf;
 
 } // namespace
 

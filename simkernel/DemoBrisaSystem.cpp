@@ -6,6 +6,7 @@
 
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/RecordFields.h"
+#include "simkernel/DemoRows.h"
 #include "simkernel/RowImage.h"
 
 #include <string>
@@ -42,28 +43,8 @@ constexpr DemoSetTop kSetTops[] = {
      "", false, "5.1.0", "BR-0020"},
 };
 
-template <class F>
-uint8_t* FindRow(CBaseData* table, const F& key, const std::string& value)
-{
-    for (uint32_t r = 0; table && r < table->GetRowCount(); ++r)
-        if (simrow::GetText(table->GetRow(r), key) == value)
-            return table->GetRow(r);
-    return nullptr;
-}
-
-// The row of a table with that key, added zeroed with its key when there is none.
-template <class F>
-uint8_t* RowOf(CDataSet& set, int16_t tableId, uint32_t rowBytes, const F& key, const std::string& value)
-{
-    CBaseData* table = set.GetTable(tableId);
-    if (uint8_t* row = FindRow(table, key, value))
-        return row;
-    std::vector<uint8_t> row(rowBytes, 0);
-    simrow::PutText(row.data(), key, value);
-    table->AddRow(row.data());
-    table->SaveKeys(true);
-    return table->GetRow(table->GetRowCount() - 1);
-}
+using demo::FindRow;
+using demo::RowOf;
 
 void AddSetTopRows(CDataSet& set, const DemoSetTop& s, const std::string& mac)
 {

@@ -3,7 +3,7 @@
 // the simulated kernel: the code maps and what lies outside them, the audio field kept as
 // two choices, the VGA modes common to the units, the restart warning, the pages disabled
 // where they cannot write, and every control locked while a unit is in a call.
-#include "NodePagesFixture.h"
+#include "ZephraPagesFixture.h"
 
 #include "pages/endpoint/zephra/ZephraPages.h"
 #include "pages/endpoint/zephra/ZephraPagesIds.h"
@@ -25,69 +25,8 @@ using Mo = HDMonitorIds;
 constexpr const char* kMac5 = "00-AA-00-00-00-05";  // the machine of 10005
 constexpr const char* kMac13 = "00-AA-00-00-00-0D"; // the machine of 10013
 
-class ZephraPagesTest : public NodePagesTest {
+class ZephraPagesTest : public ZephraPagesFixture {
 protected:
-    void SetUp() override
-    {
-        NodePagesTest::SetUp();
-        CBaseTARNSystemsPage::ClearApplicabilityCache();
-    }
-    template <class Page>
-    Page* OpenZephra(const PageClass& cls, std::initializer_list<const char*> numbers)
-    {
-        return Open<Page>(cls, numbers, NODE_KIND_ZEPHRA);
-    }
-    // Another administrator stores a value in a unit's row (by its key); the console's
-    // cache has it before the test goes on.
-    void Store(const std::string& key, const AnyField& field, int64_t value)
-    {
-        ASSERT_TRUE(PushRow(field.table, key, DB_UPDATE, [&](uint8_t* row) {
-            CBindingEngine::WriteInt(*w.Server()->GetTable(field.table), row, field, value);
-        }));
-        ASSERT_TRUE(w.Pump([&] { return CachedInt(key, field) == value; })) << key;
-    }
-    void StoreText(const std::string& key, const AnyField& field, const std::string& text)
-    {
-        ASSERT_TRUE(PushRow(field.table, key, DB_UPDATE, [&](uint8_t* row) {
-            CBindingEngine::WriteText(*w.Server()->GetTable(field.table), row, field, text);
-        }));
-        ASSERT_TRUE(w.Pump([&] {
-            std::string now;
-            const CBaseData* t = w.Server()->GetTable(field.table);
-            for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-                if (SavedKeyText(*t, r) == key)
-                    CBindingEngine::ReadText(*t, t->GetRow(r), field, now);
-            return now == text;
-        }));
-    }
-    int64_t CachedInt(const std::string& key, const AnyField& field)
-    {
-        int64_t v = -999;
-        const CBaseData* t = w.Server()->GetTable(field.table);
-        for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
-            if (SavedKeyText(*t, r) == key)
-                CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
-        return v;
-    }
-    static std::string ComboText(CDialog& page, int32_t id)
-    {
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        return combo && combo->GetCurSel() >= 0 ? combo->GetItemText(combo->GetCurSel()) : std::string();
-    }
-    static std::vector<std::string> ComboEntries(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> out;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            out.push_back(combo->GetItemText(i));
-        return out;
-    }
-    static int32_t IndexOf(CDialog& page, int32_t id, const std::string& text)
-    {
-        const std::vector<std::string> entries = ComboEntries(page, id);
-        const auto at = std::find(entries.begin(), entries.end(), text);
-        return at == entries.end() ? -1 : int32_t(at - entries.begin());
-    }
     static int32_t Checked(CDialog& page, int32_t first, int32_t last)
     {
         return page.GetCheckedRadioButton(first, last);

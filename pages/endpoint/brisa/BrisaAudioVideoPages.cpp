@@ -4,6 +4,7 @@
 #include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/MixOptionRadios.h"
 #include "pages/endpoint/brisa/BrisaSystemPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 
@@ -38,8 +39,10 @@ const binding::Binding kVideoBindings[] = {
     binding::Check(V::IDC_ANNEX_Q, T::EnableAnnexQ).Touched(PV::T_ANNEX_Q),
 };
 
-constexpr int32_t kFirstInput = A::IDC_TABLE_TOP_MIC, kLastInput = A::IDC_LINE_LEVEL;
-constexpr int32_t kFirstMix = A::IDC_NO_MIX, kLastMix = A::IDC_VCR_PLAYBACK;
+// Unset, mixed or a code the unit does not know: neither group shows a choice; nor is the
+// line level with the VCR playback a code.
+constexpr CMixOptionRadios kMix(A::IDC_TABLE_TOP_MIC, A::IDC_LINE_LEVEL, A::IDC_NO_MIX, A::IDC_VCR_PLAYBACK,
+                                PA::kMixCodes);
 
 // Every selected item is a set-top unit (or its template), all on one server.
 bool OnlySetTopUnits(const CItemPropertyPage& page)
@@ -61,57 +64,28 @@ CBrisaAudioPage::CBrisaAudioPage() : CBaseBrisaPage(A::IDD, A::kHelpId, kAudioBi
 
 void CBrisaAudioPage::OnLoad()
 {
-    std::vector<uint8_t*> records;
-    GetBoundRecords(BA::kId, records);
-    const CBaseData* table = GetCachedTable(BA::kId);
-    int32_t mix = MERGE_UNSET;
-    for (const uint8_t* r : records) {
-        int64_t v = 0;
-        if (table && CBindingEngine::ReadInt(*table, r, BA::MixOption, v))
-            MergeIntValue(&mix, int32_t(v));
-    }
-    // Unset, mixed or a code the unit does not know: neither group shows a choice.
-    const bool shown = mix >= 0 && mix < kMixCodes;
-    CheckRadioButton(kFirstInput, kLastInput, shown ? kFirstInput + mix / kMixes : 0);
-    CheckRadioButton(kFirstMix, kLastMix, shown ? kFirstMix + mix % kMixes : 0);
+    kMix.Show(*this);
     ShowControlGroup(A::IDC_AGC, 0, OnlySetTopUnits(*this), &m_optionsShown);
 }
 
 void CBrisaAudioPage::ApplyControlKinds()
 {
     CBaseBrisaPage::ApplyControlKinds();
+    kMix.Enable(*this);
     std::vector<uint8_t*> records;
     GetBoundRecords(BA::kId, records);
-    for (int32_t id = kFirstInput; id <= kLastMix; ++id)
-        EnableControl(id, !records.empty());
     for (int32_t id : {A::IDC_MIC_LABEL, A::IDC_LINE_IN_LABEL})
         EnableControl(id, !records.empty());
 }
 
 BOOL CBrisaAudioPage::OnPageNotify(int32_t id, int32_t code)
 {
-    if (IsLoading() || code != BN_CLICKED || id < kFirstInput || id > kLastMix)
-        return FALSE;
-    if (auto* radio = GetDlgItemAs<CButton>(id); radio && radio->GetCheck() == BST_CHECKED)
-        Touch(T_MIX);
-    return TRUE;
+    return kMix.OnClick(*this, id, code, T_MIX) ? TRUE : FALSE;
 }
 
 bool CBrisaAudioPage::OnWriteRecord(int16_t tableId, CBaseData& changeTable, uint8_t* copy)
 {
-    if (tableId != BA::kId || !(m_nModifiedGroups & T_MIX))
-        return false;
-    const int32_t input = GetCheckedRadioButton(kFirstInput, kLastInput);
-    const int32_t mix = GetCheckedRadioButton(kFirstMix, kLastMix);
-    // A choice in one group over units whose other choice differs makes no code; nor does
-    // the line level with the VCR playback.
-    if (input == 0 || mix == 0)
-        return false;
-    const int64_t value = int64_t(input - kFirstInput) * kMixes + (mix - kFirstMix);
-    int64_t old = 0;
-    if (value >= kMixCodes || !CBindingEngine::ReadInt(changeTable, copy, BA::MixOption, old) || old == value)
-        return false;
-    return CBindingEngine::WriteInt(changeTable, copy, BA::MixOption, value);
+    return tableId == BA::kId && (m_nModifiedGroups & T_MIX) && kMix.Write(changeTable, copy, *this);
 }
 
 // ---- Video
