@@ -14,6 +14,8 @@
 #include "support/wx/ConsoleDocuments.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <gtk/gtk.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
@@ -249,7 +251,14 @@ TEST_F(MainViewWx, AMultipleSelectionReachesTheDocumentsCommands)
     ctrl->Select(Wx(folder));
     SelectionInfo expanded;
     view->GetSelection(expanded, true, false);
-    EXPECT_EQ(expanded.GetCount(), folder->GetChildren().size());
+    // The nodes below it at any depth: a folder of the demo holds folders of its own.
+    std::function<size_t(const CTreeItem*)> nodesBelow = [&](const CTreeItem* item) {
+        size_t n = 0;
+        for (const CTreeItem* child : item->GetChildren())
+            n += child->IsFolder() ? nodesBelow(child) : 1;
+        return n;
+    };
+    EXPECT_EQ(expanded.GetCount(), nodesBelow(folder));
 }
 
 TEST_F(MainViewWx, APushedChangeReachesOnlyItsRowsAndKeepsWhatTheUserOpened)
