@@ -167,14 +167,6 @@ TEST_F(BrisaSystemPagesTest, VideoPageDisabledWhileItsRecordsDoNotPair)
 TEST_F(BrisaSystemPagesTest, LanguagesCommonToTheSelectedUnits)
 {
     using L = std::vector<std::string>;
-    EXPECT_EQ(CBrisaOptionsPage::CommonLanguages({"English,French,German", "English,German"}),
-              (L{"English", "German"}));
-    EXPECT_EQ(CBrisaOptionsPage::CommonLanguages({"German,,English", "English,German,Spanish"}),
-              (L{"German", "English"}));
-    EXPECT_EQ(CBrisaOptionsPage::CommonLanguages({"English," + std::string(33, 'x')}), (L{"English"}))
-        << "a name too long to be stored";
-    EXPECT_EQ(CBrisaOptionsPage::CommonLanguages({}), L{});
-
     auto* page = OpenBrisa<CBrisaOptionsPage>({"10004", "10012"});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Items(*page, O::IDC_LANGUAGE), (L{"N/A", "English", "German"}));

@@ -288,10 +288,11 @@ TEST_F(ZephraSystemPagesTest, TheLanguagesAreThoseEveryUnitOffers)
         std::vector<std::string> lists;
         std::vector<std::string> common;
     } cases[] = {
-        {{"English,French", "English,German"}, {"English", ""}},
-        {{"English,French,German", "German,English"}, {"English", "", "German"}},
-        {{"English", "english"}, {""}},
-        {{"English," + longName}, {"English", ""}},
+        {{"English,French", "English,German"}, {"English"}},
+        {{"English,French,German", "German,English"}, {"English", "German"}},
+        {{"English", "english"}, {}},
+        {{"English," + longName}, {"English"}},
+        {{"German,,English", "English,German,Spanish"}, {"German", "English"}},
         {{}, {}},
     };
     for (const auto& c : cases)

@@ -32,15 +32,18 @@ std::vector<std::string> CommonLanguages(const std::vector<std::string>& lists, 
     std::vector<std::string> common;
     if (lists.empty())
         return common;
-    common = Split(lists.front());
-    for (std::string& language : common)
-        if (language.size() > maxChars)
-            language.clear();
-    for (size_t i = 1; i < lists.size(); ++i) {
-        const std::vector<std::string> own = Split(lists[i]);
-        for (std::string& language : common)
-            if (std::find(own.begin(), own.end(), language) == own.end())
-                language.clear();
+    std::vector<std::vector<std::string>> others;
+    for (size_t i = 1; i < lists.size(); ++i)
+        others.push_back(Split(lists[i]));
+    for (const std::string& name : Split(lists.front())) {
+        // A name the field cannot hold whole would be stored cut, as no language.
+        if (name.empty() || name.size() > maxChars)
+            continue;
+        const bool everywhere = std::all_of(others.begin(), others.end(), [&](const std::vector<std::string>& own) {
+            return std::find(own.begin(), own.end(), name) != own.end();
+        });
+        if (everywhere)
+            common.push_back(name);
     }
     return common;
 }

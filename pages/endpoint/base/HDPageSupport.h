@@ -11,9 +11,9 @@ class CComboBox;
 class CDataExchange;
 class CItemPropertyPage;
 
-// The languages of the first ","-separated list, each blanked when a later list lacks it
-// (exact comparison), so that the count stays the first unit's. A language longer than
-// maxChars cannot be stored whole and is left out.
+// The languages of the first ","-separated list that every later list holds too (exact
+// comparison), in the first list's order. A language longer than maxChars cannot be
+// stored whole and is left out.
 std::vector<std::string> CommonLanguages(const std::vector<std::string>& lists, size_t maxChars);
 
 // The combo lists the languages that are not blank; the one equal to merged without regard

@@ -4,13 +4,11 @@
 #include "document/SelectionInfo.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/HDPageSupport.h"
 #include "pages/endpoint/brisa/BrisaSystemPagesIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/TablePage.h"
 #include "ui/Controls.h"
-
-#include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -42,18 +40,6 @@ const binding::Binding kOptionsBindings[] = {
     binding::KeyCombo(O::IDC_LANGUAGE, U::SelectedLanguage).Touched(P::T_LANGUAGE),
 };
 
-std::vector<std::string> SplitLanguages(const std::string& list)
-{
-    std::vector<std::string> names;
-    size_t start = 0;
-    while (start <= list.size()) {
-        const size_t end = std::min(list.find(',', start), list.size());
-        names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
 bool IsChecked(CWnd* w)
 {
     auto* box = dynamic_cast<CButton*>(w);
@@ -67,27 +53,6 @@ const PageRegistration registeredOptions(CBrisaOptionsPage::kClass);
 
 CBrisaOptionsPage::CBrisaOptionsPage() : CBaseBrisaPage(O::IDD, O::kHelpId, kOptionsBindings)
 {
-}
-
-std::vector<std::string> CBrisaOptionsPage::CommonLanguages(const std::vector<std::string>& lists)
-{
-    std::vector<std::string> common;
-    if (lists.empty())
-        return common;
-    std::vector<std::vector<std::string>> others;
-    for (size_t i = 1; i < lists.size(); ++i)
-        others.push_back(SplitLanguages(lists[i]));
-    for (const std::string& name : SplitLanguages(lists.front())) {
-        // A name SelectedLanguage cannot hold whole would be stored cut, as no language.
-        if (name.empty() || name.size() > kLanguageChars)
-            continue;
-        const bool everywhere = std::all_of(others.begin(), others.end(), [&](const std::vector<std::string>& own) {
-            return std::find(own.begin(), own.end(), name) != own.end();
-        });
-        if (everywhere)
-            common.push_back(name);
-    }
-    return common;
 }
 
 void CBrisaOptionsPage::GetBoundRecords(int16_t tableId, std::vector<uint8_t*>& out)
@@ -113,20 +78,8 @@ void CBrisaOptionsPage::FillKeyCombo(const binding::Binding& binding, CComboBox*
         if (table && CBindingEngine::ReadText(*table, r, U::AvailableLanguages, text))
             lists.push_back(text);
     }
-    combo->ResetContent();
-    int32_t selected = -1;
-    for (const std::string& name : CommonLanguages(lists)) {
-        const int32_t index = combo->AddString(name);
-        if (selected < 0 && !key.empty() && key != MERGE_TEXT_MIXED && strcasecmp(name.c_str(), key.c_str()) == 0)
-            selected = index;
-    }
-    // Units on different languages, or on one no longer offered to them all.
-    if (selected < 0) {
-        combo->InsertString(0, MERGE_TEXT_MIXED);
-        combo->SetItemData(0, uint64_t(int64_t(MERGE_MIXED)));
-        selected = 0;
-    }
-    combo->SetCurSel(selected);
+    // Units on different languages, or on one no longer offered to them all: "N/A".
+    FillLanguageCombo(combo, CommonLanguages(lists, kLanguageChars), key);
 }
 
 void CBrisaOptionsPage::OnLoad()

@@ -78,10 +78,6 @@ public:
     void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override;
     void ApplyControlKinds() override;
 
-    // The first list's entries (split at commas, in order) that every other list holds too;
-    // empty entries and names too long to be stored are left out.
-    static std::vector<std::string> CommonLanguages(const std::vector<std::string>& lists);
-
 protected:
     void OnLoad() override;
     BOOL OnPageNotify(int32_t id, int32_t code) override;
