@@ -320,7 +320,17 @@ TEST_F(DesktopNetworkPagesTest, ABastiaServerIsKnownByItsWholeKeyNotItsDescripti
         simrow::PutText(row, tables::CorsaProperties::BastiaServerIP, "127.0.4.11");
         simrow::PutInt(row, tables::CorsaProperties::BastiaServerPort, 451);
     }));
-    ASSERT_TRUE(w.Pump([&] { return w.Server()->FindRecord("4001", tables::CorsaProperties::kId) != nullptr; }));
+    // The console has the unit's changes (its record was there before them) and the last server.
+    ASSERT_TRUE(w.Pump([&] {
+        const uint8_t* props = w.Server()->FindRecord("4001", tables::CorsaProperties::kId);
+        const uint8_t* tarn = w.Server()->FindRecord("4001", tables::TARN::kId);
+        const CBaseData* servers = w.Server()->GetTable(BS::kId);
+        bool lastServer = false;
+        for (uint32_t r = 0; servers && r < servers->GetRowCount(); ++r)
+            lastServer = lastServer || simrow::GetText(servers->GetRow(r), BS::IP) == "127.0.4.21";
+        return props && simrow::GetText(props, tables::CorsaProperties::BastiaServerIP) == "127.0.4.11" && tarn &&
+               simrow::GetInt(tarn, tables::TARN::AppVersion) == 60000 && lastServer;
+    }));
     auto* page = Open<CItemPropertyPage>(CCommunicationLanPage::kClass, {"4001"}, NODE_KIND_KIVO_HD);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Selected(*page, LAN::IDC_BASTIA_SERVER), "Server 1");
