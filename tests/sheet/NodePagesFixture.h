@@ -10,6 +10,7 @@
 #include "sheet/BindingEngine.h"
 #include "sheet/NodePropertyPage.h"
 #include "sheet/PropertyPageSet.h"
+#include "simkernel/RowImage.h"
 #include "ui/CheckListCtrl.h"
 #include "ui/UserInput.h"
 
@@ -45,6 +46,28 @@ struct NodeChecks {
 
 class NodePagesTest : public SheetTest {
 protected:
+    // A field of the kernel's row (a machine's or a unit's) changed, and the console's
+    // cache following.
+    template <class F>
+    void PushInt(int16_t table, const std::string& key, const F& field, int64_t value)
+    {
+        ASSERT_TRUE(PushRow(table, key, DB_UPDATE, [&](uint8_t* row) { simrow::PutInt(row, field, value); }));
+        ASSERT_TRUE(w.Pump([&] {
+            const CBaseData* t = w.Server()->GetTable(table);
+            for (uint32_t r = 0; t && r < t->GetRowCount(); ++r)
+                if (SavedKeyText(*t, r) == key) {
+                    int64_t v = 0;
+                    return CBindingEngine::ReadInt(*t, t->GetRow(r), field, v) && v == value;
+                }
+            return false;
+        }));
+    }
+    static int32_t Check(CDialog& page, int32_t id) { return page.GetDlgItemAs<CButton>(id)->GetCheck(); }
+    static std::string Chosen(CDialog& page, int32_t id)
+    {
+        auto* combo = page.GetDlgItemAs<CComboBox>(id);
+        return combo && combo->GetCurSel() >= 0 ? combo->GetItemText(combo->GetCurSel()) : std::string();
+    }
     CMultiPropertySheet* OpenPages(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
                                    uint64_t kind = NODE_KIND_DESKTOP)
     {
