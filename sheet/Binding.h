@@ -35,7 +35,6 @@ enum class Conv : uint8_t {
     KeyCombo, // a drop list of nodes (or fixed names) over a text field holding a node's Number
     Password, // an edit and its confirmation over a text field holding the password scrambled
     Slider,   // a slider with the value's label beside its thumb
-    Rows,     // a list of the rows of a table that belong to the selected node
 };
 
 // Which entries a key combo lists (the node page's fills, sheet/NodePropertyPage.h).
@@ -45,13 +44,6 @@ enum class KeyList : uint8_t {
     GWServiceGroups,  // the gateway service hunting groups
     PermissionGroups, // the MCU permission groups ("No Group" first with withNone)
     AdHocGroups,      // "No Group", then the ad-hoc permission groups
-};
-
-// A column of a list of rows: the field it shows and its title's string id.
-struct RowColumn {
-    AnyField field;
-    uint32_t titleId = 0;
-    int32_t width = 100;
 };
 
 // An entry a binding puts into its combo: the text's string id and the code.
@@ -105,10 +97,6 @@ struct SliderPart {
     int32_t label;                 // the label of the value beside the thumb
     int32_t ticks, ticksWhenUnset; // tick frequency with a value and without
 };
-struct RowsPart {
-    int32_t addButton, removeButton, upButton, downButton; // 0: none
-    std::span<const RowColumn> columns;                    // the fields shown, in column order
-};
 
 // The defaults a conversion's part starts from.
 struct PartDefaults {
@@ -121,7 +109,6 @@ struct PartDefaults {
     KeyComboPart keyCombo{KeyList::Page, false, 0, 0};
     PasswordPart password{};
     SliderPart slider{0, 1, 0};
-    RowsPart rows{};
 };
 inline constexpr PartDefaults kPartDefaults{};
 
@@ -161,7 +148,6 @@ struct Binding {
         return conv == Conv::Password ? part.password : kPartDefaults.password;
     }
     constexpr const SliderPart& AsSlider() const { return conv == Conv::Slider ? part.slider : kPartDefaults.slider; }
-    constexpr const RowsPart& AsRows() const { return conv == Conv::Rows ? part.rows : kPartDefaults.rows; }
     // Int and Limited: the spin's own range.
     constexpr const SpinRangePart& SpinRangeOf() const
     {
@@ -261,17 +247,6 @@ struct Binding {
     {
         return With([&](Binding& b) { b.Need(Conv::KeyCombo).keyCombo = {list, withNoGroup, 0, 0}; });
     }
-    // Rows: the buttons that add, remove and move the selected row (0: none).
-    constexpr Binding Buttons(int32_t add, int32_t remove, int32_t up = 0, int32_t down = 0) const
-    {
-        return With([&](Binding& b) {
-            RowsPart& r = b.Need(Conv::Rows).rows;
-            r.addButton = add;
-            r.removeButton = remove;
-            r.upButton = up;
-            r.downButton = down;
-        });
-    }
 
     // The controls of the binding, for enabling and notifications.
     constexpr bool Owns(int32_t control) const
@@ -280,9 +255,6 @@ struct Binding {
             return false;
         if (conv == Conv::Radio)
             return control >= id && control <= part.radio.last;
-        if (conv == Conv::Rows)
-            return control == id || control == part.rows.addButton || control == part.rows.removeButton ||
-                   control == part.rows.upButton || control == part.rows.downButton;
         return control == id || control == spin ||
                (conv == Conv::Limited && (control == box || control == part.limit.offRadio)) ||
                (conv == Conv::Password && control == part.password.confirm);
@@ -298,7 +270,6 @@ struct Binding {
         KeyComboPart keyCombo;
         PasswordPart password;
         SliderPart slider;
-        RowsPart rows;
         constexpr Part() : number{} {}
     };
     // Set by the conversion's maker (binding::Make): the member of its conversion.
@@ -349,7 +320,6 @@ constexpr Binding Make(Conv conv, int32_t id, AnyField field)
     case Conv::KeyCombo: b.part.keyCombo = kPartDefaults.keyCombo; break;
     case Conv::Password: b.part.password = kPartDefaults.password; break;
     case Conv::Slider: b.part.slider = kPartDefaults.slider; break;
-    case Conv::Rows: b.part.rows = kPartDefaults.rows; break;
     default: b.part.number = kPartDefaults.number; break;
     }
     return b;
@@ -397,16 +367,6 @@ constexpr Binding Slider(int32_t slider, AnyField field, int32_t label)
 {
     Binding b = Make(Conv::Slider, slider, field);
     b.part.slider.label = label;
-    return b;
-}
-// The rows of owner's table whose owner field holds the selected node's Number, shown in
-// a report list with those columns and written back as a whole (the old rows deleted,
-// the shown ones inserted in their order). Over several nodes the list is the one they
-// share, written to each; nodes whose lists differ leave it empty and disabled.
-constexpr Binding Rows(int32_t list, AnyField owner, std::span<const RowColumn> columns)
-{
-    Binding b = Make(Conv::Rows, list, owner);
-    b.part.rows.columns = columns;
     return b;
 }
 

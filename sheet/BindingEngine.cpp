@@ -2,7 +2,6 @@
 
 #include "infra/EncryptedString.h"
 #include "kernel/tables/BaseData.h"
-#include "kernel/tables/DataSet.h"
 #include "platform/ByteIO.h"
 #include "res/StringTable.h"
 #include "sheet/ControlApplicability.h"
@@ -15,15 +14,12 @@
 #include "ui/FilterEdit.h"
 #include "ui/IPMaskCheck.h"
 #include "ui/ListControls.h"
-#include "ui/ListCtrl.h"
 #include "ui/SpinSteps.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <cstdlib>
 #include <map>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -171,11 +167,6 @@ std::vector<int32_t> CBindingEngine::ControlsOf(const binding::Binding& b)
     case Conv::Limited: out.insert(out.end(), {b.box, b.AsLimit().offRadio}); break;
     case Conv::Password: out.push_back(b.AsPassword().confirm); break;
     case Conv::Slider: out.push_back(b.AsSlider().label); break;
-    case Conv::Rows: {
-        const binding::RowsPart& r = b.AsRows();
-        out.insert(out.end(), {r.addButton, r.removeButton, r.upButton, r.downButton});
-        break;
-    }
     default: break;
     }
     out.push_back(b.spin);
@@ -244,42 +235,24 @@ void CBindingEngine::Attach()
             if (auto* slider = dynamic_cast<CSliderCtrl*>(s->Handler()); slider && b.ranged)
                 slider->SetRange(b.min, b.max);
             break;
-        case Conv::Rows:
-            if (auto* list = dynamic_cast<CListCtrl*>(s->Handler()); list && list->GetColumnCount() == 0)
-                for (size_t c = 0; c < b.AsRows().columns.size(); ++c)
-                    list->InsertColumn(int32_t(c), LoadResString(b.AsRows().columns[c].titleId),
-                                       b.AsRows().columns[c].width);
-            break;
         default:
             break;
         }
     }
 }
 
-void CBindingEngine::Load(uint32_t keepRows)
+void CBindingEngine::Load()
 {
     std::map<int16_t, std::vector<uint8_t*>> records;
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const Binding& b = m_bindings[i];
         State& s = m_state[i];
-        // A list of rows the user changed keeps the rows it shows.
-        std::vector<Row> kept;
-        const bool keep = b.conv == Conv::Rows && (b.touched & keepRows) != 0;
-        if (keep)
-            kept = std::move(s.shown);
         s = State{};
         s.text = MERGE_TEXT_UNSET;
         auto found = records.find(b.field.table);
         if (found == records.end()) {
             found = records.emplace(b.field.table, std::vector<uint8_t*>{}).first;
             m_host.GetBoundRecords(b.field.table, found->second);
-        }
-        if (b.conv == Conv::Rows) {
-            LoadRows(b, s);
-            if (keep && s.loaded)
-                s.shown = std::move(kept);
-            Show(b, s);
-            continue;
         }
         const CBaseData* table = m_host.GetCachedTable(b.field.table);
         const FieldSlot slot = table ? b.field.Resolve(*table) : FieldSlot{};
@@ -334,36 +307,6 @@ void CBindingEngine::ShowNumber(const binding::Binding& b, int64_t merged)
     }
     // The edit shows the whole value, also one outside the spin's range.
     edit->SetWindowText(text);
-}
-
-void CBindingEngine::ShowRows(const binding::Binding& b, const State& s, int32_t selected)
-{
-    auto* list = m_dialog.GetDlgItemAs<CListCtrl>(b.id);
-    const CBaseData* table = m_host.GetCachedTable(b.field.table);
-    if (!list)
-        return;
-    list->DeleteAllItems();
-    if (!table)
-        return;
-    std::vector<FieldSlot> slots;
-    for (const auto& column : b.AsRows().columns)
-        slots.push_back(column.field.Resolve(*table));
-    for (size_t r = 0; r < s.shown.size(); ++r) {
-        const uint8_t* row = s.shown[r].data();
-        for (size_t c = 0; c < slots.size(); ++c) {
-            const FieldSlot& slot = slots[c];
-            std::string text;
-            int64_t v = 0;
-            if (!slot.ReadText(row, text) && slot.ReadInt(row, v))
-                text = std::to_string(v);
-            if (c == 0)
-                list->InsertItem(int32_t(r), text);
-            else
-                list->SetItemText(int32_t(r), int32_t(c), text);
-        }
-    }
-    if (selected >= 0 && selected < list->GetItemCount())
-        list->SetItemState(selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CBindingEngine::Show(const binding::Binding& b, const State& s)
@@ -442,9 +385,6 @@ void CBindingEngine::Show(const binding::Binding& b, const State& s)
         ShowSliderValue(m_dialog.GetDlgItemAs<CSliderCtrl>(b.id), m_dialog.GetDlgItem(b.AsSlider().label),
                         ToInt32(merged), b.AsSlider().ticksWhenUnset, b.AsSlider().ticks);
         break;
-    case Conv::Rows:
-        ShowRows(b, s);
-        break;
     }
 }
 
@@ -477,11 +417,6 @@ void CBindingEngine::ApplyEnables()
             CWnd* edit = m_dialog.GetDlgItem(b.id);
             m_host.EnableControl(b.AsPassword().confirm, on && edit && !edit->GetWindowText().empty());
         }
-        if (b.conv == Conv::Rows)
-            for (int32_t button :
-                 {b.AsRows().addButton, b.AsRows().removeButton, b.AsRows().upButton, b.AsRows().downButton})
-                if (button)
-                    m_host.EnableControl(button, on);
     }
 }
 
@@ -550,10 +485,6 @@ bool CBindingEngine::OnNotify(int32_t id, int32_t code)
                                     b.AsSlider().ticksWhenUnset, b.AsSlider().ticks);
                 touch = true;
             }
-            break;
-        case Conv::Rows:
-            if (id != b.id && code == BN_CLICKED)
-                OnRowsButton(b, id); // touches the page itself when a row changed
             break;
         case Conv::Int:
         case Conv::Text:
@@ -757,8 +688,6 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
         if (b.conv != Conv::Limited && !Switch(b))
             continue;
         const FieldSlot slot = b.field.Resolve(changeTable);
-        if (b.conv == Conv::Rows)
-            continue;
         if (b.conv == Conv::Password) {
             std::string typed, old;
             if (!ControlText(b, typed) || typed.empty() || !slot.ReadText(copy, old))
@@ -800,140 +729,4 @@ bool CBindingEngine::WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_
             changed = true;
     }
     return changed;
-}
-
-// ---------------------------------------------------------------- lists of rows
-
-void CBindingEngine::LoadRows(const binding::Binding& b, State& s)
-{
-    const CBaseData* table = m_host.GetCachedTable(b.field.table);
-    const FieldSlot owner = table ? b.field.Resolve(*table) : FieldSlot{};
-    const std::vector<std::string> owners = m_host.GetRowOwners();
-    if (owners.empty() || !owner.ok())
-        return;
-    // One walk over the table sorts its rows out to the nodes that own them.
-    std::unordered_map<std::string_view, size_t> ownerIndex;
-    for (size_t o = 0; o < owners.size(); ++o)
-        ownerIndex.emplace(owners[o], o);
-    std::vector<std::vector<Row>> lists(owners.size());
-    for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
-        const uint8_t* row = table->GetRow(r);
-        const auto found = ownerIndex.find(owner.View(row));
-        if (found == ownerIndex.end())
-            continue;
-        s.loadedRows.emplace_back(row, row + table->GetRowLength());
-        s.loadedKeys.emplace_back(table->GetKeyRow(r), table->GetKeyRow(r) + table->GetKeyRowLength());
-        std::vector<Row>& list = lists[found->second];
-        list.push_back(s.loadedRows.back());
-        owner.WriteText(list.back().data(), std::string());
-    }
-    for (size_t o = 1; o < lists.size(); ++o)
-        if (lists[o] != lists[0]) {
-            // The nodes hold different lists: there is none to show.
-            s.rows.clear(), s.loadedRows.clear(), s.loadedKeys.clear();
-            return;
-        }
-    s.rows = std::move(lists[0]);
-    s.owners = owners;
-    s.shown = s.rows;
-    s.loaded = true;
-}
-
-const std::vector<CBindingEngine::Row>& CBindingEngine::ShownRows(const binding::Binding& b) const
-{
-    return m_state[IndexOf(b)].shown;
-}
-
-CBindingEngine::Row CBindingEngine::NewRow(const binding::Binding& b) const
-{
-    const CBaseData* table = m_host.GetCachedTable(b.field.table);
-    if (!table || !m_state[IndexOf(b)].loaded)
-        return {};
-    return Row(table->GetRowLength(), 0);
-}
-
-bool CBindingEngine::InsertRow(const binding::Binding& b, Row row, size_t index)
-{
-    State& s = m_state[IndexOf(b)];
-    const CBaseData* table = m_host.GetCachedTable(b.field.table);
-    if (!s.loaded || !table || row.size() != table->GetRowLength())
-        return false;
-    // The row becomes each node's as the list is written.
-    b.field.Resolve(*table).WriteText(row.data(), std::string());
-    index = std::min(index, s.shown.size());
-    s.shown.insert(s.shown.begin() + ptrdiff_t(index), std::move(row));
-    ShowRows(b, s, int32_t(index));
-    m_host.Touch(b.touched);
-    return true;
-}
-
-bool CBindingEngine::RemoveRow(const binding::Binding& b, size_t index)
-{
-    State& s = m_state[IndexOf(b)];
-    if (index >= s.shown.size())
-        return false;
-    s.shown.erase(s.shown.begin() + ptrdiff_t(index));
-    ShowRows(b, s, s.shown.empty() ? -1 : int32_t(std::min(index, s.shown.size() - 1)));
-    m_host.Touch(b.touched);
-    return true;
-}
-
-bool CBindingEngine::MoveRow(const binding::Binding& b, size_t index, int delta)
-{
-    State& s = m_state[IndexOf(b)];
-    const int64_t to = int64_t(index) + delta;
-    if (index >= s.shown.size() || to < 0 || to >= int64_t(s.shown.size()) || delta == 0)
-        return false;
-    Row moved = std::move(s.shown[index]);
-    s.shown.erase(s.shown.begin() + ptrdiff_t(index));
-    s.shown.insert(s.shown.begin() + ptrdiff_t(to), std::move(moved));
-    ShowRows(b, s, int32_t(to));
-    m_host.Touch(b.touched);
-    return true;
-}
-
-void CBindingEngine::OnRowsButton(const binding::Binding& b, int32_t id)
-{
-    auto* list = m_dialog.GetDlgItemAs<CListCtrl>(b.id);
-    const int32_t selected = list ? list->GetNextSelected(-1) : -1;
-    if (id == b.AsRows().addButton) {
-        Row row = NewRow(b);
-        if (!row.empty() && m_host.OnAddRow(b, row))
-            InsertRow(b, std::move(row));
-    } else if (selected >= 0 && id == b.AsRows().removeButton) {
-        RemoveRow(b, size_t(selected));
-    } else if (selected >= 0 && (id == b.AsRows().upButton || id == b.AsRows().downButton)) {
-        MoveRow(b, size_t(selected), id == b.AsRows().upButton ? -1 : 1);
-    }
-}
-
-void CBindingEngine::WriteRows(CDataSet& deletes, CDataSet& inserts)
-{
-    for (size_t i = 0; i < m_bindings.size(); ++i) {
-        const Binding& b = m_bindings[i];
-        const State& s = m_state[i];
-        if (b.conv != Conv::Rows || !s.loaded || !(b.touched & m_host.TouchedGroups()))
-            continue;
-        CBaseData* gone = m_host.GetChangeTable(&deletes, b.field.table);
-        CBaseData* added = m_host.GetChangeTable(&inserts, b.field.table);
-        if (!gone || !added)
-            continue;
-        const FieldSlot owner = b.field.Resolve(*added);
-        // What an earlier write of this list put there goes first: the list is written whole.
-        for (uint32_t r = added->GetRowCount(); r-- > 0;)
-            if (std::find(s.owners.begin(), s.owners.end(), owner.View(added->GetRow(r))) != s.owners.end())
-                added->DeleteRow(r);
-        if (s.shown == s.rows)
-            continue;
-        // Each node's list is replaced, so that the kernel holds it in the order shown.
-        for (size_t r = 0; r < s.loadedRows.size(); ++r)
-            if (!gone->FindRowByKey(s.loadedKeys[r].data()))
-                gone->AddRow(s.loadedRows[r].data(), s.loadedKeys[r].data());
-        for (const std::string& node : s.owners)
-            for (Row row : s.shown) {
-                owner.WriteText(row.data(), node);
-                if (uint8_t* copy = m_host.GetChangeRecord(added, row.data()))
-                    std::memcpy(copy, row.data(), row.size());
-            }
-    }
 }

@@ -20,7 +20,6 @@
 #include <vector>
 
 class CBaseData;
-class CDataSet;
 class CDataExchange;
 class CFilterEdit;
 
@@ -35,9 +34,8 @@ public:
     std::span<const binding::Binding> GetBindings() const { return m_bindings; }
     // Once the controls exist: digits-only numeric edits, text limits, combo entries.
     void Attach();
-    // Reads, merges and shows every binding; a list of rows whose touched group is in
-    // keepRows keeps the rows it shows (the user's, not applied yet).
-    void Load(uint32_t keepRows = 0);
+    // Reads, merges and shows every binding.
+    void Load();
     // Enables each bound control: it has records and its rule holds (the policy of the
     // page decides how).
     void ApplyEnables();
@@ -49,15 +47,12 @@ public:
     // Writes the bindings of table tableId from the control values into copy (a row of
     // changeTable); TRUE when the copy changed.
     bool WriteRecord(int16_t tableId, CBaseData& changeTable, uint8_t* copy);
-    // Writes each touched list of rows that differs from the one loaded: its loaded rows
-    // into deletes, its shown rows into inserts (the change sets' tables of its table).
-    void WriteRows(CDataSet& deletes, CDataSet& inserts);
     // The tables the writable bindings name, in order of first use.
     std::vector<int16_t> WrittenTables() const;
     // The tables every binding names (read-only ones too), in order of first use.
     std::vector<int16_t> BoundTables() const;
-    // The controls a binding works on: its control, spin, switch, radios, confirmation,
-    // label and buttons.
+    // The controls a binding works on: its control, spin, switch, radios, confirmation
+    // and label.
     static std::vector<int32_t> ControlsOf(const binding::Binding& binding);
 
     // The binding that owns a control; null when none.
@@ -68,19 +63,6 @@ public:
     bool HasRecords(const binding::Binding& binding) const;
     // Whether the binding's control is enabled by its switch or rule (not by the policy).
     bool IsSwitchedOn(const binding::Binding& binding) const;
-
-    // ---- lists of rows: whole records of the binding's table, in list order; over several
-    // nodes the list they share (the owner field left empty), none when theirs differ
-    using Row = std::vector<uint8_t>;
-    const std::vector<Row>& ShownRows(const binding::Binding& binding) const;
-    // Appends a row or puts it at index, shows it selected and touches the binding; false
-    // without a list.
-    bool InsertRow(const binding::Binding& binding, Row row, size_t index = SIZE_MAX);
-    // Removes the row at index, or moves it by delta places; false when it cannot.
-    bool RemoveRow(const binding::Binding& binding, size_t index);
-    bool MoveRow(const binding::Binding& binding, size_t index, int delta);
-    // A new empty row of the binding's table (its layout); empty without a list.
-    Row NewRow(const binding::Binding& binding) const;
 
     // A field of a row read as a number (flags 0/1, times unsigned) or as a text, in the
     // table's layout; false when the table has no such field of the declared type.
@@ -94,18 +76,10 @@ private:
         bool loaded = false; // some record was merged
         int64_t merged = MERGE_UNSET;
         std::string text;
-        // Rows: the nodes, their common list as loaded and as the list holds it now (the
-        // owner field left empty), and every node's loaded rows with their saved keys.
-        std::vector<std::string> owners;
-        std::vector<Row> rows, shown;
-        std::vector<Row> loadedRows, loadedKeys;
     };
     size_t IndexOf(const binding::Binding& binding) const { return size_t(&binding - m_bindings.data()); }
     void Show(const binding::Binding& b, const State& s);
     void ShowNumber(const binding::Binding& b, int64_t merged);
-    void ShowRows(const binding::Binding& b, const State& s, int32_t selected = -1);
-    void LoadRows(const binding::Binding& b, State& s);
-    void OnRowsButton(const binding::Binding& b, int32_t id);
     // A field of a row as the binding reads it (unsigned fields zero-extended).
     static bool ReadValue(const binding::Binding& b, const FieldSlot& slot, const uint8_t* row, int64_t& out);
     void ValidatePassword(const binding::Binding& b, CDataExchange* pDX);

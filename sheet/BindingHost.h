@@ -1,8 +1,8 @@
 // What the binding engine asks of the page it serves, beside the page's controls: the
 // records and tables its bindings show, the unit a value is shown in, the enabling policy,
-// the touched mask, the page's answers for the conversions a page fills itself, and the
-// change sets it writes into. The property page base answers it (CItemPropertyPage); the
-// engine knows no more of a page than this.
+// the touched mask and the page's answers for the conversions a page fills itself. The
+// property page base answers it (CItemPropertyPage); the engine knows no more of a page
+// than this.
 #pragma once
 
 #include "sheet/Binding.h"
@@ -15,7 +15,6 @@
 class CBaseData;
 class CComboBox;
 class CControlApplicability;
-class CDataSet;
 
 class CBindingHost {
 public:
@@ -42,12 +41,6 @@ public:
     // ---- the conversions the page fills
     virtual void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) = 0;
     virtual bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) = 0;
-    virtual std::vector<std::string> GetRowOwners() const = 0;
-    virtual bool OnAddRow(const binding::Binding& binding, std::vector<uint8_t>& row) = 0;
-
-    // ---- the change sets
-    virtual CBaseData* GetChangeTable(CDataSet* set, int16_t tableId) = 0;
-    virtual uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr) = 0;
 
 protected:
     ~CBindingHost() = default;

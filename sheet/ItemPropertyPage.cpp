@@ -151,7 +151,7 @@ void CItemPropertyPage::LoadData()
         LoadingScope loading(*this);
         if (m_nAccessLevel < 3)
             EnableAll(FALSE);
-        m_engine.Load(m_keepRows);
+        m_engine.Load();
         OnLoad();
         m_engine.ApplyEnables();
     }
@@ -179,9 +179,7 @@ void CItemPropertyPage::HearKernelUpdate(const DocHint& hint)
         return b && ((b->touched != 0 && !(b->touched & touched)) || b->shownUnit);
     });
     const unsigned loads = m_loads;
-    m_keepRows = pending ? touched : 0;
     OnKernelUpdate(hint);
-    m_keepRows = 0;
     if (m_loads == loads)
         return;
     // What the whole reload shows, overrides' own filling included.
@@ -255,7 +253,6 @@ void CItemPropertyPage::WriteBoundRecords()
 {
     if (!m_pSheet)
         return;
-    m_engine.WriteRows(m_pSheet->GetDeletes(), m_pSheet->GetInserts());
     for (int16_t tableId : m_engine.WrittenTables()) {
         std::vector<uint8_t*> records;
         GetBoundRecords(tableId, records);

@@ -16,7 +16,6 @@
 //   OnPageNotify     its own control handlers (route through a message map)
 //   UnitOf           a binding whose unit changes while the page shows (Kbps / Mbps)
 //   FillKeyCombo, GetComboKey   a key combo's entries and the key chosen (node pages)
-//   GetRowOwners, OnAddRow      the nodes a list of rows belongs to, a new row's fields
 // and the classic overrides (IsApplicable, OnKernelUpdate, ConfirmApply...).
 //
 // A page that is only its table has no class of its own (pages/system/SystemNREP.cpp,
@@ -185,9 +184,9 @@ public:
 
     // ---- the change sets
     // The set's table with that id, added without rows from the server's cache when absent.
-    CBaseData* GetChangeTable(CDataSet* set, int16_t tableId) override;
+    CBaseData* GetChangeTable(CDataSet* set, int16_t tableId);
     // The copy of a cached record in a change table, appended when absent (*created = 1).
-    uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr) override;
+    uint8_t* GetChangeRecord(CBaseData* table, const uint8_t* record, uint8_t* created = nullptr);
     // Takes a copy made by this pass out again (it received no change).
     void DropChangeRecord(CBaseData* table, const uint8_t* copy);
     // The server's cached table of that id (the layout records are read in).
@@ -234,14 +233,6 @@ public:
     bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
     // Deletes the first entry starting with "N/A" unless it is the selected one.
     void RemoveNAComboItem(CComboBox* combo);
-    // The nodes a list of rows belongs to (binding::Rows).
-    std::vector<std::string> GetRowOwners() const override { return {}; }
-    // The page fills a new row of a list (its owner already set); false: nothing added.
-    bool OnAddRow(const binding::Binding& binding, std::vector<uint8_t>& row) override
-    {
-        (void)binding, (void)row;
-        return false;
-    }
     // A page's OnOK that cannot write (its own check failed) reports it here.
     void FailWrite() { m_writeFailed = true; }
     CBindingEngine& Bindings() { return m_engine; }
@@ -279,7 +270,6 @@ private:
     CBindingEngine m_engine;
     CShownValues m_shown; // as the last load showed them
     unsigned m_loads = 0;
-    uint32_t m_keepRows = 0; // the touched groups whose lists of rows a reload keeps
     int m_loading = 0;
     bool m_writeFailed = false;
 };

@@ -89,8 +89,6 @@ public:
     // Key combos list the nodes or groups their binding names and write their Numbers.
     void FillKeyCombo(const binding::Binding& binding, CComboBox* combo, const std::string& key) override;
     bool GetComboKey(const binding::Binding& binding, CComboBox* combo, std::string* key) override;
-    // A list of rows belongs to the selected node.
-    std::vector<std::string> GetRowOwners() const override { return GetSelectionKeys(); }
 
 protected:
     std::vector<std::string> m_keys;

@@ -1,6 +1,6 @@
 // The binding kinds beyond the simple table, on a test page over nodes of the simulated
 // kernel's demo network: unsigned fields, addresses that may stay empty, key combos,
-// scrambled passwords, sliders, lists of rows and the page's pop-up menu.
+// scrambled passwords, sliders, and the pop-up menu of a list the page fills itself.
 #include "ExtensionsTestPage.h"
 #include "NodePagesFixture.h"
 
@@ -44,17 +44,6 @@ protected:
         page.OnApply();
         const CBaseData* t = page.m_pSheet->GetUpdates().GetTable(tableId);
         return t ? t->GetRowCount() : 0;
-    }
-    std::vector<std::string> KernelAliases(const std::string& number)
-    {
-        std::vector<std::string> out;
-        w.kernel.WithDatabase([&](CSimDatabase& db) {
-            CBaseData* t = db.Tables().GetTable(SA::kId);
-            for (uint32_t r = 0; r < t->GetRowCount(); ++r)
-                if (simrow::GetText(t->GetRow(r), SA::Number) == number)
-                    out.push_back(simrow::GetText(t->GetRow(r), SA::Alias));
-        });
-        return out;
     }
     static std::vector<std::string> Shown(CExtensionsTestPage& page)
     {
@@ -261,7 +250,7 @@ TEST_F(BindingKindsTest, ASliderShowsMixedValuesAndWritesOnlyWhenMoved)
     EXPECT_EQ(KernelInt("10001", N::DualVideoMode), 5);
 }
 
-class RowsTest : public BindingKindsTest {
+class PopUpMenuTest : public BindingKindsTest {
 protected:
     void SetUp() override
     {
@@ -295,70 +284,12 @@ protected:
     }
 };
 
-TEST_F(RowsTest, AListOfRowsIsEditedAndWrittenWholeInItsOrder)
-{
-    auto* page = OpenOn({"10000"});
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Shown(*page), (std::vector<std::string>{"Front", "Back"}));
-    EXPECT_EQ(page->GetDlgItemAs<CListCtrl>(IDC_X_ALIASES)->GetItemText(1, 1), "2");
-    EXPECT_EQ(UpdatedRows(*page, SA::kId), 0u);
-    EXPECT_EQ(page->m_pSheet->GetDeletes().GetTableCount() + page->m_pSheet->GetInserts().GetTableCount(), 0);
-
-    DialogUser user(*page);
-    struct Step {
-        int32_t select; // the row clicked first (-1: none)
-        int32_t button;
-        std::vector<std::string> shown;
-    } steps[] = {
-        {-1, IDC_X_ADD, {"Front", "Back", "Reception"}},
-        {2, IDC_X_UP, {"Front", "Reception", "Back"}},
-        {0, IDC_X_REMOVE, {"Reception", "Back"}},
-        {1, IDC_X_DOWN, {"Reception", "Back"}}, // the last row goes no further
-    };
-    for (const Step& s : steps) {
-        if (s.select >= 0) {
-            ASSERT_TRUE(UserInput::ClickListItem(*page->FindState(IDC_X_ALIASES), s.select));
-        }
-        ASSERT_TRUE(user.Click(s.button));
-        EXPECT_EQ(Shown(*page), s.shown) << s.button;
-    }
-    EXPECT_EQ(page->m_nModifiedGroups, T_X_ALIASES);
-    ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(KernelAliases("10000"), (std::vector<std::string>{"Reception", "Back"}));
-    EXPECT_TRUE(w.Pump([&] { return !page->IsModified() && Shown(*page) == std::vector<std::string>{"Reception", "Back"}; }));
-
-    // Nodes whose lists differ share none: empty, and nothing to press.
-    page = OpenOn({"10000", "10001"});
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(Shown(*page).empty());
-    for (int32_t id : {IDC_X_ALIASES, IDC_X_ADD, IDC_X_REMOVE})
-        EXPECT_FALSE(Enabled(*page, id)) << id;
-}
-
-TEST_F(RowsTest, NodesSharingAListAreEditedTogether)
-{
-    // 10001 and 10002 have no additional IDs: the empty list is theirs.
-    auto* page = OpenOn({"10001", "10002"});
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(Enabled(*page, IDC_X_ADD));
-    ASSERT_TRUE(DialogUser(*page).Click(IDC_X_ADD));
-    CExtensionsTestPage::nextAlias = "Lobby";
-    ASSERT_TRUE(DialogUser(*page).Click(IDC_X_ADD));
-    ASSERT_TRUE(w.Sheet()->Apply());
-    for (const char* node : {"10001", "10002"})
-        EXPECT_EQ(KernelAliases(node), (std::vector<std::string>{"Reception", "Lobby"})) << node;
-    EXPECT_EQ(KernelAliases("10000"), (std::vector<std::string>{"Front", "Back"}));
-    // The echo shows the list they share again.
-    EXPECT_TRUE(w.Pump([&] { return !page->IsModified() && Shown(*page) == std::vector<std::string>{"Reception", "Lobby"}; }));
-    EXPECT_TRUE(Enabled(*page, IDC_X_ALIASES));
-}
-
-TEST_F(RowsTest, ThePopUpMenuIsAnsweredByTheScriptedHost)
+TEST_F(PopUpMenuTest, ThePopUpMenuIsAnsweredByTheScriptedHost)
 {
     auto* page = OpenOn({"10000"});
     ASSERT_NE(page, nullptr);
     ControlState& list = *page->FindState(IDC_X_ALIASES);
+    ASSERT_EQ(Shown(*page), (std::vector<std::string>{"Front", "Back"}));
     struct Case {
         int32_t row;    // right-clicked (selected first)
         uint32_t chosen; // 0: dismissed
@@ -390,9 +321,6 @@ TEST_F(RowsTest, ThePopUpMenuIsAnsweredByTheScriptedHost)
     host.errors.clear();
     EXPECT_EQ(TrackPopupMenu(4242, page->GetDlgItem(IDC_X_ALIASES), PopupPoint::AtMouse()), 0u) << "no such menu";
     EXPECT_EQ(host.menus.size(), 5u);
-
-    ASSERT_TRUE(w.Sheet()->Apply());
-    EXPECT_EQ(KernelAliases("10000"), (std::vector<std::string>{"Reception", "Back"}));
 }
 
 } // namespace

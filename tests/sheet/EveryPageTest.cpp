@@ -53,13 +53,6 @@ std::vector<BoundControl> ControlsOf(const Binding& b, const DialogTemplate& tmp
         out.push_back({b.id, CtrlKind::Slider});
         out.push_back({b.AsSlider().label, CtrlKind::Static});
         break;
-    case Conv::Rows:
-        out.push_back({b.id, CtrlKind::ListCtrl});
-        for (int32_t button :
-             {b.AsRows().addButton, b.AsRows().removeButton, b.AsRows().upButton, b.AsRows().downButton})
-            if (button)
-                out.push_back({button, CtrlKind::PushButton});
-        break;
     case Conv::Radio:
         // The first and the last radio, and every control of the template between them.
         out.push_back({b.id, CtrlKind::RadioButton});
