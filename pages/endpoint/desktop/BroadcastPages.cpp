@@ -4,8 +4,8 @@
 
 #include "document/AdminDoc.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/desktop/CallPagesIds.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
