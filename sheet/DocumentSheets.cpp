@@ -1,11 +1,13 @@
 #include "sheet/DocumentSheets.h"
 
 #include "document/SharedCommands.h"
+#include "infra/UiExecutor.h"
 #include "kernel/tables/NodeKind.h"
 #include "res/StringTable.h"
 #include "sheet/ItemPropertyPage.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/NodeNames.h"
+#include "sheet/PageCommandScope.h"
 #include "sheet/PropertyPageSet.h"
 #include "ui/AdminMessageBox.h"
 
@@ -38,6 +40,17 @@ void CDocumentSheets::ShowProperties(SelectionInfo* selection, bool activate, in
     SelectionInfo none;
     if (!selection)
         selection = &none;
+    // Asked from a page's own control (a link to another page): the sheet gives that page
+    // up only once its handler is over, and only if the user has not closed the sheet by then.
+    if (CMultiPropertySheet* open = GetMultiSheet(); open && PageCommandScope::Running()) {
+        if (UiExecutor* ui = m_doc.GetLinkServices().executor) {
+            ui->Post([doc = &m_doc, open, copy = *selection, activate, category, page, reload]() mutable {
+                if (CDocumentSheets(*doc).GetMultiSheet() == open)
+                    CDocumentSheets(*doc).ShowProperties(&copy, activate, category, page, reload);
+            });
+            return;
+        }
+    }
     DropNonRegisteredDevices(*selection);
     const CPropertyPageSet pages(selection);
     CMultiPropertySheet* sheet = GetMultiSheet();

@@ -10,6 +10,7 @@
 #include "kernel/tables/NodeKind.h"
 #include "sheet/MergedControls.h"
 #include "sheet/MultiPropertySheet.h"
+#include "sheet/PageCommandScope.h"
 #include "ui/DataExchange.h"
 #include "ui/KQIPEdit.h"
 #include "ui/PageHelpers.h"
@@ -331,6 +332,7 @@ BOOL CItemPropertyPage::OnWizardFinish()
 
 BOOL CItemPropertyPage::OnCmdMsg(int32_t id, int32_t code)
 {
+    const PageCommandScope running;
     m_engine.OnNotify(id, code);
     const BOOL handled = OnPageNotify(id, code);
     // The user replaced a mixed value: its "N/A" entry goes.

@@ -2,7 +2,6 @@
 
 #include "document/AdminDoc.h"
 #include "document/DocHint.h"
-#include "infra/UiExecutor.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RecordFields.h"
@@ -153,21 +152,9 @@ BOOL CMCUServicePage::OnPageNotify(int32_t id, int32_t code)
         CKernelData* server = GetKernelData(0);
         if (!doc || !server || m_pSheet->IsWizardSheet() || !CDocumentSheets(*doc).QueryApplyPendingChanges())
             return TRUE;
-        const auto show = [doc, server] {
-            for (size_t i = 0; i < doc->GetServerCount(); ++i)
-                if (doc->GetServer(i) == server) {
-                    SelectionInfo root;
-                    root.Add(NODE_KIND_SERVER, "", server);
-                    CDocumentSheets(*doc).ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"),
-                                                         true);
-                }
-        };
-        // The sheet gives this page up as it turns to the server: that waits until the
-        // click that asked for it is over.
-        if (UiExecutor* ui = doc->GetLinkServices().executor)
-            ui->Post(show);
-        else
-            show();
+        SelectionInfo root;
+        root.Add(NODE_KIND_SERVER, "", server);
+        CDocumentSheets(*doc).ShowProperties(&root, true, kAdHocCategory, FindPageClass("CMCUAdHocsPage"), true);
         return TRUE;
     }
     return FALSE;

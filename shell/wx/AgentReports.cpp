@@ -763,6 +763,12 @@ std::string ReportProgram()
     wxWindow* focus = wxWindow::FindFocus();
     wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
     line.Add("focus", WindowId(focus)).Add("focustop", WindowId(top));
+    line.Add("capture", WindowId(wxWindow::GetCapture()));
+    GtkWidget* grab = gtk_grab_get_current();
+    line.Add("gtkgrab", std::string(grab ? G_OBJECT_TYPE_NAME(grab) : ""));
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    line.Add("pointergrab", bool(gdk_display_device_is_grabbed(display, pointer)));
     line.EndInto(out);
     return out;
 }

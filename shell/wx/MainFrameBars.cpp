@@ -258,6 +258,18 @@ void CMainFrame::ShowFilterModel()
         const int wide = std::max(ViewFilterComboButton().width, m_filterChoice->GetBestSize().x);
         m_filterChoice->SetMinSize(wxSize(wide, -1));
         m_filterChoice->SetSize(wxSize(wide, -1));
+        // The bar keeps the size its control had when it was added: left so, the wider list
+        // lies over the buttons after it and takes their clicks.
+        auto* tb = dynamic_cast<wxAuiToolBar*>(m_filterChoice->GetParent());
+        if (wxAuiToolBarItem* item = tb ? tb->FindTool(m_filterChoice->GetId()) : nullptr;
+            item && item->GetMinSize().x != wide) {
+            item->SetMinSize(wxSize(wide, m_filterChoice->GetBestSize().y));
+            tb->Realize();
+            if (wxAuiPaneInfo& pane = m_aui.GetPane(tb); pane.IsOk()) {
+                pane.BestSize(tb->GetBestSize());
+                m_aui.Update();
+            }
+        }
     }
     if (m_filterChoice->GetSelection() != m_filterModel.GetCurSel())
         m_filterChoice->SetSelection(m_filterModel.GetCurSel());

@@ -62,6 +62,31 @@ protected:
         return false;
     }
 
+    // The controls of the tool bars that lie over a button of their bar: that button's
+    // clicks go to the control.
+    std::vector<std::string> ControlsOverButtons()
+    {
+        std::vector<std::string> faults;
+        std::optional<Fields> bar;
+        for (const Fields& c : console.Controls(console.MainFrame().Get("id"))) {
+            if (c.Has("toolrects")) {
+                bar = c;
+                continue;
+            }
+            if (!bar || c.Int("depth") <= bar->Int("depth") || !c.Flag("shown"))
+                continue;
+            const Rect r = c.GetRect();
+            const std::vector<std::string> tools = bar->List("tools"), rects = bar->List("toolrects");
+            for (size_t i = 0; i < tools.size() && i < rects.size(); ++i) {
+                const Rect t = Fields("rect=" + rects[i]).GetRect();
+                if (t.x != r.x && r.x < t.x + t.w && t.x < r.x + r.w && r.y < t.y + t.h && t.y < r.y + r.h)
+                    faults.push_back(c.Get("tooltip") + " (" + c.Get("rect") + ") lies over " + tools[i] + " (" +
+                                     rects[i] + ")");
+            }
+        }
+        return faults;
+    }
+
     // Opens the tree, every view and the sheets, then leaves through File > Exit.
     void Explore(Fields root);
 
@@ -87,8 +112,6 @@ TEST_F(FirstMinutes, ANewUserLogsInByHandOpensTheTreeEveryViewAndSheetThenLeaves
 // The same on the demo's document, which logs in by itself.
 TEST_F(FirstMinutes, OnTheDemoDocumentTheTreeEveryViewAndSheetOpenThenTheConsoleLeaves)
 {
-    GTEST_SKIP() << "fault: under a window manager, a click on the server's row right after the toolbar's Main View "
-                    "button leaves the row unselected, and no widget of the main window holds the keys";
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
     const Fields root = WaitForRoot(" - admin logged in");
     ASSERT_TRUE(WaitFor([&] {
@@ -139,6 +162,11 @@ void FirstMinutes::Explore(Fields root)
                 EXPECT_GE(std::atoi(width.c_str()), 40) << c.Line();
         }
     }
+
+    // The tool bars' buttons can be clicked: the view filter's list, as wide as its longest
+    // entry, pushes the buttons after it aside.
+    for (const std::string& fault : ControlsOverButtons())
+        ADD_FAILURE() << fault;
 
     // Every view of the View menu, opened on the server.
     const std::vector<std::string> views = {"Node Status", "Login Status", "Event Log", "LDAP Servers",

@@ -75,7 +75,9 @@ TEST_F(LoginAgain, AWrongPasswordAsksAgainCancelLeavesTheServerDisconnectedADoub
                 .has_value();
         }))
         GTEST_SKIP() << "fault: under a window manager on a loaded machine, the first click on the tree after the "
-                        "login box's Cancel is sometimes lost (the lost click FirstMinutes meets)";
+                        "login box's Cancel is sometimes lost; "
+                     << console.Program().Line() << "\n"
+                     << Describe(console.Windows());
     Dialog second = console.WaitForDialog(secondTitle);
     ASSERT_FALSE(second.Id().empty());
     second.Fill("User:", "admin");

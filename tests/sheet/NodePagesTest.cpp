@@ -81,6 +81,20 @@ TEST_F(NodePagesTest, GeneralPageGroupsFollowTheKindsSelected)
     }
 }
 
+// A link that turns the sheet to another category frees the page it is on: the sheet
+// turns only once the link's click is over.
+TEST_F(NodePagesTest, GeneralPageLoginLinkTurnsTheSheetOnceItsClickIsOver)
+{
+    auto* page = Open<CGeneralPage>(CGeneralPage::kClass, {"10001"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(DialogUser(*page).Click(G::IDC_LOGIN_LINK));
+    EXPECT_EQ(w.Sheet()->GetActivePage(), page);
+    ASSERT_TRUE(w.Pump([&] {
+        auto* shown = dynamic_cast<CItemPropertyPage*>(w.Sheet()->GetActivePage());
+        return shown && shown->GetPageClass() == FindPageClass("CCommunicationLoginPage");
+    }));
+}
+
 TEST_F(NodePagesTest, GeneralPageWritesOnlyTheTouchedFieldOfOneNode)
 {
     auto* page = Open<CGeneralPage>(CGeneralPage::kClass, {"10001"});

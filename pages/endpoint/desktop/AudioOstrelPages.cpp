@@ -4,8 +4,8 @@
 #include "pages/endpoint/desktop/AudioPages.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/base/EndpointValueLists.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/CommonControls.h"
 

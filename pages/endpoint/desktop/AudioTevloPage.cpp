@@ -2,8 +2,8 @@
 // (the units' device lists, intersected), the microphone source and its gain.
 #include "pages/endpoint/desktop/AudioPages.h"
 
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/base/EndpointValueLists.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "res/StringTable.h"
 #include "sheet/MultiPropertySheet.h"
 #include "ui/CommonControls.h"

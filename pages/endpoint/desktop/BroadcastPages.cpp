@@ -4,16 +4,14 @@
 
 #include "document/AdminDoc.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/desktop/CallPagesIds.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "sheet/DocumentSheets.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/PageRegistry.h"
 #include "ui/CommonControls.h"
-#include "ui/UiServices.h"
 
 #include <climits>
-#include <memory>
 
 namespace {
 
@@ -153,14 +151,10 @@ BOOL CBaseBroadcastPage::OnPageNotify(int32_t id, int32_t code)
     CAdminDoc* doc = m_pSheet ? m_pSheet->GetDocument() : nullptr;
     if (!doc || m_pSheet->IsWizardSheet() || !CDocumentSheets(*doc).QueryApplyPendingChanges())
         return TRUE;
-    // The sheet then refills its pages, this one among them: not while this page's link is
-    // still handling its click. The endpoints keep that page in their first category.
-    auto timer = std::make_shared<uint32_t>(0);
-    *timer = GetUiServices().StartTimer(0, [doc, timer, selection = m_pSheet->GetSelection()]() mutable {
-        GetUiServices().StopTimer(*timer);
-        CDocumentSheets(*doc).ShowProperties(&selection, true, PAGE_CATEGORY_OVX,
-                                             FindPageClass("CBandwidthControlPage"), true);
-    });
+    // The endpoints keep that page in their first category.
+    SelectionInfo selection = m_pSheet->GetSelection();
+    CDocumentSheets(*doc).ShowProperties(&selection, true, PAGE_CATEGORY_OVX, FindPageClass("CBandwidthControlPage"),
+                                         true);
     return TRUE;
 }
 

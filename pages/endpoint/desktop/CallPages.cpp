@@ -2,8 +2,8 @@
 #include "pages/endpoint/desktop/CallPages.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/desktop/CallPagesIds.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "res/StringIds.h"
 #include "sheet/MultiPropertySheet.h"
 #include "sheet/TablePage.h"

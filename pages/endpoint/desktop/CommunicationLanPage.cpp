@@ -1,7 +1,7 @@
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/desktop/NetworkPages.h"
 #include "pages/endpoint/desktop/NetworkPagesIds.h"
 #include "res/StringTable.h"

@@ -1,7 +1,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/base/EndpointValueLists.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "pages/endpoint/desktop/TelephonyPages.h"
 #include "pages/endpoint/desktop/TelephonyPagesIds.h"
 #include "sheet/MultiPropertySheet.h"

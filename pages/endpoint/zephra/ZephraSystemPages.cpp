@@ -3,8 +3,8 @@
 
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/NodeKind.h"
+#include "pages/endpoint/base/ChangeCopies.h"
 #include "pages/endpoint/base/HDPageSupport.h"
-#include "pages/endpoint/desktop/ChangeCopies.h"
 #include "pages/endpoint/zephra/ZephraSystemPagesIds.h"
 #include "res/StringIds.h"
 #include "sheet/MultiPropertySheet.h"

@@ -477,6 +477,18 @@ void Console::ClickCell(const std::string& gridId, int row, int col, int button)
     }
     const Rect r = cell->GetRect();
     input.Click(r.CentreX(), r.CentreY(), button);
+    // The window manager makes the clicked window active a moment later, and keys go to the
+    // window that was active until then: a person sees the window come forward before
+    // typing into its cell.
+    if (input.WindowManaged())
+        WaitFor([&] {
+            for (const Fields& w : Windows())
+                if (w.Flag("shown"))
+                    for (const Fields& c : Controls(w.Get("id")))
+                        if (c.Get("id") == gridId)
+                            return w.Flag("active");
+            return true;
+        });
 }
 
 // ---------------------------------------------------------------- menus

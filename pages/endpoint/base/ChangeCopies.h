@@ -1,4 +1,4 @@
-// What the desktop pages with fields of their own write: a field of each record's copy in
+// What the endpoint pages with fields of their own write: a field of each record's copy in
 // the sheet's update set, where it differs; a copy made for this and left unchanged goes
 // again, so an apply sends only what changed.
 #pragma once
