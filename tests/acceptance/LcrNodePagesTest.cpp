@@ -147,7 +147,18 @@ TEST_F(LcrNodePages, TheRulesPopUpOpensAtTheLinksCornerAndGoesOnAClickOnThePage)
     })) << "the head office's rules: "
         << Describe(console.Grid(grid));
 
-    // A click on the page, left of the link, ends it.
+    // A click inside it keeps it; a click on the page, left of the link, ends it.
+    console.ClickCell(grid, 0, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const Fields& line : console.Grid(grid))
+            if (line.Has("cursor"))
+                return line.Get("cursor") == "0,1";
+        return false;
+    })) << Describe(console.Grid(grid));
+    bool open = false;
+    for (const Fields& w : console.Windows())
+        open = open || (w.Get("id") == popup.Get("id") && w.Flag("shown"));
+    EXPECT_TRUE(open) << "a click in the rules ended them: " << Describe(console.Windows());
     console.input.Click(at.x + 2, at.y - 8);
     EXPECT_TRUE(WaitFor([&] {
         for (const Fields& w : console.Windows())
