@@ -2,6 +2,7 @@
 
 #include "document/AdminDoc.h"
 #include "kernel/tables/NodeKind.h"
+#include "mainview/KindPicture.h"
 #include "mainview/TreeStructure.h"
 #include "res/StringTable.h"
 #include "sheet/NodeNames.h"
@@ -201,7 +202,7 @@ std::vector<StyleListEntry> BuildStyleList()
         if (text.empty())
             continue;
         const uint64_t bare = kind & ~NODE_KIND_FOLDER;
-        const StyleListEntry entry{kind, std::move(text), GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)), 0};
+        const StyleListEntry entry{kind, std::move(text), KindPicture(kind), 0};
         auto partner = std::find_if(list.begin(), list.end(),
                                     [&](const StyleListEntry& e) { return (e.kind & ~NODE_KIND_FOLDER) == bare; });
         if (partner == list.end()) {

@@ -89,12 +89,13 @@ private:
 // The options of the whole program, which every main view of it registers with.
 CMainViewOptions& GetMainViewOptions();
 
-// One entry of the options page's list of kinds: the kind's name and image, indented
-// below its folder when the two are listed together.
+// One entry of the options page's list of kinds: the kind's name and picture (an icon
+// id, the one its items show in the tree), indented below its folder when the two are
+// listed together.
 struct StyleListEntry {
     uint64_t kind;
     std::string text;
-    int image;
+    uint32_t picture;
     int indent;
 };
 std::vector<StyleListEntry> BuildStyleList();

@@ -1,10 +1,12 @@
 #include "mainview/MainViewOptionsTab.h"
 
 #include "ui/DataExchange.h"
+#include "ui/ImageList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -93,10 +95,20 @@ void CMainViewOptionsTab::FillKinds()
     auto* combo = GetDlgItemAs<CComboBox>(IDC_ITEM);
     if (!combo)
         return;
-    // A kind listed with its folder stands indented below it.
-    for (const StyleListEntry& entry : BuildStyleList()) {
+    // A kind listed with its folder stands indented below it, with its tree picture.
+    const std::vector<StyleListEntry> kinds = BuildStyleList();
+    CImageList pictures;
+    pictures.Create(kSmallIconHeight, kSmallIconHeight);
+    std::map<uint32_t, int32_t> imageOf;
+    for (const StyleListEntry& entry : kinds)
+        if (entry.picture && imageOf.try_emplace(entry.picture, pictures.GetImageCount()).second)
+            pictures.Add(entry.picture);
+    combo->SetImageList(&pictures);
+    for (const StyleListEntry& entry : kinds) {
         const int32_t index = combo->AddString(std::string(size_t(entry.indent) * 4, ' ') + entry.text);
         combo->SetItemData(index, entry.kind);
+        if (entry.picture)
+            combo->SetItemImage(index, imageOf[entry.picture]);
     }
 }
 

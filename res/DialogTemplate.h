@@ -62,6 +62,7 @@ enum CtrlStyle : uint32_t {
     CS_LINK = 1u << 26,        // static: drawn as a link (CS_NOTIFY reports the click)
     CS_SAMPLE = 1u << 27,      // static: a framed colour sample (CStatic::SetSampleColour), no text
     CS_SHORTCUTBAR = 1u << 28, // list control: a large icon above each row's whole text, the selected row framed
+    CS_IMAGES = 1u << 29,      // drop-list combo: a picture before each entry (CComboBox::SetImageList)
 };
 
 // A rectangle in dialog units; all zero when the resource gives none.

@@ -591,3 +591,14 @@ DlgRect DialogGeometry::Rect(const ControlState* s) const
             return RectAt(i);
     return {};
 }
+
+ScreenRect PopupPlace(const ScreenRect& anchor, int32_t cx, int32_t cy, const ScreenRect& area)
+{
+    // Each axis alone: the corner, or as far back as the far edge needs, never before the
+    // near edge.
+    const auto axis = [](int32_t corner, int32_t size, int32_t start, int32_t length) {
+        const int32_t last = start + length - size;
+        return std::max(start, std::min(corner, last));
+    };
+    return {axis(anchor.x + anchor.cx, cx, area.x, area.cx), axis(anchor.y + anchor.cy, cy, area.y, area.cy), cx, cy};
+}

@@ -58,3 +58,15 @@ private:
 
 // The left of a slider's thumb from the slider's left, for its rectangle and position.
 int32_t ThumbLeft(int32_t sliderWidth, int32_t thumbWidth, int32_t pos, int32_t rangeMin, int32_t rangeMax);
+
+// A rectangle of the screen, in pixels.
+struct ScreenRect {
+    int32_t x = 0, y = 0, cx = 0, cy = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// Where a pop-up of size cx by cy opens by its anchor: its top-left corner at the anchor's
+// bottom-right one (the first pixel right of and below it), moved back left and up just as
+// far as keeps it inside the work area. One larger than the area keeps its top-left
+// corner inside.
+ScreenRect PopupPlace(const ScreenRect& anchor, int32_t cx, int32_t cy, const ScreenRect& area);

@@ -19,7 +19,8 @@ public:
     // The modeless dialog is being destroyed: drop its view.
     virtual void CloseModeless(CDialog& dialog) = 0;
     // Shows a modeless dialog as a pop-up without a frame: its top-left corner at the
-    // anchor's bottom-right corner, the size of the anchor's dialog. It hears through
+    // anchor's bottom-right corner (a label's: its text's), kept on the screen
+    // (PopupPlace), the size of the anchor's dialog. It hears through
     // CDialog::OnActivate when it loses activation (a click elsewhere). A host without
     // windows shows it as any modeless dialog.
     virtual bool ShowPopup(CDialog& dialog, CWnd& anchor)

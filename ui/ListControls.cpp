@@ -183,6 +183,37 @@ int32_t CListBase::TextLength(int32_t index) const
     return ValidIndex(index) ? static_cast<int32_t>(m_hWnd->items[index].text.size()) : LB_ERR;
 }
 
+void CComboBox::SetImageList(const CImageList* list)
+{
+    if (!m_hWnd)
+        return;
+    m_hWnd->images = list ? list->Icons() : std::vector<uint32_t>();
+    Changed(CH_IMAGES);
+}
+
+BOOL CComboBox::SetItemImage(int32_t index, int32_t image)
+{
+    if (!m_hWnd || !ValidIndex(index))
+        return FALSE;
+    m_hWnd->items[index].image = image;
+    ItemDelta d;
+    d.op = ItemDelta::Change;
+    d.first = index;
+    ItemsChanged(d);
+    return TRUE;
+}
+
+int32_t CComboBox::GetItemImage(int32_t index) const
+{
+    return m_hWnd && ValidIndex(index) ? m_hWnd->items[index].image : -1;
+}
+
+uint32_t CComboBox::GetItemIcon(int32_t index) const
+{
+    const int32_t image = GetItemImage(index);
+    return image >= 0 && size_t(image) < m_hWnd->images.size() ? m_hWnd->images[size_t(image)] : 0;
+}
+
 int32_t CComboBox::SetCurSel(int32_t index)
 {
     return SelectIndex(index);

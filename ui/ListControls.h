@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/Controls.h"
+#include "ui/ImageList.h"
 
 // Shared entry handling of both kinds.
 class CListBase : public CWnd {
@@ -43,6 +44,13 @@ public:
     BOOL SetEditSel(int32_t start, int32_t end);
     // The edit part of a drop-down combo (nullptr for a drop-list).
     ControlState* GetEditState() const { return m_hWnd ? m_hWnd->editChild.get() : nullptr; }
+    // The pictures of a combo that shows one before each entry (CS_IMAGES); the combo
+    // keeps a copy of the ids. An entry's image is an index of them, -1 for none.
+    void SetImageList(const CImageList* list);
+    BOOL SetItemImage(int32_t index, int32_t image);
+    int32_t GetItemImage(int32_t index) const;
+    // The icon id an entry shows; 0 for none.
+    uint32_t GetItemIcon(int32_t index) const;
 };
 
 class CListBox : public CListBase {

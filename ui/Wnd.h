@@ -24,6 +24,7 @@ struct ListEntry {
     uint64_t data = 0;
     bool selected = false; // multi-selection list boxes
     int32_t check = 0;     // check-list boxes (CS_CHECKBOXES)
+    int32_t image = -1;    // combos with pictures (CS_IMAGES): an index of its images; -1 none
 };
 
 // A row of a list control: texts by column, item data, state (LVIS_* bits and the
@@ -149,7 +150,7 @@ public:
     std::vector<TreeNode> nodes;
     HTREEITEM selectedNode = 0;
     HTREEITEM nextHandle = 1;
-    std::vector<uint32_t> images;      // icon ids of the small (tree: normal) image list
+    std::vector<uint32_t> images;      // icon ids of the small (tree: normal) image list; a combo's pictures
     std::vector<uint32_t> stateImages; // icon ids of the state image list (index 1 = first)
     int32_t scrollTo = -1;             // list: the row EnsureVisible asked for
     int32_t anchor = -1;               // list: the selection mark (shift-click range start)

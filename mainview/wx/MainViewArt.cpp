@@ -1,6 +1,7 @@
 #include "mainview/wx/MainViewArt.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "mainview/KindPicture.h"
 #include "mainview/TreeItem.h"
 #include "res/Icons.h"
 #include "ui/wx/WxIcons.h"
@@ -12,25 +13,6 @@ wxColour ColourOf(uint32_t colorref)
     return wxColour(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
 }
 
-namespace {
-
-// Node image 7 is the System Items folder's; the kinds the node image list also gives it
-// would look like folders.
-uint32_t OwnPicture(uint64_t kind)
-{
-    static constexpr std::pair<uint64_t, uint32_t> kOwn[] = {
-        {NODE_KIND_AUTHENTICATION_PROXY, IDI_AUTHENTICATION_PROXY},
-        {NODE_KIND_ALG_PROXY_SERVER, IDI_ALG_PROXY},
-        {NODE_KIND_BANDWIDTH_GROUP, IDI_BANDWIDTH_GROUP},
-    };
-    for (const auto& [k, icon] : kOwn)
-        if (k == kind)
-            return icon;
-    return 0;
-}
-
-} // namespace
-
 const wxBitmap& NodeImage(int index, int size)
 {
     static const wxBitmap none;
@@ -41,7 +23,7 @@ const wxBitmap& NodeImage(int index, int size)
 
 const wxBitmap& ItemImage(const CTreeItem& item, int size)
 {
-    const uint32_t own = OwnPicture(item.GetKind());
+    const uint32_t own = OwnKindPicture(item.GetKind());
     const wxBitmap& picture = own && size > 0 ? SharedIconBitmap(own, size) : NodeImage(item.GetImage(), size);
     if (!picture.IsOk() || !item.IsDisabled())
         return picture;

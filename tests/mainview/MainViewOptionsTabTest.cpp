@@ -4,11 +4,14 @@
 #include "mainview/MainViewOptionsTab.h"
 
 #include "kernel/tables/NodeKind.h"
+#include "res/Icons.h"
 #include "tests/support/TestEnv.h"
 #include "ui/ScriptedDialogHost.h"
 #include "ui/UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -126,6 +129,50 @@ TEST_F(MainViewOptionsTab, TheTreeStylesTabShowsTheStoredOptionsAndOkStoresThemF
     EXPECT_TRUE(store.ReadInt("Main View Options\\Column Headers", value, 1));
     EXPECT_EQ(value, 0);
     EXPECT_EQ(view.applied, std::vector<bool>{true}) << "every view applies the options at once";
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// The item list shows each kind with the picture its items have in the tree: the node
+// image, or the kind's own where the node image is the System Items folder's.
+TEST_F(MainViewOptionsTab, EveryKindOfTheItemListCarriesItsTreePicture)
+{
+    struct Case {
+        uint64_t kind;
+        uint32_t picture;
+    };
+    const Case cases[] = {
+        {NODE_KIND_SERVER, IDI_NODE_IMAGE_FIRST + 0},
+        {NODE_KIND_ADMINISTRATOR | NODE_KIND_FOLDER, IDI_NODE_IMAGE_FIRST + 1},
+        {NODE_KIND_ADMINISTRATOR, IDI_NODE_IMAGE_FIRST + 1},
+        {NODE_KIND_SYSTEM_ITEMS | NODE_KIND_FOLDER, IDI_NODE_IMAGE_FIRST + 7},
+        {NODE_KIND_DESKTOP, IDI_NODE_IMAGE_FIRST + 13},
+        {NODE_KIND_GATEWAY, IDI_NODE_IMAGE_FIRST + 9},
+        {NODE_KIND_ALG_PROXY_SERVER, IDI_ALG_PROXY},
+        {NODE_KIND_ALG_PROXY_SERVER | NODE_KIND_FOLDER, IDI_NODE_IMAGE_FIRST + 7},
+        {NODE_KIND_AUTHENTICATION_PROXY, IDI_AUTHENTICATION_PROXY},
+        {NODE_KIND_BANDWIDTH_GROUP, IDI_BANDWIDTH_GROUP},
+    };
+    Run([&](CPropertySheet& s, Tab& page, DialogUser&) {
+        auto* combo = page.GetDlgItemAs<CComboBox>(Tab::IDC_ITEM);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(combo->GetStyle() & CS_IMAGES) << "the list draws no pictures";
+        for (const Case& c : cases) {
+            const int32_t index = IndexOfKind(page, c.kind);
+            ASSERT_GE(index, 0) << std::hex << c.kind;
+            EXPECT_EQ(combo->GetItemIcon(index), c.picture) << combo->GetItemText(index);
+        }
+        // Every kind listed has one unless the tree has none for it either, and the list
+        // holds each picture once.
+        for (int32_t i = 0; i < combo->GetCount(); ++i) {
+            const uint64_t kind = page.GetKindAt(i);
+            if (combo->GetItemIcon(i) == 0) {
+                EXPECT_EQ(GetNodeImageIndex(MaskLow(kind), MaskHigh(kind)), -1) << combo->GetItemText(i);
+            }
+        }
+        const std::vector<uint32_t>& icons = combo->GetSafeHwnd()->images;
+        EXPECT_EQ(std::set<uint32_t>(icons.begin(), icons.end()).size(), icons.size());
+        EXPECT_TRUE(s.PressButton(PSBTN_CANCEL));
+    });
     EXPECT_TRUE(host.errors.empty());
 }
 

@@ -142,4 +142,35 @@ TEST_F(LayoutTest, ControlsTheDescriptionLeavesOutFollowItAndNothingOverlaps)
         }
 }
 
+// A pop-up opens at its anchor's bottom-right corner and only moves back as far as keeps
+// it on the work area.
+TEST(PopupPlace, TheAnchorsCornerKeptOnTheWorkArea)
+{
+    struct Case {
+        const char* what;
+        ScreenRect anchor;
+        int32_t cx, cy;
+        ScreenRect area;
+        ScreenRect place;
+    };
+    const ScreenRect screen{0, 0, 1280, 1024};
+    const Case cases[] = {
+        {"fits: the first pixel past the corner", {100, 200, 150, 17}, 400, 300, screen, {250, 217, 400, 300}},
+        {"ends at the right edge exactly", {100, 200, 780, 17}, 400, 300, screen, {880, 217, 400, 300}},
+        {"past the right edge: moved left", {394, 532, 926, 17}, 970, 357, screen, {310, 549, 970, 357}},
+        {"past the bottom: moved up", {100, 900, 150, 17}, 400, 300, screen, {250, 724, 400, 300}},
+        {"past both", {1200, 1000, 20, 20}, 400, 300, screen, {880, 724, 400, 300}},
+        {"larger than the area: its start", {100, 100, 10, 10}, 1500, 1100, screen, {0, 0, 1500, 1100}},
+        {"a work area not at the origin", {1300, 40, 100, 20}, 400, 300, {1280, 30, 1024, 738}, {1400, 60, 400, 300}},
+        {"an anchor left of the area: its start",
+         {1200, 10, 20, 10},
+         400,
+         300,
+         {1280, 30, 1024, 738},
+         {1280, 30, 400, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopupPlace(c.anchor, c.cx, c.cy, c.area), c.place) << c.what;
+}
+
 } // namespace

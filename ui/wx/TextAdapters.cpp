@@ -3,8 +3,12 @@
 #include "ui/wx/ControlAdapter.h"
 #include "ui/wx/DialogMirror.h"
 #include "ui/wx/TextBinding.h"
+#include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
+#include <algorithm>
+
+#include <wx/bmpcbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -59,17 +63,39 @@ void PushEntryStep(const ControlState& s, wxItemContainer* c, const ItemDelta& d
     }
 }
 
-// A drop-down combo is a wxComboBox; a drop-list is the platform's own choice control.
+// The pictures of entries first to first + count - 1 of a combo that shows them.
+void ShowPictures(const ControlState& s, wxWindow* w, size_t first, size_t count)
+{
+    auto* box = dynamic_cast<wxBitmapComboBox*>(w);
+    if (!box)
+        return;
+    const int size = w->FromDIP(16);
+    for (size_t i = first; i < first + count && i < s.items.size() && i < box->GetCount(); ++i) {
+        const int32_t image = s.items[i].image;
+        if (image >= 0 && size_t(image) < s.images.size())
+            box->SetItemBitmap(static_cast<unsigned>(i), SharedIconBitmap(s.images[size_t(image)], size));
+    }
+}
+
+// A drop-down combo is a wxComboBox; a drop-list is the platform's own choice control,
+// unless it shows pictures (a combo with bitmaps, read-only).
 class ComboBoxAdapterImpl : public ControlAdapter {
 public:
-    static bool IsChoice(const ControlState& s) { return (s.style & CS_DROPLIST) && !(s.style & CS_SIMPLE); }
+    static bool IsChoice(const ControlState& s)
+    {
+        return (s.style & CS_DROPLIST) && !(s.style & (CS_SIMPLE | CS_IMAGES));
+    }
 
     wxWindow* Create(DialogMirror& m, ControlState& s, wxWindow* parent, const wxPoint& pos, const wxSize& size) const override
     {
         if (IsChoice(s))
             return new wxChoice(parent, wxID_ANY, pos, size);
-        auto* w = new wxComboBox(parent, wxID_ANY, wxString(), pos, size, 0, nullptr,
-                                 (s.style & CS_DROPLIST) ? wxCB_READONLY : (s.style & CS_SIMPLE) ? wxCB_SIMPLE : wxCB_DROPDOWN);
+        const long style = (s.style & CS_DROPLIST) ? wxCB_READONLY
+                           : (s.style & CS_SIMPLE) ? wxCB_SIMPLE
+                                                   : wxCB_DROPDOWN;
+        wxComboBox* w = (s.style & CS_IMAGES)
+                            ? new wxBitmapComboBox(parent, wxID_ANY, wxString(), pos, size, 0, nullptr, style)
+                            : new wxComboBox(parent, wxID_ANY, wxString(), pos, size, 0, nullptr, style);
         if (s.editChild)
             m.Register(*s.editChild, w);
         return w;
@@ -89,6 +115,8 @@ public:
         auto* c = dynamic_cast<wxItemContainer*>(w);
         if (what & CH_ITEMS)
             c->Set(Entries(s));
+        if (what & (CH_ITEMS | CH_IMAGES))
+            ShowPictures(s, w, 0, s.items.size());
         if (what & (CH_ITEMS | CH_SELECTION)) {
             if (s.editChild)
                 m.Push(*s.editChild, CH_TEXT | CH_CARET); // the edit part holds the text
@@ -99,8 +127,10 @@ public:
     void PushItems(DialogMirror& m, ControlState& s, wxWindow* w, const ItemDelta& d) const override
     {
         PushEntryStep(s, dynamic_cast<wxItemContainer*>(w), d);
+        if (d.op == ItemDelta::Insert || d.op == ItemDelta::Change)
+            ShowPictures(s, w, size_t(std::max(d.first, 0)), size_t(std::max(d.count, 1)));
         if (d.op == ItemDelta::Reset)
-            Push(m, s, w, CH_SELECTION);
+            Push(m, s, w, CH_SELECTION | CH_IMAGES);
     }
 };
 

@@ -1,11 +1,15 @@
 #include "ui/wx/WxDialogHost.h"
 
+#include "ui/DialogGeometry.h"
 #include "ui/PropertySheet.h"
 #include "ui/wx/WxText.h"
+
+#include <algorithm>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -219,7 +223,15 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
     if (!widget || !widget->IsShownOnScreen())
         return false;
     dialog.InitDialog();
-    const wxRect place(widget->GetScreenRect().GetBottomRight(), ownerMirror->Parent()->GetSize());
+    // A label stretched by the layout is its text to the user: the corner is its text's.
+    wxRect link = widget->GetScreenRect();
+    if (dynamic_cast<wxStaticTextBase*>(widget))
+        link.width = std::min(link.width, widget->GetBestSize().x);
+    const wxSize size = ownerMirror->Parent()->GetSize();
+    const wxRect area = wxDisplay(widget).GetClientArea();
+    const ScreenRect at = PopupPlace({link.x, link.y, link.width, link.height}, size.x, size.y,
+                                     {area.x, area.y, area.width, area.height});
+    const wxRect place(at.x, at.y, at.cx, at.cy);
     auto open = std::make_unique<Open>();
     auto* window = new wxDialog(wxGetTopLevelParent(widget), wxID_ANY, wxString(), place.GetPosition(), place.GetSize(),
                                 wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR);
@@ -246,6 +258,19 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
         });
     });
     m_open[&dialog] = std::move(open);
+    // A window manager places a new dialog as it likes (centred on its parent): the pop-up
+    // goes back to its place until it has been seen there once; moves after that are the
+    // user's.
+    auto settled = std::make_shared<bool>(false);
+    BindWhileOpen(window, wxEVT_MOVE, alive, [window, place, settled](wxMoveEvent& e) {
+        e.Skip();
+        if (*settled)
+            return;
+        if (window->GetPosition() == place.GetPosition())
+            *settled = true;
+        else
+            window->Move(place.GetPosition());
+    });
     window->Show();
     window->Raise();
     return true;

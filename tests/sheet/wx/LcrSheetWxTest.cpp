@@ -8,7 +8,10 @@
 #include "res/dialogs/LcrIds.h"
 #include "sheet/RoutingLocations.h"
 
+#include <algorithm>
+
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 
 namespace {
@@ -89,7 +92,14 @@ TEST_F(LcrSheetWx, TheRulesPopUpStandsByItsAnchorAndGoesWhenItLosesActivation)
         wxDialog* popup = host.WindowOf(*rules.GetPopup());
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsShown());
-        EXPECT_EQ(popup->GetPosition(), anchor->GetScreenRect().GetBottomRight());
+        // Its top-left corner is the first pixel past the anchor's bottom-right one, or as
+        // near as keeps it on the screen.
+        const wxRect corner = anchor->GetScreenRect();
+        const wxRect screen = wxDisplay(anchor).GetClientArea();
+        EXPECT_EQ(popup->GetPosition(),
+                  wxPoint(std::min(corner.GetRight() + 1, screen.GetRight() + 1 - popup->GetSize().x),
+                          std::min(corner.GetBottom() + 1, screen.GetBottom() + 1 - popup->GetSize().y)));
+        EXPECT_TRUE(screen.Contains(popup->GetScreenRect())) << "off the screen";
         EXPECT_EQ(popup->GetSize(), host.MirrorOf(*page)->Parent()->GetSize());
         rules.LoadRules(w.Server(), 2);
         auto* grid = dynamic_cast<wxGrid*>(host.MirrorOf(*rules.GetPopup())->FindWidget(CDialingRulesGrid::kGridId));

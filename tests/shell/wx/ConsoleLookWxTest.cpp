@@ -20,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/print.h>
+#include <wx/bmpcbox.h>
 #include <wx/notebook.h>
 
 #include <wx/choice.h>
@@ -99,6 +100,12 @@ TEST_F(ConsoleLookWx, TheMainViewPageOfTheOptionsSheetChangesTheOpenMainViews)
         ASSERT_EQ(tabs->GetPageCount(), 2u);
         EXPECT_EQ(tabs->GetPageText(1).ToStdString(), "Item Attributes");
         wxWindow* item = mirror->FindWidget(Tab::IDC_ITEM);
+        // Its kinds show their tree pictures, the server's first.
+        auto* kinds = dynamic_cast<wxBitmapComboBox*>(item);
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_GT(kinds->GetCount(), 1u);
+        EXPECT_TRUE(kinds->GetItemBitmap(0).IsOk()) << kinds->GetString(0);
+        EXPECT_EQ(kinds->GetBitmapSize(), wxSize(kinds->FromDIP(16), kinds->FromDIP(16)));
         wxWindow* lines = mirror->FindWidget(Tab::IDC_LINES_ITEMS);
         EXPECT_TRUE(lines->IsShown());
         EXPECT_FALSE(item->IsShown());

@@ -1,13 +1,18 @@
 // The small controls as real widgets: a link static's click, Tab skipping a read-only
 // edit the rights rules took out of the tab order, F1 reaching the help handler, a
 // tooltip, a drop-list on the platform's choice control, a read-only edit that looks
-// so while its text can still be copied, and a date typed into a picker.
+// so while its text can still be copied, a date typed into a picker, and a drop-list that
+// shows a picture before each entry.
+#include "res/Icons.h"
+#include "ui/ImageList.h"
 #include "ui/UiServices.h"
 #include "ui/wx/WxDialogHost.h"
 
 #include "WxDialogFixture.h"
+#include "ui/wx/WxIcons.h"
 
 #include <gtest/gtest.h>
+#include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/datectrl.h>
@@ -30,6 +35,7 @@ const DialogTemplate kTemplate{
         {11, CtrlKind::Edit, "", CS_NONE, {}},
         {12, CtrlKind::ComboBox, "", CS_DROPLIST, {}},
         {13, CtrlKind::Static, "LDAP Servers View", CS_NOTIFY | CS_LINK, {}},
+        {14, CtrlKind::ComboBox, "", CS_DROPLIST | CS_IMAGES, {}},
     }};
 
 struct SmallDialog : CDialog {
@@ -52,6 +58,51 @@ void Key(wxWindow* target, int code, bool shift = false)
     e.SetShiftDown(shift);
     e.SetEventObject(target);
     target->GetEventHandler()->ProcessEvent(e);
+}
+
+bool SamePixels(const wxBitmap& a, const wxBitmap& b)
+{
+    if (!a.IsOk() || !b.IsOk())
+        return false;
+    const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+    return x.GetSize() == y.GetSize() &&
+           std::equal(x.GetData(), x.GetData() + size_t(x.GetWidth()) * size_t(x.GetHeight()) * 3, y.GetData());
+}
+
+// Pictures given before the entries, to an entry added later and to one changed, all
+// show; the user's choice reaches the model as from any drop-list.
+TEST_F(SmallControlsWxTest, ADropListWithPicturesShowsEachEntrysOwn)
+{
+    SmallDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* combo = dlg.GetDlgItemAs<CComboBox>(14);
+    CImageList pictures;
+    pictures.Create(16, 16);
+    pictures.Add(IDI_NODE_IMAGE_FIRST + 1);
+    pictures.Add(IDI_ALG_PROXY);
+    combo->SetImageList(&pictures);
+    for (const char* text : {"Administrators", "ALG Proxy Server", "Later"})
+        combo->AddString(text);
+    combo->SetItemImage(0, 0);
+    combo->SetItemImage(1, 1);
+    auto* box = dynamic_cast<wxBitmapComboBox*>(host.MirrorOf(dlg)->FindWidget(14));
+    ASSERT_NE(box, nullptr) << "a plain choice shows no pictures";
+    ASSERT_EQ(box->GetCount(), 3u);
+    const int size = box->FromDIP(16);
+    EXPECT_TRUE(SamePixels(box->GetItemBitmap(0), SharedIconBitmap(IDI_NODE_IMAGE_FIRST + 1, size)));
+    EXPECT_TRUE(SamePixels(box->GetItemBitmap(1), SharedIconBitmap(IDI_ALG_PROXY, size)));
+    EXPECT_FALSE(box->GetItemBitmap(2).IsOk());
+    combo->SetItemImage(2, 1);
+    EXPECT_TRUE(SamePixels(box->GetItemBitmap(2), SharedIconBitmap(IDI_ALG_PROXY, size)));
+    EXPECT_EQ(combo->GetItemIcon(2), uint32_t(IDI_ALG_PROXY));
+
+    box->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
+    chosen.SetInt(1);
+    chosen.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    dlg.DestroyWindow();
 }
 
 TEST_F(SmallControlsWxTest, LinksTabsHelpTipsAndChoices)
