@@ -8,6 +8,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/RowStorage.h"
 #include "mainview/MainTree.h"
 #include "mainview/TreeNodeFields.h"
 #include "simkernel/RowImage.h"
@@ -16,11 +17,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,24 +119,28 @@ void Push(Network& n, const std::vector<uint8_t>& message)
 // The floor: one walk over the cached node rows, reading what the tree shows of a node
 // and what places it (number, name, address, type and kind, ids of itself, its parent and
 // its bandwidth group).
+size_t WalkRows(const TreeNodeFields& fields)
+{
+    size_t bytes = 0;
+    for (uint32_t r = 0; r < fields.table->GetRowCount(); ++r) {
+        const uint8_t* row = fields.table->GetRow(r);
+        const uint64_t type = fields.Type(row);
+        bytes += fields.Number(row).size() + fields.Description(row).size() + fields.Address(row).size();
+        bytes += NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), row) + uint32_t(fields.UniqueId(row)) +
+                 uint32_t(fields.ParentId(row)) + uint32_t(fields.BWGroup(row));
+    }
+    return bytes;
+}
+
 void BM_WalkCachedRows(benchmark::State& state)
 {
     Network& n = Loaded(int(state.range(0)));
     const TreeNodeFields fields(n.server);
-    for (auto _ : state) {
-        size_t bytes = 0;
-        for (uint32_t r = 0; r < fields.table->GetRowCount(); ++r) {
-            const uint8_t* row = fields.table->GetRow(r);
-            const uint64_t type = fields.Type(row);
-            bytes += fields.Number(row).size() + fields.Description(row).size() + fields.Address(row).size();
-            bytes += NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), row) + uint32_t(fields.UniqueId(row)) +
-                     uint32_t(fields.ParentId(row)) + uint32_t(fields.BWGroup(row));
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkRows(fields));
     state.counters["nodes"] = double(fields.table->GetRowCount());
 }
-BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_BuildTree(benchmark::State& state)
 {
@@ -153,7 +160,102 @@ void BM_BuildTree(benchmark::State& state)
     // What the tree holds on the heap, per item.
     state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
-BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// How a cost per item grows with the network: sizes measured one after the other (in
+// separate benchmarks, minutes apart in a whole run) meet different loads of a shared
+// machine, and their ratio reads the load as much as the code. Here each repetition runs
+// both sizes once to warm up (rows, heap blocks, the tree's slab), then kPairs rounds of
+// one run of each in turn, so that whatever else the machine does weighs on both alike;
+// the fastest run of each size is its cost. Arguments: the size measured, the size it is
+// measured against. Counters: the ratio of their costs per unit (item or row), and min,
+// median and max of each size's runs in milliseconds.
+constexpr int kPairs = 7;
+
+template <class Run>
+void CostPerUnitGrowth(benchmark::State& state, Run run)
+{
+    const int sizes[2] = {int(state.range(0)), int(state.range(1))};
+    Network* networks[2] = {&Loaded(sizes[0]), &Loaded(sizes[1])};
+    std::vector<double> ms[2];
+    double units[2] = {};
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int round = 0; round <= kPairs; ++round)
+            for (int i = 0; i < 2; ++i) {
+                // Alternate which size goes first, so neither always follows the other.
+                const int which = (round + i) % 2;
+                const auto [elapsed, count] = run(*networks[which]);
+                units[which] = double(count);
+                if (round == 0)
+                    continue; // warm-up
+                ms[which].push_back(elapsed * 1e3);
+                seconds += elapsed;
+            }
+        state.SetIterationTime(seconds);
+    }
+    for (auto& m : ms)
+        std::sort(m.begin(), m.end());
+    if (ms[0].empty() || units[0] <= 0 || units[1] <= 0)
+        return;
+    state.counters["PerUnitRatio"] = (ms[0].front() / units[0]) / (ms[1].front() / units[1]);
+    for (int i = 0; i < 2; ++i) {
+        const std::string size = std::to_string(sizes[i] / 1000) + "k_ms_";
+        state.counters[size + "min"] = ms[i].front();
+        state.counters[size + "median"] = ms[i][ms[i].size() / 2];
+        state.counters[size + "max"] = ms[i].back();
+    }
+}
+
+// A build's time and its item count.
+std::pair<double, size_t> TimedBuild(Network& n)
+{
+    auto tree = std::make_unique<CMainTree>(n.doc);
+    const auto start = std::chrono::steady_clock::now();
+    tree->OnInitialUpdate();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, tree->GetItemCount()};
+}
+
+// A walk's time and its row count.
+std::pair<double, size_t> TimedWalk(Network& n)
+{
+    const TreeNodeFields fields(n.server);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WalkRows(fields));
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            fields.table->GetRowCount()};
+}
+
+void BM_BuildTreeGrowth(benchmark::State& state)
+{
+    // A tree's items fill one block, which goes back to the row storage when the tree goes.
+    // A block kept there from a larger network freed earlier in the run (a load of another
+    // benchmark) is handed to no smaller one, yet keeps the one freed by a 300k tree from
+    // being kept: then every 300k build faults in fresh pages while a 100k one reuses the
+    // heap's, and the ratio reads which benchmarks ran before. Dropped, the first builds
+    // leave each size the room its next build reuses.
+    row_storage::DropKept();
+    CostPerUnitGrowth(state, TimedBuild);
+}
+BENCHMARK(BM_BuildTreeGrowth)
+    ->Args({300000, 100000})
+    ->Args({10000, 100000})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WalkCachedRowsGrowth(benchmark::State& state)
+{
+    CostPerUnitGrowth(state, TimedWalk);
+}
+BENCHMARK(BM_WalkCachedRowsGrowth)
+    ->Args({300000, 100000})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A built tree freed whole, as a change of the view filter or a refresh pays it before
 // it builds again; against a build, it should cost a small part of one.
