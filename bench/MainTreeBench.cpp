@@ -22,7 +22,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -165,66 +167,111 @@ BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 // How a cost per item grows with the network: sizes measured one after the other (in
 // separate benchmarks, minutes apart in a whole run) meet different loads of a shared
 // machine, and their ratio reads the load as much as the code. Here each repetition runs
-// both sizes once to warm up (rows, heap blocks, the tree's slab), then kPairs rounds of
-// one run of each in turn, so that whatever else the machine does weighs on both alike;
-// the fastest run of each size is its cost. Arguments: the size measured, the size it is
-// measured against. Counters: the ratio of their costs per unit (item or row), and min,
-// median and max of each size's runs in milliseconds.
-constexpr int kPairs = 7;
+// both sizes once to warm up (rows, heap blocks, the tree's slab), then kRounds rounds of
+// one run of each in turn, so that whatever else the machine does weighs on both alike.
+// A run is timed by the processor time of its thread, which leaves out the time others'
+// processes held the processor, and by the clock. Arguments: the size measured, the size
+// it is measured against. Counters: the ratio of their costs per unit (item or row), the
+// median of the rounds' ratios (PerUnitRatio) and that of the fastest run of each size
+// (PerUnitRatioFastest); and min, median and max of each size's runs in milliseconds, by
+// processor time and by the clock.
+constexpr int kRounds = 15;
+constexpr int kSettleSeconds = 5;
+
+struct Timing {
+    double wall = 0, cpu = 0; // seconds
+    size_t units = 0;
+};
+
+class RunTimer {
+public:
+    RunTimer() : m_wall(std::chrono::steady_clock::now()), m_cpu(ThreadSeconds()) {}
+    Timing Stop(size_t units) const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count(),
+                ThreadSeconds() - m_cpu, units};
+    }
+
+private:
+    static double ThreadSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu;
+};
 
 template <class Run>
 void CostPerUnitGrowth(benchmark::State& state, Run run)
 {
     const int sizes[2] = {int(state.range(0)), int(state.range(1))};
     Network* networks[2] = {&Loaded(sizes[0]), &Loaded(sizes[1])};
-    std::vector<double> ms[2];
+    std::vector<double> wall[2], cpu[2];
     double units[2] = {};
+    // Just after a large network's load (1.5 GB of rows at 300k) the system is still busy
+    // with its memory, and for some seconds a run may take up to four times as long:
+    // the first repetition of a pair of sizes runs both in turn for a while before it counts.
+    static std::set<std::pair<int, int>> settled;
+    if (settled.insert({sizes[0], sizes[1]}).second)
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(kSettleSeconds);)
+            run(*networks[0]), run(*networks[1]);
     for (auto _ : state) {
         double seconds = 0;
-        for (int round = 0; round <= kPairs; ++round)
+        for (int round = 0; round <= kRounds; ++round)
             for (int i = 0; i < 2; ++i) {
                 // Alternate which size goes first, so neither always follows the other.
                 const int which = (round + i) % 2;
-                const auto [elapsed, count] = run(*networks[which]);
-                units[which] = double(count);
+                const Timing t = run(*networks[which]);
+                units[which] = double(t.units);
                 if (round == 0)
                     continue; // warm-up
-                ms[which].push_back(elapsed * 1e3);
-                seconds += elapsed;
+                wall[which].push_back(t.wall * 1e3);
+                cpu[which].push_back(t.cpu * 1e3);
+                seconds += t.wall;
             }
         state.SetIterationTime(seconds);
     }
-    for (auto& m : ms)
-        std::sort(m.begin(), m.end());
-    if (ms[0].empty() || units[0] <= 0 || units[1] <= 0)
+    if (wall[0].empty() || units[0] <= 0 || units[1] <= 0)
         return;
-    state.counters["PerUnitRatio"] = (ms[0].front() / units[0]) / (ms[1].front() / units[1]);
+    // Each round's two runs met the same load: the median of the rounds' ratios.
+    std::vector<double> rounds;
+    for (size_t k = 0; k < cpu[0].size(); ++k)
+        rounds.push_back((cpu[0][k] / units[0]) / (cpu[1][k] / units[1]));
+    std::sort(rounds.begin(), rounds.end());
+    state.counters["PerUnitRatio"] = rounds[rounds.size() / 2];
     for (int i = 0; i < 2; ++i) {
-        const std::string size = std::to_string(sizes[i] / 1000) + "k_ms_";
-        state.counters[size + "min"] = ms[i].front();
-        state.counters[size + "median"] = ms[i][ms[i].size() / 2];
-        state.counters[size + "max"] = ms[i].back();
+        std::sort(wall[i].begin(), wall[i].end());
+        std::sort(cpu[i].begin(), cpu[i].end());
     }
+    state.counters["PerUnitRatioFastest"] = (cpu[0].front() / units[0]) / (cpu[1].front() / units[1]);
+    for (int i = 0; i < 2; ++i)
+        for (const auto& [by, ms] : {std::pair("_cpu_ms_", &cpu[i]), std::pair("_ms_", &wall[i])}) {
+            const std::string name = std::to_string(sizes[i] / 1000) + "k" + by;
+            state.counters[name + "min"] = ms->front();
+            state.counters[name + "median"] = (*ms)[ms->size() / 2];
+            state.counters[name + "max"] = ms->back();
+        }
 }
 
-// A build's time and its item count.
-std::pair<double, size_t> TimedBuild(Network& n)
+// A build (not the tree's teardown) and its item count.
+Timing TimedBuild(Network& n)
 {
     auto tree = std::make_unique<CMainTree>(n.doc);
-    const auto start = std::chrono::steady_clock::now();
+    const RunTimer timer;
     tree->OnInitialUpdate();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, tree->GetItemCount()};
+    return timer.Stop(tree->GetItemCount());
 }
 
-// A walk's time and its row count.
-std::pair<double, size_t> TimedWalk(Network& n)
+// A walk and its row count.
+Timing TimedWalk(Network& n)
 {
     const TreeNodeFields fields(n.server);
-    const auto start = std::chrono::steady_clock::now();
+    const RunTimer timer;
     benchmark::DoNotOptimize(WalkRows(fields));
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            fields.table->GetRowCount()};
+    return timer.Stop(fields.table->GetRowCount());
 }
 
 void BM_BuildTreeGrowth(benchmark::State& state)
