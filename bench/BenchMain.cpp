@@ -33,15 +33,20 @@ const RatioRow kRows[] = {
      "BM_PushedChangeWithTree/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
     // At 10k the walk's rows stay in the processor's cache and the floor drops to a third
     // of its cost per row at 100k, while a build costs the same per item at both: a small
-    // network is held to the large one's cost per item.
+    // network is held to the large one's cost per item. Each row's two sizes are built in
+    // turn in one benchmark, so that the machine's load weighs on both alike; a row reads
+    // the median of the ratios of runs made one after the other, by the processor time of
+    // the building thread, which others' processes do not take.
     {"tree build per item, 10k nodes, vs per item at 100k",
-     "BM_BuildTree/10000", "BM_BuildTree/100000", "items", 1.25},
+     "BM_BuildTreeGrowth/10000/100000", nullptr, "PerUnitRatio", 1.25},
     {"tree build per item, 300k nodes, vs per item at 100k",
-     "BM_BuildTree/300000", "BM_BuildTree/100000", "items", 1.2},
+     "BM_BuildTreeGrowth/300000/100000", nullptr, "PerUnitRatio", 1.2},
+    {"the same, fastest run of each size (shown)",
+     "BM_BuildTreeGrowth/300000/100000", nullptr, "PerUnitRatioFastest", 0},
     // The walk a build makes over the rows (some 5 KB each, 1.5 GB at 300k) costs more per
     // row at 300k on its own: shown beside the build's row, whose growth it bounds.
     {"walk over the cached rows per row, 300k nodes, vs per row at 100k (shown)",
-     "BM_WalkCachedRows/300000", "BM_WalkCachedRows/100000", "nodes", 0},
+     "BM_WalkCachedRowsGrowth/300000/100000", nullptr, "PerUnitRatio", 0},
     {"tree build, 100k nodes, vs one walk over the cached rows",
      "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
     {"tree teardown, 10k nodes, vs a build",

@@ -8,6 +8,7 @@
 #include "kernel/data/KernelData.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
+#include "kernel/tables/RowStorage.h"
 #include "mainview/MainTree.h"
 #include "mainview/TreeNodeFields.h"
 #include "simkernel/RowImage.h"
@@ -16,11 +17,15 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,24 +121,28 @@ void Push(Network& n, const std::vector<uint8_t>& message)
 // The floor: one walk over the cached node rows, reading what the tree shows of a node
 // and what places it (number, name, address, type and kind, ids of itself, its parent and
 // its bandwidth group).
+size_t WalkRows(const TreeNodeFields& fields)
+{
+    size_t bytes = 0;
+    for (uint32_t r = 0; r < fields.table->GetRowCount(); ++r) {
+        const uint8_t* row = fields.table->GetRow(r);
+        const uint64_t type = fields.Type(row);
+        bytes += fields.Number(row).size() + fields.Description(row).size() + fields.Address(row).size();
+        bytes += NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), row) + uint32_t(fields.UniqueId(row)) +
+                 uint32_t(fields.ParentId(row)) + uint32_t(fields.BWGroup(row));
+    }
+    return bytes;
+}
+
 void BM_WalkCachedRows(benchmark::State& state)
 {
     Network& n = Loaded(int(state.range(0)));
     const TreeNodeFields fields(n.server);
-    for (auto _ : state) {
-        size_t bytes = 0;
-        for (uint32_t r = 0; r < fields.table->GetRowCount(); ++r) {
-            const uint8_t* row = fields.table->GetRow(r);
-            const uint64_t type = fields.Type(row);
-            bytes += fields.Number(row).size() + fields.Description(row).size() + fields.Address(row).size();
-            bytes += NodeTypeMaskToKindMask(MaskLow(type), MaskHigh(type), row) + uint32_t(fields.UniqueId(row)) +
-                     uint32_t(fields.ParentId(row)) + uint32_t(fields.BWGroup(row));
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkRows(fields));
     state.counters["nodes"] = double(fields.table->GetRowCount());
 }
-BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_BuildTree(benchmark::State& state)
 {
@@ -153,7 +162,147 @@ void BM_BuildTree(benchmark::State& state)
     // What the tree holds on the heap, per item.
     state.counters["bytes_per_item"] = items ? double(bytes) / double(items) : 0.0;
 }
-BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BuildTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// How a cost per item grows with the network: sizes measured one after the other (in
+// separate benchmarks, minutes apart in a whole run) meet different loads of a shared
+// machine, and their ratio reads the load as much as the code. Here each repetition runs
+// both sizes once to warm up (rows, heap blocks, the tree's slab), then kRounds rounds of
+// one run of each in turn, so that whatever else the machine does weighs on both alike.
+// A run is timed by the processor time of its thread, which leaves out the time others'
+// processes held the processor, and by the clock. Arguments: the size measured, the size
+// it is measured against. Counters: the ratio of their costs per unit (item or row), the
+// median of the rounds' ratios (PerUnitRatio) and that of the fastest run of each size
+// (PerUnitRatioFastest); and min, median and max of each size's runs in milliseconds, by
+// processor time and by the clock.
+constexpr int kRounds = 15;
+constexpr int kSettleSeconds = 5;
+
+struct Timing {
+    double wall = 0, cpu = 0; // seconds
+    size_t units = 0;
+};
+
+class RunTimer {
+public:
+    RunTimer() : m_wall(std::chrono::steady_clock::now()), m_cpu(ThreadSeconds()) {}
+    Timing Stop(size_t units) const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count(),
+                ThreadSeconds() - m_cpu, units};
+    }
+
+private:
+    static double ThreadSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu;
+};
+
+template <class Run>
+void CostPerUnitGrowth(benchmark::State& state, Run run)
+{
+    const int sizes[2] = {int(state.range(0)), int(state.range(1))};
+    Network* networks[2] = {&Loaded(sizes[0]), &Loaded(sizes[1])};
+    std::vector<double> wall[2], cpu[2];
+    double units[2] = {};
+    // Just after a large network's load (1.5 GB of rows at 300k) the system is still busy
+    // with its memory, and for some seconds a run may take up to four times as long:
+    // the first repetition of a pair of sizes runs both in turn for a while before it counts.
+    static std::set<std::pair<int, int>> settled;
+    if (settled.insert({sizes[0], sizes[1]}).second)
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(kSettleSeconds);)
+            run(*networks[0]), run(*networks[1]);
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int round = 0; round <= kRounds; ++round)
+            for (int i = 0; i < 2; ++i) {
+                // Alternate which size goes first, so neither always follows the other.
+                const int which = (round + i) % 2;
+                const Timing t = run(*networks[which]);
+                units[which] = double(t.units);
+                if (round == 0)
+                    continue; // warm-up
+                wall[which].push_back(t.wall * 1e3);
+                cpu[which].push_back(t.cpu * 1e3);
+                seconds += t.wall;
+            }
+        state.SetIterationTime(seconds);
+    }
+    if (wall[0].empty() || units[0] <= 0 || units[1] <= 0)
+        return;
+    // Each round's two runs met the same load: the median of the rounds' ratios.
+    std::vector<double> rounds;
+    for (size_t k = 0; k < cpu[0].size(); ++k)
+        rounds.push_back((cpu[0][k] / units[0]) / (cpu[1][k] / units[1]));
+    std::sort(rounds.begin(), rounds.end());
+    state.counters["PerUnitRatio"] = rounds[rounds.size() / 2];
+    for (int i = 0; i < 2; ++i) {
+        std::sort(wall[i].begin(), wall[i].end());
+        std::sort(cpu[i].begin(), cpu[i].end());
+    }
+    state.counters["PerUnitRatioFastest"] = (cpu[0].front() / units[0]) / (cpu[1].front() / units[1]);
+    for (int i = 0; i < 2; ++i)
+        for (const auto& [by, ms] : {std::pair("_cpu_ms_", &cpu[i]), std::pair("_ms_", &wall[i])}) {
+            const std::string name = std::to_string(sizes[i] / 1000) + "k" + by;
+            state.counters[name + "min"] = ms->front();
+            state.counters[name + "median"] = (*ms)[ms->size() / 2];
+            state.counters[name + "max"] = ms->back();
+        }
+}
+
+// A build (not the tree's teardown) and its item count.
+Timing TimedBuild(Network& n)
+{
+    auto tree = std::make_unique<CMainTree>(n.doc);
+    const RunTimer timer;
+    tree->OnInitialUpdate();
+    return timer.Stop(tree->GetItemCount());
+}
+
+// A walk and its row count.
+Timing TimedWalk(Network& n)
+{
+    const TreeNodeFields fields(n.server);
+    const RunTimer timer;
+    benchmark::DoNotOptimize(WalkRows(fields));
+    return timer.Stop(fields.table->GetRowCount());
+}
+
+void BM_BuildTreeGrowth(benchmark::State& state)
+{
+    // A tree's items fill one block, which goes back to the row storage when the tree goes.
+    // A block kept there from a larger network freed earlier in the run (a load of another
+    // benchmark) is handed to no smaller one, yet keeps the one freed by a 300k tree from
+    // being kept: then every 300k build faults in fresh pages while a 100k one reuses the
+    // heap's, and the ratio reads which benchmarks ran before. Dropped, the first builds
+    // leave each size the room its next build reuses.
+    row_storage::DropKept();
+    CostPerUnitGrowth(state, TimedBuild);
+}
+BENCHMARK(BM_BuildTreeGrowth)
+    ->Args({300000, 100000})
+    ->Args({10000, 100000})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WalkCachedRowsGrowth(benchmark::State& state)
+{
+    CostPerUnitGrowth(state, TimedWalk);
+}
+BENCHMARK(BM_WalkCachedRowsGrowth)
+    ->Args({300000, 100000})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A built tree freed whole, as a change of the view filter or a refresh pays it before
 // it builds again; against a build, it should cost a small part of one.

@@ -601,6 +601,10 @@ void CMainTree::SortInPending()
             continue;
         std::vector<CTreeItem*> children = std::move(*parent->m_pending);
         parent->m_pending.reset();
+        // In the order they were placed, which is the order of their slots: in display
+        // order every item of a large folder would be a cache miss.
+        for (CTreeItem* child : children)
+            child->m_inPending = false;
         // Items with children come first: each part is sorted on its own.
         auto isParent = [](const CTreeItem* c) { return c->m_sortsAsParent; };
         const auto parents = std::none_of(children.begin(), children.end(), isParent)
@@ -609,8 +613,6 @@ void CMainTree::SortInPending()
         for (auto [from, to] : {std::pair(children.begin(), parents), std::pair(parents, children.end())})
             if (to - from > 1)
                 SortByText(from, to, 0, scratch);
-        for (CTreeItem* child : children)
-            child->m_inPending = false;
         parent->m_children.Add(std::move(children));
     }
     m_pendingParents.clear();
