@@ -68,16 +68,18 @@ TEST_F(LoginAgain, AWrongPasswordAsksAgainCancelLeavesTheServerDisconnectedADoub
     EXPECT_TRUE(kernel.Journal().Matching(beforeCancel, {"msg 8 login"}).empty());
 
     // A double-click on the server asks for its login.
-    console.input.DoubleClick(down.GetRect().x + 30, down.GetRect().CentreY());
+    const std::chrono::milliseconds span = console.input.DoubleClick(down.GetRect().x + 30, down.GetRect().CentreY());
     const std::string secondTitle = "Login To " + address;
-    if (!WaitFor([&] {
-            return console.FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == secondTitle; })
-                .has_value();
-        }))
-        GTEST_SKIP() << "fault: under a window manager on a loaded machine, the first click on the tree after the "
-                        "login box's Cancel is sometimes lost; "
-                     << console.Program().Line() << "\n"
-                     << Describe(console.Windows());
+    const bool asked = WaitFor([&] {
+        return console.FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == secondTitle; })
+            .has_value();
+    });
+    if (!asked && span >= std::chrono::milliseconds(400))
+        GTEST_SKIP() << "the loaded machine's X server took " << span.count()
+                     << " ms between the double-click's presses, longer than the toolkit pairs into a double click";
+    ASSERT_TRUE(asked) << "a double-click on the server (" << span.count()
+                       << " ms from press to press) asked for no login; " << console.Program().Line() << "\n"
+                       << Describe(console.Windows());
     Dialog second = console.WaitForDialog(secondTitle);
     ASSERT_FALSE(second.Id().empty());
     second.Fill("User:", "admin");

@@ -198,7 +198,10 @@ public:
     bool Open(const std::string& display);
     void Move(int x, int y);
     void Click(int x, int y, int button = 1);
-    void DoubleClick(int x, int y);
+    // Returns how long the X server took from the first press to the second: GTK pairs
+    // presses the server stamps within its double-click time (400 ms), and on a loaded
+    // machine the server can take longer, which makes the pair two single clicks.
+    std::chrono::milliseconds DoubleClick(int x, int y);
     // A left click with modifier keys held: "ctrl", "shift", "alt" or several, "ctrl+shift".
     void ClickWith(const std::string& modifiers, int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }

@@ -93,12 +93,19 @@ void Input::Click(int x, int y, int button)
     ButtonUp(button);
 }
 
-void Input::DoubleClick(int x, int y)
+std::chrono::milliseconds Input::DoubleClick(int x, int y)
 {
-    Click(x, y);
-    // The second press at once: the pair is the double click.
+    SeparateFromLastPress(x, y, 1);
+    Move(x, y);
+    // Each press is synced, so the span holds both stamps.
+    const auto start = std::chrono::steady_clock::now();
     ButtonDown(1);
     ButtonUp(1);
+    // The second press at once: the pair is the double click.
+    ButtonDown(1);
+    const auto span = std::chrono::steady_clock::now() - start;
+    ButtonUp(1);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(span);
 }
 
 void Input::Drag(int fromX, int fromY, int toX, int toY)
