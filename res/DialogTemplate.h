@@ -33,20 +33,20 @@ enum class CtrlKind : uint8_t {
 // Style bits of a control; one set for every kind, each meaningful for some kinds.
 enum CtrlStyle : uint32_t {
     CS_NONE = 0,
-    CS_GROUP = 1u << 0,      // starts a group (radio groups, tab groups)
-    CS_TABSTOP = 1u << 1,    // set for every control that takes focus unless CS_NOTABSTOP
-    CS_SORT = 1u << 2,       // list and combo: sorted insert
-    CS_3STATE = 1u << 3,     // check box with the indeterminate state
+    CS_GROUP = 1u << 0,   // starts a group (radio groups, tab groups)
+    CS_TABSTOP = 1u << 1, // set for every control that takes focus unless CS_NOTABSTOP
+    CS_SORT = 1u << 2,    // list and combo: sorted insert
+    CS_3STATE = 1u << 3,  // check box with the indeterminate state
     CS_READONLY = 1u << 4,
     CS_PASSWORD = 1u << 5,
-    CS_DEFAULT = 1u << 6,    // the default push button
-    CS_DROPLIST = 1u << 7,   // combo without an edit part
-    CS_MULTILINE = 1u << 8,  // edit: several lines; static: wrapped to its dialog's width
-    CS_NUMBER = 1u << 9,     // edit: digits only
+    CS_DEFAULT = 1u << 6,   // the default push button
+    CS_DROPLIST = 1u << 7,  // combo without an edit part
+    CS_MULTILINE = 1u << 8, // edit: several lines; static: wrapped to its dialog's width
+    CS_NUMBER = 1u << 9,    // edit: digits only
     CS_DISABLED = 1u << 10,
     CS_HIDDEN = 1u << 11,
-    CS_MULTISEL = 1u << 12,  // list box with several selected entries
-    CS_AUTOBUDDY = 1u << 13, // spin: the previous control is its buddy
+    CS_MULTISEL = 1u << 12,    // list box with several selected entries
+    CS_AUTOBUDDY = 1u << 13,   // spin: the previous control is its buddy
     CS_SETBUDDYINT = 1u << 14, // spin: the buddy shows the position
     CS_TIMEFORMAT = 1u << 15,  // date-time: a time picker
     CS_VERTICAL = 1u << 16,    // slider

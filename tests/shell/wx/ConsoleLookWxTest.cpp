@@ -16,12 +16,12 @@
 #include "ui/AdminMessageBox.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
-#include <wx/print.h>
-#include <wx/bmpcbox.h>
 #include <wx/notebook.h>
+#include <wx/print.h>
 
 #include <wx/choice.h>
 

@@ -25,18 +25,17 @@
 
 namespace {
 
-const DialogTemplate kTemplate{
-    935,
-    "Small",
-    0,
-    0,
-    {
-        {10, CtrlKind::Edit, "", CS_NONE, {}},
-        {11, CtrlKind::Edit, "", CS_NONE, {}},
-        {12, CtrlKind::ComboBox, "", CS_DROPLIST, {}},
-        {13, CtrlKind::Static, "LDAP Servers View", CS_NOTIFY | CS_LINK, {}},
-        {14, CtrlKind::ComboBox, "", CS_DROPLIST | CS_IMAGES, {}},
-    }};
+const DialogTemplate kTemplate{935,
+                               "Small",
+                               0,
+                               0,
+                               {
+                                   {10, CtrlKind::Edit, "", CS_NONE, {}},
+                                   {11, CtrlKind::Edit, "", CS_NONE, {}},
+                                   {12, CtrlKind::ComboBox, "", CS_DROPLIST, {}},
+                                   {13, CtrlKind::Static, "LDAP Servers View", CS_NOTIFY | CS_LINK, {}},
+                                   {14, CtrlKind::ComboBox, "", CS_DROPLIST | CS_IMAGES, {}},
+                               }};
 
 struct SmallDialog : CDialog {
     SmallDialog() : CDialog(&kTemplate) {}
