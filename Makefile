@@ -18,7 +18,8 @@ build: deps
 	cmake --build $(DEBUG) -j $(JOBS)
 
 release: deps
-	cmake -S . -B $(RELEASE) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON
+	cmake -S . -B $(RELEASE) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON \
+	  -DCORVANE_WERROR=$(WERROR)
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # The lines a change touches against .clang-format (CI runs it before the tests).

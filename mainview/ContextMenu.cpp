@@ -192,8 +192,14 @@ uint32_t MenuIdForKind(uint64_t kind)
 
 std::string PageItemText(size_t index, const std::string& title)
 {
-    if (index < 9)
-        return "&" + std::to_string(index + 1) + ". " + title;
+    if (index < 9) {
+        // Built piece by piece: `"&" + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+        std::string text = "&";
+        text += std::to_string(index + 1);
+        text += ". ";
+        text += title;
+        return text;
+    }
     if (index == 9)
         return "1&0. " + title;
     return title;

@@ -67,8 +67,12 @@ bool DeleteRoutingLocation(CAdminDoc&, int32_t locationId, CKernelData& server)
         const std::string number = gatewayNumber.Get(gateway);
         if (const uint8_t* node = server.FindRecord(number.c_str(), N::kId)) {
             const CBaseData* nodes = server.GetTable(N::kId);
-            users += "\n" + RecordField(nodes, N::Description).Get(node) + " - " +
-                     RecordField(nodes, N::StrIPAddress).Get(node);
+            // Appended piece by piece: `"\n" + std::string&&` inserts at the front, where GCC 12 at -O3
+            // warns of an overlap that cannot happen (-Wrestrict).
+            users += '\n';
+            users += RecordField(nodes, N::Description).Get(node);
+            users += " - ";
+            users += RecordField(nodes, N::StrIPAddress).Get(node);
         }
     }
     if (users.empty())

@@ -162,11 +162,19 @@ std::string DescribeRow(const CBaseData& table, uint32_t r, int16_t action, cons
         if (old) {
             if (std::memcmp(now, old + table.GetFieldOffset(f), size) == 0)
                 continue;
-            out += " " + std::string(table.GetFieldName(f)) + " " + FieldValue(table, old, f) + "->" +
-                   FieldValue(table, row, f);
+            // Appended piece by piece: `" " + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+            out += ' ';
+            out += table.GetFieldName(f);
+            out += ' ';
+            out += FieldValue(table, old, f);
+            out += "->";
+            out += FieldValue(table, row, f);
         } else if (action == DB_UPDATE || !IsBlank(now, size)) {
             // Without the kernel's row every field is what the request sets.
-            out += " " + std::string(table.GetFieldName(f)) + "=" + FieldValue(table, row, f);
+            out += ' ';
+            out += table.GetFieldName(f);
+            out += '=';
+            out += FieldValue(table, row, f);
         }
     }
     return out;
@@ -255,9 +263,16 @@ std::string CallRequest(uint8_t msgId, const uint8_t* message, size_t length)
         std::string out = "call";
         for (size_t i = 0; i < request.GetCallCount(); ++i) {
             RemoteCallParties call;
-            if (request.GetCall(i, call))
-                out += " " + Quote(call.partyA) + "->" + Quote(call.partyB) + " bandwidth=" +
-                       std::to_string(call.bandwidth) + " type=" + std::to_string(call.callType);
+            if (!request.GetCall(i, call))
+                continue;
+            out += ' ';
+            out += Quote(call.partyA);
+            out += "->";
+            out += Quote(call.partyB);
+            out += " bandwidth=";
+            out += std::to_string(call.bandwidth);
+            out += " type=";
+            out += std::to_string(call.callType);
         }
         return out;
     }
@@ -266,8 +281,12 @@ std::string CallRequest(uint8_t msgId, const uint8_t* message, size_t length)
         if (!request.Parse(message, length))
             return "hang-up unreadable";
         std::string out = "hang-up";
-        for (const auto& [node, call] : request.GetCalls())
-            out += " node=" + std::to_string(node) + " call=" + std::to_string(call);
+        for (const auto& [node, call] : request.GetCalls()) {
+            out += " node=";
+            out += std::to_string(node);
+            out += " call=";
+            out += std::to_string(call);
+        }
         return out;
     }
     case MSG_NODE_COMMAND: {

@@ -55,7 +55,9 @@ std::string DescribeServer(CKernelData& server)
 {
     const ConnectionSettings settings = server.GetConnectionSettings();
     std::string line = settings.address.empty() ? std::string("(no address)") : settings.address;
-    line += ":" + std::to_string(settings.port);
+    // Appended apart: `":" + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+    line += ':';
+    line += std::to_string(settings.port);
     if (!server.GetUserName().empty())
         line += ", user " + server.GetUserName();
     return line + ": " + LinkState(server);

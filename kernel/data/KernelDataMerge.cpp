@@ -11,6 +11,7 @@
 #include "kernel/tables/RecordFields.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,13 +50,24 @@ bool CKernelData::UpdateCachedRow(CBaseData& table, const uint8_t* row, const ui
     if (at < 0)
         return false;
     uint32_t r = uint32_t(at);
-    std::vector<uint8_t> oldKey(table.GetKeyRow(r), table.GetKeyRow(r) + table.GetKeyRowLength());
+    // The old saved key, which the index needs after the row has changed: on the stack for
+    // the keys tables have (a pushed change pays no allocation), on the heap beyond.
+    const uint32_t keyLength = table.GetKeyRowLength();
+    uint8_t onStack[512];
+    std::vector<uint8_t> onHeap;
+    uint8_t* oldKey = onStack;
+    if (keyLength > sizeof onStack) {
+        onHeap.resize(keyLength);
+        oldKey = onHeap.data();
+    }
+    if (keyLength > 0)
+        std::memcpy(oldKey, table.GetKeyRow(r), keyLength);
     int32_t oldId = 0;
     m_index.ReadId(table, table.GetRow(r), oldId);
     table.Move(r);
     table.SetRow(row);
     table.SaveKeys(true);
-    m_index.RowReplaced(table, r, oldKey.data(), oldId);
+    m_index.RowReplaced(table, r, keyLength > 0 ? oldKey : nullptr, oldId);
     return true;
 }
 

@@ -306,6 +306,8 @@ int CServerConnection::SendAndWait(uint8_t* message, size_t size, ServerMsgPtr* 
     }
     message[MSG_HEADER_SIZE - 1] = number;
     const int sent = SendRaw(message, size);
+    // The receive thread may be resting between batches of pushes: the reply is read as it comes.
+    WakeReceiveThread();
     if (sent < 0 && !m_connected) {
         // No link: no reply can come, so there is nothing to wait for.
         dbg_Message(DBG_NETWORK, 3, "CServerConnection::SendAndWait: request %u not sent, no link\n", number);

@@ -160,6 +160,10 @@ namespace {
 // An ack time-out of 0 (a document may hold one) would drop every link at its login.
 constexpr int kLeastAnswerWaitMs = 1000;
 
+// How long pushes gather between two reads of a link no one awaits an answer on: well below
+// the UI's frame, so that what they change is shown no later than it would be.
+constexpr std::chrono::milliseconds kPushBatch{20};
+
 std::chrono::steady_clock::time_point AnswerDue(int64_t waitMs)
 {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(waitMs, kLeastAnswerWaitMs));
@@ -305,6 +309,17 @@ bool CServerConnection::WaitPhase()
                 messageSince = steady_clock::now();
             messageDue = MessageDue(messageSince, m_ackTimeoutMs.load(), m_socket->GetReceiveBufferBytes());
             AnswerStillComing();
+            continue;
+        }
+        // Pushes (a server's node states come by the hundred a second) are read in batches:
+        // with no answer awaited and no message under way, the thread rests until a batch's
+        // time has passed since this read began. A request (SendAndWait, AwaitAnswer) or
+        // Stop wakes it at once.
+        if (AnswerDeadline() == steady_clock::time_point::max()) {
+            const auto rest =
+                std::chrono::ceil<std::chrono::milliseconds>(idleSince + kPushBatch - steady_clock::now()).count();
+            if (rest > 0 && SleepOrStop(int(rest)))
+                break;
         }
     }
     return false;

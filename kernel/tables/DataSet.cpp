@@ -35,6 +35,7 @@ std::unique_ptr<CBaseData> CDataSet::NewTable(int16_t id) const
 void CDataSet::RemoveAll()
 {
     m_tables.clear();
+    m_positionById.clear();
     std::vector<uint8_t>().swap(m_message);
     m_relations.clear();
     m_iter = 0;
@@ -56,6 +57,7 @@ CBaseData* CDataSet::AddTable(std::unique_ptr<CBaseData> table)
         return kept.get();
     }
     m_tables.push_back(std::move(table));
+    m_positionById.clear();
     return m_tables.back().get();
 }
 
@@ -80,8 +82,31 @@ CBaseData* CDataSet::AddTableSchemaById(const CDataSet* source, int16_t id)
     return table ? AddTableSchema(*table) : nullptr;
 }
 
+void CDataSet::IndexIds() const
+{
+    m_positionById.assign(kIndexedIds, 0);
+    for (size_t i = m_tables.size(); i-- > 0;) {
+        const int16_t id = m_tables[i]->GetTypeId();
+        if (id >= 0 && id < kIndexedIds)
+            m_positionById[size_t(id)] = uint16_t(i + 1);
+    }
+}
+
 CBaseData* CDataSet::GetTable(int16_t id) const
 {
+    // A set of few tables or of more than the index counts, or an id beyond it, is scanned;
+    // so is a miss, and a hit whose table no longer reports the id, which a table whose id
+    // was set after the set took it would give.
+    if (id >= 0 && id < kIndexedIds && m_tables.size() >= kIndexedFrom && m_tables.size() < UINT16_MAX) {
+        if (m_positionById.empty())
+            IndexIds();
+        if (const uint16_t at = m_positionById[size_t(id)]) {
+            CBaseData* table = m_tables[at - 1u].get();
+            if (table->GetTypeId() == id)
+                return table;
+            m_positionById.clear();
+        }
+    }
     for (const auto& t : m_tables)
         if (t->GetTypeId() == id)
             return t.get();
@@ -103,6 +128,7 @@ bool CDataSet::RemoveTable(CBaseData* table)
     for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
         if (it->get() == table) {
             m_tables.erase(it);
+            m_positionById.clear();
             return true;
         }
     return false;
@@ -114,6 +140,7 @@ std::unique_ptr<CBaseData> CDataSet::TakeTable(CBaseData* table)
         if (m_tables[i].get() == table) {
             std::unique_ptr<CBaseData> taken = std::move(m_tables[i]);
             m_tables.erase(m_tables.begin() + std::ptrdiff_t(i));
+            m_positionById.clear();
             // A walk over the tables goes on with the one that followed.
             if (m_iter > i)
                 --m_iter;
@@ -134,6 +161,7 @@ bool CDataSet::RemoveCurrentTable()
 void CDataSet::PurgeEmptyTables()
 {
     std::erase_if(m_tables, [](const std::unique_ptr<CBaseData>& t) { return t->GetRowCount() == 0; });
+    m_positionById.clear();
     m_iter = 0;
 }
 

@@ -161,7 +161,17 @@ private:
     template <class T>
     int FilterTable(CBaseData& target, int16_t id, const char* name, const T& value, bool stopAtFirst);
 
+    // GetTable's lookup: for each id below kIndexedIds, one more than the position of the
+    // first table of that id (0: none), built on the first lookup after the tables changed
+    // (empty until then, also in a set moved from).
+    // A cache holds some 130 tables and a merge asks for its tables for every message.
+    // A set of few tables (a message, a change) is scanned and pays for no index.
+    static constexpr int kIndexedIds = 1024;
+    static constexpr size_t kIndexedFrom = 16;
+    void IndexIds() const;
+
     std::vector<std::unique_ptr<CBaseData>> m_tables;
+    mutable std::vector<uint16_t> m_positionById;
     std::vector<uint8_t> m_message;
     std::vector<TABLE_RELATION> m_relations;
     uint64_t m_bodySize = 0;

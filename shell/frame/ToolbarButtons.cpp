@@ -117,8 +117,11 @@ void CToolbarButtons::Save(CWorkspaceValues& values) const
 {
     for (uint32_t bar : CustomizableToolbars()) {
         std::string text;
-        for (uint32_t command : Buttons(bar))
-            text += (text.empty() ? "" : ",") + std::to_string(command);
+        for (uint32_t command : Buttons(bar)) {
+            if (!text.empty())
+                text += ',';
+            text += std::to_string(command);
+        }
         values.WriteString(KeyOf(bar), text);
     }
 }

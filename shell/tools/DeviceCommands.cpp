@@ -208,8 +208,10 @@ void RebootEndpoints(CAdminDoc&, const SelectionInfo* selection)
     if (!CanRebootEndpoints(selection))
         return;
     std::string question = LoadResString(IDS_REBOOT_QUESTION);
-    if (IsUnitInCall(selection))
-        question += "\n" + LoadResString(IDS_REBOOT_ENDS_CALLS);
+    if (IsUnitInCall(selection)) {
+        question += '\n';
+        question += LoadResString(IDS_REBOOT_ENDS_CALLS);
+    }
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     for (const SelectionInfo::Item& item : selection->GetItems()) {

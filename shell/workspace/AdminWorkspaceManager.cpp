@@ -232,10 +232,15 @@ void CAdminWorkspaceManager::ReportMissingDocuments(const std::vector<std::strin
     if (paths.empty())
         return;
     std::string list;
-    for (size_t i = 0; i < paths.size() && i < kListedMissing; ++i)
-        list += "\n" + paths[i];
-    if (paths.size() > kListedMissing)
-        list += "\n" + FormatResString(IDS_MORE_MISSING, {std::to_string(paths.size() - kListedMissing)});
+    for (size_t i = 0; i < paths.size() && i < kListedMissing; ++i) {
+        list += '\n';
+        list += paths[i];
+    }
+    // Appended apart: `"\n" + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+    if (paths.size() > kListedMissing) {
+        list += '\n';
+        list += FormatResString(IDS_MORE_MISSING, {std::to_string(paths.size() - kListedMissing)});
+    }
     AfxMessageBox(FormatResString(IDS_MISSING_DOCUMENTS, {list}), MB_OK | MB_ICONEXCLAMATION);
 }
 

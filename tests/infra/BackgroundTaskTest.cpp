@@ -27,7 +27,7 @@ struct Seen {
     {
         BackgroundTask<int>::Handlers h;
         h.progress = [this](const TaskProgress& p) {
-            Note("p" + std::to_string(p.percent) + ":" + p.text);
+            Note(std::string("p").append(std::to_string(p.percent)).append(":").append(p.text));
         };
         h.done = [this](int n) { Note("done:" + std::to_string(n)); };
         h.cancelled = [this] { Note("cancelled"); };

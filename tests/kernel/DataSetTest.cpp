@@ -89,6 +89,58 @@ TEST(DataSet, AddTableMergesByNameAndLookupsFindTheFirst)
     EXPECT_EQ(set.GetTableCount(), 0);
 }
 
+// A set as large as a server's cache finds its tables by id without scanning: the lookup
+// must answer as a scan would through every way the tables change.
+TEST(DataSet, LookupByIdInALargeSetFollowsEveryChange)
+{
+    CDataSet set;
+    auto scan = [&](int16_t id) -> CBaseData* {
+        for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
+            if (set.GetCurrentTable()->GetTypeId() == id)
+                return set.GetCurrentTable();
+        return nullptr;
+    };
+    auto agrees = [&](const char* after) {
+        for (int16_t id : {int16_t(-1), int16_t(0), int16_t(1), int16_t(5), int16_t(20), int16_t(39), int16_t(40),
+                           int16_t(1023), int16_t(1024), int16_t(2000)})
+            EXPECT_EQ(set.GetTable(id), scan(id)) << "id " << id << " after " << after;
+    };
+    for (int16_t id = 1; id <= 39; ++id)
+        set.AddTable(Named(id, std::string("T").append(std::to_string(id)).c_str(), 8));
+    set.AddTable(Named(2000, "Far", 8)); // beyond the indexed ids
+    set.AddTable(Named(5, "SecondOfFive", 8));
+    agrees("the adds");
+    EXPECT_STREQ(set.GetTable(5)->GetName(), "T5"); // the first of an id
+
+    EXPECT_TRUE(set.DeleteTable(5)); // the second of the id is found now
+    EXPECT_STREQ(set.GetTable(5)->GetName(), "SecondOfFive");
+    agrees("a delete");
+    std::unique_ptr<CBaseData> taken = set.TakeTable(set.GetTable(20));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(set.GetTable(20), nullptr);
+    agrees("a take");
+    // A table whose id is set after the set took it is still found by its new id.
+    set.GetTable(39)->SetTypeId(40);
+    EXPECT_STREQ(set.GetTable(40)->GetName(), "T39");
+    EXPECT_EQ(set.GetTable(39), nullptr);
+    agrees("an id set later");
+    AddNamed(*set.GetTable(1), "row", 1);
+    set.PurgeEmptyTables();
+    EXPECT_EQ(set.GetTableCount(), 1);
+    agrees("a purge");
+
+    for (int16_t id = 100; id < 120; ++id)
+        set.AddTable(Named(id, std::string("U").append(std::to_string(id)).c_str(), 8));
+    CDataSet moved(std::move(set));
+    EXPECT_STREQ(moved.GetTable(110)->GetName(), "U110");
+    EXPECT_EQ(set.GetTable(110), nullptr); // NOLINT(bugprone-use-after-move): a moved-from set is empty
+    CDataSet copy(moved);
+    EXPECT_STREQ(copy.GetTable(110)->GetName(), "U110");
+    EXPECT_NE(copy.GetTable(110), moved.GetTable(110));
+    moved.RemoveAll();
+    EXPECT_EQ(moved.GetTable(1), nullptr);
+}
+
 TEST(DataSet, KeylessTablesMergeByAppending)
 {
     CDataSet set;

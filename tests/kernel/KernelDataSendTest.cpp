@@ -147,7 +147,7 @@ TEST_F(SendDB, RequestThatCannotBeBuiltIsReportedWithAText)
     CDataSet huge;
     for (int i = 0; i <= INT16_MAX; ++i) {
         auto t = std::make_unique<CBaseData>();
-        t->SetName("T" + std::to_string(i));
+        t->SetName(std::string("T").append(std::to_string(i)));
         huge.AddTable(std::move(t));
     }
     for (bool withPointer : {true, false}) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace corvane::test;
@@ -35,8 +37,8 @@ Golden EntryHead(uint16_t schema)
 
 std::vector<uint8_t> Str(const std::string& s)
 {
-    std::vector<uint8_t> v{uint8_t(s.size())};
-    v.insert(v.end(), s.begin(), s.end());
+    std::vector<uint8_t> v(s.size() + 1, uint8_t(s.size()));
+    std::copy(s.begin(), s.end(), v.begin() + 1);
     return v;
 }
 

@@ -115,7 +115,7 @@ TEST(LookupIndex, AgreesWithTheTableScanThroughAnyMergeSequence)
 // scan through rows rewritten in place, key changes, appends, deletes and refreshes.
 TEST(LookupIndex, KeysAMergeAnnouncedAgreeWithTheScanThroughAnyMergeSequence)
 {
-    auto keyOf = [](unsigned i) { return std::string(1, "abc"[i % 3]) + std::to_string(i % 3000); };
+    auto keyOf = [](unsigned i) { return std::string(1, "abc"[i % 3]).append(std::to_string(i % 3000)); };
     Table large;
     for (unsigned i = 0; i < 6000; ++i) // every key twice: the later row holds it
         large.t.AddRow(large.Row(keyOf(i), int32_t(i)).data(), nullptr);

@@ -353,7 +353,7 @@ TEST(MergeRefreshed, FirstUpdateOfALargeTableFindsWhatAFreshIndexFinds)
     auto all = [] {
         Rows nodes(tables::NodeBase::kId);
         for (int i = 0; i < kNodes; ++i)
-            nodes.Add(Node(("n" + std::to_string(i)).c_str(), 0x200, i + 1));
+            nodes.Add(Node(std::string("n").append(std::to_string(i)).c_str(), 0x200, i + 1));
         return nodes;
     };
     for (bool renumber : {false, true}) {

@@ -196,7 +196,7 @@ TEST(TableBlock, EveryFieldTypeRoundTrips)
     t.SetTypeId(-2); // a negative id travels sign-extended
     t.SetName("AllTypes");
     for (size_t i = 0; i < std::size(types); ++i)
-        t.AddField("F" + std::to_string(types[i]), sizes[i], types[i], i % 3 == 0);
+        t.AddField(std::string("F").append(std::to_string(types[i])), sizes[i], types[i], i % 3 == 0);
     for (int r = 0; r < 5; ++r) {
         std::vector<uint8_t> row(t.GetRowLength());
         for (size_t i = 0; i < row.size(); ++i)
@@ -225,7 +225,7 @@ TEST(TableBlock, EmptyOneAndTenThousandRows)
             t.SetRowCount(rows);
         for (uint32_t r = 0; r < rows; ++r) {
             t.Move(r);
-            std::string n = "N" + std::to_string(r);
+            std::string n = std::string("N").append(std::to_string(r));
             int64_t m = int64_t(r) << 20;
             t.SetField("Number", n.c_str(), n.size() + 1);
             t.SetField("Mask", &m, 8);

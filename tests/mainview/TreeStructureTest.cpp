@@ -134,21 +134,25 @@ TEST(TreeStructure, BuildOrdersSiblingsAsTheyCompare)
     TreeNetwork net(4);
     std::vector<std::vector<Field>> rows;
     for (size_t i = 0; i < std::size(texts); ++i)
-        rows.push_back({{"Number", "S" + std::to_string(100 + i)}, {"Description", std::string(texts[i])},
-                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+        rows.push_back({{"Number", std::string("S").append(std::to_string(100 + i))},
+                        {"Description", std::string(texts[i])},
+                        {"NodeTypeMask", int64_t(T(0x200))},
+                        {"StrIPAddress", "127.7.0.1"}});
     // Enough of them that the build sorts by more than comparisons.
     for (int i = 0; i < 100; ++i)
-        rows.push_back({{"Number", "S" + std::to_string(200 + i)},
+        rows.push_back({{"Number", std::string("S").append(std::to_string(200 + i))},
                         {"Description", (i % 3 ? "Desk " : "DESK ") + std::to_string(i * 37 % 100)},
-                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+                        {"NodeTypeMask", int64_t(T(0x200))},
+                        {"StrIPAddress", "127.7.0.1"}});
     // Many alike in their first 8 bytes and more, differing (or not, but by case) later.
     const int kAlike = 60;
     for (int i = 0; i < kAlike; ++i)
-        rows.push_back({{"Number", "S" + std::to_string(300 + i)},
-                        {"Description", std::string(i % 4 ? "Desktop unit " : "DESKTOP UNIT ") +
-                                            std::to_string(i * 7 % 24) + (i % 5 ? " north" : " North") +
-                                            (i % 9 ? "" : " wing")},
-                        {"NodeTypeMask", int64_t(T(0x200))}, {"StrIPAddress", "127.7.0.1"}});
+        rows.push_back(
+            {{"Number", std::string("S").append(std::to_string(300 + i))},
+             {"Description", std::string(i % 4 ? "Desktop unit " : "DESKTOP UNIT ") + std::to_string(i * 7 % 24) +
+                                 (i % 5 ? " north" : " North") + (i % 9 ? "" : " wing")},
+             {"NodeTypeMask", int64_t(T(0x200))},
+             {"StrIPAddress", "127.7.0.1"}});
     ASSERT_TRUE(net.AddRows(N::kId, rows));
     auto siblings = [&] {
         const std::vector<CTreeItem*> items = net.tree.FindItemsOfKey(net.server, "S100");

@@ -162,7 +162,7 @@ TEST_F(RegistryTest, ConcurrentWritersToOneKeyLoseNothing)
     RegistryKey key;
     ASSERT_EQ(REG_OK, RegistryKey::Create(Hive::LocalMachine, path, RegAccess::ReadWrite, key));
     for (int i = 0; i < kWrites; ++i)
-        ASSERT_EQ(REG_OK, key.SetDword("C" + std::to_string(i), static_cast<uint32_t>(i)));
+        ASSERT_EQ(REG_OK, key.SetDword(std::string("C").append(std::to_string(i)), static_cast<uint32_t>(i)));
     ASSERT_EQ(0, corvane::test::WaitProbe(a));
     ASSERT_EQ(0, corvane::test::WaitProbe(b));
 

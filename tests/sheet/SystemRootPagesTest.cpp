@@ -416,7 +416,7 @@ protected:
             for (CBaseData* t : {set.GetTable(T::kId), set.GetTable(R::kId)}) {
                 if (!t)
                     continue;
-                line += " " + std::string(t->GetName()) + ":";
+                line.append(" ").append(t->GetName()).append(":");
                 for (uint32_t r = 0; r < t->GetRowCount(); ++r) {
                     const uint8_t* row = t->GetRow(r);
                     if (t->GetTypeId() == T::kId)

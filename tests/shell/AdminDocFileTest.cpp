@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace corvane::test;
@@ -26,8 +28,8 @@ namespace {
 
 std::vector<uint8_t> Str(const std::string& s)
 {
-    std::vector<uint8_t> v{uint8_t(s.size())};
-    v.insert(v.end(), s.begin(), s.end());
+    std::vector<uint8_t> v(s.size() + 1, uint8_t(s.size()));
+    std::copy(s.begin(), s.end(), v.begin() + 1);
     return v;
 }
 

@@ -32,7 +32,8 @@ struct Description {
     std::string Text() const
     {
         auto element = [](const char* tag, const char* text) {
-            return text ? "<" + std::string(tag) + ">" + text + "</" + tag + ">" : std::string();
+            return text ? std::string("<").append(tag).append(">").append(text).append("</").append(tag).append(">")
+                        : std::string();
         };
         return "<?xml version=\"1.0\"?>\n<" + std::string(root) + "><Version>" + element("RPX", rpx) +
                element("App", app) + element("Build", build) + "</Version><App>" + element("Name", name) +

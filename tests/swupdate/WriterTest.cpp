@@ -100,8 +100,10 @@ protected:
                 continue;
             std::string line = std::to_string(set.GetAction());
             for (bool more = set.MoveFirstTable(); more; more = set.MoveNextTable())
-                line += " " + std::string(set.GetCurrentTable()->GetName()) + "x" +
-                        std::to_string(set.GetCurrentTable()->GetRowCount());
+                line.append(" ")
+                    .append(set.GetCurrentTable()->GetName())
+                    .append("x")
+                    .append(std::to_string(set.GetCurrentTable()->GetRowCount()));
             out.push_back(line);
         }
         seen = all.size();

@@ -119,7 +119,7 @@ TEST_F(GridTest, StoringACellIsHeardAndLeavingARefusedCellFails)
 TEST_F(GridTest, RowsComeAndGoAroundTheCurrentCell)
 {
     for (int32_t r = 1; r <= 3; ++r)
-        dlg.grid.SetValueRange(r, Plain, "r" + std::to_string(r));
+        dlg.grid.SetValueRange(r, Plain, std::string("r").append(std::to_string(r)));
     dlg.grid.InsertRows(2);
     EXPECT_EQ(dlg.grid.GetRowCount(), 4);
     EXPECT_EQ(dlg.grid.GetValueRowCol(3, Plain), "r2");

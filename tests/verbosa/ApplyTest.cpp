@@ -62,14 +62,15 @@ TEST_F(DbgApplyTest, EachTypeWritesAndNotifiesAsItsNoticeSays)
         {8, "verbosa-no-such-device", true, 0, 0},
     };
     for (const Case& c : cases)
-        SeedModule("user", c.container, "T" + std::to_string(c.type), {c.type, 0, {}});
+        SeedModule("user", c.container, std::string("T").append(std::to_string(c.type)), {c.type, 0, {}});
     SeedModule("user", "NoType", "T0", {});
     CDbgLevelModel model;
 
     int calls = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
-        CDbgModuleInfo* m = model.FindModule(DBG_MODE_USER, "T" + std::to_string(c.type), c.container);
+        CDbgModuleInfo* m =
+            model.FindModule(DBG_MODE_USER, std::string("T").append(std::to_string(c.type)), c.container);
         ASSERT_NE(m, nullptr);
         const int broadcastsBefore = model.BroadcastCount();
         EXPECT_TRUE(model.ApplyLevel(m, 5));

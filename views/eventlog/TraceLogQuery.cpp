@@ -91,8 +91,11 @@ std::string SeverityCondition(uint32_t mask)
         return std::string();
     std::string list;
     for (int i = 0; i < GetSeverityCount(); ++i) {
-        if (mask & GetSeverityBit(i))
-            list += (list.empty() ? "" : ",") + std::to_string(GetSeverityBit(i));
+        if (!(mask & GetSeverityBit(i)))
+            continue;
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(GetSeverityBit(i));
     }
     return "Severity In (" + list + ")";
 }

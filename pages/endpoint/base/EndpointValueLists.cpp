@@ -360,7 +360,10 @@ std::string GetDefaultMulticastAddress()
     uint8_t bytes[4];
     std::memcpy(bytes, &in->sin_addr, 4);
     freeaddrinfo(found);
-    for (int i = 1; i < 4; ++i)
-        address += "." + std::to_string(bytes[i]);
+    // Appended piece by piece: `"." + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+    for (int i = 1; i < 4; ++i) {
+        address += '.';
+        address += std::to_string(bytes[i]);
+    }
     return address;
 }

@@ -167,9 +167,15 @@ bool GrantLoginPermission(CAdminDoc& doc, CKernelData& server, const uint8_t* ca
     if (device.empty())
         if (const char* name = GetNodeTypeName(MaskLow(type), MaskHigh(type)))
             device = name;
-    device += " " + text(L::LoginName) + " (Address: " + text(L::StrIPAddress);
-    if (!text(L::H323EndPointAlias).empty())
-        device += ", Alias: " + text(L::H323EndPointAlias);
+    // Appended piece by piece: `"..." + std::string&&` draws a false -Wrestrict from GCC 12 at -O3.
+    device += ' ';
+    device += text(L::LoginName);
+    device += " (Address: ";
+    device += text(L::StrIPAddress);
+    if (!text(L::H323EndPointAlias).empty()) {
+        device += ", Alias: ";
+        device += text(L::H323EndPointAlias);
+    }
     device += ")";
     if (AfxMessageBox(FormatInOrder(LoadResString(IDS_GRANT_QUESTION), {device}), MB_OKCANCEL | MB_ICONQUESTION) !=
         IDOK)

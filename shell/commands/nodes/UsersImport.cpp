@@ -201,8 +201,9 @@ int ImportUsersFile(CAdminDoc&, const SelectionInfo* selection, const std::strin
             continue;
         }
         const char* kind = GetNodeTypeName(MaskLow(ModelOf(user.fields[0]).type), MaskHigh(ModelOf(user.fields[0]).type));
-        skipped += (skipped.empty() ? "" : "\n") +
-                   FormatResString(IDS_SKIPPED_LINE, {std::to_string(user.line), kind ? kind : "", why});
+        if (!skipped.empty())
+            skipped += '\n';
+        skipped += FormatResString(IDS_SKIPPED_LINE, {std::to_string(user.line), kind ? kind : "", why});
     }
     // The lines that made no node are said, so nobody takes them for imported.
     if (!skipped.empty())

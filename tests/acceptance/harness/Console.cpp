@@ -1086,7 +1086,7 @@ std::string Dialog::Text() const
     std::string text;
     for (const Fields& c : Controls())
         if (c.Get("class") == "wxStaticText" && c.Flag("shown") && !c.Get("label").empty())
-            text += (text.empty() ? "" : "\n") + c.Get("label");
+            text.append(text.empty() ? "" : "\n").append(c.Get("label"));
     return text;
 }
 

@@ -87,7 +87,7 @@ TEST_F(SystemSheetWx, TheSystemSheetOpensAndAnAppliedEditGoesAndComesBack)
     EXPECT_GT(lines.size(), 1u);
     std::string joined;
     for (const wxString& line : lines) {
-        joined += (joined.empty() ? "" : " ") + line.ToStdString();
+        joined.append(joined.empty() ? "" : " ").append(line.ToStdString());
         EXPECT_LE(categories->GetTextExtent(line).x, categories->GetClientSize().x) << line;
     }
     EXPECT_EQ(joined, "ISDN Call Routing");
