@@ -55,19 +55,6 @@ protected:
     {
         return page.GetCheckedRadioButton(first, last);
     }
-    static std::vector<std::string> Items(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> items;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            items.push_back(combo->GetItemText(i));
-        return items;
-    }
-    static std::string Selected(CDialog& page, int32_t id)
-    {
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        return combo && combo->GetCurSel() >= 0 ? combo->GetItemText(combo->GetCurSel()) : std::string();
-    }
 };
 
 // MixOption to the two radio groups and back: each code its pair, differing codes and the
@@ -169,8 +156,8 @@ TEST_F(BrisaSystemPagesTest, LanguagesCommonToTheSelectedUnits)
     using L = std::vector<std::string>;
     auto* page = OpenBrisa<CBrisaOptionsPage>({"10004", "10012"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Items(*page, O::IDC_LANGUAGE), (L{"N/A", "English", "German"}));
-    EXPECT_EQ(Selected(*page, O::IDC_LANGUAGE), "N/A");
+    EXPECT_EQ(Entries(*page, O::IDC_LANGUAGE), (L{"N/A", "English", "German"}));
+    EXPECT_EQ(Chosen(*page, O::IDC_LANGUAGE), "N/A");
     ASSERT_TRUE(w.Sheet()->Apply());
     EXPECT_EQ(KernelText("10012", U::SelectedLanguage), "German");
     DialogUser user(*page);
@@ -183,7 +170,7 @@ TEST_F(BrisaSystemPagesTest, LanguagesCommonToTheSelectedUnits)
     // Spanish is no longer offered beside 10004's list.
     page = OpenBrisa<CBrisaOptionsPage>({"10004", "10020"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Items(*page, O::IDC_LANGUAGE), (L{"N/A", "English", "German"}));
+    EXPECT_EQ(Entries(*page, O::IDC_LANGUAGE), (L{"N/A", "English", "German"}));
     // The mute box follows auto answer (on for both): cleared, it disables the box.
     EXPECT_TRUE(Enabled(*page, O::IDC_AUTO_MUTE));
     EXPECT_FALSE(Enabled(*page, O::IDC_INSTANT_ALL)) << "10020 has no ISDN";

@@ -44,14 +44,6 @@ protected:
         NodePagesTest::SetUp();
         CBaseTARNSystemsPage::ClearApplicabilityCache();
     }
-    static std::vector<std::string> Entries(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> out;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            out.push_back(combo->GetItemText(i));
-        return out;
-    }
     // The fields an apply would send for a table: each update's fields that differ from the
     // cached record.
     std::vector<std::string> SentFields(CItemPropertyPage& page, int16_t tableId)

@@ -49,14 +49,6 @@ protected:
         CBaseTARNSystemsPage::ClearApplicabilityCache();
         return Open<CItemPropertyPage>(*FindPageClass(page), numbers, kind);
     }
-    static std::vector<std::string> Entries(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> out;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            out.push_back(combo->GetItemText(i));
-        return out;
-    }
     static std::string Selected(CDialog& page, int32_t id)
     {
         auto* combo = page.GetDlgItemAs<CComboBox>(id);

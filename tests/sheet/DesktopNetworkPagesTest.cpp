@@ -42,20 +42,6 @@ protected:
             sel.Add(kind, n, w.Server());
         return FindPageClass(page)->Create()->IsApplicable(&sel);
     }
-    // The texts of a combo's entries and its selected one.
-    static std::vector<std::string> Entries(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> out;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            out.push_back(combo->GetItemText(i));
-        return out;
-    }
-    static std::string Selected(CDialog& page, int32_t id)
-    {
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        return combo ? combo->GetItemText(combo->GetCurSel()) : "";
-    }
     static int32_t IndexOf(CDialog& page, int32_t id, const std::string& text)
     {
         auto* combo = page.GetDlgItemAs<CComboBox>(id);
@@ -133,7 +119,7 @@ TEST_F(DesktopNetworkPagesTest, LineAndSpidListsFollowTheBoardMix)
         const std::string at = testing::PrintToString(std::vector<const char*>(c.units));
         auto& phone = *sheet->GetItemPage(0);
         EXPECT_EQ(Entries(phone, PN::IDC_COUNT), c.lines) << at;
-        EXPECT_EQ(Selected(phone, PN::IDC_COUNT), c.chosen) << at;
+        EXPECT_EQ(Chosen(phone, PN::IDC_COUNT), c.chosen) << at;
         EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), c.editable) << at;
         if (c.spids.empty())
             continue;
@@ -157,7 +143,7 @@ TEST_F(DesktopNetworkPagesTest, TheLineCountIsSharedByThePagesOfOneSheetAndAppli
     auto& spid = *sheet->GetItemPage(1);
     ASSERT_TRUE(spid.IsCreated());
     EXPECT_EQ(Entries(spid, SP::IDC_COUNT), (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_EQ(Selected(spid, SP::IDC_COUNT), "2");
+    EXPECT_EQ(Chosen(spid, SP::IDC_COUNT), "2");
     EXPECT_EQ(EnabledCount(phone, PN::IDC_FIRST_NUMBER, PN::IDC_LAST_NUMBER), 2);
     EXPECT_EQ(EnabledCount(spid, SP::IDC_FIRST_NUMBER, SP::IDC_LAST_NUMBER), 2);
     ASSERT_TRUE(sheet->Apply());
@@ -173,7 +159,7 @@ TEST_F(DesktopNetworkPagesTest, TheLineCountIsSharedByThePagesOfOneSheetAndAppli
     // does not reach a SPID page without one, which follows its own units.
     sheet = OpenPages({&CTelephonyPhoneNumbersPage::kClass}, {"10009"});
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(Selected(*sheet->GetItemPage(0), PN::IDC_COUNT), "4");
+    ASSERT_EQ(Chosen(*sheet->GetItemPage(0), PN::IDC_COUNT), "4");
     sheet = OpenPages({&CTelephonySPIDNumbersPage::kClass}, {"10001"});
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Entries(*sheet->GetItemPage(0), SP::IDC_COUNT), (std::vector<std::string>{"0", "1", "2"}));
@@ -333,7 +319,7 @@ TEST_F(DesktopNetworkPagesTest, ABastiaServerIsKnownByItsWholeKeyNotItsDescripti
     }));
     auto* page = Open<CItemPropertyPage>(CCommunicationLanPage::kClass, {"4001"}, NODE_KIND_KIVO_HD);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Selected(*page, LAN::IDC_BASTIA_SERVER), "Server 1");
+    EXPECT_EQ(Chosen(*page, LAN::IDC_BASTIA_SERVER), "Server 1");
     auto* combo = page->GetDlgItemAs<CComboBox>(LAN::IDC_BASTIA_SERVER);
     ASSERT_TRUE(Enabled(*page, LAN::IDC_BASTIA_SERVER));
     const int32_t secondTwin = IndexOf(*page, LAN::IDC_BASTIA_SERVER, "Twin") + 1;
@@ -425,12 +411,12 @@ TEST_F(DesktopNetworkPagesTest, MsnAddressesAreWrittenOnlyWithMsnSupportAndSwitc
     // Switch type 2 is no entry of the list; a Corsa in the selection has no 56K box.
     page = Open<CItemPropertyPage>(CTelephonySwitchTypePage::kClass, {"10009"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Selected(*page, ST::IDC_SWITCH_TYPE), "N/A");
+    EXPECT_EQ(Chosen(*page, ST::IDC_SWITCH_TYPE), "N/A");
     EXPECT_EQ(page->GetDlgItemText(ST::IDC_LOCATION), "Germany");
     EXPECT_TRUE(Shown(*page, ST::IDC_RESTRICTED_56K));
     page = Open<CItemPropertyPage>(CTelephonySwitchTypePage::kClass, {"10027"}, NODE_KIND_CORSA);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Selected(*page, ST::IDC_SWITCH_TYPE), "AT&T 5ESS Custom");
+    EXPECT_EQ(Chosen(*page, ST::IDC_SWITCH_TYPE), "AT&T 5ESS Custom");
     EXPECT_FALSE(Shown(*page, ST::IDC_RESTRICTED_56K));
 }
 

@@ -68,6 +68,15 @@ protected:
         auto* combo = page.GetDlgItemAs<CComboBox>(id);
         return combo && combo->GetCurSel() >= 0 ? combo->GetItemText(combo->GetCurSel()) : std::string();
     }
+    // The texts of a combo's entries.
+    static std::vector<std::string> Entries(CDialog& page, int32_t id)
+    {
+        std::vector<std::string> out;
+        auto* combo = page.GetDlgItemAs<CComboBox>(id);
+        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
+            out.push_back(combo->GetItemText(i));
+        return out;
+    }
     CMultiPropertySheet* OpenPages(std::vector<const PageClass*> classes, std::initializer_list<const char*> numbers,
                                    uint64_t kind = NODE_KIND_DESKTOP)
     {

@@ -57,22 +57,9 @@ protected:
                 CBindingEngine::ReadInt(*t, t->GetRow(r), field, v);
         return v;
     }
-    static std::string ComboText(CDialog& page, int32_t id)
-    {
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        return combo && combo->GetCurSel() >= 0 ? combo->GetItemText(combo->GetCurSel()) : std::string();
-    }
-    static std::vector<std::string> ComboEntries(CDialog& page, int32_t id)
-    {
-        std::vector<std::string> out;
-        auto* combo = page.GetDlgItemAs<CComboBox>(id);
-        for (int32_t i = 0; combo && i < combo->GetCount(); ++i)
-            out.push_back(combo->GetItemText(i));
-        return out;
-    }
     static int32_t IndexOf(CDialog& page, int32_t id, const std::string& text)
     {
-        const std::vector<std::string> entries = ComboEntries(page, id);
+        const std::vector<std::string> entries = Entries(page, id);
         const auto at = std::find(entries.begin(), entries.end(), text);
         return at == entries.end() ? -1 : int32_t(at - entries.begin());
     }

@@ -81,7 +81,7 @@ TEST_F(ZephraPagesTest, EachCodeMapShowsItsChoiceAndNothingOutsideIt)
         auto* page = OpenZephra<CItemPropertyPage>(c.page, {"10005"});
         ASSERT_NE(page, nullptr);
         if (c.combo)
-            EXPECT_EQ(ComboText(*page, c.combo), c.shown);
+            EXPECT_EQ(Chosen(*page, c.combo), c.shown);
         else
             EXPECT_EQ(Checked(*page, c.first, c.last), c.radio);
         w.doc.DestroyPropertySheet();
@@ -231,8 +231,8 @@ TEST_F(ZephraPagesTest, TheVgaModesAreThoseEveryUnitOffers)
     // The demo's two units share two of their three modes; their mode in use is one of them.
     auto* page = OpenZephra<CItemPropertyPage>(CHDMonitor::kClass, {"10005", "10013"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ComboEntries(*page, Mo::IDC_VGA_MODES), (std::vector<std::string>{"1024x768@60Hz", "1280x1024@60Hz"}));
-    EXPECT_EQ(ComboText(*page, Mo::IDC_VGA_MODES), "1024x768@60Hz");
+    EXPECT_EQ(Entries(*page, Mo::IDC_VGA_MODES), (std::vector<std::string>{"1024x768@60Hz", "1280x1024@60Hz"}));
+    EXPECT_EQ(Chosen(*page, Mo::IDC_VGA_MODES), "1024x768@60Hz");
     w.doc.DestroyPropertySheet();
 
     // A unit of a single mode cannot use VGA; its mode spelled in other capitals is that mode.
@@ -240,7 +240,7 @@ TEST_F(ZephraPagesTest, TheVgaModesAreThoseEveryUnitOffers)
     StoreText("10013", HD::VGAMode, "1024X768@60HZ");
     page = OpenZephra<CItemPropertyPage>(CHDMonitor::kClass, {"10013"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ComboText(*page, Mo::IDC_VGA_MODES), "1024x768@60Hz");
+    EXPECT_EQ(Chosen(*page, Mo::IDC_VGA_MODES), "1024x768@60Hz");
     EXPECT_EQ(Checked(*page, Mo::IDC_TV1, Mo::IDC_VGA_TV1), Mo::IDC_TV1_TV2);
     const struct {
         int32_t id;

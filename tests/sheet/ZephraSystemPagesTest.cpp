@@ -99,7 +99,7 @@ TEST_F(ZephraSystemPagesTest, EachCodeMapShowsItsChoiceAndNAOutsideIt)
         auto* page = OpenZephra(c.page, {"10005"});
         ASSERT_NE(page, nullptr);
         if (c.control)
-            EXPECT_EQ(ComboText(*page, c.control), c.shown);
+            EXPECT_EQ(Chosen(*page, c.control), c.shown);
         else
             EXPECT_EQ(std::to_string(page->GetCheckedRadioButton(S::IDC_QCIF, S::IDC_CIF)), c.shown);
         w.doc.DestroyPropertySheet();
@@ -301,8 +301,8 @@ TEST_F(ZephraSystemPagesTest, TheLanguagesAreThoseEveryUnitOffers)
     // The demo's Zephra units share English and German and use one each: "N/A" until chosen.
     auto* page = OpenZephra(CHDOptionsPage::kClass, {"10005", "10013"});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ComboEntries(*page, O::IDC_LANGUAGE), (std::vector<std::string>{"N/A", "English", "German"}));
-    EXPECT_EQ(ComboText(*page, O::IDC_LANGUAGE), "N/A");
+    EXPECT_EQ(Entries(*page, O::IDC_LANGUAGE), (std::vector<std::string>{"N/A", "English", "German"}));
+    EXPECT_EQ(Chosen(*page, O::IDC_LANGUAGE), "N/A");
     ASSERT_TRUE(DialogUser(*page).Select(O::IDC_LANGUAGE, IndexOf(*page, O::IDC_LANGUAGE, "German")));
     ASSERT_TRUE(w.Sheet()->Apply());
     EXPECT_EQ(RestartQuestions(), 0u);
@@ -315,11 +315,11 @@ TEST_F(ZephraSystemPagesTest, TheLanguagesAreThoseEveryUnitOffers)
     StoreText("10003", C::SelectedLanguage, "ENGLISH");
     auto* options = Open<CItemPropertyPage>(CHDGeneralOptions::kClass, {"10003"}, NODE_KIND_CORSA);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(ComboText(*options, HDGeneralOptionsIds::IDC_LANGUAGE), "English");
+    EXPECT_EQ(Chosen(*options, HDGeneralOptionsIds::IDC_LANGUAGE), "English");
     w.doc.DestroyPropertySheet();
     options = Open<CItemPropertyPage>(CHDGeneralOptions::kClass, {"10003", "10011"}, NODE_KIND_CORSA);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(ComboEntries(*options, HDGeneralOptionsIds::IDC_LANGUAGE),
+    EXPECT_EQ(Entries(*options, HDGeneralOptionsIds::IDC_LANGUAGE),
               (std::vector<std::string>{"N/A", "English", "French"}));
     ASSERT_TRUE(DialogUser(*options).Select(HDGeneralOptionsIds::IDC_LANGUAGE,
                                             IndexOf(*options, HDGeneralOptionsIds::IDC_LANGUAGE, "French")));
