@@ -28,7 +28,9 @@ FieldClass ClassOfFieldType(int32_t type)
     }
 }
 
-CBaseData::CBaseData() : m_layout(EmptyLayout()) {}
+CBaseData::CBaseData() : m_layout(EmptyLayout())
+{
+}
 CBaseData::~CBaseData() = default;
 
 int16_t CBaseData::GetTypeId() const { return m_id; }
@@ -270,7 +272,8 @@ bool CBaseData::GetFieldText(const char* name, std::string& out) const
     const uint8_t* field = GetFieldPtr(index);
     if (!field)
         return false;
-    out.assign(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), m_layout->fields[index].size));
+    out.assign(reinterpret_cast<const char*>(field),
+               strnlen(reinterpret_cast<const char*>(field), m_layout->fields[index].size));
     return true;
 }
 

@@ -89,7 +89,8 @@ bool CBaseData::IsRowEqual(uint32_t index, const void* rowImage) const
         return false;
     const uint8_t* image = static_cast<const uint8_t*>(rowImage);
     for (size_t i = 0; i < m_layout->fields.size(); ++i)
-        if (CompareValuesExact(row + m_layout->offsets[i], image + m_layout->offsets[i], m_layout->fields[i].size, m_layout->fields[i].type))
+        if (CompareValuesExact(row + m_layout->offsets[i], image + m_layout->offsets[i], m_layout->fields[i].size,
+                               m_layout->fields[i].type))
             return false;
     return true;
 }
@@ -102,7 +103,8 @@ bool CBaseData::IsEqual(const CBaseData& other) const
         const uint8_t* a = GetRow(r);
         const uint8_t* b = other.GetRow(r);
         for (size_t i = 0; i < m_layout->fields.size(); ++i)
-            if (CompareValues(a + m_layout->offsets[i], b + m_layout->offsets[i], m_layout->fields[i].size, m_layout->fields[i].type))
+            if (CompareValues(a + m_layout->offsets[i], b + m_layout->offsets[i], m_layout->fields[i].size,
+                              m_layout->fields[i].type))
                 return false;
     }
     return true;
@@ -162,8 +164,8 @@ uint8_t* CBaseData::FindRowByKeyField(const char* keyName, const void* keyRow)
     if (k < 0 || !keyRow)
         return nullptr;
     const KeyInfo& key = m_layout->keys[k];
-    int64_t index = FindRowIndexByKeyValue(k, static_cast<const uint8_t*>(keyRow) + key.offset,
-                                           m_layout->fields[key.field].size);
+    int64_t index =
+        FindRowIndexByKeyValue(k, static_cast<const uint8_t*>(keyRow) + key.offset, m_layout->fields[key.field].size);
     if (index < 0)
         return nullptr;
     Move(uint32_t(index));
@@ -179,7 +181,8 @@ uint8_t* CBaseData::FindFirstRaw(const char* name, const void* value, size_t val
         return nullptr;
     for (uint32_t r = 0; r < m_rowCount; ++r) {
         // A field the table does not have counts as equal, so it matches the first row.
-        if (index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false))) {
+        if (index < 0 ||
+            (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false))) {
             Move(r);
             return GetRow(r);
         }
@@ -206,7 +209,8 @@ int CBaseData::FilterInto(CBaseData& target, int index, const void* value, size_
     target.m_schema = false;
     int copied = 0;
     for (uint32_t r = m_rowCount; r-- > 0;) {
-        bool match = index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false));
+        bool match =
+            index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false));
         if (!match)
             continue;
         // Through the virtual AddRow so a table class refreshes its typed views.

@@ -111,7 +111,8 @@ std::vector<uint8_t> CBaseData::BuildDescriptors() const
         d.Name = m_layout->fields[i].name;
         d.Type = m_layout->fields[i].type;
         d.Size = m_layout->fields[i].size;
-        d.IsKey = std::any_of(m_layout->keys.begin(), m_layout->keys.end(), [&](const KeyInfo& k) { return k.field == int(i); });
+        d.IsKey = std::any_of(m_layout->keys.begin(), m_layout->keys.end(),
+                              [&](const KeyInfo& k) { return k.field == int(i); });
         d.Encode(out);
     }
     return bytes;
