@@ -31,6 +31,9 @@ const RatioRow kRows[] = {
      "BM_PushedChangeMergeOnly/100000", "BM_MemcpyOf1000Rows", nullptr, 5},
     {"the same with the tree following it, vs a row copy (shown)",
      "BM_PushedChangeWithTree/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
+    // The part of a change the wire format makes every merge pay: its body expanded.
+    {"expanding a pushed change's compressed body alone, vs a row copy (shown)",
+     "BM_PushedChangeBodyExpand/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
     // At 10k the walk's rows stay in the processor's cache and the floor drops to a third
     // of its cost per row at 100k, while a build costs the same per item at both: a small
     // network is held to the large one's cost per item. Each row's two sizes are built in

@@ -6,6 +6,7 @@
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RowStorage.h"
@@ -363,6 +364,35 @@ void BM_PushedChangeWithTree(benchmark::State& state)
     PushChanges(state, true);
 }
 BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What no merge of a pushed change can go below: the kernel sends each change with its
+// body compressed (the row and its table's field descriptors, about 8.7 KB plain for a
+// node), and the body must be expanded before anything of it is read. The same 1,000
+// changes, their bodies expanded into one buffer; the time is per change.
+void BM_PushedChangeBodyExpand(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    std::vector<uint8_t> plain;
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& message : n.changes[0]) {
+            DB_MSG_HEADER h;
+            ByteReader in(message.data(), message.size());
+            if (!h.Decode(in) || h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize)) {
+                state.SkipWithError("not a compressed database message");
+                return;
+            }
+            plain.resize(size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize);
+            if (!DecompressBody(message.data() + DB_MSG_HEADER::kSize, message.size() - DB_MSG_HEADER::kSize,
+                                plain.data(), plain.size())) {
+                state.SkipWithError("a change did not expand");
+                return;
+            }
+            benchmark::DoNotOptimize(plain.data());
+        }
+    }
+}
+// In microseconds for 1,000, as the row copy it is read against.
+BENCHMARK(BM_PushedChangeBodyExpand)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 // The first change after a build that moves a node (into a bandwidth group): it builds the
 // index of nodes by parent, bandwidth group and MAC address that moves read.
