@@ -14,6 +14,12 @@ const RatioRow kRows[] = {
     {"login to loaded, 100k nodes, vs loopback + own decoder (warm)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_ConnectionLoadFloor/100000/0", nullptr, 1.3},
+    // The console writes its load into memory the system may have taken back since the
+    // last load (a freed load's pages are the system's to reclaim): the same floor into
+    // fresh memory.
+    {"login to loaded, 100k nodes, vs loopback + own decoder into fresh memory (shown)",
+     "BM_ConnectionLoadLoginThroughKernelData/100000/0",
+     "BM_ConnectionLoadFloor/100000/1", nullptr, 0},
     {"login to loaded, 100k nodes, vs a copy of the plain bytes (shown)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_PlainBytesCopy/100000", nullptr, 0},
