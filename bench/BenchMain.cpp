@@ -57,7 +57,7 @@ const RatioRow kRows[] = {
     {"walk over the cached rows per row, 300k nodes, vs per row at 100k (shown)",
      "BM_WalkCachedRowsGrowth/300000/100000", nullptr, "PerUnitRatio", 0},
     {"tree build, 100k nodes, vs one walk over the cached rows",
-     "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
+     "BM_BuildTreeVsWalk/100000", nullptr, "RunRatio", 3},
     {"tree teardown, 10k nodes, vs a build",
      "BM_TreeTeardown/10000", "BM_BuildTree/10000", nullptr, 0.3},
     {"tree teardown, 100k nodes, vs a build",
