@@ -14,6 +14,12 @@ const RatioRow kRows[] = {
     {"login to loaded, 100k nodes, vs loopback + own decoder (warm)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_ConnectionLoadFloor/100000/0", nullptr, 1.3},
+    // The console writes its load into memory the system may have taken back since the
+    // last load (a freed load's pages are the system's to reclaim): the same floor into
+    // fresh memory.
+    {"login to loaded, 100k nodes, vs loopback + own decoder into fresh memory (shown)",
+     "BM_ConnectionLoadLoginThroughKernelData/100000/0",
+     "BM_ConnectionLoadFloor/100000/1", nullptr, 0},
     {"login to loaded, 100k nodes, vs a copy of the plain bytes (shown)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_PlainBytesCopy/100000", nullptr, 0},
@@ -31,6 +37,9 @@ const RatioRow kRows[] = {
      "BM_PushedChangeMergeOnly/100000", "BM_MemcpyOf1000Rows", nullptr, 5},
     {"the same with the tree following it, vs a row copy (shown)",
      "BM_PushedChangeWithTree/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
+    // The part of a change the wire format makes every merge pay: its body expanded.
+    {"expanding a pushed change's compressed body alone, vs a row copy (shown)",
+     "BM_PushedChangeBodyExpand/100000", "BM_MemcpyOf1000Rows", nullptr, 0},
     // At 10k the walk's rows stay in the processor's cache and the floor drops to a third
     // of its cost per row at 100k, while a build costs the same per item at both: a small
     // network is held to the large one's cost per item. Each row's two sizes are built in
@@ -48,7 +57,7 @@ const RatioRow kRows[] = {
     {"walk over the cached rows per row, 300k nodes, vs per row at 100k (shown)",
      "BM_WalkCachedRowsGrowth/300000/100000", nullptr, "PerUnitRatio", 0},
     {"tree build, 100k nodes, vs one walk over the cached rows",
-     "BM_BuildTree/100000", "BM_WalkCachedRows/100000", nullptr, 3},
+     "BM_BuildTreeVsWalk/100000", nullptr, "RunRatio", 3},
     {"tree teardown, 10k nodes, vs a build",
      "BM_TreeTeardown/10000", "BM_BuildTree/10000", nullptr, 0.3},
     {"tree teardown, 100k nodes, vs a build",

@@ -6,6 +6,7 @@
 // share. A change must cost the items it touches: the same at 10,000 and 100,000 nodes.
 #include "document/AdminDoc.h"
 #include "kernel/data/KernelData.h"
+#include "kernel/tables/BodyCodec.h"
 #include "kernel/tables/DataSet.h"
 #include "kernel/tables/NodeKind.h"
 #include "kernel/tables/RowStorage.h"
@@ -24,6 +25,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <time.h>
 #include <utility>
 #include <vector>
@@ -134,16 +136,6 @@ size_t WalkRows(const TreeNodeFields& fields)
     return bytes;
 }
 
-void BM_WalkCachedRows(benchmark::State& state)
-{
-    Network& n = Loaded(int(state.range(0)));
-    const TreeNodeFields fields(n.server);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WalkRows(fields));
-    state.counters["nodes"] = double(fields.table->GetRowCount());
-}
-BENCHMARK(BM_WalkCachedRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
 void BM_BuildTree(benchmark::State& state)
 {
     Network& n = Loaded(int(state.range(0)));
@@ -203,28 +195,31 @@ private:
     double m_cpu;
 };
 
-template <class Run>
-void CostPerUnitGrowth(benchmark::State& state, Run run)
+using TimedRun = Timing (*)(Network&);
+
+// Two runs measured in turn as above: runs[0] on a network of sizes[0] against runs[1] on
+// one of sizes[1]; labels name each side's counters.
+void CostsInTurn(benchmark::State& state, const int (&sizes)[2], const TimedRun (&runs)[2],
+                 const std::string (&labels)[2])
 {
-    const int sizes[2] = {int(state.range(0)), int(state.range(1))};
     Network* networks[2] = {&Loaded(sizes[0]), &Loaded(sizes[1])};
     std::vector<double> wall[2], cpu[2];
     double units[2] = {};
     // Just after a large network's load (1.5 GB of rows at 300k) the system is still busy
     // with its memory, and for some seconds a run may take up to four times as long:
-    // the first repetition of a pair of sizes runs both in turn for a while before it counts.
-    static std::set<std::pair<int, int>> settled;
-    if (settled.insert({sizes[0], sizes[1]}).second)
+    // the first repetition of a pair runs both in turn for a while before it counts.
+    static std::set<std::tuple<int, int, TimedRun, TimedRun>> settled;
+    if (settled.insert({sizes[0], sizes[1], runs[0], runs[1]}).second)
         for (const auto start = std::chrono::steady_clock::now();
              std::chrono::steady_clock::now() - start < std::chrono::seconds(kSettleSeconds);)
-            run(*networks[0]), run(*networks[1]);
+            runs[0](*networks[0]), runs[1](*networks[1]);
     for (auto _ : state) {
         double seconds = 0;
         for (int round = 0; round <= kRounds; ++round)
             for (int i = 0; i < 2; ++i) {
-                // Alternate which size goes first, so neither always follows the other.
+                // Alternate which side goes first, so neither always follows the other.
                 const int which = (round + i) % 2;
-                const Timing t = run(*networks[which]);
+                const Timing t = runs[which](*networks[which]);
                 units[which] = double(t.units);
                 if (round == 0)
                     continue; // warm-up
@@ -236,12 +231,17 @@ void CostPerUnitGrowth(benchmark::State& state, Run run)
     }
     if (wall[0].empty() || units[0] <= 0 || units[1] <= 0)
         return;
-    // Each round's two runs met the same load: the median of the rounds' ratios.
-    std::vector<double> rounds;
-    for (size_t k = 0; k < cpu[0].size(); ++k)
-        rounds.push_back((cpu[0][k] / units[0]) / (cpu[1][k] / units[1]));
-    std::sort(rounds.begin(), rounds.end());
-    state.counters["PerUnitRatio"] = rounds[rounds.size() / 2];
+    // Each round's two runs met the same load: the median of the rounds' ratios, per run
+    // and per unit.
+    std::vector<double> perRun, perUnit;
+    for (size_t k = 0; k < cpu[0].size(); ++k) {
+        perRun.push_back(cpu[0][k] / cpu[1][k]);
+        perUnit.push_back((cpu[0][k] / units[0]) / (cpu[1][k] / units[1]));
+    }
+    std::sort(perRun.begin(), perRun.end());
+    std::sort(perUnit.begin(), perUnit.end());
+    state.counters["RunRatio"] = perRun[perRun.size() / 2];
+    state.counters["PerUnitRatio"] = perUnit[perUnit.size() / 2];
     for (int i = 0; i < 2; ++i) {
         std::sort(wall[i].begin(), wall[i].end());
         std::sort(cpu[i].begin(), cpu[i].end());
@@ -249,11 +249,19 @@ void CostPerUnitGrowth(benchmark::State& state, Run run)
     state.counters["PerUnitRatioFastest"] = (cpu[0].front() / units[0]) / (cpu[1].front() / units[1]);
     for (int i = 0; i < 2; ++i)
         for (const auto& [by, ms] : {std::pair("_cpu_ms_", &cpu[i]), std::pair("_ms_", &wall[i])}) {
-            const std::string name = std::to_string(sizes[i] / 1000) + "k" + by;
+            const std::string name = labels[i] + by;
             state.counters[name + "min"] = ms->front();
             state.counters[name + "median"] = (*ms)[ms->size() / 2];
             state.counters[name + "max"] = ms->back();
         }
+}
+
+// One run on two sizes of network: how its cost per unit grows.
+void CostPerUnitGrowth(benchmark::State& state, TimedRun run)
+{
+    const int sizes[2] = {int(state.range(0)), int(state.range(1))};
+    const std::string labels[2] = {std::to_string(sizes[0] / 1000) + "k", std::to_string(sizes[1] / 1000) + "k"};
+    CostsInTurn(state, sizes, {run, run}, labels);
 }
 
 // A build (not the tree's teardown) and its item count.
@@ -299,6 +307,21 @@ void BM_WalkCachedRowsGrowth(benchmark::State& state)
 }
 BENCHMARK(BM_WalkCachedRowsGrowth)
     ->Args({300000, 100000})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A build against the walk over the rows it reads, on one network, measured in turn as
+// the growth rows are: two benchmarks timed minutes apart read the machine's load.
+void BM_BuildTreeVsWalk(benchmark::State& state)
+{
+    row_storage::DropKept();
+    const int size = int(state.range(0));
+    CostsInTurn(state, {size, size}, {TimedBuild, TimedWalk}, {"build", "walk"});
+}
+BENCHMARK(BM_BuildTreeVsWalk)
+    ->Arg(100000)
     ->Iterations(1)
     ->Repetitions(5)
     ->UseManualTime()
@@ -363,6 +386,35 @@ void BM_PushedChangeWithTree(benchmark::State& state)
     PushChanges(state, true);
 }
 BENCHMARK(BM_PushedChangeWithTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What no merge of a pushed change can go below: the kernel sends each change with its
+// body compressed (the row and its table's field descriptors, about 8.7 KB plain for a
+// node), and the body must be expanded before anything of it is read. The same 1,000
+// changes, their bodies expanded into one buffer; the time is per change.
+void BM_PushedChangeBodyExpand(benchmark::State& state)
+{
+    Network& n = Loaded(int(state.range(0)));
+    std::vector<uint8_t> plain;
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& message : n.changes[0]) {
+            DB_MSG_HEADER h;
+            ByteReader in(message.data(), message.size());
+            if (!h.Decode(in) || h.msg.lOriginUnCompressedSize < int32_t(DB_MSG_HEADER::kSize)) {
+                state.SkipWithError("not a compressed database message");
+                return;
+            }
+            plain.resize(size_t(h.msg.lOriginUnCompressedSize) - DB_MSG_HEADER::kSize);
+            if (!DecompressBody(message.data() + DB_MSG_HEADER::kSize, message.size() - DB_MSG_HEADER::kSize,
+                                plain.data(), plain.size())) {
+                state.SkipWithError("a change did not expand");
+                return;
+            }
+            benchmark::DoNotOptimize(plain.data());
+        }
+    }
+}
+// In microseconds for 1,000, as the row copy it is read against.
+BENCHMARK(BM_PushedChangeBodyExpand)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 // The first change after a build that moves a node (into a bandwidth group): it builds the
 // index of nodes by parent, bandwidth group and MAC address that moves read.

@@ -5,181 +5,166 @@
 
 namespace {
 
-// A stream being read and the output being written, each checked before every step.
-class Decoder {
-public:
-    Decoder(const uint8_t* in, size_t n, uint8_t* out, size_t expected, bool prefixOnly = false)
-        : m_ip(in), m_ipEnd(in + n), m_out(out), m_op(out), m_opEnd(out + expected), m_prefixOnly(prefixOnly)
-    {
-    }
+// A stream being read and the output being written, each checked before every step. The
+// cursors live in the decoding function's own variables, not in an object: every byte
+// the decoder writes could otherwise be one of them, so the compiler would store and
+// reload them around each copy.
+//
+// prefixOnly: only the first expected bytes are wanted, and a copy that goes on past them
+// fills them (filled is then set).
+bool Decode(const uint8_t* in, size_t n, uint8_t* const out, size_t expected, const bool prefixOnly, bool& filled)
+{
+    const uint8_t* ip = in;
+    const uint8_t* const ipEnd = in + n;
+    uint8_t* op = out;
+    uint8_t* const opEnd = out + expected;
 
-    bool Run();
-    // Decoding a prefix only: the output was filled by a copy that goes on past it.
-    bool Filled() const { return m_filled; }
-
-private:
-    size_t InputLeft() const { return size_t(m_ipEnd - m_ip); }
-    size_t OutputLeft() const { return size_t(m_opEnd - m_op); }
+    auto inputLeft = [&] { return size_t(ipEnd - ip); };
+    auto outputLeft = [&] { return size_t(opEnd - op); };
+    auto fill = [&] {
+        op = opEnd;
+        filled = true;
+    };
 
     // A length held in the instruction's bits under mask; all zero, it is the mask and
     // goes on in the bytes that follow: 255 for each zero byte, then the first other byte.
-    bool Length(unsigned op, unsigned mask, size_t& length)
-    {
-        if ((op & mask) != 0) {
-            length = op & mask;
+    auto lengthOf = [&](unsigned op8, unsigned mask, size_t& length) {
+        if ((op8 & mask) != 0) {
+            length = op8 & mask;
             return true;
         }
-        const uint8_t* first = m_ip;
-        while (m_ip < m_ipEnd && *m_ip == 0)
-            ++m_ip;
-        if (m_ip == m_ipEnd)
+        const uint8_t* first = ip;
+        while (ip < ipEnd && *ip == 0)
+            ++ip;
+        if (ip == ipEnd)
             return false;
-        length = mask + size_t(m_ip - first) * 255 + *m_ip;
-        ++m_ip;
+        length = mask + size_t(ip - first) * 255 + *ip;
+        ++ip;
         return true;
-    }
+    };
 
-    bool Literals(size_t count)
-    {
-        if (count > InputLeft())
+    auto literals = [&](size_t count) {
+        if (count > inputLeft())
             return false;
-        if (count > OutputLeft()) {
-            if (m_prefixOnly) {
-                std::memcpy(m_op, m_ip, OutputLeft());
-                Fill();
+        if (count > outputLeft()) {
+            if (prefixOnly) {
+                std::memcpy(op, ip, outputLeft());
+                fill();
             }
             return false;
         }
         // Short runs, the most common, in one fixed copy that may run past the run inside
         // both buffers: what it wrote too much is written again next.
-        if (InputLeft() >= 16 && OutputLeft() >= 16 && count <= 16)
-            std::memcpy(m_op, m_ip, 16);
+        if (inputLeft() >= 16 && outputLeft() >= 16 && count <= 16)
+            std::memcpy(op, ip, 16);
         else
-            std::memcpy(m_op, m_ip, count);
-        m_ip += count;
-        m_op += count;
+            std::memcpy(op, ip, count);
+        ip += count;
+        op += count;
         return true;
-    }
+    };
 
     // A copy of length bytes from distance back, which may overlap what it writes (a
     // repeated pattern). Whole runs as one fill or a few block copies.
-    bool Match(size_t distance, size_t length)
-    {
-        if (distance == 0 || distance > size_t(m_op - m_out))
+    auto match = [&](size_t distance, size_t length) {
+        if (distance == 0 || distance > size_t(op - out))
             return false;
-        const uint8_t* from = m_op - distance;
-        if (length > OutputLeft()) {
-            if (m_prefixOnly) {
-                for (uint8_t* to = m_op; to < m_opEnd; ++to, ++from)
+        const uint8_t* from = op - distance;
+        if (length > outputLeft()) {
+            if (prefixOnly) {
+                for (uint8_t* to = op; to < opEnd; ++to, ++from)
                     *to = *from; // byte by byte: the copy may overlap what it writes
-                Fill();
+                fill();
             }
             return false;
         }
-        if (distance >= 8 && length <= 16 && OutputLeft() >= 16) {
+        if (distance >= 8 && length <= 16 && outputLeft() >= 16) {
             // Two 8-byte halves: the second reads what the first wrote when the distance
             // is under 16, and neither overlaps what it writes.
-            std::memcpy(m_op, from, 8);
-            std::memcpy(m_op + 8, from + 8, 8);
+            std::memcpy(op, from, 8);
+            std::memcpy(op + 8, from + 8, 8);
         } else if (distance >= length) {
-            std::memcpy(m_op, from, length);
+            std::memcpy(op, from, length);
         } else if (distance == 1) {
-            std::memset(m_op, *from, length);
+            std::memset(op, *from, length);
         } else {
             // The output repeats every distance bytes: each copy takes the whole pattern
             // written so far, a whole number of periods, so it doubles every time.
             size_t done = 0;
             while (done < length) {
                 const size_t chunk = std::min(length - done, done + distance);
-                std::memcpy(m_op + done, from, chunk);
+                std::memcpy(op + done, from, chunk);
                 done += chunk;
             }
         }
-        m_op += length;
+        op += length;
         return true;
-    }
+    };
 
-    void Fill()
-    {
-        m_op = m_opEnd;
-        m_filled = true;
-    }
-
-    const uint8_t* m_ip;
-    const uint8_t* const m_ipEnd;
-    uint8_t* const m_out;
-    uint8_t* m_op;
-    uint8_t* const m_opEnd;
-    const bool m_prefixOnly;
-    bool m_filled = false;
-};
-
-bool Decoder::Run()
-{
-    if (m_ip == m_ipEnd)
+    if (ip == ipEnd)
         return false;
     // What the instruction before copied as literals after itself: 0, 1 to 3, or 4 for a
     // run of its own; an instruction below 16 means another thing after each.
     unsigned state = 0;
     // A first byte above 17 is a run of literals alone.
-    if (*m_ip > 17) {
-        const size_t count = size_t(*m_ip++) - 17;
-        if (!Literals(count))
+    if (*ip > 17) {
+        const size_t count = size_t(*ip++) - 17;
+        if (!literals(count))
             return false;
         state = count < 4 ? unsigned(count) : 4;
     }
     for (;;) {
-        if (m_ip == m_ipEnd)
+        if (ip == ipEnd)
             return false;
-        const unsigned op = *m_ip++;
+        const unsigned op8 = *ip++;
         size_t length = 0, distance = 0;
-        if (op >= 64) {
+        if (op8 >= 64) {
             // 1LLDDDSS: 5 to 8 bytes, or 01LDDDSS: 3 or 4 bytes, from within 2 kB.
-            if (InputLeft() < 1)
+            if (inputLeft() < 1)
                 return false;
-            distance = (size_t(*m_ip++) << 3) + ((op >> 2) & 7) + 1;
-            length = op >= 128 ? 5 + ((op >> 5) & 3) : 3 + ((op >> 5) & 1);
-            state = op & 3;
-        } else if (op >= 16) {
+            distance = (size_t(*ip++) << 3) + ((op8 >> 2) & 7) + 1;
+            length = op8 >= 128 ? 5 + ((op8 >> 5) & 3) : 3 + ((op8 >> 5) & 1);
+            state = op8 & 3;
+        } else if (op8 >= 16) {
             // 001LLLLL: from within 16 kB; 0001HLLL: from 16 to 48 kB, or the end.
-            const bool near = op >= 32;
-            if (!Length(op, near ? 31u : 7u, length))
+            const bool near = op8 >= 32;
+            if (!lengthOf(op8, near ? 31u : 7u, length))
                 return false;
-            if (InputLeft() < 2)
+            if (inputLeft() < 2)
                 return false;
-            const size_t word = size_t(m_ip[0]) | size_t(m_ip[1]) << 8;
-            m_ip += 2;
+            const size_t word = size_t(ip[0]) | size_t(ip[1]) << 8;
+            ip += 2;
             if (near) {
                 distance = (word >> 2) + 1;
             } else {
-                distance = 16384 + (size_t(op & 8) << 11) + (word >> 2);
+                distance = 16384 + (size_t(op8 & 8) << 11) + (word >> 2);
                 if (distance == 16384) // the end mark: the stream is whole and nothing follows
-                    return m_ip == m_ipEnd && m_op == m_opEnd;
+                    return ip == ipEnd && op == opEnd;
             }
             length += 2;
             state = unsigned(word & 3);
         } else if (state == 0) {
             // 0000LLLL after a copy without literals: a run of 4 or more literals.
-            if (!Length(op, 15u, length) || !Literals(length + 3))
+            if (!lengthOf(op8, 15u, length) || !literals(length + 3))
                 return false;
             state = 4;
             continue;
         } else {
             // 0000DDSS: 2 bytes from within 1 kB after 1 to 3 literals; 3 bytes from 2 to
             // 3 kB back after a run.
-            if (InputLeft() < 1)
+            if (inputLeft() < 1)
                 return false;
-            const size_t high = size_t(*m_ip++) << 2;
+            const size_t high = size_t(*ip++) << 2;
             if (state == 4) {
-                distance = high + ((op >> 2) & 3) + 2049;
+                distance = high + ((op8 >> 2) & 3) + 2049;
                 length = 3;
             } else {
-                distance = high + ((op >> 2) & 3) + 1;
+                distance = high + ((op8 >> 2) & 3) + 1;
                 length = 2;
             }
-            state = op & 3;
+            state = op8 & 3;
         }
-        if (!Match(distance, length) || !Literals(state))
+        if (!match(distance, length) || !literals(state))
             return false;
     }
 }
@@ -190,13 +175,14 @@ bool LzoDecode(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
 {
     if (!in || (!out && expected != 0))
         return false;
-    return Decoder(in, n, out, expected).Run();
+    bool filled = false;
+    return Decode(in, n, out, expected, false, filled);
 }
 
 bool LzoDecodePrefix(const uint8_t* in, size_t n, uint8_t* out, size_t prefix)
 {
     if (!in || (!out && prefix != 0))
         return false;
-    Decoder decoder(in, n, out, prefix, true);
-    return decoder.Run() || decoder.Filled();
+    bool filled = false;
+    return Decode(in, n, out, prefix, true, filled) || filled;
 }

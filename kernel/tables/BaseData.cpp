@@ -28,7 +28,9 @@ FieldClass ClassOfFieldType(int32_t type)
     }
 }
 
-CBaseData::CBaseData() = default;
+CBaseData::CBaseData() : m_layout(EmptyLayout())
+{
+}
 CBaseData::~CBaseData() = default;
 
 int16_t CBaseData::GetTypeId() const { return m_id; }
@@ -41,6 +43,20 @@ void CBaseData::SetName(const std::string& name)
 
 // ---------------------------------------------------------------- schema
 
+const std::shared_ptr<const CBaseData::Layout>& CBaseData::EmptyLayout()
+{
+    static const std::shared_ptr<const Layout> empty = std::make_shared<const Layout>();
+    return empty;
+}
+
+CBaseData::Layout& CBaseData::EditLayout()
+{
+    // Held by this table alone, the layout was made here unshared and may change in place.
+    if (m_layout.use_count() != 1)
+        m_layout = std::make_shared<Layout>(*m_layout);
+    return const_cast<Layout&>(*m_layout);
+}
+
 bool CBaseData::AddField(const char* name, uint16_t size, int32_t type, bool key, bool /*grow*/)
 {
     // Existing rows are always widened with the new field zero-filled: a row buffer that
@@ -48,10 +64,11 @@ bool CBaseData::AddField(const char* name, uint16_t size, int32_t type, bool key
     // said this was wanted; it is now what always happens.
     if (m_rowCount > 0)
         ReshapeForNewField(size, key);
-    m_fields.push_back(FIELD_INFO{name ? name : "", size, type});
-    m_offsets.push_back(m_rowLen);
+    Layout& layout = EditLayout();
+    layout.fields.push_back(FIELD_INFO{name ? name : "", size, type});
+    layout.offsets.push_back(m_rowLen);
     if (key)
-        m_keys.push_back(KeyInfo{name ? name : "", int(m_fields.size()) - 1, m_keyLen});
+        layout.keys.push_back(KeyInfo{name ? name : "", int(layout.fields.size()) - 1, m_keyLen});
     m_rowLen += size;
     if (key)
         m_keyLen += size;
@@ -77,8 +94,8 @@ int CBaseData::GetFieldIndex(const char* name) const
 {
     if (!name)
         return -1;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name == name)
+    for (size_t i = 0; i < m_layout->fields.size(); ++i)
+        if (m_layout->fields[i].name == name)
             return int(i);
     return -1;
 }
@@ -87,30 +104,30 @@ int CBaseData::GetKeyIndex(const char* name) const
 {
     if (!name)
         return -1;
-    for (size_t i = m_keys.size(); i-- > 0;)
-        if (m_keys[i].name == name)
+    for (size_t i = m_layout->keys.size(); i-- > 0;)
+        if (m_layout->keys[i].name == name)
             return int(i);
     return -1;
 }
 
 const char* CBaseData::GetFieldName(int index) const
 {
-    return index >= 0 && size_t(index) < m_fields.size() ? m_fields[index].name.c_str() : nullptr;
+    return index >= 0 && size_t(index) < m_layout->fields.size() ? m_layout->fields[index].name.c_str() : nullptr;
 }
 
 const char* CBaseData::GetKeyName(int index) const
 {
-    return index >= 0 && size_t(index) < m_keys.size() ? m_keys[index].name.c_str() : nullptr;
+    return index >= 0 && size_t(index) < m_layout->keys.size() ? m_layout->keys[index].name.c_str() : nullptr;
 }
 
 uint16_t CBaseData::GetFieldSizeByIndex(int index) const
 {
-    return index >= 0 && size_t(index) < m_fields.size() ? m_fields[index].size : 0;
+    return index >= 0 && size_t(index) < m_layout->fields.size() ? m_layout->fields[index].size : 0;
 }
 
 int32_t CBaseData::GetFieldType(int index) const
 {
-    return index >= 0 && size_t(index) < m_fields.size() ? m_fields[index].type : 0;
+    return index >= 0 && size_t(index) < m_layout->fields.size() ? m_layout->fields[index].type : 0;
 }
 
 uint16_t CBaseData::GetFieldSize(const char* name) const
@@ -120,26 +137,24 @@ uint16_t CBaseData::GetFieldSize(const char* name) const
 
 uint32_t CBaseData::GetFieldOffset(int index) const
 {
-    return index >= 0 && size_t(index) < m_offsets.size() ? m_offsets[index] : 0;
+    return index >= 0 && size_t(index) < m_layout->offsets.size() ? m_layout->offsets[index] : 0;
 }
 
 int CBaseData::GetKeyFieldIndex(int keyIndex) const
 {
-    return keyIndex >= 0 && size_t(keyIndex) < m_keys.size() ? m_keys[keyIndex].field : -1;
+    return keyIndex >= 0 && size_t(keyIndex) < m_layout->keys.size() ? m_layout->keys[keyIndex].field : -1;
 }
 
 uint32_t CBaseData::GetKeyOffset(int keyIndex) const
 {
-    return keyIndex >= 0 && size_t(keyIndex) < m_keys.size() ? m_keys[keyIndex].offset : 0;
+    return keyIndex >= 0 && size_t(keyIndex) < m_layout->keys.size() ? m_layout->keys[keyIndex].offset : 0;
 }
 
 void CBaseData::CopySchema(const CBaseData& other)
 {
     if (&other == this)
         return;
-    m_fields = other.m_fields;
-    m_offsets = other.m_offsets;
-    m_keys = other.m_keys;
+    m_layout = other.m_layout;
     m_rowLen = other.m_rowLen;
     m_keyLen = other.m_keyLen;
     m_id = other.GetTypeId();
@@ -148,9 +163,7 @@ void CBaseData::CopySchema(const CBaseData& other)
 
 void CBaseData::ClearFields()
 {
-    m_fields.clear();
-    m_offsets.clear();
-    m_keys.clear();
+    m_layout = EmptyLayout();
     m_rowLen = 0;
     m_keyLen = 0;
 }
@@ -180,17 +193,17 @@ const uint8_t* CBaseData::GetKeyRow(uint32_t index) const
 uint8_t* CBaseData::GetFieldPtr(int index)
 {
     uint8_t* row = GetRow(m_cur);
-    if (!row || index < 0 || size_t(index) >= m_fields.size())
+    if (!row || index < 0 || size_t(index) >= m_layout->fields.size())
         return nullptr;
-    return row + m_offsets[index];
+    return row + m_layout->offsets[index];
 }
 
 const uint8_t* CBaseData::GetFieldPtr(int index) const
 {
     const uint8_t* row = GetRow(m_cur);
-    if (!row || index < 0 || size_t(index) >= m_fields.size())
+    if (!row || index < 0 || size_t(index) >= m_layout->fields.size())
         return nullptr;
-    return row + m_offsets[index];
+    return row + m_layout->offsets[index];
 }
 
 uint8_t* CBaseData::GetFieldPtr(const char* name) { return GetFieldPtr(GetFieldIndex(name)); }
@@ -210,7 +223,7 @@ bool CBaseData::SetFieldByIndex(int index, const void* source, size_t sourceSize
     uint8_t* field = GetFieldPtr(index);
     if (!field || !source)
         return false;
-    const FIELD_INFO& f = m_fields[index];
+    const FIELD_INFO& f = m_layout->fields[index];
     if (f.type == FT_STRING) {
         WriteText(field, f.size, source, sourceSize);
         return true;
@@ -250,7 +263,7 @@ bool CBaseData::GetField(const char* name, void* out, size_t outSize) const
 {
     int index = GetFieldIndex(name);
     const uint8_t* field = GetFieldPtr(index);
-    return field && ReadFieldOut(field, m_fields[index], out, outSize);
+    return field && ReadFieldOut(field, m_layout->fields[index], out, outSize);
 }
 
 bool CBaseData::GetFieldText(const char* name, std::string& out) const
@@ -259,16 +272,17 @@ bool CBaseData::GetFieldText(const char* name, std::string& out) const
     const uint8_t* field = GetFieldPtr(index);
     if (!field)
         return false;
-    out.assign(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), m_fields[index].size));
+    out.assign(reinterpret_cast<const char*>(field),
+               strnlen(reinterpret_cast<const char*>(field), m_layout->fields[index].size));
     return true;
 }
 
 uint8_t* CBaseData::GetKeyFieldPtr(int keyIndex)
 {
     uint8_t* keyRow = GetKeyRow(m_cur);
-    if (!keyRow || keyIndex < 0 || size_t(keyIndex) >= m_keys.size())
+    if (!keyRow || keyIndex < 0 || size_t(keyIndex) >= m_layout->keys.size())
         return nullptr;
-    return keyRow + m_keys[keyIndex].offset;
+    return keyRow + m_layout->keys[keyIndex].offset;
 }
 
 uint8_t* CBaseData::GetSavedKeyPtr(const char* keyName) { return GetKeyFieldPtr(GetKeyIndex(keyName)); }
@@ -279,7 +293,7 @@ bool CBaseData::SetSavedKey(const char* keyName, const void* source, size_t sour
     uint8_t* p = GetKeyFieldPtr(k);
     if (!p || !source)
         return false;
-    const FIELD_INFO& f = m_fields[m_keys[k].field];
+    const FIELD_INFO& f = m_layout->fields[m_layout->keys[k].field];
     if (f.type == FT_STRING) {
         WriteText(p, f.size, source, sourceSize);
         return true;
@@ -296,10 +310,10 @@ bool CBaseData::GetSavedKey(const char* keyName, void* out, size_t outSize) cons
     const uint8_t* keyRow = GetKeyRow(m_cur);
     if (k < 0 || !keyRow || !out)
         return false;
-    const FIELD_INFO& f = m_fields[m_keys[k].field];
+    const FIELD_INFO& f = m_layout->fields[m_layout->keys[k].field];
     if (outSize < f.size)
         return false;
-    std::memcpy(out, keyRow + m_keys[k].offset, f.size);
+    std::memcpy(out, keyRow + m_layout->keys[k].offset, f.size);
     return true;
 }
 
@@ -309,13 +323,13 @@ void CBaseData::SaveKeysOfRow(uint32_t row)
     const uint8_t* data = GetRow(row);
     if (!keyRow || !data)
         return;
-    for (const KeyInfo& k : m_keys)
-        std::memcpy(keyRow + k.offset, data + m_offsets[k.field], m_fields[k.field].size);
+    for (const KeyInfo& k : m_layout->keys)
+        std::memcpy(keyRow + k.offset, data + m_layout->offsets[k.field], m_layout->fields[k.field].size);
 }
 
 void CBaseData::SaveKeys(bool currentOnly)
 {
-    if (m_keys.empty() || m_rowCount == 0)
+    if (m_layout->keys.empty() || m_rowCount == 0)
         return;
     if (currentOnly) {
         SaveKeysOfRow(m_cur);
@@ -328,15 +342,15 @@ void CBaseData::SaveKeys(bool currentOnly)
 
 void CBaseData::RestoreKeys(bool currentOnly)
 {
-    if (m_keys.empty() || m_rowCount == 0)
+    if (m_layout->keys.empty() || m_rowCount == 0)
         return;
     uint32_t first = currentOnly ? m_cur : 0;
     uint32_t last = currentOnly ? m_cur : m_rowCount - 1;
     for (uint32_t r = first; r <= last; ++r) {
         Move(r);
         const uint8_t* keyRow = GetKeyRow(r);
-        for (const KeyInfo& k : m_keys)
-            SetField(k.name.c_str(), keyRow + k.offset, m_fields[k.field].size);
+        for (const KeyInfo& k : m_layout->keys)
+            SetField(k.name.c_str(), keyRow + k.offset, m_layout->fields[k.field].size);
     }
     if (!currentOnly)
         MoveFirst();
@@ -444,7 +458,7 @@ int CBaseData::DeleteRowsByValue(const char* fieldName, const void* value, size_
         return 0;
     int deleted = 0;
     for (uint32_t r = m_rowCount; r-- > 0;) {
-        const uint8_t* field = GetRow(r) + m_offsets[index];
+        const uint8_t* field = GetRow(r) + m_layout->offsets[index];
         if (!ValueDiffers(index, field, value, valueSize, true)) {
             DeleteRow(r);
             ++deleted;
@@ -610,7 +624,7 @@ bool CBaseData::ReplaceFieldValue(const char* name, const void* oldValue, const 
         return false;
     bool changed = false;
     for (uint32_t r = 0; r < m_rowCount; ++r) {
-        const uint8_t* field = GetRow(r) + m_offsets[index];
+        const uint8_t* field = GetRow(r) + m_layout->offsets[index];
         if (!ValueDiffers(index, field, oldValue, valueSize, true)) {
             Move(r);
             changed = SetFieldByIndex(index, newValue, valueSize) || changed;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,12 @@ public:
     int32_t GetFieldType(int index) const;
     uint16_t GetFieldSize(const char* name) const;
     uint32_t GetFieldOffset(int index) const;
-    int GetFieldCount() const { return int(m_fields.size()); }
-    int GetKeyCount() const { return int(m_keys.size()); }
+    int GetFieldCount() const { return int(m_layout->fields.size()); }
+    int GetKeyCount() const { return int(m_layout->keys.size()); }
     // Field index of key k, and its offset in the saved-key row.
     int GetKeyFieldIndex(int keyIndex) const;
     uint32_t GetKeyOffset(int keyIndex) const;
-    const std::vector<FIELD_INFO>& GetFields() const { return m_fields; }
+    const std::vector<FIELD_INFO>& GetFields() const { return m_layout->fields; }
     uint32_t GetRowLength() const { return m_rowLen; }
     uint32_t GetKeyRowLength() const { return m_keyLen; }
     void CopySchema(const CBaseData& other);
@@ -281,9 +282,17 @@ private:
     RowBuffer m_rows;
     RowBuffer m_savedKeys;
     std::vector<uint8_t> m_block;
-    std::vector<KeyInfo> m_keys;
-    std::vector<FIELD_INFO> m_fields;
-    std::vector<uint32_t> m_offsets;
+    // The field list is shared by every table of one layout: a pushed one-row change
+    // takes its table's fields from the load's instead of copying them, names and all.
+    // A table changing its fields first takes a copy of its own.
+    struct Layout {
+        std::vector<FIELD_INFO> fields;
+        std::vector<uint32_t> offsets;
+        std::vector<KeyInfo> keys;
+    };
+    static const std::shared_ptr<const Layout>& EmptyLayout();
+    Layout& EditLayout();
+    std::shared_ptr<const Layout> m_layout;
     uint32_t m_rowLen = 0;
     uint32_t m_keyLen = 0;
     uint32_t m_rowCount = 0;

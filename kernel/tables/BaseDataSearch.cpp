@@ -42,7 +42,7 @@ bool AccessorAccepts(FieldClass accessor, FieldClass field)
 
 bool CBaseData::ValueDiffers(int index, const uint8_t* field, const void* value, size_t valueSize, bool exact) const
 {
-    const FIELD_INFO& f = m_fields[index];
+    const FIELD_INFO& f = m_layout->fields[index];
     if (f.type == FT_STRING)
         return TextDiffers(field, f.size, value, valueSize, exact);
     if (valueSize < f.size)
@@ -52,7 +52,7 @@ bool CBaseData::ValueDiffers(int index, const uint8_t* field, const void* value,
 
 bool CBaseData::IsFieldDifferent(const void* fieldBytes, const void* value, size_t valueSize, int index) const
 {
-    if (index < 0 || size_t(index) >= m_fields.size())
+    if (index < 0 || size_t(index) >= m_layout->fields.size())
         return false;
     if (!fieldBytes || !value)
         return true;
@@ -61,7 +61,7 @@ bool CBaseData::IsFieldDifferent(const void* fieldBytes, const void* value, size
 
 bool CBaseData::IsFieldDifferentExact(const void* fieldBytes, const void* value, size_t valueSize, int index) const
 {
-    if (index < 0 || size_t(index) >= m_fields.size())
+    if (index < 0 || size_t(index) >= m_layout->fields.size())
         return false;
     if (!fieldBytes || !value)
         return true;
@@ -88,8 +88,9 @@ bool CBaseData::IsRowEqual(uint32_t index, const void* rowImage) const
     if (!row || !rowImage)
         return false;
     const uint8_t* image = static_cast<const uint8_t*>(rowImage);
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (CompareValuesExact(row + m_offsets[i], image + m_offsets[i], m_fields[i].size, m_fields[i].type))
+    for (size_t i = 0; i < m_layout->fields.size(); ++i)
+        if (CompareValuesExact(row + m_layout->offsets[i], image + m_layout->offsets[i], m_layout->fields[i].size,
+                               m_layout->fields[i].type))
             return false;
     return true;
 }
@@ -101,8 +102,9 @@ bool CBaseData::IsEqual(const CBaseData& other) const
     for (uint32_t r = 0; r < m_rowCount; ++r) {
         const uint8_t* a = GetRow(r);
         const uint8_t* b = other.GetRow(r);
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            if (CompareValues(a + m_offsets[i], b + m_offsets[i], m_fields[i].size, m_fields[i].type))
+        for (size_t i = 0; i < m_layout->fields.size(); ++i)
+            if (CompareValues(a + m_layout->offsets[i], b + m_layout->offsets[i], m_layout->fields[i].size,
+                              m_layout->fields[i].type))
                 return false;
     }
     return true;
@@ -115,9 +117,9 @@ bool CBaseData::KeyRowMatches(uint32_t row, const uint8_t* keyRow) const
     const uint8_t* saved = GetKeyRow(row);
     if (!saved)
         return false;
-    for (size_t k = m_keys.size(); k-- > 0;) {
-        const KeyInfo& key = m_keys[k];
-        const FIELD_INFO& f = m_fields[key.field];
+    for (size_t k = m_layout->keys.size(); k-- > 0;) {
+        const KeyInfo& key = m_layout->keys[k];
+        const FIELD_INFO& f = m_layout->fields[key.field];
         if (CompareValues(saved + key.offset, keyRow + key.offset, f.size, f.type))
             return false;
     }
@@ -142,10 +144,10 @@ uint8_t* CBaseData::FindRowByKey(const void* keyRow)
 
 int64_t CBaseData::FindRowIndexByKeyValue(int keyIndex, const void* value, size_t valueSize) const
 {
-    if (keyIndex < 0 || size_t(keyIndex) >= m_keys.size() || !value)
+    if (keyIndex < 0 || size_t(keyIndex) >= m_layout->keys.size() || !value)
         return -1;
-    const KeyInfo& key = m_keys[keyIndex];
-    const FIELD_INFO& f = m_fields[key.field];
+    const KeyInfo& key = m_layout->keys[keyIndex];
+    const FIELD_INFO& f = m_layout->fields[key.field];
     for (uint32_t r = m_rowCount; r-- > 0;) {
         const uint8_t* saved = GetKeyRow(r) + key.offset;
         bool differs = f.type == FT_STRING ? TextDiffers(saved, f.size, value, valueSize, false)
@@ -161,9 +163,9 @@ uint8_t* CBaseData::FindRowByKeyField(const char* keyName, const void* keyRow)
     int k = GetKeyIndex(keyName);
     if (k < 0 || !keyRow)
         return nullptr;
-    const KeyInfo& key = m_keys[k];
-    int64_t index = FindRowIndexByKeyValue(k, static_cast<const uint8_t*>(keyRow) + key.offset,
-                                           m_fields[key.field].size);
+    const KeyInfo& key = m_layout->keys[k];
+    int64_t index =
+        FindRowIndexByKeyValue(k, static_cast<const uint8_t*>(keyRow) + key.offset, m_layout->fields[key.field].size);
     if (index < 0)
         return nullptr;
     Move(uint32_t(index));
@@ -179,7 +181,8 @@ uint8_t* CBaseData::FindFirstRaw(const char* name, const void* value, size_t val
         return nullptr;
     for (uint32_t r = 0; r < m_rowCount; ++r) {
         // A field the table does not have counts as equal, so it matches the first row.
-        if (index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_offsets[index], value, valueSize, false))) {
+        if (index < 0 ||
+            (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false))) {
             Move(r);
             return GetRow(r);
         }
@@ -206,7 +209,8 @@ int CBaseData::FilterInto(CBaseData& target, int index, const void* value, size_
     target.m_schema = false;
     int copied = 0;
     for (uint32_t r = m_rowCount; r-- > 0;) {
-        bool match = index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_offsets[index], value, valueSize, false));
+        bool match =
+            index < 0 || (value && !ValueDiffers(index, GetRow(r) + m_layout->offsets[index], value, valueSize, false));
         if (!match)
             continue;
         // Through the virtual AddRow so a table class refreshes its typed views.
@@ -259,9 +263,9 @@ int CBaseData::FilterRowsString(CBaseData& target, const char* name, const char*
 
 bool CBaseData::FieldAccepts(int index, size_t width, FieldClass cls) const
 {
-    if (index < 0 || size_t(index) >= m_fields.size())
+    if (index < 0 || size_t(index) >= m_layout->fields.size())
         return false;
-    const FIELD_INFO& f = m_fields[index];
+    const FIELD_INFO& f = m_layout->fields[index];
     return f.size == width && AccessorAccepts(cls, ClassOfFieldType(f.type));
 }
 

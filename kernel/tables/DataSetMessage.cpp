@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 
 // ---------------------------------------------------------------- wire records
@@ -192,11 +191,22 @@ bool ClaimFitsItsBlocks(const DB_MSG_HEADER& h, const uint8_t* body, size_t body
 struct BlockSpan {
     size_t offset;
     size_t length;
-    std::string name;
+    size_t table; // which of the message's tables: blocks of one name are one table
     int16_t id;
     uint64_t rowBytes;
     uint64_t keyBytes;
     bool packed; // the block's own body is compressed
+};
+
+// A table of the message: its name, the first and last of its blocks, what its rows and
+// saved keys need, and, once chosen, the end of the body it keeps its rows in.
+struct MessageTable {
+    std::string name;
+    size_t first = 0, last = 0; // block indexes
+    uint64_t rowBytes = 0, keyBytes = 0;
+    bool packed = false;
+    size_t sharedRoomEnd = 0; // 0: the table copies its rows
+    CBaseData* parsed = nullptr;
 };
 
 // The tables that keep their rows in the expanded body rather than copying them. A table
@@ -205,43 +215,29 @@ struct BlockSpan {
 // its first, each within the body onto bytes already parsed, so nothing still to be read
 // is overwritten. No two of them may lie across each other's blocks, as each writes up to
 // the end of its last block; the larger wins. The body stays allocated as long as any of
-// them lives: worth it only when together they hold most of it. Each table named maps to
+// them lives: worth it only when together they hold most of it. Each table chosen gets
 // the end of its room: the end of its last block.
-std::map<std::string, size_t> SharedRooms(const std::vector<BlockSpan>& spans, size_t bodySize)
+void ChooseSharedRooms(std::vector<MessageTable>& tables, const std::vector<BlockSpan>& spans, size_t bodySize)
 {
-    struct Candidate {
-        size_t first = SIZE_MAX, last = 0; // block indexes
-        uint64_t rowBytes = 0;
-        bool packed = false;
-    };
-    std::map<std::string, Candidate> byName;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        Candidate& c = byName[spans[i].name];
-        c.first = std::min(c.first, i);
-        c.last = i;
-        c.rowBytes += spans[i].rowBytes;
-        c.packed = c.packed || spans[i].packed;
-    }
-    std::vector<std::pair<std::string, Candidate>> large;
-    for (const auto& [name, c] : byName)
-        if (!c.packed && c.rowBytes >= bodySize / 16 && c.rowBytes > 0)
-            large.emplace_back(name, c);
+    std::vector<MessageTable*> large;
+    for (MessageTable& t : tables)
+        if (!t.packed && t.rowBytes >= bodySize / 16 && t.rowBytes > 0)
+            large.push_back(&t);
     std::sort(large.begin(), large.end(),
-              [](const auto& a, const auto& b) { return a.second.rowBytes > b.second.rowBytes; });
-    std::map<std::string, size_t> rooms;
-    std::vector<Candidate> taken;
+              [](const MessageTable* a, const MessageTable* b) { return a->rowBytes > b->rowBytes; });
+    std::vector<MessageTable*> taken;
     uint64_t sharedBytes = 0;
-    for (const auto& [name, c] : large) {
+    for (MessageTable* c : large) {
         if (std::any_of(taken.begin(), taken.end(),
-                        [&](const Candidate& t) { return c.first <= t.last && t.first <= c.last; }))
+                        [&](const MessageTable* t) { return c->first <= t->last && t->first <= c->last; }))
             continue;
         taken.push_back(c);
-        sharedBytes += c.rowBytes;
-        rooms[name] = spans[c.last].offset + spans[c.last].length;
+        sharedBytes += c->rowBytes;
     }
     if (sharedBytes < bodySize / 2)
-        rooms.clear();
-    return rooms;
+        return;
+    for (MessageTable* t : taken)
+        t->sharedRoomEnd = spans[t->last].offset + spans[t->last].length;
 }
 
 } // namespace
@@ -288,6 +284,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
     // First pass: where each block lies, so that a table sent in parts gets its room once.
     std::vector<BlockSpan> spans;
     spans.reserve(size_t(h.tableCount));
+    std::vector<MessageTable> tables;
     ByteReader blocks(body, bodySize);
     for (int i = 0; i < h.tableCount; ++i) {
         size_t at = blocks.pos();
@@ -309,7 +306,24 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
         }
         if (rowBytes + keyBytes > room)
             rowBytes = keyBytes = 0;
-        spans.push_back({at, size_t(bh.Length), bh.name, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes, packed});
+        // A message holds a few tables, or one block for each: the last one is the likely match.
+        size_t table = tables.size();
+        for (size_t k = tables.size(); k-- > 0;)
+            if (tables[k].name == bh.name) {
+                table = k;
+                break;
+            }
+        if (table == tables.size()) {
+            tables.emplace_back();
+            tables.back().name = bh.name;
+            tables.back().first = spans.size();
+        }
+        MessageTable& t = tables[table];
+        t.last = spans.size();
+        t.rowBytes += rowBytes;
+        t.keyBytes += keyBytes;
+        t.packed = t.packed || packed;
+        spans.push_back({at, size_t(bh.Length), table, int16_t(bh.tableId & 0xFFFF), rowBytes, keyBytes, packed});
         blocks.Seek(at + size_t(bh.Length));
     }
     size_t end = blocks.pos();
@@ -323,29 +337,21 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
     }
 
     // Second pass: every block into a table of its own, blocks of one name into one table.
-    const std::map<std::string, size_t> shared =
-        expanded ? SharedRooms(spans, bodySize) : std::map<std::string, size_t>();
-    std::map<std::string, std::pair<uint64_t, uint64_t>> room;
-    for (const BlockSpan& s : spans) {
-        room[s.name].first += s.rowBytes;
-        room[s.name].second += s.keyBytes;
-    }
+    if (expanded)
+        ChooseSharedRooms(tables, spans, bodySize);
     std::vector<std::unique_ptr<CBaseData>> parsed;
-    std::map<std::string, CBaseData*> byName;
     std::vector<CBaseData*> sharing;
     for (const BlockSpan& s : spans) {
-        auto found = byName.find(s.name);
-        if (found != byName.end()) {
-            if (!found->second->AppendBlock(body + s.offset, s.length))
+        MessageTable& t = tables[s.table];
+        if (t.parsed) {
+            if (!t.parsed->AppendBlock(body + s.offset, s.length))
                 return Refuse("blocks of one table disagree on its layout");
             continue;
         }
         auto table = NewTable(s.id);
-        const auto& r = room[s.name];
-        const auto share = shared.find(s.name);
-        const bool shares = share != shared.end();
-        table->ReserveRowBytes(shares ? 0 : size_t(r.first), size_t(r.second));
-        if (!(shares ? table->ParseBlockSharingRows(*expanded, s.offset, s.length, share->second)
+        const bool shares = t.sharedRoomEnd != 0;
+        table->ReserveRowBytes(shares ? 0 : size_t(t.rowBytes), size_t(t.keyBytes));
+        if (!(shares ? table->ParseBlockSharingRows(*expanded, s.offset, s.length, t.sharedRoomEnd)
                      : table->ParseBlock(body + s.offset, s.length)))
             return Refuse("malformed table block");
         // The set merges by the name the table reports (a table class reports its own).
@@ -355,7 +361,7 @@ bool CDataSet::ParseMessage(const uint8_t* message, size_t size)
                 kept = earlier.get();
         if (kept && !kept->HasSameLayout(*table))
             return Refuse("table has another layout than the one held");
-        byName[s.name] = table.get();
+        t.parsed = table.get();
         if (shares)
             sharing.push_back(table.get());
         parsed.push_back(std::move(table));

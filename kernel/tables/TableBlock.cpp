@@ -91,8 +91,8 @@ bool FIELD_DESCRIPTOR::Decode(ByteReader& in)
 uint64_t CBaseData::BlockSizeOfRows(uint32_t count, bool schema) const
 {
     uint64_t size = kHeaderSize + uint64_t(count) * (uint64_t(m_rowLen) + m_keyLen);
-    if (schema && !m_fields.empty())
-        size += m_fields.size() * kDescriptorSize;
+    if (schema && !m_layout->fields.empty())
+        size += m_layout->fields.size() * kDescriptorSize;
     return size;
 }
 
@@ -104,14 +104,15 @@ uint64_t CBaseData::GetBlockSize(bool schema) const
 std::vector<uint8_t> CBaseData::BuildDescriptors() const
 {
     std::vector<uint8_t> bytes;
-    bytes.reserve(m_fields.size() * kDescriptorSize);
+    bytes.reserve(m_layout->fields.size() * kDescriptorSize);
     ByteWriter out(bytes);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
+    for (size_t i = 0; i < m_layout->fields.size(); ++i) {
         FIELD_DESCRIPTOR d;
-        d.Name = m_fields[i].name;
-        d.Type = m_fields[i].type;
-        d.Size = m_fields[i].size;
-        d.IsKey = std::any_of(m_keys.begin(), m_keys.end(), [&](const KeyInfo& k) { return k.field == int(i); });
+        d.Name = m_layout->fields[i].name;
+        d.Type = m_layout->fields[i].type;
+        d.Size = m_layout->fields[i].size;
+        d.IsKey = std::any_of(m_layout->keys.begin(), m_layout->keys.end(),
+                              [&](const KeyInfo& k) { return k.field == int(i); });
         d.Encode(out);
     }
     return bytes;
@@ -120,7 +121,7 @@ std::vector<uint8_t> CBaseData::BuildDescriptors() const
 void CBaseData::WriteBlock(ByteWriter& out, int16_t action, bool variant, bool schema, uint32_t first,
                            uint32_t count) const
 {
-    bool withDescriptors = schema && !m_fields.empty();
+    bool withDescriptors = schema && !m_layout->fields.empty();
     TABLE_BLOCK_HEADER h;
     h.msg_id = variant ? kMsgTableBlock : kMsgDb;
     h.Length = h.lOriginUnCompressedSize = int32_t(BlockSizeOfRows(count, schema));
@@ -130,7 +131,7 @@ void CBaseData::WriteBlock(ByteWriter& out, int16_t action, bool variant, bool s
     h.rowLength = m_rowLen;
     h.keyRowLength = m_keyLen;
     h.rowCount = uint16_t(count);
-    h.fieldCount = uint16_t(m_fields.size());
+    h.fieldCount = uint16_t(m_layout->fields.size());
     h.name = GetName();
     h.Encode(out);
     if (count) {
@@ -152,7 +153,7 @@ const std::vector<uint8_t>* CBaseData::BuildBlock(int16_t action, bool variant, 
                     GetName(), m_rowCount);
         return nullptr;
     }
-    m_schema = schema && !m_fields.empty();
+    m_schema = schema && !m_layout->fields.empty();
     std::vector<uint8_t> plain;
     plain.reserve(size_t(BlockSizeOfRows(m_rowCount, schema)));
     ByteWriter out(plain);
@@ -346,7 +347,7 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         }
         if (rowLen != h.rowLength || keyLen != h.keyRowLength)
             return Refuse("field sizes do not add up to the row length", h.name);
-    } else if (!append && !m_fields.empty() && (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)) {
+    } else if (!append && !m_layout->fields.empty() && (h.rowLength != m_rowLen || h.keyRowLength != m_keyLen)) {
         return Refuse("row layout differs from the table's fields", h.name);
     }
     if (append) {
@@ -371,7 +372,7 @@ bool CBaseData::ParseBlockInto(const uint8_t* block, size_t size, bool append, S
         for (const FIELD_DESCRIPTOR& f : fields)
             AddField(f.Name, f.Size, f.Type, f.IsKey != 0, false);
         KeptSchemas::Instance().Keep(h.tableId, descriptors, size_t(descBytes), *this);
-    } else if (m_fields.empty()) {
+    } else if (m_layout->fields.empty()) {
         // No fields and no schema: the rows are kept whole, as opaque bytes.
         m_rowLen = h.rowLength;
         m_keyLen = h.keyRowLength;

@@ -346,6 +346,34 @@ TEST(BaseData, AddFieldWidensExistingRows)
     EXPECT_EQ(t.GetKeyRowLength(), 6u);
 }
 
+// Tables of one layout share their field list: a field added to one, or fields cleared,
+// must leave the others' fields, keys and offsets as they were.
+TEST(BaseData, AFieldAddedToACopiedSchemaLeavesTheOriginalAlone)
+{
+    CBaseData original;
+    MakeTable(original);
+    CBaseData copy;
+    copy.CopySchema(original);
+    copy.AddField("Extra", 2, FT_SHORT, true);
+    CBaseData cleared;
+    cleared.CopySchema(original);
+    cleared.ClearFields();
+
+    EXPECT_EQ(original.GetFieldCount(), 3);
+    EXPECT_EQ(original.GetKeyCount(), 2);
+    EXPECT_EQ(original.GetRowLength(), 17u);
+    EXPECT_EQ(original.GetKeyRowLength(), 13u);
+    EXPECT_EQ(original.GetFieldIndex("Extra"), -1);
+    EXPECT_EQ(original.GetFieldOffset(2), 13u);
+    EXPECT_EQ(copy.GetFieldCount(), 4);
+    EXPECT_EQ(copy.GetKeyCount(), 3);
+    EXPECT_EQ(copy.GetFieldOffset(copy.GetFieldIndex("Extra")), 17u);
+    EXPECT_EQ(cleared.GetFieldCount(), 0);
+    // A row written through the original's fields reads back through them.
+    Add(original, {5, "five", 55});
+    EXPECT_EQ(ValueAt(original, 0), 55);
+}
+
 TEST(BaseData, SetFieldInAllRowsAndReplace)
 {
     CBaseData t;
