@@ -130,6 +130,7 @@ CMainFrame::~CMainFrame()
     for (auto& [menuId, bar] : m_menuBars)
         if (bar != GetMenuBar())
             delete bar;
+    WatchLockKeys(false);
     m_viewWindows.reset();
     m_notices.Close();
     m_idleFilter.reset();
@@ -217,7 +218,6 @@ bool CMainFrame::CreateFrame(const wxString& title)
         e.Skip();
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
-        UpdateIndicators();
         ShowMenuOfActiveView();
         if (CRecentList::Changes() != m_recentChanges)
             RefreshRecentMenus();

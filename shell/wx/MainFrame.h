@@ -159,6 +159,8 @@ private:
     // behind a scroll arrow.
     void RefreshRecentMenus();
     wxMenuBar* MakeMenuBar(uint32_t menuId);
+    // The CAP, NUM and SCRL panes follow the lock keys (false: no longer).
+    void WatchLockKeys(bool watch);
     void UpdateIndicators();
     void ShowToolbar(uint32_t barId, bool show);
 
