@@ -22,10 +22,12 @@
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/StatusBar.h"
 #include "shell/frame/ToolbarButtons.h"
+#include "shell/frame/UpdateUiPacer.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <map>
 #include <memory>
@@ -161,6 +163,8 @@ private:
     wxMenuBar* MakeMenuBar(uint32_t menuId);
     // The CAP, NUM and SCRL panes follow the lock keys (false: no longer).
     void WatchLockKeys(bool watch);
+    // At the start of each turn of the event loop: whether the windows' update-UI pass runs.
+    void PaceUpdateUi(wxIdleEvent& event);
     void UpdateIndicators();
     void ShowToolbar(uint32_t barId, bool show);
 
@@ -182,6 +186,10 @@ private:
     std::unique_ptr<CIdleDisconnection> m_idle;
     std::unique_ptr<class CFrameViewWindows> m_viewWindows;
     std::unique_ptr<class CIdleEventFilter> m_idleFilter;
+    // The update-UI pass of every window, paced (the filter tells it of the user's input);
+    // the timer wakes the loop for a pass held back.
+    CUpdateUiPacer m_uiPacer;
+    wxTimer m_uiPassTimer;
     CDbgLevelNoticeReceiver m_notices;
     MarqueeCustomStatusBar m_status;
     CViewFilterCombo m_filterModel;
