@@ -102,8 +102,6 @@ private:
     CMainFrame& m_frame;
 };
 
-} // namespace
-
 // Events that are none of the user's doing: the loop's own turns, drawing, timers and the
 // tasks other threads hand to this one (the server's pushes among them). Any other event
 // may be the user's, and may change what a command's rule reads.
@@ -115,6 +113,8 @@ bool IsBackgroundEvent(const wxEvent& event)
            type == wxEVT_ERASE_BACKGROUND || type == wxEVT_TIMER || type == wxEVT_ASYNC_METHOD_CALL ||
            type == wxEVT_AUI_FIND_MANAGER || type == wxEVT_AUI_RENDER;
 }
+
+} // namespace
 
 // Every event of the UI thread passes the idle rules and the update-UI pacer, those of
 // modal dialogs included.

@@ -6,10 +6,10 @@
 // frame's own, the application's, the workspace manager's, and those of the active view
 // and its document.
 //
-// It also owns the idle-time disconnection (every event of the UI thread passes it), full
-// screen, the view-filter combo, the notices of its window on the notice bus (a second
-// start brings it forward; the level utility's 0x4C8 re-reads the trace levels), dropped
-// files, and the closing sequence.
+// It also owns the idle-time disconnection and the pace of every window's update-UI pass
+// (every event of the UI thread passes both), full screen, the view-filter combo, the
+// notices of its window on the notice bus (a second start brings it forward; the level
+// utility's 0x4C8 re-reads the trace levels), dropped files, and the closing sequence.
 //
 // Files: MainFrame.cpp (creation, commands, closing), MainFrameBars.cpp (menus, toolbars,
 // status bar, combo), MainFrameWorkspace.cpp (what the workspace manager asks of it).
