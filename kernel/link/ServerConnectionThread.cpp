@@ -160,9 +160,12 @@ namespace {
 // An ack time-out of 0 (a document may hold one) would drop every link at its login.
 constexpr int kLeastAnswerWaitMs = 1000;
 
-// How long pushes gather between two reads of a link no one awaits an answer on: well below
-// the UI's frame, so that what they change is shown no later than it would be.
-constexpr std::chrono::milliseconds kPushBatch{20};
+// How long pushes gather between two reads of a link no one awaits an answer on: the UI's
+// frame (50 ms). A batch then finds the UI thread's last wake-up a frame old and is handed
+// over at once, in one wake-up, with nothing held back to the frame's end: a pushed change
+// still shows within about a frame of its coming (shorter rests gave 20 ms here plus up to
+// a frame's wait there), and this thread wakes 20 times a second instead of 50.
+constexpr std::chrono::milliseconds kPushBatch{50};
 
 std::chrono::steady_clock::time_point AnswerDue(int64_t waitMs)
 {

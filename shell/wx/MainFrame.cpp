@@ -31,6 +31,7 @@
 #include "ui/wx/WxIcons.h"
 #include "ui/wx/WxText.h"
 
+#include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
 #include <wx/dnd.h>
@@ -101,21 +102,40 @@ private:
     CMainFrame& m_frame;
 };
 
+// Events that are none of the user's doing: the loop's own turns, drawing, timers and the
+// tasks other threads hand to this one (the server's pushes among them). Any other event
+// may be the user's, and may change what a command's rule reads.
+bool IsBackgroundEvent(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    // The docking manager's own queries and drawing come with every turn of a tool bar.
+    return type == wxEVT_IDLE || type == wxEVT_UPDATE_UI || type == wxEVT_PAINT || type == wxEVT_NC_PAINT ||
+           type == wxEVT_ERASE_BACKGROUND || type == wxEVT_TIMER || type == wxEVT_ASYNC_METHOD_CALL ||
+           type == wxEVT_AUI_FIND_MANAGER || type == wxEVT_AUI_RENDER;
+}
+
 } // namespace
 
-// Every event of the UI thread passes the idle rules, those of modal dialogs included.
+// Every event of the UI thread passes the idle rules and the update-UI pacer, those of
+// modal dialogs included.
 class CIdleEventFilter : public wxEventFilter {
 public:
-    explicit CIdleEventFilter(CIdleDisconnection& idle) : m_idle(idle) { wxEvtHandler::AddFilter(this); }
+    CIdleEventFilter(CIdleDisconnection& idle, CUpdateUiPacer& pacer) : m_idle(idle), m_pacer(pacer)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
     ~CIdleEventFilter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override
     {
         m_idle.OnMessage(IdleMessageOf(event));
+        if (!IsBackgroundEvent(event))
+            m_pacer.OnUserInput();
         return Event_Skip;
     }
 
 private:
     CIdleDisconnection& m_idle;
+    CUpdateUiPacer& m_pacer;
 };
 
 CMainFrame::CMainFrame(CCorvaneApp& app, wxDocManager* manager)
@@ -130,6 +150,11 @@ CMainFrame::~CMainFrame()
     for (auto& [menuId, bar] : m_menuBars)
         if (bar != GetMenuBar())
             delete bar;
+    WatchLockKeys(false);
+    if (wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &CMainFrame::PaceUpdateUi, this);
+    m_uiPassTimer.Stop();
+    wxUpdateUIEvent::SetUpdateInterval(0);
     m_viewWindows.reset();
     m_notices.Close();
     m_idleFilter.reset();
@@ -179,7 +204,12 @@ bool CMainFrame::CreateFrame(const wxString& title)
         return dlg.DoModal();
     };
     m_idle = std::make_unique<CIdleDisconnection>(std::move(idle));
-    m_idleFilter = std::make_unique<CIdleEventFilter>(*m_idle);
+    m_idleFilter = std::make_unique<CIdleEventFilter>(*m_idle, m_uiPacer);
+    // The application's idle event comes before any window's turn.
+    wxTheApp->Bind(wxEVT_IDLE, &CMainFrame::PaceUpdateUi, this);
+    m_uiPassTimer.SetOwner(this);
+    const auto wake = [](wxTimerEvent&) { wxWakeUpIdle(); };
+    Bind(wxEVT_TIMER, wake, m_uiPassTimer.GetId());
 
     // A second start finds this window by its class, the instance name.
     std::string className;
@@ -217,7 +247,6 @@ bool CMainFrame::CreateFrame(const wxString& title)
         e.Skip();
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
-        UpdateIndicators();
         ShowMenuOfActiveView();
         if (CRecentList::Changes() != m_recentChanges)
             RefreshRecentMenus();
@@ -306,6 +335,24 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event)
     event.Enable(state.enabled);
     if (row->checks)
         event.Check(state.checked);
+}
+
+// wx runs a window's update-UI pass on its turn only while the interval allows it; the
+// interval is opened (0) for a turn that is due and closed (-1) for the others. A pass held
+// back runs on a later turn: the next batch of pushes brings one within a frame, and the
+// timer wakes a loop that has gone quiet, a little after the pass is due so that it does
+// not add a turn of its own while the pushes keep coming.
+void CMainFrame::PaceUpdateUi(wxIdleEvent& event)
+{
+    constexpr int kAfterNextFrameMs = 60;
+    std::chrono::milliseconds wait{};
+    const bool due = m_uiPacer.Due(CUpdateUiPacer::Clock::now(), wait);
+    wxUpdateUIEvent::SetUpdateInterval(due ? 0 : -1);
+    if (due && m_uiPassTimer.IsRunning())
+        m_uiPassTimer.Stop();
+    else if (!due && !m_uiPassTimer.IsRunning())
+        m_uiPassTimer.StartOnce(int(wait.count()) + kAfterNextFrameMs);
+    event.Skip();
 }
 
 void CMainFrame::OnFilterChosen(wxCommandEvent& event)

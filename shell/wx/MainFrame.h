@@ -6,10 +6,10 @@
 // frame's own, the application's, the workspace manager's, and those of the active view
 // and its document.
 //
-// It also owns the idle-time disconnection (every event of the UI thread passes it), full
-// screen, the view-filter combo, the notices of its window on the notice bus (a second
-// start brings it forward; the level utility's 0x4C8 re-reads the trace levels), dropped
-// files, and the closing sequence.
+// It also owns the idle-time disconnection and the pace of every window's update-UI pass
+// (every event of the UI thread passes both), full screen, the view-filter combo, the
+// notices of its window on the notice bus (a second start brings it forward; the level
+// utility's 0x4C8 re-reads the trace levels), dropped files, and the closing sequence.
 //
 // Files: MainFrame.cpp (creation, commands, closing), MainFrameBars.cpp (menus, toolbars,
 // status bar, combo), MainFrameWorkspace.cpp (what the workspace manager asks of it).
@@ -22,10 +22,12 @@
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/StatusBar.h"
 #include "shell/frame/ToolbarButtons.h"
+#include "shell/frame/UpdateUiPacer.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <map>
 #include <memory>
@@ -159,6 +161,10 @@ private:
     // behind a scroll arrow.
     void RefreshRecentMenus();
     wxMenuBar* MakeMenuBar(uint32_t menuId);
+    // The CAP, NUM and SCRL panes follow the lock keys (false: no longer).
+    void WatchLockKeys(bool watch);
+    // At the start of each turn of the event loop: whether the windows' update-UI pass runs.
+    void PaceUpdateUi(wxIdleEvent& event);
     void UpdateIndicators();
     void ShowToolbar(uint32_t barId, bool show);
 
@@ -180,6 +186,10 @@ private:
     std::unique_ptr<CIdleDisconnection> m_idle;
     std::unique_ptr<class CFrameViewWindows> m_viewWindows;
     std::unique_ptr<class CIdleEventFilter> m_idleFilter;
+    // The update-UI pass of every window, paced (the filter tells it of the user's input);
+    // the timer wakes the loop for a pass held back.
+    CUpdateUiPacer m_uiPacer;
+    wxTimer m_uiPassTimer;
     CDbgLevelNoticeReceiver m_notices;
     MarqueeCustomStatusBar m_status;
     CViewFilterCombo m_filterModel;

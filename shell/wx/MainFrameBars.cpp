@@ -23,6 +23,8 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 // A button's picture is the icon of its command (res/Icons.h), this size at the normal
@@ -288,6 +290,7 @@ void CMainFrame::BuildStatusBar()
     bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
     m_status.onChanged = [this] { ShowStatusModel(); };
     ShowStatusModel();
+    WatchLockKeys(true);
 }
 
 void CMainFrame::ShowStatusModel()
@@ -305,9 +308,31 @@ void CMainFrame::ShowStatusModel()
     }
 }
 
+// The lock states are read from the toolkit's keymap, which the X server keeps current
+// by its keyboard events: no round trip to the server, and a redraw only when a lock
+// key's state changes, not on every wake-up of the event loop.
+void CMainFrame::WatchLockKeys(bool watch)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkKeymap* keys = display ? gdk_keymap_get_for_display(display) : nullptr;
+    if (!keys)
+        return;
+    if (!watch) {
+        g_signal_handlers_disconnect_by_data(keys, this);
+        return;
+    }
+    g_signal_connect(
+        keys, "state-changed",
+        G_CALLBACK(+[](GdkKeymap*, gpointer frame) { static_cast<CMainFrame*>(frame)->UpdateIndicators(); }), this);
+    UpdateIndicators();
+}
+
 void CMainFrame::UpdateIndicators()
 {
-    m_status.SetIndicators(wxGetKeyState(WXK_CAPITAL), wxGetKeyState(WXK_NUMLOCK), wxGetKeyState(WXK_SCROLL));
+    GdkDisplay* display = gdk_display_get_default();
+    if (GdkKeymap* keys = display ? gdk_keymap_get_for_display(display) : nullptr)
+        m_status.SetIndicators(gdk_keymap_get_caps_lock_state(keys), gdk_keymap_get_num_lock_state(keys),
+                               gdk_keymap_get_scroll_lock_state(keys));
 }
 
 void CMainFrame::DoGiveHelp(const wxString& text, bool show)

@@ -376,6 +376,10 @@ TEST_F(TreeUpdates, StatusAndRefresh)
         EXPECT_EQ(net.tree.GetColumnText(item, 2), "In Call");
     EXPECT_EQ(mirror.changed, 3) << "the node's three items";
     EXPECT_EQ(mirror.added + mirror.removed, 0);
+    // The same state pushed again changes nothing shown: no row is redrawn.
+    mirror.ResetCounts();
+    net.PushStatus(status);
+    EXPECT_EQ(mirror.changed + mirror.moved + mirror.added + mirror.removed, 0);
 
     mirror.selected = {ItemBelow(net, "10001", "Personal Systems"), ItemBelow(net, "admin", "Administrators")};
     net.doc.UpdateAllViewsAndFrames(nullptr, DocHint::About(HINT_REFRESH, net.server));

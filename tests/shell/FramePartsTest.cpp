@@ -6,6 +6,7 @@
 #include "shell/frame/IdleDisconnection.h"
 #include "shell/frame/Splash.h"
 #include "shell/frame/StatusBar.h"
+#include "shell/frame/UpdateUiPacer.h"
 #include "shell/workspace/AdminWorkspaceManager.h"
 
 #include "platform/Registry.h"
@@ -20,6 +21,39 @@
 namespace {
 
 using corvane::test::IsolatedTest;
+
+// The update-UI pass: at once on the turn after the user's input, otherwise once an
+// interval, and the wait to the next pass told when a turn holds it back.
+TEST(UpdateUiPacer, RunsAtOnceAfterInputAndOtherwiseOnceAnInterval)
+{
+    using std::chrono::milliseconds;
+    struct Turn {
+        const char* what;
+        int at;     // ms from the start
+        bool input; // the user did something before this turn
+        bool due;
+        int wait;
+    };
+    const Turn turns[] = {
+        {"the first turn runs the rules", 0, false, true, 0},
+        {"server pushes only: held back", 50, false, false, 200},
+        {"held back to the interval's end", 249, false, false, 1},
+        {"a click: at once, whatever the interval", 260, true, true, 0},
+        {"held back again after that pass", 300, false, false, 210},
+        {"the interval since the last pass is over", 510, false, true, 0},
+        {"input right after a pass", 511, true, true, 0},
+        {"a clock that went back runs the rules rather than wait", 400, false, true, 0},
+    };
+    CUpdateUiPacer pacer(milliseconds(250));
+    const auto start = CUpdateUiPacer::Clock::now();
+    for (const Turn& turn : turns) {
+        if (turn.input)
+            pacer.OnUserInput();
+        milliseconds wait{-1};
+        EXPECT_EQ(pacer.Due(start + milliseconds(turn.at), wait), turn.due) << turn.what;
+        EXPECT_EQ(wait.count(), turn.wait) << turn.what;
+    }
+}
 
 TEST(StatusBar, PanesPromptsAndTheMarquee)
 {
