@@ -181,7 +181,10 @@ private:
     // The watch, on the receive thread: when it ends (max() when none); a message that
     // answers it ends it; bytes of a message still coming push it back.
     std::chrono::steady_clock::time_point AnswerDeadline();
-    void CheckAnswer(const CReceivedMsg& message);
+    // True when the message ended the watch.
+    bool CheckAnswer(const CReceivedMsg& message);
+    // True when the message is the reply a request waits for.
+    bool TakesReply(const CReceivedMsg& message);
     void AnswerStillComing();
 
     std::string m_address;

@@ -207,11 +207,19 @@ std::chrono::steady_clock::time_point CServerConnection::AnswerDeadline()
     return m_answerTest ? m_answerDeadline : std::chrono::steady_clock::time_point::max();
 }
 
-void CServerConnection::CheckAnswer(const CReceivedMsg& message)
+bool CServerConnection::CheckAnswer(const CReceivedMsg& message)
 {
     std::lock_guard<std::mutex> lock(m_watchLock);
-    if (m_answerTest && m_answerTest(message))
-        m_answerTest = nullptr;
+    if (!m_answerTest || !m_answerTest(message))
+        return false;
+    m_answerTest = nullptr;
+    return true;
+}
+
+bool CServerConnection::TakesReply(const CReceivedMsg& message)
+{
+    std::lock_guard<std::mutex> lock(m_replyLock);
+    return IsAwaitedReply(message);
 }
 
 void CServerConnection::AnswerStillComing()
@@ -288,13 +296,14 @@ bool CServerConnection::WaitPhase()
         if (!p[0].revents)
             continue;
         // Reads all that has come; Receive hands over only whole messages.
+        bool answered = false;
         while (!m_stop) {
             int32_t length = 0;
             char* bytes = m_socket->Receive(&length);
             if (bytes) {
                 messageSince = messageDue = steady_clock::time_point::max();
                 if (ServerMsgPtr message = CReceivedMsg::Adopt(bytes, length)) {
-                    CheckAnswer(*message);
+                    answered = CheckAnswer(*message) || TakesReply(*message) || answered;
                     if (const std::shared_ptr<LinkSteps> steps = Steps())
                         steps->Received(*this, *message);
                     OnMessage(message);
@@ -317,8 +326,9 @@ bool CServerConnection::WaitPhase()
         // Pushes (a server's node states come by the hundred a second) are read in batches:
         // with no answer awaited and no message under way, the thread rests until a batch's
         // time has passed since this read began. A request (SendAndWait, AwaitAnswer) or
-        // Stop wakes it at once.
-        if (AnswerDeadline() == steady_clock::time_point::max()) {
+        // Stop wakes it at once. Not after an answer: what it started comes next (a login
+        // is followed by the load, an edit by the rows it changed) and is read as it comes.
+        if (!answered && AnswerDeadline() == steady_clock::time_point::max()) {
             const auto rest =
                 std::chrono::ceil<std::chrono::milliseconds>(idleSince + kPushBatch - steady_clock::now()).count();
             if (rest > 0 && SleepOrStop(int(rest)))
