@@ -25,8 +25,8 @@
 #include <random>
 #include <set>
 #include <string>
-#include <tuple>
 #include <time.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
