@@ -154,15 +154,25 @@ bool CSimDatabase::FindAdmin(const std::string& name, SimAdmin& out) const
     if (!found)
         return false;
     out.uniqueId = 0;
-    for (uint32_t r = nodes->GetRowCount(); r-- > 0;) {
+    const auto isHisNode = [&](uint32_t r) {
         const uint8_t* row = nodes->GetRow(r);
-        if (simrow::GetInt(row, N::NodeTypeMask) == 1 &&
-            strcasecmp(simrow::GetText(row, N::Number).c_str(), out.name.c_str()) == 0) {
-            out.uniqueId = int32_t(simrow::GetInt(row, N::UniqueID));
-            return true;
-        }
-    }
-    return false; // an Admin record without its node cannot hold a session
+        return simrow::GetInt(row, N::NodeTypeMask) == 1 &&
+               strcasecmp(simrow::GetText(row, N::Number).c_str(), out.name.c_str()) == 0;
+    };
+    // Every login asks, and the walk over a large network's nodes would cost the login
+    // more than its reply: the row found last serves while nothing has changed since.
+    uint32_t nodeRow = UINT32_MAX;
+    if (m_adminNode.version == m_version && m_adminNode.name == out.name && m_adminNode.row < nodes->GetRowCount() &&
+        isHisNode(m_adminNode.row))
+        nodeRow = m_adminNode.row;
+    for (uint32_t r = nodes->GetRowCount(); nodeRow == UINT32_MAX && r-- > 0;)
+        if (isHisNode(r))
+            nodeRow = r;
+    if (nodeRow == UINT32_MAX)
+        return false; // an Admin record without its node cannot hold a session
+    m_adminNode = {out.name, nodeRow, m_version};
+    out.uniqueId = int32_t(simrow::GetInt(nodes->GetRow(nodeRow), N::UniqueID));
+    return true;
 }
 
 bool CSimDatabase::CheckRequest(const CDataSet& request, int16_t action, std::string& error) const

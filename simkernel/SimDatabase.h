@@ -123,6 +123,13 @@ private:
     uint64_t m_loadVersion = UINT64_MAX;
     uint64_t m_loadLimit = INT32_MAX;
     uint64_t m_version = 0;
+    // Where FindAdmin last found an administrator's node, at which version of the tables.
+    struct AdminNodeSeen {
+        std::string name;
+        uint32_t row = 0;
+        uint64_t version = UINT64_MAX;
+    };
+    mutable AdminNodeSeen m_adminNode;
     int32_t m_nextUniqueId = 1000;
     std::vector<int32_t> m_endpoints;
 };

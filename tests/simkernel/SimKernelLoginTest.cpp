@@ -183,4 +183,37 @@ TEST_F(SimKernelLogin, SessionMessageWithoutLoginGetsNothing)
     EXPECT_EQ(first->header.MoreInfo, REGISTER_OK);
 }
 
+// The kernel finds an administrator's node again on every login: after his node moved
+// to another row it is the same node, and once his node goes he has none.
+TEST(SimKernelAdministrators, TheSessionFollowsTheAdministratorsNodeAsTheNetworkChanges)
+{
+    using N = tables::NodeBase;
+    SimKernel kernel{4};
+    const int32_t session = kernel.SessionIdOf("admin");
+    ASSERT_NE(session, 0);
+    ASSERT_EQ(kernel.SessionIdOf("admin"), session);
+    const auto rowOf = [](CBaseData& nodes, int32_t id) {
+        for (uint32_t r = 0; r < nodes.GetRowCount(); ++r)
+            if (simrow::GetInt(nodes.GetRow(r), N::UniqueID) == id)
+                return r;
+        return UINT32_MAX;
+    };
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        CBaseData& nodes = *db.Tables().GetTable(N::kId);
+        const uint32_t his = rowOf(nodes, session);
+        ASSERT_LT(his, nodes.GetRowCount() - 1);
+        const std::vector<uint8_t> row(nodes.GetRow(his), nodes.GetRow(his) + nodes.GetRowLength());
+        const std::vector<uint8_t> key(nodes.GetKeyRow(his), nodes.GetKeyRow(his) + nodes.GetKeyRowLength());
+        ASSERT_TRUE(nodes.DeleteRow(his));
+        ASSERT_TRUE(nodes.AddRow(row.data(), key.data()));
+        ASSERT_EQ(rowOf(nodes, session), nodes.GetRowCount() - 1);
+    });
+    EXPECT_EQ(kernel.SessionIdOf("admin"), session);
+    kernel.WithDatabase([&](CSimDatabase& db) {
+        CBaseData& nodes = *db.Tables().GetTable(N::kId);
+        ASSERT_TRUE(nodes.DeleteRow(rowOf(nodes, session)));
+    });
+    EXPECT_EQ(kernel.SessionIdOf("admin"), 0);
+}
+
 } // namespace
