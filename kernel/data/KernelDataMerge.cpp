@@ -361,7 +361,7 @@ void CKernelData::InitNodeStatusMap(const CBaseData& nodes)
     uint32_t count = 0;
     for (uint32_t r = 0; r < nodes.GetRowCount(); ++r) {
         const uint8_t* row = nodes.GetRow(r);
-        if ((uint64_t(type.Get(row)) & NODE_TYPES_WITH_STATUS) && description.Get(row) != "Template")
+        if ((uint64_t(type.Get(row)) & NODE_TYPES_WITH_STATUS) && !description.TextIs(row, "Template"))
             ++count;
     }
     // A 16-bit size, as the table always had; beyond the last prime the size itself.
