@@ -275,6 +275,32 @@ TEST_F(EverydayDetails, AWorkspaceWithNodeStatusInFrontComesBackQuietly)
     })) << "the tree never showed its root";
 }
 
+// The lock keys a person presses show in the status bar, and go when pressed again: the
+// console hears of them from the toolkit's keymap, not by asking the X server each turn.
+TEST_F(EverydayDetails, TheStatusBarShowsEachLockKeyWhileItIsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnDemo());
+    std::vector<std::string> panes;
+    const auto shows = [&](const std::string& text) {
+        panes.clear();
+        for (const Fields& c : console.Controls(console.MainFrame().Get("id")))
+            if (c.Get("class") == "wxStatusBar")
+                panes = c.List("fields");
+        return std::find(panes.begin(), panes.end(), text) != panes.end();
+    };
+    // Scroll Lock is left out: no keyboard layout lights it by its key, and the test
+    // display has no such light for anything else to set.
+    const std::pair<const char*, const char*> locks[] = {{"Caps_Lock", "CAP"}, {"Num_Lock", "NUM"}};
+    for (const auto& [key, pane] : locks) {
+        ASSERT_FALSE(shows(pane)) << key << " is on before the test presses it";
+        console.input.Key(key);
+        EXPECT_TRUE(WaitFor([&] { return shows(pane); })) << key << " pressed: " << ::testing::PrintToString(panes);
+        console.input.Key(key);
+        EXPECT_TRUE(WaitFor([&] { return !shows(pane); }))
+            << key << " pressed again: " << ::testing::PrintToString(panes);
+    }
+}
+
 // Without a window manager nothing gives a new window the keyboard: the console does it
 // for a dialog the user asked for and types into next. This test must run without one.
 class FindWithoutWindowManager : public DemoDocumentTest {
