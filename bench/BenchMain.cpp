@@ -14,10 +14,9 @@ const RatioRow kRows[] = {
     {"login to loaded, 100k nodes, vs loopback + own decoder (warm)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_ConnectionLoadFloor/100000/0", nullptr, 1.3},
-    // The console writes its load into memory the system may have taken back since the
-    // last load (a freed load's pages are the system's to reclaim): the same floor into
-    // fresh memory.
-    {"login to loaded, 100k nodes, vs loopback + own decoder into fresh memory (shown)",
+    // The console writes its load into the row storage a freed load left, whose pages were
+    // given back to the system meanwhile: the same floor decoded into that storage.
+    {"login to loaded, 100k nodes, vs loopback + own decoder into given-back row storage (shown)",
      "BM_ConnectionLoadLoginThroughKernelData/100000/0",
      "BM_ConnectionLoadFloor/100000/1", nullptr, 0},
     {"login to loaded, 100k nodes, vs a copy of the plain bytes (shown)",

@@ -252,11 +252,11 @@ BENCHMARK(BM_ConnectionLoadLoginThroughKernelData)
     ->Repetitions(5);
 
 // Floor: the same load message across a loopback TCP link, then its body decompressed,
-// into a buffer that stays warm between iterations (second argument 0) or into new
-// memory (1).
+// into a buffer that stays warm between iterations (second argument 0) or into the row
+// storage a load takes (1).
 void BM_ConnectionLoadFloor(benchmark::State& state)
 {
-    const bool freshOutput = state.range(1) != 0;
+    const bool intoRowStorage = state.range(1) != 0;
     std::vector<uint8_t> message;
     message = LoadKernel(int(state.range(0))).CurrentLoadMessage();
     DB_MSG_HEADER h;
@@ -296,9 +296,10 @@ void BM_ConnectionLoadFloor(benchmark::State& state)
             got += size_t(n);
         }
         send.join();
-        // Fresh: the output in new memory each time, as a console's cache must be.
-        std::unique_ptr<RawBytes> fresh = freshOutput ? std::make_unique<RawBytes>(plainBody) : nullptr;
-        uint8_t* out = fresh ? fresh->data() : plain.data();
+        // Into the row storage a load takes, as the console's cache is: the block the
+        // previous iteration freed, its pages given back to the system since.
+        std::unique_ptr<RawBytes> stored = intoRowStorage ? std::make_unique<RawBytes>(plainBody) : nullptr;
+        uint8_t* out = stored ? stored->data() : plain.data();
         // The console's own decoder: a floor the console cannot reach with it would not
         // be one.
         if (!DecompressBody(received.data() + DB_MSG_HEADER::kSize, received.size() - DB_MSG_HEADER::kSize, out,
