@@ -131,9 +131,17 @@ TEST_F(LcrNodePages, TheRulesPopUpOpensAtTheLinksCornerAndGoesOnAClickOnThePage)
     ASSERT_FALSE(popup.Get("id").empty());
     // The link's text is its corner's, however wide the layout made its control; a pop-up
     // the size of the page is then moved back left just far enough to stay on the screen.
-    const Rect place = popup.GetRect();
-    EXPECT_EQ(place.x, std::min(at.x + at.w, kScreenWidth - place.w)) << popup.Line() << "\nlink " << link.Line();
-    EXPECT_EQ(place.y, at.y + at.h) << popup.Line() << "\nlink " << link.Line();
+    // The window manager first puts it where it puts any new dialog: the pop-up is judged
+    // where it comes to rest.
+    Fields seen = popup;
+    const auto atTheCorner = [&] {
+        for (const Fields& w : console.Windows())
+            if (w.Get("id") == popup.Get("id"))
+                seen = w;
+        const Rect place = seen.GetRect();
+        return place.x == std::min(at.x + at.w, kScreenWidth - place.w) && place.y == at.y + at.h;
+    };
+    EXPECT_TRUE(WaitFor(atTheCorner)) << seen.Line() << "\nlink " << link.Line();
     std::string grid;
     for (const Fields& c : console.Controls(popup.Get("id")))
         if (c.Get("class") == "wxGrid")

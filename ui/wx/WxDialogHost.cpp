@@ -258,18 +258,21 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
         });
     });
     m_open[&dialog] = std::move(open);
-    // A window manager places a new dialog as it likes (centred on its parent): the pop-up
-    // goes back to its place until it has been seen there once; moves after that are the
-    // user's.
+    // A window manager places a new dialog as it likes (centred on its parent) as it maps
+    // it: the pop-up goes back to its place until it has been seen there once on the
+    // screen; moves after that are the user's. Where it stood before the mapping says
+    // nothing of where the window manager will put it.
     auto settled = std::make_shared<bool>(false);
     BindWhileOpen(window, wxEVT_MOVE, alive, [window, place, settled](wxMoveEvent& e) {
         e.Skip();
         if (*settled)
             return;
-        if (window->GetPosition() == place.GetPosition())
-            *settled = true;
-        else
+        if (window->GetPosition() == place.GetPosition()) {
+            if (gtk_widget_get_mapped(window->GetHandle()))
+                *settled = true;
+        } else {
             window->Move(place.GetPosition());
+        }
     });
     window->Show();
     window->Raise();
