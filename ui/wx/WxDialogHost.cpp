@@ -233,7 +233,10 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
                                      {area.x, area.y, area.width, area.height});
     const wxRect place(at.x, at.y, at.cx, at.cy);
     auto open = std::make_unique<Open>();
-    auto* window = new wxDialog(wxGetTopLevelParent(widget), wxID_ANY, wxString(), place.GetPosition(), place.GetSize(),
+    // Placed once made, not as it is made: only a move is passed on to the window system
+    // as the place the program asks for; a place given at creation is left to the window
+    // manager, which centres a dialog on its parent.
+    auto* window = new wxDialog(wxGetTopLevelParent(widget), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR);
     open->window = window;
     open->mirror = std::make_unique<DialogMirror>(dialog, window);
@@ -258,10 +261,10 @@ bool WxDialogHost::ShowPopup(CDialog& dialog, CWnd& anchor)
         });
     });
     m_open[&dialog] = std::move(open);
-    // A window manager places a new dialog as it likes (centred on its parent) as it maps
-    // it: the pop-up goes back to its place until it has been seen there once on the
-    // screen; moves after that are the user's. Where it stood before the mapping says
-    // nothing of where the window manager will put it.
+    // A window manager may still place a new dialog as it likes as it maps it: the pop-up
+    // goes back to its place until it has been seen there once on the screen; moves after
+    // that are the user's. Where it stood before the mapping says nothing of where the
+    // window manager will put it.
     auto settled = std::make_shared<bool>(false);
     BindWhileOpen(window, wxEVT_MOVE, alive, [window, place, settled](wxMoveEvent& e) {
         e.Skip();
