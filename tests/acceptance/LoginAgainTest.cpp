@@ -67,25 +67,16 @@ TEST_F(LoginAgain, AWrongPasswordAsksAgainCancelLeavesTheServerDisconnectedADoub
         << Describe(console.Windows());
     EXPECT_TRUE(kernel.Journal().Matching(beforeCancel, {"msg 8 login"}).empty());
 
-    // A double-click on the server asks for its login. A loaded window manager now and then
-    // drops the second of two presses sent at once, before the console sees it (the
-    // console then got one click): a person whose double-click did nothing does it again.
+    // A double-click on the server asks for its login.
     const std::string secondTitle = "Login To " + address;
-    const auto loginAsked = [&](std::chrono::milliseconds deadline) {
-        return WaitFor(
-            [&] {
-                return console
-                    .FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == secondTitle; })
-                    .has_value();
-            },
-            deadline);
-    };
-    std::chrono::milliseconds span = console.input.DoubleClick(down.GetRect().x + 30, down.GetRect().CentreY());
-    bool asked = loginAsked(5s);
-    if (!asked) {
-        span = console.input.DoubleClick(down.GetRect().x + 30, down.GetRect().CentreY());
-        asked = loginAsked(kWait);
-    }
+    std::chrono::milliseconds span{0};
+    const bool asked = console.input.DoubleClickUntil(
+        down.GetRect().x + 30, down.GetRect().CentreY(),
+        [&] {
+            return console.FindWindow([&](const Fields& w) { return w.Flag("shown") && w.Get("title") == secondTitle; })
+                .has_value();
+        },
+        &span);
     if (!asked && span >= std::chrono::milliseconds(400))
         GTEST_SKIP() << "the loaded machine's X server took " << span.count()
                      << " ms between the double-click's presses, longer than the toolkit pairs into a double click";

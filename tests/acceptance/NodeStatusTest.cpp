@@ -210,7 +210,10 @@ TEST_F(NodeStatus, SheetsAreRenamedEmptiedMovedRemovedAndKeepTheirHiddenColumnsI
         const auto at = std::find(tabs.begin(), tabs.end(), ActiveSheet());
         ASSERT_NE(at, tabs.end());
         const Rect r = Fields("rect=" + rects[size_t(at - tabs.begin())]).GetRect();
-        console.input.DoubleClick(r.CentreX(), r.CentreY());
+        console.input.DoubleClickUntil(r.CentreX(), r.CentreY(), [&] {
+            return console.FindWindow([](const Fields& w) { return w.Flag("shown") && w.Get("title") == "Rename Tab"; })
+                .has_value();
+        });
         Dialog ask = console.WaitForDialog("Rename Tab");
         ask.Fill("Tab name:", name);
         ask.Press("OK");

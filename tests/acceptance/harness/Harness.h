@@ -202,6 +202,10 @@ public:
     // presses the server stamps within its double-click time (400 ms), and on a loaded
     // machine the server can take longer, which makes the pair two single clicks.
     std::chrono::milliseconds DoubleClick(int x, int y);
+    // A double click until done holds, given again once as a person gives it again when it
+    // did nothing: a loaded window manager now and then drops the second of two presses
+    // sent at once before the console sees it. span, when given, is the last one's.
+    bool DoubleClickUntil(int x, int y, const std::function<bool()>& done, std::chrono::milliseconds* span = nullptr);
     // A left click with modifier keys held: "ctrl", "shift", "alt" or several, "ctrl+shift".
     void ClickWith(const std::string& modifiers, int x, int y);
     void RightClick(int x, int y) { Click(x, y, 3); }

@@ -108,6 +108,20 @@ std::chrono::milliseconds Input::DoubleClick(int x, int y)
     return std::chrono::duration_cast<std::chrono::milliseconds>(span);
 }
 
+bool Input::DoubleClickUntil(int x, int y, const std::function<bool()>& done, std::chrono::milliseconds* span)
+{
+    constexpr auto kFirstTry = std::chrono::seconds(5);
+    std::chrono::milliseconds last = DoubleClick(x, y);
+    bool held = WaitFor(done, kFirstTry);
+    if (!held) {
+        last = DoubleClick(x, y);
+        held = WaitFor(done);
+    }
+    if (span)
+        *span = last;
+    return held;
+}
+
 void Input::Drag(int fromX, int fromY, int toX, int toY)
 {
     SeparateFromLastPress(fromX, fromY, 1);
