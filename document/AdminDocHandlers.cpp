@@ -17,6 +17,8 @@
 #include "res/StringTable.h"
 #include "ui/AdminMessageBox.h"
 
+#include <algorithm>
+
 namespace {
 
 // Status flags of a multicast session: such a status is the node's own, never its
@@ -41,7 +43,10 @@ void CAdminDoc::OnSessionEvent(CKernelData& server, SessionEvent event)
         return;
     switch (event) {
     case SessionEvent::PasswordNeeded:
-        Login(server, false, false);
+        // A link that dropped and came back while its login dialog is open: the answer
+        // logs in on the link as it then is.
+        if (std::find(m_askingLogin.begin(), m_askingLogin.end(), &server) == m_askingLogin.end())
+            Login(server, false, false);
         break;
     case SessionEvent::LoginReplied:
         OnLoginReply(server);
@@ -99,7 +104,9 @@ bool CAdminDoc::Login(CKernelData& server, bool showDialog, bool force)
         request.retry = showDialog;
         request.servers = GetServers();
         request.server = &server;
+        m_askingLogin.push_back(&server);
         const std::optional<KernelLoginResults> answer = AskLogin(request);
+        std::erase(m_askingLogin, &server);
         if (!answer) {
             // Shown as not connected until the user connects again.
             LogoutServer(server);

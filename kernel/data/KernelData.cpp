@@ -26,8 +26,10 @@ std::span<const CRuntimeClass* const> CKernelData::ArchiveClasses()
 
 void CKernelData::ForgetPasswordUnlessSaved()
 {
-    if (!m_savePassword)
+    if (!m_savePassword) {
         m_password.clear();
+        m_passwordUnsent = false;
+    }
 }
 
 // ---------------------------------------------------------------- document form

@@ -170,7 +170,8 @@ public:
     void SetPassword(const CEncryptedString& scrambled);
     bool GetSavePassword() const { return m_savePassword; }
     void SetSavePassword(bool on) { m_savePassword = on; }
-    // Empties the password unless the user chose to save it (link down, logout).
+    // Empties the password unless the user chose to save it (logout, a link drop after
+    // the password went out in a login).
     void ForgetPasswordUnlessSaved();
     uint32_t GetAutoConnect() const { return m_autoConnect; }
     void SetAutoConnect(uint32_t on) { m_autoConnect = on; }
@@ -336,6 +337,8 @@ private:
     std::string m_serverName;
     std::string m_userName;
     CEncryptedString m_password;
+    // Given (typed, read, set) and not yet sent in a login: a link drop keeps it.
+    bool m_passwordUnsent = false;
     bool m_savePassword = false;
     std::unique_ptr<CDataSet> m_cache;
     CDataSet m_received;

@@ -113,6 +113,7 @@ void CKernelData::SetUserName(std::string name)
 void CKernelData::SetPassword(const CEncryptedString& scrambled)
 {
     m_password = scrambled;
+    m_passwordUnsent = !m_password.empty();
     if (m_opening)
         m_opening->Disarm();
 }
@@ -145,6 +146,7 @@ bool CKernelData::Login(bool force)
     if (request.empty())
         return false;
     m_loggingIn = true;
+    m_passwordUnsent = false;
     dbg_Message(DBG_NETWORK, 4, "Login to server %s as %s%s\n", GetAddress().c_str(), m_userName.c_str(),
                 force ? " (forced)" : "");
     // Watched before it goes: an answer may come before Send returns.
@@ -203,10 +205,11 @@ void CKernelData::OnLinkStatus(bool up, bool loginSent)
         m_loggingIn = true;
         Notify(KernelHint::kConnected);
         InitDatabase();
-        if (loginSent)
+        if (loginSent) {
+            m_passwordUnsent = false;
             dbg_Message(DBG_NETWORK, 4, "Login to server %s as %s sent as the link came up\n", GetAddress().c_str(),
                         m_userName.c_str());
-        else if (!m_password.empty())
+        } else if (!m_password.empty())
             Login(false);
         else if (m_owner)
             m_owner->OnSessionEvent(*this, CKernelDataOwner::SessionEvent::PasswordNeeded);
@@ -219,7 +222,12 @@ void CKernelData::OnLinkStatus(bool up, bool loginSent)
     m_loggingIn = false;
     m_initialLoadPending = false;
     ClearDatabase();
-    ForgetPasswordUnlessSaved();
+    // A password given for a login the link never carried (the user typed it as the
+    // link dropped: a server closes a link that waits too long for its login) is kept
+    // for the link's own reconnect, which sends it, instead of asking again for what
+    // was just typed. One that went out is forgotten with the link unless saved.
+    if (!m_passwordUnsent)
+        ForgetPasswordUnlessSaved();
     Notify(KernelHint::kDisconnected);
 }
 

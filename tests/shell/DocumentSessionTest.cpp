@@ -236,6 +236,51 @@ TEST_F(DocumentSession, LostLinkComesBackAndLogsInAgain)
     }
 }
 
+// The user takes longer over the login dialog than the server waits for a login: the
+// server closes the link, which comes back by itself. A password typed while the link is
+// down logs in on the link that comes back, and one typed once it is back logs in on it;
+// either way the dialog is shown once, and only one login goes out.
+TEST_F(DocumentSession, APasswordTypedAsTheServerDropsTheWaitingLinkLogsInWhenItComesBack)
+{
+    using namespace std::chrono_literals;
+    for (bool typedOnceBack : {false, true}) {
+        SCOPED_TRACE(typedOnceBack ? "typed once the link is back" : "typed while the link is down");
+        Reset();
+        Site site(ui);
+        const SimLimits patient = site.kernel.Limits();
+        SimLimits hasty = patient;
+        hasty.loginTimeout = 300ms;
+        site.kernel.SetLimits(hasty);
+        HintLog log;
+        RecordingView view(log, "view");
+        site.doc.AddView(&view);
+        CKernelData* s = site.doc.AddServer(std::make_unique<CKernelData>());
+        s->TakeLoginResults({"127.0.0.2", site.kernel.Port(), "admin", {}, false});
+        bool dropSeen = false;
+        host.Expect(Dlg::IDD, [&](CDialog& d) {
+            // The dialog's modal loop runs the link's reports (pumped) or has not come to
+            // them yet (not pumped).
+            const auto connects = [&] { return std::count(log.codes.begin(), log.codes.end(), HINT_CONNECTED); };
+            if (typedOnceBack)
+                dropSeen = PumpUntil(ui, [&] { return connects() == 2 && s->GetConnection()->IsConnected(); });
+            else
+                dropSeen = WaitUntil([&] { return !s->GetConnection()->IsConnected(); });
+            site.kernel.SetLimits(patient);
+            DialogUser u(d);
+            u.Retype(Dlg::IDC_PASSWORD, "admin");
+            u.Click(IDOK);
+        });
+        ASSERT_TRUE(site.doc.StartServerLink(*s));
+        ASSERT_TRUE(Until([&] { return Loaded(s) || !host.errors.empty() || Stopped(s); }));
+        EXPECT_TRUE(dropSeen);
+        EXPECT_TRUE(Loaded(s));
+        EXPECT_EQ(host.shown.size(), 1u);
+        EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+        EXPECT_EQ(site.kernel.ReceivedCount(MSG_REGISTER), 1u);
+        site.doc.RemoveView(&view);
+    }
+}
+
 // A pushed change reaches the sheet, the views and every server's frames, hint 6 before
 // the merge and 7 after. While the session's load is awaited, an add-new of another
 // session is not merged, yet its hints go out; the session's own load then is.
