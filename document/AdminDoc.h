@@ -225,7 +225,8 @@ private:
     // Sheets closed while a hint was going out; freed when it is through.
     std::vector<std::unique_ptr<CDocumentSheet>> m_closedSheets;
     std::vector<std::unique_ptr<CKernelData>> m_removedServers;
-    // The servers whose login dialog is open (its modal loop runs the link's reports).
+    // The servers whose login dialog is open: where the link's reports are run inside the
+    // dialog's modal loop, a link back meanwhile asks nothing more.
     std::vector<const CKernelData*> m_askingLogin;
     int m_broadcasting = 0;
     uint32_t m_viewFilter = VIEW_FILTER_ENTIRE_SYSTEM;

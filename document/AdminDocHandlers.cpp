@@ -43,8 +43,8 @@ void CAdminDoc::OnSessionEvent(CKernelData& server, SessionEvent event)
         return;
     switch (event) {
     case SessionEvent::PasswordNeeded:
-        // A link that dropped and came back while its login dialog is open: the answer
-        // logs in on the link as it then is.
+        // A link that dropped and came back while its login dialog is open (the reports
+        // run inside the dialog's modal loop): the answer logs in on the link as it then is.
         if (std::find(m_askingLogin.begin(), m_askingLogin.end(), &server) == m_askingLogin.end())
             Login(server, false, false);
         break;

@@ -72,6 +72,8 @@ SimClock::time_point SimKernel::GuardLinks(SimClock::time_point now)
         }
         if (why) {
             dbg_Message(DBG_NETWORK, 2, "simkernel: console %d %s; link closed\n", c->id, why);
+            if (m_journal.IsOpen())
+                m_journal.Write("console " + std::to_string(c->id) + " link closed: " + why);
             c->closeNow = true;
         }
     }

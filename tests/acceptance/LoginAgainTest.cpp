@@ -100,6 +100,42 @@ TEST_F(LoginAgain, AWrongPasswordAsksAgainCancelLeavesTheServerDisconnectedADoub
         << Describe(console.TreeRows());
 }
 
+// A user slow over the login dialog: the kernel closes a link that waits longer than it
+// allows for its login, and the console's link comes back by itself. The password typed
+// meanwhile logs in on the link that comes back, without a second login dialog.
+TEST_F(LoginAgain, TheKernelDropsTheLinkWhileTheUserTypesAndThePasswordTypedStillLogsIn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartConsole());
+    Dialog first = console.WaitForDialog("Login To New OVX");
+    ASSERT_FALSE(first.Id().empty());
+    LogIn(first);
+    ASSERT_TRUE(first.WaitClosed());
+    WaitForRoot(" - admin logged in");
+
+    // The kernel restarts, now closing links that have not logged in after three
+    // seconds; the password was not saved, so the link back asks for it.
+    kernel.Stop();
+    WaitForRootText("Trying to connect");
+    std::string error;
+    ASSERT_TRUE(kernel.Start(profile, error, {"--login-timeout", "3000"})) << error;
+    const size_t mark = kernel.Journal().Mark();
+    Dialog login = console.WaitForDialog("Login To " + kernel.Address());
+    ASSERT_FALSE(login.Id().empty());
+
+    // The user is still at the dialog when the kernel gives up on the link.
+    ASSERT_TRUE(kernel.Journal().WaitFor({"link closed: did not log in in time"}, mark));
+    ASSERT_TRUE(login.Open());
+    login.Fill("Password :", "admin");
+    login.Press("Login");
+    ASSERT_TRUE(login.WaitClosed());
+    ASSERT_TRUE(kernel.Journal().WaitFor({"msg 8 login", "user=\"admin\"", "=> accepted"}, mark));
+    WaitForRoot(" - admin logged in");
+    std::optional<Fields> second;
+    EXPECT_FALSE(WaitFor([&] { return (second = LoginDialogShown()).has_value(); }, 3s))
+        << "a login dialog after the login: " << second->Line();
+    EXPECT_EQ(kernel.Journal().Matching(mark, {"msg 8 login"}).size(), 1u);
+}
+
 TEST_F(LoginAgain, ASecondConnectionToTheSameKernelIsRefusedAndTheDialogStays)
 {
     ASSERT_NO_FATAL_FAILURE(StartConsole({WriteDemoDocument()}));
